@@ -1,0 +1,21 @@
+#!/usr/bin/env bash
+# Installs the Debian packages the build, the program and the tests need.
+# Quick when everything is there already.
+set -euo pipefail
+
+packages=(build-essential cmake ninja-build ccache qt6-base-dev qt6-serialport-dev
+  qt6-charts-dev libqt6opengl6-dev unixodbc unixodbc-dev odbc-mariadb
+  mariadb-server-core mariadb-client-core libgtest-dev libgmock-dev poppler-utils
+  python3-aiosmtpd socat fonts-dejavu-core)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q 'install ok installed' || missing+=("$p")
+done
+if [ ${#missing[@]} -gt 0 ]; then
+  sudo=""
+  [ "$(id -u)" -eq 0 ] || sudo="sudo"
+  echo "Installing: ${missing[*]}"
+  $sudo apt-get update -qq
+  DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
+fi

@@ -1,0 +1,27 @@
+#include "common/DatabaseStartup.h"
+#include "platform/Folders.h"
+#include "platform/MessageBox.h"
+#include "platform/WidgetPrompts.h"
+
+#include <QApplication>
+#include <QMainWindow>
+
+int main(int argc, char* argv[])
+{
+  QApplication app(argc, argv);
+  KeepCNumericLocale();
+  InstallWidgetPrompts();
+  SetApplicationTitle(QStringLiteral("Quorvalis"));
+
+  CStartupDatabase database;
+  QString error;
+  if (!database.Open(&error)) {
+    ShowMessage(error, MB_ICONSTOP);
+    return 1;
+  }
+
+  QMainWindow window;
+  window.setWindowTitle(ApplicationTitle());
+  window.showMaximized();
+  return app.exec();
+}

@@ -1,0 +1,29 @@
+#include "platform/Folders.h"
+
+#include <QDir>
+#include <clocale>
+
+namespace {
+QString FromEnvironment(const char* own, const char* xdg, const QString& fallback)
+{
+  const QString direct = qEnvironmentVariable(own);
+  if (!direct.isEmpty())
+    return direct;
+  const QString base = qEnvironmentVariable(xdg);
+  if (!base.isEmpty())
+    return base + QStringLiteral("/quorvalis");
+  return QDir::homePath() + fallback;
+}
+} // namespace
+
+QString ConfigFolder()
+{
+  return FromEnvironment("QUORVALIS_CONFIG_DIR", "XDG_CONFIG_HOME", QStringLiteral("/.config/quorvalis"));
+}
+
+QString DefaultDataFolder()
+{
+  return FromEnvironment("QUORVALIS_DATA_DIR", "XDG_DATA_HOME", QStringLiteral("/.local/share/quorvalis"));
+}
+
+void KeepCNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }

@@ -1,0 +1,12 @@
+#pragma once
+// Where the installation keeps its settings and its own data.
+
+#include <QString>
+
+// $QUORVALIS_CONFIG_DIR, else $XDG_CONFIG_HOME/quorvalis, else ~/.config/quorvalis.
+QString ConfigFolder();
+// $QUORVALIS_DATA_DIR, else $XDG_DATA_HOME/quorvalis, else ~/.local/share/quorvalis.
+QString DefaultDataFolder();
+// Qt adopts the system locale for numbers; the program reads and writes
+// numbers with a decimal point, so LC_NUMERIC goes back to "C".
+void KeepCNumericLocale();

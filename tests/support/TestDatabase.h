@@ -1,0 +1,23 @@
+#pragma once
+// Tests against the private server that the test run started: each test
+// program works in a database of its own, dropped when it ends.
+
+#include "common/Database.h"
+
+#include <gtest/gtest.h>
+
+class DbTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite();
+  static void TearDownTestSuite();
+
+  // Runs a statement and fails the test when it does not run.
+  static void Exec(const QString& sql);
+  // The first column of the first row of a query.
+  static QString Scalar(const QString& sql);
+
+  static QString DatabaseName();
+};
+
+// The connection string of the test server, for a given database.
+QString TestConnectionString(const QString& database);
