@@ -1,1 +1,2 @@
-qv_add_test(qv_dbtable_tests LABEL db SOURCES DbTableTest.cpp TableCatalogTest.cpp LIBS qv_common)
+qv_add_test(qv_catalog_tests LABEL unit SOURCES TableCatalogTest.cpp LIBS qv_common)
+qv_add_test(qv_dbtable_tests LABEL db SOURCES DbTableTest.cpp LIBS qv_common)
