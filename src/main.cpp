@@ -1,6 +1,7 @@
 #include "common/DatabaseStartup.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
+#include "platform/Signals.h"
 #include "platform/WidgetPrompts.h"
 
 #include <QApplication>
@@ -11,6 +12,7 @@ int main(int argc, char* argv[])
   QApplication app(argc, argv);
   KeepCNumericLocale();
   InstallWidgetPrompts();
+  QuitOnTerminationSignals();
   SetApplicationTitle(QStringLiteral("Quorvalis"));
 
   CStartupDatabase database;
