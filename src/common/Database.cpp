@@ -88,7 +88,7 @@ void FetchAll(SQLHSTMT stmt, Snapshot& result)
     SQLSMALLINT nameLength = 0, type = 0, decimals = 0, nullable = 0;
     SQLULEN size = 0;
     SQLDescribeColW(stmt, i, name, 256, &nameLength, &type, &size, &decimals, &nullable);
-    result.columns.push_back({FromWide(name), type});
+    result.AddColumn(FromWide(name), type);
   }
   while (Succeeded(SQLFetch(stmt))) {
     std::vector<std::optional<QString>> row;
@@ -106,13 +106,16 @@ struct CDatabase::Handles {
   bool connected = false;
 };
 
-int Snapshot::ColumnIndex(const QString& name) const
+void Snapshot::AddColumn(const QString& name, short sqlType)
 {
-  for (size_t i = 0; i < columns.size(); ++i)
-    if (columns[i].name.compare(name, Qt::CaseInsensitive) == 0)
-      return static_cast<int>(i);
-  return -1;
+  // With two equal names the first wins, as a lookup by name would find it.
+  const QString lower = name.toLower();
+  if (!m_byLowerName.contains(lower))
+    m_byLowerName.insert(lower, static_cast<int>(columns.size()));
+  columns.push_back({name, sqlType});
 }
+
+int Snapshot::ColumnIndex(const QString& name) const { return m_byLowerName.value(name.toLower(), -1); }
 
 CDatabase::CDatabase() : m_pHandles(new Handles) {}
 

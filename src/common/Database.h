@@ -3,6 +3,7 @@
 // connection lock, so worker threads can share it; a query fetches its
 // whole result into memory (a snapshot) before the lock is released.
 
+#include <QHash>
 #include <QString>
 #include <mutex>
 #include <optional>
@@ -24,7 +25,11 @@ struct Snapshot {
   std::vector<SnapshotColumn> columns;
   std::vector<std::vector<std::optional<QString>>> rows;
 
+  void AddColumn(const QString& name, short sqlType);
   int ColumnIndex(const QString& name) const; // -1 when absent, case-insensitive
+
+private:
+  QHash<QString, int> m_byLowerName; // readers ask by name thousands of times
 };
 
 class CDatabase {
