@@ -154,8 +154,10 @@ bool CDatabase::Open(const QString& dataSource, QString* error)
 
 bool CDatabase::PrepareSession(QString* error)
 {
+  // Without strict InnoDB checks the catalog's wide tables (DayProg, Enrolls)
+  // can be created, as on the servers the layouts were made for.
   for (const char* setting : {"SET SESSION sql_mode=''", "SET SESSION explicit_defaults_for_timestamp=0",
-                              "SET SESSION old_passwords=0"}) {
+                              "SET SESSION old_passwords=0", "SET SESSION innodb_strict_mode=0"}) {
     DbError failure;
     if (!Execute(QString::fromLatin1(setting), &failure)) {
       if (error)

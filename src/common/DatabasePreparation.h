@@ -1,0 +1,18 @@
+#pragma once
+// Brings the shared database to the layout this version expects, at every
+// start before any window or task uses it: column checks for tables of older
+// installations, then every numbered upgrade step above the version stored
+// in GeneralOptions ("DBVersion"). A failing statement (a column that is
+// already there, a table that is not) passes silently and the next one runs.
+
+#include <QString>
+
+// The schema version this program brings a database to.
+constexpr double kDatabaseVersion = 1.32;
+
+void PrepareDatabase();
+
+// The last user of this workstation (profile value Settings/LastUser): when
+// the Password table holds that user, their language, rights group and
+// name; otherwise the three stay as they are.
+void GetLastUser(int* language, int* group, QString* user);
