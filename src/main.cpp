@@ -1,3 +1,4 @@
+#include "common/DatabasePreparation.h"
 #include "common/DatabaseStartup.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
@@ -21,6 +22,7 @@ int main(int argc, char* argv[])
     ShowMessage(error, MB_ICONSTOP);
     return 1;
   }
+  PrepareDatabase();
 
   QMainWindow window;
   window.setWindowTitle(ApplicationTitle());
