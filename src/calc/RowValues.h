@@ -1,0 +1,14 @@
+#pragma once
+// Reading numbers from rows, and pasting numbers into statements.
+
+#include <QString>
+
+class CDbTable;
+
+// A column of the current row as C's atoi reads it; 0 for an empty text.
+int FieldInt(CDbTable& row, const QString& column);
+// A clock time that may lie before midnight (stored as the time plus 9999).
+int SignedFieldMinutes(CDbTable& row, const QString& column);
+// The text itself when it is an optional sign and digits; otherwise NULL,
+// which matches nothing.
+QString SqlNumber(const QString& value);

@@ -1,0 +1,35 @@
+#include "calc/TimeCalc.h"
+
+#include "calc/CalcProgress.h"
+#include "common/GeneralOptions.h"
+#include "common/TextUtil.h"
+
+#include <QDate>
+#include <QTime>
+
+CTimeCalc::CTimeCalc()
+    : m_nOnlyOneDay(ReadGeneralOptionInt(QStringLiteral("C_ONLY1DAY")))
+{
+}
+
+void CTimeCalc::StepProgress()
+{
+  if (m_pProgress && m_nDaysTotal > 0)
+    m_pProgress->SetDaysDone(m_nDaysDone);
+}
+
+int CTimeCalc::DaysBetween(const QString& first, const QString& second)
+{
+  // Calendar days: a change of daylight saving time in between shifts neither date.
+  const qint64 days = StrToTime(first, false).date().daysTo(StrToTime(second, false).date());
+  return days < 0 ? -1 : static_cast<int>(days);
+}
+
+QDateTime CTimeCalc::StrToTime(const QString& date, bool noon)
+{
+  const QDate day(LeadingInt(QStringView(date).left(4)), LeadingInt(QStringView(date).mid(4, 2)),
+                  LeadingInt(QStringView(date).mid(6, 2)));
+  return QDateTime(day, QTime(noon ? 12 : 0, 0), Qt::LocalTime);
+}
+
+int CTimeCalc::PartTime(int minutes) const { return static_cast<int>(minutes * m_person.PTF * 0.01); }

@@ -1,0 +1,181 @@
+#pragma once
+// The time calculation engine as an object. Whatever changes bookings,
+// absences, plans or master data builds one on the stack, may set one of
+// its two public flags, recalculates one person and period after the other
+// and destroys it. The object holds what the recalculation of one person
+// needs: the open tables, the person, the loaded plans, the values carried
+// from day to day and the day record that every step writes into.
+
+#include "calc/DayResult.h"
+#include "calc/HolidayList.h"
+#include "calc/PlanData.h"
+#include "common/DbTable.h"
+
+#include <QDateTime>
+#include <QString>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class ICalcProgress;
+
+// The person being calculated, as read from PersStam.
+struct CPersonData {
+  QString StartCyc; // the start of the cycle, YYYYMMDD
+  QString Entry;
+  QString Birthday;
+  QString name;
+  QString fileNr;
+  QString defaultTimeGroup;   // PersStam Time1
+  QString timeGroup;          // the time group of the current day
+  int department = 0;         // PersStam Dptmt
+  std::array<double, 4> PF{}; // PersStam Free1, Free2, Free3, From2
+  double PTF = 100.0;         // part-time factor in percent (PersStam Free10)
+  int vacationYearMode = 0;   // PersStam HCT: 1 from the birthday, 2 from the entry date, else the calendar year
+};
+
+// Values carried from one day to the next, written into every day row.
+struct CCarriedValues {
+  int cappingSum = 0;     // ct Hard6: cut off above the time group's maximum
+  int raisingSum = 0;     // ct Hard7: added to reach the time group's minimum
+  int savedTimeSum = 0;   // ct Hard8: SaveTime taken out of the day balances
+  int previousDayEnd = 0; // ct Hard11: end of the previous day's day window
+};
+
+// The holidays around a date.
+struct CHolidayCheck {
+  int flags = 0;    // 1 the date is a holiday, 2 the following day is one, 3 both
+  int type = 0;     // of the date's holiday
+  int halfDay = 0;  // of the date's holiday
+  int nextType = 0; // of the following day's holiday
+};
+
+// Which day plan applies to the current day, and why.
+struct CDayPlanState {
+  int code = -1;         // of the current day (ct Hard9); negative: not decided yet
+  int previousCode = -1; // negative: not known yet
+  int nextCode = -1;
+  int replacedCode = 0;  // the plan that a holiday plan displaced
+  int holidayType = 0;
+  int nextHolidayType = 0;
+  int halfDay = 0;       // of the date's holiday
+  int shiftMode = 0;     // the cycle names shift plans and no change or holiday decided the day
+  int dpChange = 0;      // a DpChange row decided the day
+  CShiftPlan shiftTimes; // the time table of the day's shift plan
+  std::array<QString, 4> plannedGrid; // Time1..Time4 of the date's DP row
+  int freeDay = 0;
+  int targetTime = 0;    // of the day plan, scaled by the part-time factor
+  int holidayCredit = 0; // minutes credited on a holiday plan
+};
+
+// One account definition's rate (Cntnames Code and Factor in percent).
+struct CAccountFactor {
+  int code = 0;
+  int factor = 100;
+};
+
+class CTimeCalc {
+public:
+  CTimeCalc();
+  CTimeCalc(const CTimeCalc&) = delete;
+  CTimeCalc& operator=(const CTimeCalc&) = delete;
+
+  // Set by the caller before a calculation. No balance: the day rows keep
+  // their balances and only the accounts change. Until today (the extend
+  // flag): the day loop goes on past the last day until a day with bookings
+  // has been evaluated.
+  bool m_bNoBalance = false;
+  bool m_bUntilToday = false;
+
+  // The window that shows the progress; none by default.
+  void SetProgress(ICalcProgress* progress) { m_pProgress = progress; }
+  // Shows the days done when the period has days.
+  void StepProgress();
+  // Whole days from the first date to the second; -1 when the second lies before the first.
+  static int DaysBetween(const QString& first, const QString& second);
+  // The date at 00:00, or 12:00 with noon, local time.
+  static QDateTime StrToTime(const QString& date, bool noon);
+
+  // The time group of Person().timeGroup with its period plan; a code
+  // without a row keeps the group (and a plan code the plan) loaded before.
+  void LoadTimeGroup();
+  void LoadPeriodPlan(const QString& code);
+  // The holidays of the date and its following day, from the holiday list
+  // of the date's year (built for the time group's holiday group).
+  CHolidayCheck CheckHoliday(const QString& date);
+  // The day plan of the person's date: a day-plan change, else the cycle of
+  // the period plan (with its shift plan) and the time group's holiday
+  // rules. -4 before the cycle starts, -3 without a cycle.
+  int GetDayPlanOfDate(const QString& date, int* holiday = nullptr, int* preHoliday = nullptr,
+                       int* dpChange = nullptr);
+  // Decides and loads the day plan of the date, then lets the date's DP row
+  // override single values. 0 when no day plan applies or it is missing.
+  int LoadDayPlanOfDate(const QString& cardNr, const QString& date, int* holiday, int* preHoliday);
+  // Opens DpChange and the day-plan table DP<YYYYMM> of the date's month.
+  void OpenDayPlanTables(const QString& date);
+
+  // Loads a DayProg row with its break plans and rounding plan; 0 when the
+  // plan does not exist (the values of the plan before stay).
+  int LoadDayProg(int code);
+  void LoadRoundingPlan(const QString& code);
+
+  CPersonData& Person() { return m_person; }
+  int OnlyOneDaySetting() const { return m_nOnlyOneDay; }
+  const CDayPlanData& DayPlan() const { return m_dayPlan; }
+  const CRoundingPlan& RoundingPlan() const { return m_roundingPlan; }
+  const CTimeGroupData& TimeGroup() const { return m_timeGroup; }
+  const CPeriodPlanData& PeriodPlan() const { return m_periodPlan; }
+  // The day loop sets the codes of each new day here.
+  CDayPlanState& DayState() { return m_day; }
+
+private:
+  int PartTime(int minutes) const;
+  int HolidayDayPlan(int code, const CHolidayCheck& holidays);
+  void ReadPreviousDayPlan(const QString& cardNr, const QString& date);
+  void ApplyDayPlanDetails(const QString& cardNr, const QString& date);
+  void LoadBreakWindows();
+  void SetTargetTime(const QString& freeDay, int sollZeit);
+  void TakeDayEndFromNextDay();
+
+  // The progress window.
+  ICalcProgress* m_pProgress = nullptr;
+  int m_nDaysDone = 0;
+  int m_nDaysTotal = 0;
+
+  CCarriedValues m_carried;
+  CPersonData m_person;
+  int m_nOnlyOneDay = 0; // GeneralOptions C_ONLY1DAY
+
+  // Tables kept open during a calculation.
+  CDbTable m_mcDef;
+  CDbTable m_periodPlans;    // Cyclus
+  CDbTable m_dayPlanChanges; // DpChange
+  CDbTable m_timeGroups;     // Departm
+  CDbTable m_dayPlanDetails; // DP<YYYYMM> of the current month
+  bool m_bDayPlanChangesOpen = false;
+  bool m_bDayPlanDetailsOpen = false;
+
+  // Lists of the current period.
+  std::vector<CDayResult> m_splits; // the day's cost and project splits
+  std::vector<CAccountFactor> m_factors;
+  std::vector<int16_t> m_absenceCodes;   // the day's absence codes
+  std::vector<int16_t> m_absenceMinutes; // and their minutes
+
+  // The loaded plans.
+  CDayPlanData m_dayPlan;
+  CRoundingPlan m_roundingPlan;
+  CTimeGroupData m_timeGroup;
+  CPeriodPlanData m_periodPlan;
+
+  // The current day.
+  CDayResult m_dayRecord;
+  CDayPlanState m_day;
+  int m_nRememberedCode = -1; // function code carried over days without bookings
+  int m_nAbsenceHours = 0;    // of the current absence
+  int m_nAbsenceMinutes = 0;
+  int m_nAbsencePriority = 0; // the highest seen on the day
+  int m_nHard15 = 0;
+  int m_nSavedTimeCorrection = 0; // between the new and the stored Hard8
+
+  HolidayList m_holidays; // of the current year
+};

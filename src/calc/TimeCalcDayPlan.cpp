@@ -1,0 +1,164 @@
+// Which day plan applies to a person on a date. From strongest to weakest:
+// a day-plan change of that date, the time group's holiday plans on a public
+// holiday, its pre-holiday plan on the day before one, the shift plan that
+// the cycle names, and the cycle of the period plan itself. The month's DP
+// row then overrides single values of the chosen plan.
+#include "calc/TimeCalc.h"
+
+#include "calc/CalcHelper.h"
+#include "calc/RowValues.h"
+#include "common/DateUtil.h"
+#include "common/TableCatalog.h"
+#include "common/TextUtil.h"
+
+void CTimeCalc::LoadTimeGroup()
+{
+  if (m_timeGroups.Query(QStringLiteral("select * from Departm where code=") + SqlNumber(m_person.timeGroup), true)
+      && !m_timeGroups.NotFound())
+    m_timeGroup = ReadTimeGroup(m_timeGroups);
+  LoadPeriodPlan(m_timeGroup.plans.periodPlan);
+}
+
+void CTimeCalc::LoadPeriodPlan(const QString& code)
+{
+  if (m_periodPlans.Query(QStringLiteral("select * from Cyclus where code=") + SqlNumber(code), true)
+      && !m_periodPlans.NotFound())
+    m_periodPlan = ReadPeriodPlan(m_periodPlans);
+}
+
+CHolidayCheck CTimeCalc::CheckHoliday(const QString& date)
+{
+  const QString year = date.left(4);
+  if (m_holidays && m_holidays->date.left(4) != year)
+    FreeHolidayList(m_holidays);
+  if (!m_holidays)
+    m_holidays = CCalcHelper::BuildHolidays(LeadingInt(year), m_timeGroup.holidayGroup);
+  QString following = date;
+  NextDay(following);
+  CHolidayCheck check;
+  for (const HolidayNode* node = m_holidays.get(); node; node = node->next.get()) {
+    if (node->date == date) {
+      check.flags |= 1;
+      check.type = node->type;
+      check.halfDay = node->halfDay;
+    } else if (node->date == following) {
+      check.flags |= 2;
+      check.nextType = node->type;
+    }
+  }
+  return check;
+}
+
+int CTimeCalc::GetDayPlanOfDate(const QString& date, int* holiday, int* preHoliday, int* dpChange)
+{
+  m_day.replacedCode = 0;
+  m_day.shiftMode = m_periodPlan.shiftFlag;
+  const CHolidayCheck holidays = CheckHoliday(date);
+  m_day.halfDay = holidays.halfDay;
+  if (holiday)
+    *holiday = holidays.flags & 1 ? 1 : 0;
+  if (preHoliday) {
+    *preHoliday = holidays.flags & 2 ? 1 : 0;
+    if (*preHoliday)
+      m_day.nextHolidayType = holidays.nextType;
+  }
+  // A change entered for the day decides it; no holiday rule applies.
+  if (m_bDayPlanChangesOpen && m_dayPlanChanges.SeekKey(m_person.fileNr, date)) {
+    m_day.shiftMode = 0;
+    if (dpChange)
+      *dpChange = 1;
+    return FieldInt(m_dayPlanChanges, QStringLiteral("DP"));
+  }
+  int code = m_periodPlan.CodeAt(date);
+  if (code < 0)
+    return code;
+  CShiftPlan shift;
+  if (m_day.shiftMode == 1 && LoadShiftPlan(code, shift)) {
+    code = shift.StdTp;
+    if (holiday)
+      m_day.shiftTimes = shift;
+  }
+  return holidays.flags ? HolidayDayPlan(code, holidays) : code;
+}
+
+// The time group's plan for a holiday or for the working day before one.
+int CTimeCalc::HolidayDayPlan(int code, const CHolidayCheck& holidays)
+{
+  CDbTable group;
+  group.Query(QStringLiteral("select * from Departm where code=") + SqlNumber(m_person.timeGroup), true);
+  const CTimeGroupPlans plans = ReadTimeGroupPlans(group);
+  if (holidays.flags == 2) {
+    // A free day (no target time) stays free before a holiday.
+    CDbTable dayProg;
+    dayProg.Open(QStringLiteral("DayProg"));
+    if (DayPlanTargetTime(dayProg, code) != 0 && plans.TpPreHol != 0) {
+      m_day.shiftMode = 0;
+      return plans.TpPreHol;
+    }
+    return code;
+  }
+  m_day.holidayType = holidays.type;
+  if (const int holidayPlan = plans.HolidayPlan(holidays.type)) {
+    m_day.replacedCode = code;
+    m_day.shiftMode = 0;
+    return holidayPlan;
+  }
+  return code;
+}
+
+int CTimeCalc::LoadDayPlanOfDate(const QString& cardNr, const QString& date, int* holiday, int* preHoliday)
+{
+  if (m_day.previousCode < 0)
+    ReadPreviousDayPlan(cardNr, date);
+  QString following = date;
+  NextDay(following);
+  m_day.nextCode = GetDayPlanOfDate(following);
+  if (m_day.code < 0) {
+    m_day.dpChange = 0;
+    m_day.code = GetDayPlanOfDate(date, holiday, preHoliday, &m_day.dpChange);
+    if (m_day.code < 0)
+      return 0;
+  }
+  const int found = LoadDayProg(m_day.code);
+  ApplyDayPlanDetails(cardNr, date);
+  return found;
+}
+
+// The first day of a run takes the previous day's plan from its day row.
+void CTimeCalc::ReadPreviousDayPlan(const QString& cardNr, const QString& date)
+{
+  QString previous = date;
+  PrevDay(previous);
+  if (!IsPlainInteger(previous))
+    return;
+  CDbTable row;
+  if (row.Query(QStringLiteral("select hard9 from ") + MonthTableName(QStringLiteral("ct"), previous)
+                    + QStringLiteral(" where cardnr=") + SqlNumber(cardNr) + QStringLiteral(" AND datum=") + previous,
+                true)
+      && !row.NotFound())
+    m_day.previousCode = FieldInt(row, QStringLiteral("hard9"));
+}
+
+// The DP row of the date overrides frame, target time and day window as
+// stored, and gives the planned half-hour grid. Without a row the day has
+// no grid, so one of an earlier day never moves this day's bookings.
+void CTimeCalc::ApplyDayPlanDetails(const QString& cardNr, const QString& date)
+{
+  if (!m_bDayPlanDetailsOpen || !m_dayPlanDetails.SeekKey(cardNr, date)) {
+    m_day.plannedGrid = {};
+    return;
+  }
+  m_dayPlan.frameEnd = FieldInt(m_dayPlanDetails, QStringLiteral("FEnd"));
+  m_dayPlan.frameStart = FieldInt(m_dayPlanDetails, QStringLiteral("FStart"));
+  m_day.targetTime = PartTime(FieldInt(m_dayPlanDetails, QStringLiteral("Soll")));
+  m_dayPlan.dayEnd = FieldInt(m_dayPlanDetails, QStringLiteral("DEnd"));
+  m_dayPlan.dayStart = 0;
+  for (int i = 0; i < 4; ++i)
+    m_day.plannedGrid[i] = m_dayPlanDetails.GetField(QStringLiteral("Time%1").arg(i + 1));
+}
+
+void CTimeCalc::OpenDayPlanTables(const QString& date)
+{
+  m_bDayPlanChangesOpen = m_dayPlanChanges.Open(QStringLiteral("DpChange"));
+  m_bDayPlanDetailsOpen = m_dayPlanDetails.Open(MonthTableName(QStringLiteral("DP"), date));
+}

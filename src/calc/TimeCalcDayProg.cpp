@@ -1,0 +1,89 @@
+// Loading one day plan into the engine: the DayProg row with its encodings
+// resolved, its break plans and its rounding plan. The later steps of the
+// day read only the loaded record.
+#include "calc/TimeCalc.h"
+
+#include "calc/RowValues.h"
+#include "common/DbTable.h"
+#include "common/TextUtil.h"
+
+int CTimeCalc::LoadDayProg(int code)
+{
+  CDbTable table;
+  if (!table.Open(QStringLiteral("DayProg")))
+    return 0;
+  int found = 0;
+  if (table.SeekInt(code)) {
+    ReadDayPlan(table, m_dayPlan);
+    LoadBreakWindows();
+    LoadRoundingPlan(m_dayPlan.rounding);
+    SetTargetTime(table.GetField(QStringLiteral("FreeDay")), FieldInt(table, QStringLiteral("SollZeit")));
+    found = 1;
+  }
+  TakeDayEndFromNextDay();
+  return found;
+}
+
+void CTimeCalc::LoadRoundingPlan(const QString& code)
+{
+  CDbTable table;
+  if (!table.Open(QStringLiteral("RndGroup")) || !table.Seek(code)) {
+    m_roundingPlan[0].Code = -1;
+    return;
+  }
+  // The rows of the plan in stored order; slots without a row read as all 0.
+  for (CRoundingRule& rule : m_roundingPlan) {
+    rule = ReadRoundingRule(table);
+    table.Next();
+  }
+}
+
+// Up to four break plans; codes without a row are skipped. Without the
+// table the windows of the plan before stay.
+void CTimeCalc::LoadBreakWindows()
+{
+  CDbTable table;
+  m_dayPlan.nextAutoBreak = 0;
+  if (!table.Open(QStringLiteral("Breakgrp")))
+    return;
+  m_dayPlan.breakCount = 0;
+  for (const QString& code : BreakPlanCodes(m_dayPlan.breakPlans)) {
+    if (!table.Seek(code))
+      continue;
+    CBreakWindow& window = m_dayPlan.breaks[m_dayPlan.breakCount++];
+    window = ReadBreakWindow(table);
+    m_dayPlan.breakMode = window.AutoBreak;
+  }
+}
+
+// A holiday plan ("H") is a free day whose target time is that of the plan
+// it displaced; the holiday credits it, or half of it on a half holiday.
+void CTimeCalc::SetTargetTime(const QString& freeDay, int sollZeit)
+{
+  m_day.freeDay = freeDay.startsWith(QLatin1Char('T')) || LeadingInt(freeDay) != 0 ? 1 : 0;
+  m_day.targetTime = PartTime(sollZeit);
+  if (!freeDay.startsWith(QLatin1Char('H')))
+    return;
+  m_day.freeDay = 1;
+  CDbTable replaced;
+  if (replaced.Query(QString::asprintf("select sollzeit from dayprog where code =%d", m_day.replacedCode), true)
+      && !replaced.NotFound())
+    m_day.targetTime = PartTime(FieldInt(replaced, QStringLiteral("sollzeit")));
+  m_day.holidayCredit = m_day.halfDay != 0 ? m_day.targetTime / 2 : m_day.targetTime;
+}
+
+// A day that ends at midnight ends where the next day's booking day begins
+// (its DayStart on the evening of this date); a negative day end counts
+// back from this date's midnight.
+void CTimeCalc::TakeDayEndFromNextDay()
+{
+  if (m_dayPlan.dayEnd != 0 && m_dayPlan.dayEnd != 1440)
+    return;
+  CDbTable next;
+  if (!next.Query(QString::asprintf("select daystart from dayprog where code =%d", m_day.nextCode), true)
+      || next.NotFound())
+    return;
+  const int nextDayStart = FieldInt(next, QStringLiteral("daystart"));
+  if (nextDayStart > 0)
+    m_dayPlan.dayEnd = nextDayStart - 1440;
+}
