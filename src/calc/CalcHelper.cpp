@@ -188,9 +188,7 @@ QString CCalcHelper::GetFunctionCodeShort(int code)
 
 QDateTime CCalcHelper::DateTextToTime(const QString& date, bool noon)
 {
-  const QDate day(LeadingInt(QStringView(date).left(4)), LeadingInt(QStringView(date).mid(4, 2)),
-                  LeadingInt(QStringView(date).right(2)));
-  return QDateTime(day, QTime(noon ? 12 : 8, 0), Qt::LocalTime);
+  return QDateTime(StoredToQDate(date), QTime(noon ? 12 : 8, 0), Qt::LocalTime);
 }
 
 int CCalcHelper::FindHoliday(const HolidayNode* list, const QString& date, int* type)

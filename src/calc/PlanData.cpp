@@ -2,6 +2,7 @@
 
 #include "calc/RowValues.h"
 #include "common/DbTable.h"
+#include "common/DateUtil.h"
 #include "common/TextUtil.h"
 
 #include <QDate>
@@ -58,8 +59,6 @@ void SplitFlexGroups(CDayPlanData& plan)
   for (int k = 0; k < 10; ++k)
     plan.flexGroups[k] = plan.flexTexts[k / 5].mid(5 * (k % 5), 5);
 }
-
-QDate StoredDate(const QString& date) { return QDate::fromString(date, QStringLiteral("yyyyMMdd")); }
 } // namespace
 
 int CTimeGroupPlans::HolidayPlan(int type) const { return type >= 1 && type <= 6 ? TpHol[type - 1] : 0; }
@@ -68,8 +67,8 @@ int CPeriodPlanData::CodeAt(const QString& date) const
 {
   if (NrDays <= 0)
     return -3;
-  const QDate start = StoredDate(StartDate);
-  const QDate day = StoredDate(date);
+  const QDate start = StoredToQDate(StartDate);
+  const QDate day = StoredToQDate(date);
   if (!start.isValid() || !day.isValid() || day < start)
     return -4;
   const int position = static_cast<int>(start.daysTo(day) % NrDays);

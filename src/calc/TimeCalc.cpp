@@ -2,7 +2,7 @@
 
 #include "calc/CalcProgress.h"
 #include "common/GeneralOptions.h"
-#include "common/TextUtil.h"
+#include "common/DateUtil.h"
 
 #include <QDate>
 #include <QTime>
@@ -27,9 +27,7 @@ int CTimeCalc::DaysBetween(const QString& first, const QString& second)
 
 QDateTime CTimeCalc::StrToTime(const QString& date, bool noon)
 {
-  const QDate day(LeadingInt(QStringView(date).left(4)), LeadingInt(QStringView(date).mid(4, 2)),
-                  LeadingInt(QStringView(date).mid(6, 2)));
-  return QDateTime(day, QTime(noon ? 12 : 0, 0), Qt::LocalTime);
+  return QDateTime(StoredToQDate(date), QTime(noon ? 12 : 0, 0), Qt::LocalTime);
 }
 
 int CTimeCalc::PartTime(int minutes) const { return static_cast<int>(minutes * m_person.PTF * 0.01); }

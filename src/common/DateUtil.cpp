@@ -274,6 +274,12 @@ QString GetToday()
   return GetTodayStr(today);
 }
 
+QDate StoredToQDate(const QString& date)
+{
+  const DateParts parts = ReadStoredDate(date);
+  return QDate(parts.year, parts.month, parts.day);
+}
+
 QDateTime CurrentLocalDateTime()
 {
   const auto& clock = ClockOverride();

@@ -45,6 +45,10 @@ int AddDaysForward(QString& date, int count);
 int SubtractDays(QString& date, int count); // back |count| days
 int AddDays(QString& date, int count);
 
+// A stored date as a QDate, its three parts read as numbers; invalid when
+// the parts make no date.
+QDate StoredToQDate(const QString& date);
+
 // Today as a stored date, from the local clock.
 QString& GetTodayStr(QString& buffer);
 QString GetToday();
