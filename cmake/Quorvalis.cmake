@@ -21,13 +21,15 @@ include(GoogleTest)
 # gui tests get a QApplication on the offscreen platform; db tests share the
 # private server that the test run starts once (fixture db_server). The test
 # main sets the environment, so nothing here depends on how ctest passes it.
+# GUI gives a test of another label the gui tests' QApplication as well (a db
+# test of windows over data).
 function(qv_add_test name)
-  cmake_parse_arguments(ARG "" "LABEL" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "LABEL" "SOURCES;LIBS" ${ARGN})
   # Test folders are included into tests/, so that every test program shares
   # one binary folder (Qt's test module defines it into each) and the header.
   list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
   add_executable(${name} ${ARG_SOURCES})
-  if(ARG_LABEL STREQUAL "gui")
+  if(ARG_LABEL STREQUAL "gui" OR ARG_GUI)
     target_link_libraries(${name} PRIVATE qv_test_main_gui)
   else()
     target_link_libraries(${name} PRIVATE qv_test_main)

@@ -1,0 +1,62 @@
+#pragma once
+// Typing in the edits of a fixed layout (dates DD.MM.YY, times HH:MM,
+// signed hours +HHH:MM): digits overwrite places, and the fixed places
+// (dots, separators) stay where they are while the cursor jumps over them.
+// Widget-free, so the rules can be read and tested without a window.
+
+#include <QChar>
+#include <QList>
+#include <QString>
+
+struct FixedLayout {
+  int length = 0;          // places of the whole layout
+  QList<int> fixedPlaces;  // the places of the dots or the separator
+  QChar fixedChar;         // what a fixed place holds
+
+  bool IsFixed(int place) const { return fixedPlaces.contains(place); }
+};
+
+// The cursor as the key-down handlers take it: on a fixed place it moves
+// one place right.
+int CursorOffFixed(const FixedLayout& layout, int cursor);
+// Left arrow: one place left, once more over a fixed place; nothing at 0.
+int StepLeft(const FixedLayout& layout, int cursor);
+// Right arrow: one place right, once more over a fixed place, up to the
+// end of the layout.
+int StepRight(const FixedLayout& layout, int cursor);
+
+// The whole key-down step: the cursor from the selection start, off a
+// fixed place, then moved by the left or right arrow key (a Qt::Key).
+int CursorAfterKeyDown(const FixedLayout& layout, int selectionStart, int qtKey);
+
+// Writes the digit at the cursor (filling a short text up with "_"); when
+// the next place is fixed, its character is written there as well. Returns
+// the new cursor; a cursor at the end of the layout leaves all unchanged.
+int TypeDigit(const FixedLayout& layout, QString& text, int cursor, QChar digit);
+// Backspace: removes the digit before the cursor; the digits after it move
+// one digit place left across the fixed places and the last place becomes
+// "_". Returns the new cursor (one back, once more over a fixed place).
+int RemoveDigitBefore(const FixedLayout& layout, QString& text, int cursor);
+
+// The digits 0..9 of the main keyboard (no other scripts' digits).
+inline bool IsAsciiDigit(QChar ch)
+{
+  return ch >= u'0' && ch <= u'9';
+}
+
+// Writes ch at place, filling a short text up with "_".
+void WritePlace(QString& text, int place, QChar ch);
+
+// The layouts of the time edits: HH:MM, ±HH:MM, +HHH:MM.
+struct TimeLayout {
+  FixedLayout places;
+  QString emptyPattern;
+  bool digitSkipsSign = false;  // a digit typed at place 0 goes to place 1
+  int firstBackspace = 1;       // Backspace works from this cursor place on
+  bool signAnywhere = false;    // "-" (or "+" as a blank) goes to place 0
+                                // from any place; else only at place 0
+};
+
+// A typed character: a digit, Backspace, "+" or "-". Changes text and
+// cursor and returns true, or returns false when the character is ignored.
+bool TypeTimeChar(const TimeLayout& layout, QString& text, int& cursor, QChar ch);

@@ -1,0 +1,129 @@
+#pragma once
+// The grid of the system's dialogs: a table with top and side headings,
+// cell types (check box, drop list, spin buttons), notes and masks, in-cell
+// editing that the dialog starts, an optional sort on a click into the top
+// heading, a light-grey current row while the grid does not have the focus,
+// and a pop-up menu. Every event goes to the dialog as a notice with a code
+// from 9000 to 9014 (Notify.h) and a record whose int 0 is mostly the
+// column + 1 and int 1 the row; int 7 is the grid's control id. Cells are
+// addressed column first; column -1 is the side heading, row -1 the top
+// heading. Everything else is the plain QTableWidget underneath.
+
+#include <QPersistentModelIndex>
+#include <QPoint>
+#include <QTableWidget>
+#include <QString>
+#include <vector>
+#include <utility>
+
+class CGridBase : public QTableWidget {
+  Q_OBJECT
+public:
+  // The parts of the grid, as the events name them.
+  enum Section { GRID = 1, TOP_HEADING = 2 };
+  // Cell types; a 9012 notice carries the type in int 7.
+  enum CellType { CELLTYPE_NORMAL = 0, CELLTYPE_DROPLIST = 1, CELLTYPE_CHECKBOX = 2, CELLTYPE_SPIN = 3 };
+  // What a cell type reports; a 9012 notice carries it in int 4.
+  enum CellTypeMessage { CTM_CHECKED = 1, CTM_DROPLIST_SELECTED = 2, CTM_SPIN_UP = 3, CTM_SPIN_DOWN = 4 };
+
+  explicit CGridBase(QWidget* parent = nullptr);
+
+  // Sets the number of columns and gives every top heading its look.
+  void SetColCount(int count);
+  // Writing below the last row makes the grid row + 1 rows long. Returns 0.
+  int SetCellText(int col, int row, const QString& text);
+  QString GetCellText(int col, int row) const;
+  // A drop list's choices are one text with a line feed after each choice.
+  void SetCellType(int col, int row, int type, const QString& choices = QString());
+  // An input mask for in-cell editing: 9 (also 0 and #) for a digit, A for a
+  // letter or digit, every other character as it stands ("99:99").
+  void SetCellMask(int col, int row, const QString& mask);
+  // The note shows beside the cell while the mouse rests on it.
+  void SetCellNote(int col, int row, const QString& note);
+
+  // Sorts the rows by the texts of a column.
+  void SortBy(int col, bool ascending);
+  // Starts editing the current cell; false when there is none or the grid
+  // refuses (OnEditStarting).
+  bool StartEdit();
+  void RedrawAll();
+
+  // Sort on a click into the top heading, with an arrow in the heading;
+  // keepLastRow leaves a totals row last.
+  void EnableSortOnHeading(bool enable, bool keepLastRow = false);
+  // The current row turns light grey while the grid does not have the focus.
+  void EnableRowHighlight(bool enable);
+  // Whether the user may drag column widths and row heights.
+  void AllowSizing(bool columns, bool rows);
+  // While it handles notice 9011, the dialog may send editing to another
+  // cell than the one the key moves to.
+  void RedirectEdit(int col, int row);
+
+  // The pop-up menu of a right click; the dialog may fill it when it gets
+  // notice 9014, and gets 9001 with the item chosen.
+  void EnableMenu(bool enable);
+  void AddMenuItem(int id, const QString& text);
+  void EmptyMenu();
+
+  // Whether the row is painted light grey (the current row while the grid
+  // does not have the focus).
+  bool IsRowGreyed(int row) const;
+
+protected:
+  // The grid's events. Each sends its notice; a subclass may override one
+  // and call the base for the rest.
+  virtual void OnGridFocus(int section);
+  virtual void OnGridFocusLost(int section, QWidget* newFocus);
+  virtual void OnColumnChanged(int oldCol, int newCol);
+  virtual int OnRowChanged(int oldRow, int newRow);
+  virtual void OnCellChanged(int oldCol, int newCol, int oldRow, int newRow);
+  virtual void OnLClicked(int col, int row, bool pressed, QPoint point);
+  virtual void OnRightClicked(int col, int row, bool pressed, QPoint point);
+  virtual void OnDClicked(int col, int row, QPoint point);
+  virtual void OnHeadingClicked(int col, int row, bool pressed);
+  virtual void OnSideHeadingDoubleClicked(int col, int row, QPoint point);
+  virtual int OnCellTypeNotice(int type, int col, int row, int message);
+  virtual bool OnEditStarting(int col, int row);
+  virtual bool OnEditFinished(int col, int row, const QString& text, bool cancelled);
+  // True: editing goes on in (newCol, newRow), which a redirect may change.
+  virtual bool OnEditMoving(int oldCol, int oldRow, int& newCol, int& newRow);
+  virtual void OnMenuCommand(int col, int row, int section, int item);
+  // True: the menu opens.
+  virtual bool OnMenuOpening(int col, int row, int section);
+
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+  void mouseReleaseEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
+  void commitData(QWidget* editor) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+private:
+  // The cell's item, made when missing; none outside the grid.
+  QTableWidgetItem* CellItem(int col, int row);
+  const QTableWidgetItem* FindItem(int col, int row) const;
+  int CellTypeOf(int col, int row) const;
+  bool IsCell(int col, int row) const;
+  int Notice(int code, int col, int row);
+  void CurrentCellMoved(int row, int col, int oldRow, int oldCol);
+  void ClickCellType(int col, int row, QPoint point);
+  void ShowMenu(int col, int row, int section, QPoint globalPos);
+  void SortRows(int col, bool ascending, int count);
+
+  QString m_strSavedText;  // the current cell's text when it became current
+  QPersistentModelIndex m_editIndex;  // the cell being edited
+  bool m_bSortOnHeading = false;
+  bool m_bKeepLastRow = false;
+  int m_nSortCol = -1;
+  bool m_bSortAscending = true;
+  bool m_bHighlightRow = true;
+  bool m_bRowGreyed = false;
+  bool m_bRedirect = false;
+  int m_nRedirectCol = 0;
+  int m_nRedirectRow = 0;
+  bool m_bMenuEnabled = false;
+  std::vector<std::pair<int, QString>> m_menuItems;
+};

@@ -1,0 +1,28 @@
+#pragma once
+// The single-line edit that the system's edit controls build on. A key
+// press arrives in the two steps of the Windows edit the controls were
+// designed for: a key-down for every key, then, for a key that types a
+// character, that character. Enter and Escape belong to the dialog.
+
+#include <QLineEdit>
+
+class QKeyEvent;
+
+class CKitEdit : public QLineEdit {
+  Q_OBJECT
+public:
+  explicit CKitEdit(QWidget* parent = nullptr);
+
+protected:
+  void keyPressEvent(QKeyEvent* event) override;
+
+  // The defaults do what a plain edit does: moving, selecting and Delete
+  // on key-down; inserting, Backspace and the clipboard keys as characters.
+  virtual void OnKeyDown(QKeyEvent* event);
+  virtual void OnChar(QChar ch, QKeyEvent* event);
+
+  // Shows the text with the cursor at place (and no selection).
+  void ShowText(const QString& text, int place);
+  // The start of the selection, or the cursor place without one.
+  int SelectionStart() const;
+};
