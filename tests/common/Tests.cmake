@@ -9,3 +9,4 @@ qv_add_test(qv_controls_tests LABEL gui
           SeparatorStaticTest.cpp ImageButtonTest.cpp ControlTest.cpp
   LIBS qv_common_gui)
 qv_add_test(qv_controls_db_tests LABEL db GUI SOURCES CaptionsDbTest.cpp LIBS qv_common_gui)
+qv_add_test(qv_startup_tests LABEL db SOURCES DatabaseStartupTest.cpp LIBS qv_common)

@@ -37,6 +37,8 @@ void DbTest::SetUpTestSuite()
 
 void DbTest::TearDownTestSuite()
 {
+  // A test may have closed or replaced the connection; drop ours all the same.
+  theDatabase.Open(TestConnectionString(QString()));
   theDatabase.Execute(QStringLiteral("DROP DATABASE IF EXISTS ") + g_databaseName);
   theDatabase.Close();
 }
