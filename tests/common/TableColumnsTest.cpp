@@ -4,6 +4,7 @@
 #include "SchemaQueries.h"
 
 #include <QStringList>
+#include <string>
 
 namespace {
 // A table that a catalog entry stands for; tables of a period get a date part.
@@ -71,6 +72,43 @@ TEST(TableColumns, ListsHaveTheirNumberOfColumns)
   };
   for (const auto& c : cases)
     EXPECT_EQ(ColumnCount(GetTableFields(QString::fromLatin1(c.table))), c.columns) << c.table;
+}
+
+// Where numbered runs and groups meet, a wrong bound or a swapped group keeps
+// most counts right; the type, width, decimals and the next column do not.
+TEST(TableColumns, RunsAndGroupsMeetInCatalogOrder)
+{
+  const struct {
+    const char* table;
+    const char* column;
+    char type;
+    int width;
+    int decimals;
+    const char* next; // empty: the last column of the list
+  } cases[] = {
+    {"PersStam", "Free7", 'C', 20, 0, "Free10"},   {"PersStam", "Free13", 'C', 5, 0, "Free14"},
+    {"PersStam", "Free17", 'C', 10, 0, "Free18"},  {"Departm", "TpHol", 'N', 3, 0, "TpHol2"},
+    {"Departm", "Check04", 'C', 5, 0, "SchoolHol"}, {"DayProg", "C09", 'C', 35, 0, "E00"},
+    {"DayProg", "Formel150", 'C', 50, 0, "AddTime"}, {"DayProg", "MC", 'N', 3, 0, ""},
+    {"Enrolls", "Enroll06", 'C', 254, 0, "Enroll10"}, {"Enrolls", "Enroll95", 'C', 254, 0, "CardNr"},
+    {"Report", "WorkType", 'N', 1, 0, "Field0"},   {"Report", "Header0", 'C', 20, 0, "Field1"},
+    {"Report", "Header29", 'C', 20, 0, ""},        {"ct200801", "Count34", 'S', 4, 0, "Count35"},
+    {"ct200801", "Count40", 'S', 4, 1, "Time1"},   {"ct200801", "Time5", 'S', 6, 0, "Time6"},
+    {"ct200801", "Hard12", 'S', 10, 0, "Hard13"},  {"ct200801", "correction", 'L', 1, 0, ""},
+    {"jb200801", "Counter9", 'N', 6, 2, "IsExported"}, {"Vacation", "Add", 'N', 10, 2, "Taken"},
+    {"ChangeLog", "timestamp", 'T', 8, 0, "DateFrom"},
+  };
+  for (const auto& c : cases) {
+    const FieldDef* field = GetTableFields(QString::fromLatin1(c.table));
+    ASSERT_NE(field, nullptr) << c.table;
+    while (field->name && std::string(field->name) != c.column)
+      ++field;
+    ASSERT_NE(field->name, nullptr) << c.table << "." << c.column;
+    EXPECT_EQ(field->type, char16_t(c.type)) << c.table << "." << c.column;
+    EXPECT_EQ(field->width, c.width) << c.table << "." << c.column;
+    EXPECT_EQ(field->decimals, c.decimals) << c.table << "." << c.column;
+    EXPECT_EQ(std::string(field[1].name ? field[1].name : ""), c.next) << c.table << "." << c.column;
+  }
 }
 
 TEST(TableColumns, NamesFindTheirListByNameOrByPeriodPrefix)
