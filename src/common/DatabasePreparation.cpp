@@ -10,6 +10,8 @@
 #include <QDir>
 #include <QStringList>
 
+#include <initializer_list>
+
 namespace {
 const QString kVersionKey = QStringLiteral("DBVersion");
 
@@ -18,6 +20,40 @@ bool Run(const QString& sql)
 {
   CDbTable statement;
   return statement.ExecuteSql(sql);
+}
+
+// The declared width of a text column; -1 when the table or the column is
+// missing or the column has no width.
+int ColumnWidth(const QString& table, const QString& column)
+{
+  CDbTable probe;
+  probe.Query(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = "
+                             "DATABASE() AND TABLE_NAME = %1 AND COLUMN_NAME = %2")
+                  .arg(SqlLiteral(table.toLower()), SqlLiteral(column)),
+              false);
+  const QString width = probe.GetFieldValue(0);
+  return width.isEmpty() ? -1 : width.toInt();
+}
+
+// A CHANGE of column types runs only when every changed column can hold
+// what its rows hold now. The steps run again when the version could not be
+// stored, and a later step may have widened a column that an earlier one
+// narrows ("from2"); the column then keeps its type and its values.
+struct NewWidth {
+  const char* column;
+  int width;
+};
+
+void RunChange(const QString& sql, const QString& table, std::initializer_list<NewWidth> widths)
+{
+  for (const NewWidth& change : widths) {
+    CDbTable longest;
+    if (longest.Query(QStringLiteral("SELECT MAX(CHAR_LENGTH(`%1`)) FROM `%2`").arg(QLatin1String(change.column), table),
+                      false)
+        && longest.GetFieldValue(0).toInt() > change.width)
+      return;
+  }
+  Run(sql);
 }
 
 // Reading the column fails also when the table holds no row, so the column
@@ -131,8 +167,13 @@ void UpgradePersStamColumns()
 // numbers of four characters each ("%4d").
 void ConvertShiftPlans()
 {
-  // Without the wider column the forty characters would be cut to thirty.
-  if (!Run(QStringLiteral("ALTER TABLE `shift` CHANGE `tp` `tp` CHAR(50) , CHANGE `stdtp` `stdtp` CHAR(5)")))
+  // Only a column that this widening changed holds three-digit groups: a
+  // second run (the version was not stored, or another workstation was
+  // first) must not read four-character numbers as groups again. Without the
+  // wider column the forty characters would be cut to thirty.
+  const int widthBefore = ColumnWidth(QStringLiteral("shift"), QStringLiteral("tp"));
+  if (!Run(QStringLiteral("ALTER TABLE `shift` CHANGE `tp` `tp` CHAR(50) , CHANGE `stdtp` `stdtp` CHAR(5)"))
+      || widthBefore < 0 || widthBefore >= 50)
     return;
   CDbTable shifts;
   shifts.Open(QStringLiteral("Shift"));
@@ -225,30 +266,32 @@ void Step128()
 
 // Hard12 of a day-result table that holds rows must take five characters.
 // The width is read from the schema; no row is written to find it out.
-void WidenHard12(const QString& table)
+// True when the column was widened.
+bool WidenHard12(const QString& table)
 {
   CDbTable probe;
   if (!probe.Query(QStringLiteral("SELECT rec_num FROM %1 LIMIT 1").arg(table), false) || probe.NotFound())
-    return;
-  probe.Query(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = "
-                             "DATABASE() AND TABLE_NAME = %1 AND COLUMN_NAME = 'hard12'")
-                  .arg(SqlLiteral(table)),
-              false);
-  const QString width = probe.GetFieldValue(0);
-  if (!width.isEmpty() && width.toInt() < 5)
-    Run(QStringLiteral("alter table %1 change hard12 hard12 char(5)").arg(table));
+    return false;
+  const int width = ColumnWidth(table, QStringLiteral("hard12"));
+  if (width < 0 || width >= 5)
+    return false;
+  Run(QStringLiteral("alter table %1 change hard12 hard12 char(5)").arg(table));
+  return true;
 }
 
-// The day-result tables from the month a year ago up to this one.
+// The day-result tables from the month a year ago up to the last month whose
+// first day lies before today; after a widened month the next one is looked
+// at in any case.
 void Step129()
 {
   const QString today = GetToday();
   QString day = QString::asprintf("%04d", today.left(4).toInt() - 1) + today.mid(4);
+  bool widened = false;
   do {
-    WidenHard12(MonthTableName(QStringLiteral("ct"), day));
+    widened = WidenHard12(MonthTableName(QStringLiteral("ct"), day));
     day = day.left(6) + QStringLiteral("31");
     NextDay(day);
-  } while (day < today);
+  } while (widened || day < today);
 }
 
 void Step131()
@@ -292,16 +335,19 @@ const UpgradeStep kUpgradeSteps[] = {
   {1.06, [] { Run(QStringLiteral("ALTER TABLE `bookcorr` ADD `antragsid` BIGINT(9) NOT NULL")); }},
   {1.07,
    [] {
-     Run(QStringLiteral("ALTER TABLE `persstam` CHANGE `anz_filter` `anz_filter` VARCHAR( 150 )"));
-     Run(QStringLiteral("ALTER TABLE `persstam` CHANGE `from2` `from2` VARCHAR( 50 )"));
+     RunChange(QStringLiteral("ALTER TABLE `persstam` CHANGE `anz_filter` `anz_filter` VARCHAR( 150 )"),
+               QStringLiteral("persstam"), {{"anz_filter", 150}});
+     RunChange(QStringLiteral("ALTER TABLE `persstam` CHANGE `from2` `from2` VARCHAR( 50 )"), QStringLiteral("persstam"),
+               {{"from2", 50}});
    }},
   {1.08, [] { Run(QStringLiteral("ALTER TABLE `persstam` ADD `probation` CHAR(8)")); }},
   {1.09, [] { Run(QStringLiteral("ALTER TABLE `mcdef` ADD `steps` CHAR(1)")); }},
   {1.10,
    [] {
-     Run(QStringLiteral("ALTER TABLE `bookcorr` CHANGE `standin` `standin` VARCHAR( 20 ) DEFAULT ' ' NOT NULL ,CHANGE "
-                        "`finished` `finished` CHAR( 2 ) DEFAULT ' ' NOT NULL ,CHANGE `assigned` `assigned` VARCHAR( 1 "
-                        ") DEFAULT ' ' NOT NULL "));
+     RunChange(QStringLiteral("ALTER TABLE `bookcorr` CHANGE `standin` `standin` VARCHAR( 20 ) DEFAULT ' ' NOT NULL "
+                              ",CHANGE `finished` `finished` CHAR( 2 ) DEFAULT ' ' NOT NULL ,CHANGE `assigned` "
+                              "`assigned` VARCHAR( 1 ) DEFAULT ' ' NOT NULL "),
+               QStringLiteral("bookcorr"), {{"standin", 20}, {"finished", 2}, {"assigned", 1}});
      Run(QStringLiteral("ALTER TABLE `bookcorr` CHANGE `antragsid` `antragsid` BIGINT( 9 ) DEFAULT '0' NOT NULL"));
    }},
   {1.11,
@@ -325,7 +371,11 @@ const UpgradeStep kUpgradeSteps[] = {
   {1.21, [] { Run(QStringLiteral("ALTER TABLE `persstam` ADD `hct` varchar(2)")); }},
   {1.22, Step122},
   {1.23, [] { Run(QStringLiteral("ALTER TABLE `expmaskn` ADD `headerfile` varchar(500)")); }},
-  {1.24, [] { Run(QStringLiteral("ALTER TABLE `persstam` change `from2` `from2` varchar(200)")); }},
+  {1.24,
+   [] {
+     RunChange(QStringLiteral("ALTER TABLE `persstam` change `from2` `from2` varchar(200)"), QStringLiteral("persstam"),
+               {{"from2", 200}});
+   }},
   {1.25,
    [] {
      Run(QStringLiteral("ALTER TABLE `cyclus` ") + AddClauses(QStringLiteral("week"), 8, 12, QStringLiteral("VARCHAR(21)")));

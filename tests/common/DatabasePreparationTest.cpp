@@ -254,6 +254,7 @@ TEST_F(DatabasePreparationTest, NarrowHard12OfTheLastYearIsWidenedWithoutTouchin
     {"ct202304", "char(3)", false, "char(3)"},  // no row: nothing to go by
     {"ct202302", "char(3)", true, "char(3)"},   // more than a year ago
     {"ct202306", "char(10)", true, "char(10)"}, // never narrowed
+    {"ct202404", "char(3)", true, "char(5)"},   // after a widened month
   };
   for (const auto& c : cases) {
     CreateTable(c.table);
@@ -269,6 +270,47 @@ TEST_F(DatabasePreparationTest, NarrowHard12OfTheLastYearIsWidenedWithoutTouchin
     if (c.withRow) {
       EXPECT_EQ(Scalar(QStringLiteral("SELECT CONCAT('[', hard12, ']') FROM %1").arg(c.table)), "[ab]") << c.table;
     }
+  }
+}
+
+// The version could not be stored, so the next start runs every step again:
+// shift plans are not converted twice and from2 keeps its texts.
+TEST_F(DatabasePreparationTest, StepsRunningAgainKeepWhatTheyConverted)
+{
+  CreateTable(QStringLiteral("Shift"));
+  Exec("INSERT INTO shift (code, tp) VALUES (1, '001002003004005006007008009010')");
+  CreateTable(QStringLiteral("PersStam"));
+  PrepareDatabase();
+  Exec("DELETE FROM generaloptions");
+  const QString note(120, QLatin1Char('x'));
+  Exec(QStringLiteral("INSERT INTO persstam (name, from2) VALUES ('Anna', '%1')").arg(note));
+
+  PrepareDatabase();
+
+  EXPECT_EQ(Scalar("SELECT tp FROM shift"), "   1   2   3   4   5   6   7   8   9  10");
+  EXPECT_EQ(Scalar("SELECT from2 FROM persstam"), note);
+  EXPECT_EQ(ColumnType("persstam", "from2"), "varchar(200)");
+  EXPECT_EQ(StoredVersions(), "1.320000");
+}
+
+TEST_F(DatabasePreparationTest, From2BecomesNarrowerOnlyWhereItsTextsFit)
+{
+  const struct {
+    int length;
+    const char* type;
+  } cases[] = {{200, "varchar(200)"}, {201, "text"}};
+  for (const auto& c : cases) {
+    Exec("DROP TABLE IF EXISTS persstam, generaloptions");
+    SetStoredVersion("1.230000");
+    CreateTable(QStringLiteral("PersStam"));
+    Exec("ALTER TABLE persstam MODIFY from2 TEXT");
+    const QString text(c.length, QLatin1Char('y'));
+    Exec(QStringLiteral("INSERT INTO persstam (name, from2) VALUES ('Anna', '%1')").arg(text));
+
+    PrepareDatabase();
+
+    EXPECT_EQ(ColumnType("persstam", "from2"), c.type) << c.length;
+    EXPECT_EQ(Scalar("SELECT from2 FROM persstam"), text) << c.length;
   }
 }
 
