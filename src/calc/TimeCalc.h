@@ -130,6 +130,7 @@ public:
 
 private:
   int PartTime(int minutes) const;
+  CHolidayCheck NoteHolidays(const QString& date, int* holiday, int* preHoliday);
   int HolidayDayPlan(int code, const CHolidayCheck& holidays);
   void ReadPreviousDayPlan(const QString& cardNr, const QString& date);
   void ApplyDayPlanDetails(const QString& cardNr, const QString& date);
@@ -177,5 +178,7 @@ private:
   int m_nHard15 = 0;
   int m_nSavedTimeCorrection = 0; // between the new and the stored Hard8
 
-  HolidayList m_holidays; // of the current year
+  HolidayList m_holidays; // of the current year and holiday group
+  QString m_holidayYear;  // the list was built for
+  QString m_holidayGroup;
 };

@@ -28,11 +28,15 @@ void CTimeCalc::LoadPeriodPlan(const QString& code)
 
 CHolidayCheck CTimeCalc::CheckHoliday(const QString& date)
 {
+  // One list per year and holiday group: a person whose time group changes
+  // to one of another holiday group has that group's holidays from then on.
   const QString year = date.left(4);
-  if (m_holidays && m_holidays->date.left(4) != year)
+  if (year != m_holidayYear || m_timeGroup.holidayGroup != m_holidayGroup) {
     FreeHolidayList(m_holidays);
-  if (!m_holidays)
     m_holidays = CCalcHelper::BuildHolidays(LeadingInt(year), m_timeGroup.holidayGroup);
+    m_holidayYear = year;
+    m_holidayGroup = m_timeGroup.holidayGroup;
+  }
   QString following = date;
   NextDay(following);
   CHolidayCheck check;
@@ -49,19 +53,27 @@ CHolidayCheck CTimeCalc::CheckHoliday(const QString& date)
   return check;
 }
 
-int CTimeCalc::GetDayPlanOfDate(const QString& date, int* holiday, int* preHoliday, int* dpChange)
+// The holidays of the date and of its following day, before anything
+// decides the date's day plan.
+CHolidayCheck CTimeCalc::NoteHolidays(const QString& date, int* holiday, int* preHoliday)
 {
   m_day.replacedCode = 0;
   m_day.shiftMode = m_periodPlan.shiftFlag;
   const CHolidayCheck holidays = CheckHoliday(date);
   m_day.halfDay = holidays.halfDay;
+  m_day.holidayType = holidays.type;
   if (holiday)
     *holiday = holidays.flags & 1 ? 1 : 0;
   if (preHoliday) {
     *preHoliday = holidays.flags & 2 ? 1 : 0;
-    if (*preHoliday)
-      m_day.nextHolidayType = holidays.nextType;
+    m_day.nextHolidayType = holidays.nextType;
   }
+  return holidays;
+}
+
+int CTimeCalc::GetDayPlanOfDate(const QString& date, int* holiday, int* preHoliday, int* dpChange)
+{
+  const CHolidayCheck holidays = NoteHolidays(date, holiday, preHoliday);
   // A change entered for the day decides it; no holiday rule applies.
   if (m_bDayPlanChangesOpen && m_dayPlanChanges.SeekKey(m_person.fileNr, date)) {
     m_day.shiftMode = 0;
@@ -97,7 +109,6 @@ int CTimeCalc::HolidayDayPlan(int code, const CHolidayCheck& holidays)
     }
     return code;
   }
-  m_day.holidayType = holidays.type;
   if (const int holidayPlan = plans.HolidayPlan(holidays.type)) {
     m_day.replacedCode = code;
     m_day.shiftMode = 0;
@@ -113,11 +124,17 @@ int CTimeCalc::LoadDayPlanOfDate(const QString& cardNr, const QString& date, int
   QString following = date;
   NextDay(following);
   m_day.nextCode = GetDayPlanOfDate(following);
+  m_day.dpChange = 0;
   if (m_day.code < 0) {
-    m_day.dpChange = 0;
     m_day.code = GetDayPlanOfDate(date, holiday, preHoliday, &m_day.dpChange);
     if (m_day.code < 0)
       return 0;
+  } else {
+    // A code decided before (a day-plan absence) stays, but the holidays
+    // are those of this date, not of the following day looked at above:
+    // no holiday plan displaced anything, no day-plan change decided the
+    // day, and a half holiday of the next day does not halve its credit.
+    NoteHolidays(date, holiday, preHoliday);
   }
   const int found = LoadDayProg(m_day.code);
   ApplyDayPlanDetails(cardNr, date);

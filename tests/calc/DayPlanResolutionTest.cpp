@@ -24,6 +24,7 @@ struct Case {
   int preHoliday;
   int dpChange;
   int replaced;
+  int holidayType; // of the date itself, 0 on a working day
 };
 } // namespace
 
@@ -80,19 +81,19 @@ protected:
 TEST_F(DayPlanResolutionTest, SourcesInTheirOrderOfPrecedence)
 {
   const Case cases[] = {
-    {"20231231", -4, 0, 0, 0, 0},                 // before the cycle
-    {"20240102", kNormal, 0, 0, 0, 0},            // day 1 of the cycle
-    {"20240108", kEarly, 0, 0, 0, 0},             // Week1, first code
-    {"20240114", 6, 0, 0, 0, 0},                  // day 13: Week1, seventh code
-    {"20240115", kNormal, 0, 0, 0, 0},            // day 14 is day 0 again
-    {"20240101", kHoliday, 1, 0, 0, kNormal},     // New Year's Day, type 1
-    {"20240106", kHoliday, 1, 0, 0, kFree},       // a holiday on a free day of the cycle
-    {"20240105", kPreHoliday, 0, 1, 0, 0},        // the working day before Epiphany
-    {"20240330", kFree, 0, 1, 0, 0},              // a free day stays free before Easter Sunday
-    {"20240329", kNormal, 1, 0, 0, 0},            // Good Friday, type 3 without a plan
-    {"20240520", kHolidayType4, 1, 0, 0, kNormal}, // Whit Monday, type 4
-    {"20240501", kChanged, 1, 0, 1, 0},           // a change wins over the holiday
-    {"20241231", kNormal, 0, 0, 0, 0},            // 1 January of the next year is not seen
+    {"20231231", -4, 0, 0, 0, 0, 0},                 // before the cycle
+    {"20240102", kNormal, 0, 0, 0, 0, 0},            // day 1 of the cycle
+    {"20240108", kEarly, 0, 0, 0, 0, 0},             // Week1, first code
+    {"20240114", 6, 0, 0, 0, 0, 0},                  // day 13: Week1, seventh code
+    {"20240115", kNormal, 0, 0, 0, 0, 0},            // day 14 is day 0 again
+    {"20240101", kHoliday, 1, 0, 0, kNormal, 1},     // New Year's Day, type 1
+    {"20240106", kHoliday, 1, 0, 0, kFree, 1},       // a holiday on a free day of the cycle
+    {"20240105", kPreHoliday, 0, 1, 0, 0, 0},        // the working day before Epiphany
+    {"20240330", kFree, 0, 1, 0, 0, 0},              // a free day stays free before Easter Sunday
+    {"20240329", kNormal, 1, 0, 0, 0, 3},            // Good Friday, type 3 without a plan
+    {"20240520", kHolidayType4, 1, 0, 0, kNormal, 4}, // Whit Monday, type 4
+    {"20240501", kChanged, 1, 0, 1, 0, 1},           // a change wins over the holiday, which keeps its type
+    {"20241231", kNormal, 0, 0, 0, 0, 0},            // 1 January of the next year is not seen
   };
   CTimeCalc calc;
   Prepare(calc, "1");
@@ -103,6 +104,7 @@ TEST_F(DayPlanResolutionTest, SourcesInTheirOrderOfPrecedence)
     EXPECT_EQ(preHoliday, c.preHoliday) << c.date;
     EXPECT_EQ(dpChange, c.dpChange) << c.date;
     EXPECT_EQ(calc.DayState().replacedCode, c.replaced) << c.date;
+    EXPECT_EQ(calc.DayState().holidayType, c.holidayType) << c.date; // what the F1..F6 formula days test
   }
 }
 
@@ -166,6 +168,66 @@ TEST_F(DayPlanResolutionTest, HolidayPlanCreditsTheTargetTimeOfThePlanItDisplace
   ASSERT_EQ(half.LoadDayPlanOfDate("7", "20241230", &holiday, &preHoliday), 1);
   EXPECT_EQ(half.DayState().targetTime, 480);
   EXPECT_EQ(half.DayState().holidayCredit, 240);
+}
+
+// A code decided before the set-up (a day-plan absence) is loaded as it is,
+// with the holidays of its own date, not those of the following day that
+// the set-up looks at first.
+TEST_F(DayPlanResolutionTest, ACodeDecidedBeforeTheSetUpKeepsTheHolidaysOfItsOwnDate)
+{
+  CTimeCalc calc;
+  Prepare(calc, "1");
+  int holiday = -1, preHoliday = -1;
+  // 30 December is a half holiday that displaces plan 1 (480 minutes).
+  calc.DayState().code = kHoliday;
+  ASSERT_EQ(calc.LoadDayPlanOfDate("7", "20241229", &holiday, &preHoliday), 1);
+  EXPECT_EQ(calc.DayState().replacedCode, 0);
+  EXPECT_EQ(calc.DayState().targetTime, 0); // the holiday plan's own target time
+  EXPECT_EQ(calc.DayState().holidayCredit, 0);
+  EXPECT_EQ(holiday, 0);
+  EXPECT_EQ(preHoliday, 1);
+  EXPECT_EQ(calc.DayState().nextHolidayType, 1);
+
+  calc.DayState().code = kNormal;
+  ASSERT_EQ(calc.LoadDayPlanOfDate("7", "20240101", &holiday, &preHoliday), 1);
+  EXPECT_EQ(calc.DayState().code, kNormal);
+  EXPECT_EQ(holiday, 1);
+  EXPECT_EQ(preHoliday, 0);
+  EXPECT_EQ(calc.DayState().nextHolidayType, 0);
+  EXPECT_EQ(calc.DayState().holidayType, 1);
+  EXPECT_EQ(calc.DayState().replacedCode, 0);
+
+  calc.DayState().code = -1;
+  ASSERT_EQ(calc.LoadDayPlanOfDate("7", "20240110", &holiday, &preHoliday), 1);
+  EXPECT_EQ(calc.DayState().dpChange, 1);
+  calc.DayState().code = kNormal;
+  ASSERT_EQ(calc.LoadDayPlanOfDate("7", "20240111", &holiday, &preHoliday), 1);
+  EXPECT_EQ(calc.DayState().dpChange, 0); // the change of the day before decides nothing here
+}
+
+// A person who changes to a time group of another holiday group has that
+// group's holidays from the change on, in the same year.
+TEST_F(DayPlanResolutionTest, AnotherHolidayGroupTakesEffectWithinTheYear)
+{
+  std::vector<HolidayRow> rows = StandardHolidayRows();
+  rows[0].enable = "F"; // no New Year's Day
+  WriteHolidayGroup(6, rows);
+  TimeGroupRow group;
+  group.code = 3;
+  group.cyclus = 10;
+  group.holGroup = 6;
+  group.tpHol = {kHoliday, 0, 0, 0, 0, 0};
+  WriteTimeGroup(group);
+
+  CTimeCalc calc;
+  Prepare(calc, "3");
+  int holiday = -1;
+  EXPECT_EQ(calc.GetDayPlanOfDate("20240101", &holiday), kNormal);
+  EXPECT_EQ(holiday, 0);
+  calc.Person().timeGroup = "1";
+  calc.LoadTimeGroup();
+  EXPECT_EQ(calc.GetDayPlanOfDate("20240101", &holiday), kHoliday);
+  EXPECT_EQ(holiday, 1);
 }
 
 TEST_F(DayPlanResolutionTest, DayRowsAroundTheDate)
