@@ -21,6 +21,12 @@ socket_path() {
 }
 sock=$(socket_path)
 pidfile="$dir/mysqld.pid"
+# A server of its own temporary folder: a starting server clears leftover
+# temporary tables in its folder, and those of another running server with
+# them, which makes that server fail.
+tmp="$dir/tmp"
+mkdir -p "$tmp"
+export TMPDIR="$tmp"
 
 answers() { mariadb --no-defaults --socket="$sock" -uroot -e "SELECT 1" >/dev/null 2>&1; }
 
@@ -45,7 +51,7 @@ case "$cmd" in
     setsid mariadbd --no-defaults --datadir="$dir/data" --socket="$sock" --pid-file="$pidfile" \
       --user="$(id -un)" --skip-networking --skip-name-resolve --skip-log-bin \
       --lower-case-table-names=1 --character-set-server=latin1 \
-      --collation-server=latin1_german1_ci --explicit-defaults-for-timestamp=0 \
+      --collation-server=latin1_german1_ci --explicit-defaults-for-timestamp=0 --tmpdir="$tmp" \
       --innodb-flush-log-at-trx-commit=0 --innodb-doublewrite=0 \
       </dev/null >>"$dir/server.log" 2>&1 &
     for _ in $(seq 1 300); do
