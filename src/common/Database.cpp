@@ -265,13 +265,3 @@ bool IsPlainInteger(const QString& value)
       return false;
   return true;
 }
-
-bool IsPlainName(const QString& name)
-{
-  if (name.isEmpty() || name.size() > 64)
-    return false;
-  for (QChar c : name)
-    if (c.unicode() > 127 || !(c.isLetterOrNumber() || c == QLatin1Char('_')))
-      return false;
-  return true;
-}

@@ -71,5 +71,3 @@ extern bool g_bShowSqlErrors;
 QString SqlLiteral(const QString& value, QChar quote = QLatin1Char('\''));
 // An optional sign and digits: safe to paste without quotes.
 bool IsPlainInteger(const QString& value);
-// Names from outside (tables, columns) must be letters, digits and '_'.
-bool IsPlainName(const QString& name);

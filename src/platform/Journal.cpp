@@ -13,17 +13,13 @@ std::mutex g_journalLock;
 
 QString JournalPath() { return QStringLiteral("Log/logfile.txt"); }
 
-void AppendJournalText(const QString& line)
+void WriteJournalLine(const QString& text)
 {
+  const QString line = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss ")) + text
+                       + QLatin1Char('\n');
   const std::lock_guard guard(g_journalLock);
   QDir().mkpath(QStringLiteral("Log"));
   QFile file(JournalPath());
   if (file.open(QIODevice::Append))
     file.write(ToCp1252(line));
-}
-
-void WriteJournalLine(const QString& text)
-{
-  const QDateTime now = QDateTime::currentDateTime();
-  AppendJournalText(now.toString(QStringLiteral("dd.MM.yyyy HH:mm:ss ")) + text + QLatin1Char('\n'));
 }

@@ -5,6 +5,4 @@
 
 // Appends "DD.MM.YYYY HH:MM:SS text" as one line (Windows-1252).
 void WriteJournalLine(const QString& text);
-// Appends a line exactly as given (the caller formats it).
-void AppendJournalText(const QString& line);
 QString JournalPath();

@@ -12,7 +12,12 @@ QString ScriptPath()
 }
 } // namespace
 
-QString MariaDbDriverName() { return QStringLiteral("MariaDB Unicode"); }
+QString PrivateServerConnectionString(const QString& socket, const QString& database)
+{
+  // "MariaDB Unicode" is the name MariaDB Connector/ODBC registers.
+  return QStringLiteral("DRIVER={MariaDB Unicode};SOCKET=%1;UID=root;PWD=;DATABASE=%2;CHARSET=utf8mb4")
+      .arg(socket, database);
+}
 
 CPrivateServer::CPrivateServer(QString folder) : m_strFolder(std::move(folder)) {}
 
@@ -43,6 +48,5 @@ void CPrivateServer::Stop() { RunScript(QStringLiteral("stop"), nullptr); }
 
 QString CPrivateServer::ConnectionString(const QString& database) const
 {
-  return QStringLiteral("DRIVER={%1};SOCKET=%2;UID=root;PWD=;DATABASE=%3;CHARSET=utf8mb4")
-      .arg(MariaDbDriverName(), m_strSocket, database);
+  return PrivateServerConnectionString(m_strSocket, database);
 }

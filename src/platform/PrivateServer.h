@@ -25,5 +25,6 @@ private:
   QString m_strSocket;
 };
 
-// The ODBC driver name that MariaDB Connector/ODBC registers.
-QString MariaDbDriverName();
+// An ODBC connection string for one database of a private server listening
+// on the given socket.
+QString PrivateServerConnectionString(const QString& socket, const QString& database);

@@ -20,8 +20,7 @@ QString TestSocket()
 
 QString TestConnectionString(const QString& database)
 {
-  return QStringLiteral("DRIVER={%1};SOCKET=%2;UID=root;PWD=;DATABASE=%3;CHARSET=utf8mb4")
-      .arg(MariaDbDriverName(), TestSocket(), database);
+  return PrivateServerConnectionString(TestSocket(), database);
 }
 
 void DbTest::SetUpTestSuite()
