@@ -1,5 +1,5 @@
-#include "common/DatabasePreparation.h"
-#include "common/DatabaseStartup.h"
+#include "common/data/DatabasePreparation.h"
+#include "common/data/DatabaseStartup.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/Signals.h"

@@ -1,11 +1,11 @@
 #include "calc/CalcHelper.h"
 
 #include "calc/RowValues.h"
-#include "common/DateUtil.h"
-#include "common/LangText.h"
-#include "common/NumberFormat.h"
-#include "common/PasswordDigest.h"
-#include "common/TextUtil.h"
+#include "common/format/DateUtil.h"
+#include "common/data/LangText.h"
+#include "common/format/NumberFormat.h"
+#include "common/data/PasswordDigest.h"
+#include "common/format/TextUtil.h"
 
 #include <QDate>
 #include <QTime>

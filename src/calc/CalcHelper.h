@@ -6,7 +6,7 @@
 
 #include "calc/HolidayList.h"
 #include "calc/PlanData.h"
-#include "common/DbTable.h"
+#include "common/data/DbTable.h"
 
 #include <QDateTime>
 #include <QString>

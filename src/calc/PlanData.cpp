@@ -1,9 +1,9 @@
 #include "calc/PlanData.h"
 
 #include "calc/RowValues.h"
-#include "common/DbTable.h"
-#include "common/DateUtil.h"
-#include "common/TextUtil.h"
+#include "common/data/DbTable.h"
+#include "common/format/DateUtil.h"
+#include "common/format/TextUtil.h"
 
 #include <QDate>
 

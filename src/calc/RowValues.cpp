@@ -1,9 +1,9 @@
 #include "calc/RowValues.h"
 
-#include "common/Database.h"
-#include "common/DbTable.h"
-#include "common/MinutesFormat.h"
-#include "common/TextUtil.h"
+#include "common/data/Database.h"
+#include "common/data/DbTable.h"
+#include "common/format/MinutesFormat.h"
+#include "common/format/TextUtil.h"
 
 int FieldInt(CDbTable& row, const QString& column) { return LeadingInt(row.GetField(column)); }
 

@@ -1,8 +1,8 @@
 #include "calc/TimeCalc.h"
 
 #include "calc/CalcProgress.h"
-#include "common/GeneralOptions.h"
-#include "common/DateUtil.h"
+#include "common/data/GeneralOptions.h"
+#include "common/format/DateUtil.h"
 
 #include <QDate>
 #include <QTime>

@@ -9,7 +9,7 @@
 #include "calc/DayResult.h"
 #include "calc/HolidayList.h"
 #include "calc/PlanData.h"
-#include "common/DbTable.h"
+#include "common/data/DbTable.h"
 
 #include <QDateTime>
 #include <QString>

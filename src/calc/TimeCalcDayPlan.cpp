@@ -7,9 +7,9 @@
 
 #include "calc/CalcHelper.h"
 #include "calc/RowValues.h"
-#include "common/DateUtil.h"
-#include "common/TableCatalog.h"
-#include "common/TextUtil.h"
+#include "common/format/DateUtil.h"
+#include "common/data/TableCatalog.h"
+#include "common/format/TextUtil.h"
 
 void CTimeCalc::LoadTimeGroup()
 {

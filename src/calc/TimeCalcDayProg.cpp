@@ -4,8 +4,8 @@
 #include "calc/TimeCalc.h"
 
 #include "calc/RowValues.h"
-#include "common/DbTable.h"
-#include "common/TextUtil.h"
+#include "common/data/DbTable.h"
+#include "common/format/TextUtil.h"
 
 int CTimeCalc::LoadDayProg(int code)
 {

@@ -1,7 +1,7 @@
 #include "PlanWriter.h"
 #include "calc/CalcHelper.h"
-#include "common/LangText.h"
-#include "common/PasswordDigest.h"
+#include "common/data/LangText.h"
+#include "common/data/PasswordDigest.h"
 #include "support/TestDatabase.h"
 
 #include <QDate>

@@ -1,7 +1,7 @@
 #include "PlanWriter.h"
 #include "calc/CalcHelper.h"
 #include "calc/TimeCalc.h"
-#include "common/DbTable.h"
+#include "common/data/DbTable.h"
 #include "support/TestDatabase.h"
 
 namespace {

@@ -1,9 +1,9 @@
 #include "PlanWriter.h"
 
-#include "common/Database.h"
-#include "common/DbTable.h"
-#include "common/MinutesFormat.h"
-#include "common/TableColumns.h"
+#include "common/data/Database.h"
+#include "common/data/DbTable.h"
+#include "common/format/MinutesFormat.h"
+#include "common/data/TableColumns.h"
 
 #include <gtest/gtest.h>
 

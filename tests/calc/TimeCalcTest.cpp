@@ -1,5 +1,5 @@
 #include "calc/TimeCalc.h"
-#include "common/GeneralOptions.h"
+#include "common/data/GeneralOptions.h"
 #include "support/TestDatabase.h"
 
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // Tests against the private server that the test run started: each test
 // program works in a database of its own, dropped when it ends.
 
-#include "common/Database.h"
+#include "common/data/Database.h"
 
 #include <gtest/gtest.h>
 

@@ -1,3 +1,0 @@
-#include "common/Globals.h"
-
-int g_nLanguage = 0;

@@ -1,0 +1,449 @@
+#include "common/data/DbTable.h"
+
+#include "platform/FileDialog.h"
+#include "platform/MessageBox.h"
+
+#include <sqlext.h>
+
+namespace {
+// What GetField reports in its error argument when a value cannot be read.
+constexpr int kReadError = 1;
+
+// Column names that are SQL words, and the names they are stored under.
+const std::pair<const char*, const char*> kReservedNames[] = {
+  {"from", "fromdate"}, {"to", "todate"},         {"group", "sgroup"}, {"limit", "slimit"},
+  {"describe", "sdescribe"}, {"add", "sadd"}, {"all", "sall"}};
+
+QString TextBetween(const QString& text, const QString& opening, QChar closing)
+{
+  const qsizetype start = text.indexOf(opening) + opening.size();
+  const qsizetype end = text.indexOf(closing, start);
+  return text.mid(start, end < 0 ? -1 : end - start);
+}
+
+// The column that one part of an index expression stands for.
+QString KeyPartColumn(const QString& part)
+{
+  if (part.contains(QLatin1String("RECNO(")))
+    return QStringLiteral("rec_num");
+  if (part.contains(QLatin1String("STR(")))
+    return TextBetween(part, QStringLiteral("STR("), QLatin1Char(','));
+  if (part.contains(QLatin1String("DTOS(")))
+    return TextBetween(part, QStringLiteral("DTOS("), QLatin1Char(')'));
+  return part;
+}
+
+QString FirstKeyColumn(const QString& expression)
+{
+  return KeyPartColumn(expression.section(QLatin1Char('+'), 0, 0));
+}
+
+// A table name without any path, lower-cased.
+QString StoredTableName(const QString& name)
+{
+  const qsizetype slash = name.lastIndexOf(QLatin1Char('\\'));
+  return (slash > 0 ? name.mid(slash + 1) : name).toLower();
+}
+
+QString FormatDate(const QString& text)
+{
+  // The driver delivers dates as YYYY-MM-DD with an optional time after it.
+  const QStringList parts = text.left(10).split(QLatin1Char('-'));
+  if (parts.size() != 3)
+    return text;
+  return QString::asprintf("%d/%d/%d", parts[1].toInt(), parts[2].toInt(), parts[0].toInt());
+}
+} // namespace
+
+CDbTable::CDbTable(CDatabase* database)
+    : m_pDatabase(database ? database : &theDatabase),
+      m_typeMap{{SQL_CHAR, QStringLiteral("char(50)")},       {SQL_VARCHAR, QStringLiteral("varchar(50)")},
+                {SQL_INTEGER, QStringLiteral("int")},          {SQL_SMALLINT, QStringLiteral("smallint")},
+                {SQL_TINYINT, QStringLiteral("int")},          {SQL_VARBINARY, QStringLiteral("tinyint(1)")},
+                {SQL_DATE, QStringLiteral("date")}},
+      m_strKeyColumn(QStringLiteral("rec_num"))
+{
+}
+
+CDbTable::~CDbTable() = default;
+
+QString CDbTable::MapColumnName(const QString& name)
+{
+  const QString lower = name.toLower();
+  for (const auto& [word, stored] : kReservedNames)
+    if (lower == QLatin1String(word))
+      return QString::fromLatin1(stored);
+  return lower;
+}
+
+bool CDbTable::Open(const QString& tableName)
+{
+  m_strLastSeek.clear();
+  m_strTable = StoredTableName(tableName);
+  m_strIndexExpr.clear();
+  m_pIndexes = GetTableIndexes(tableName);
+  Close();
+  if (m_pIndexes && m_pIndexes[0].tag)
+    m_strIndexExpr = QString::fromLatin1(m_pIndexes[0].expression);
+  return Describe(m_strTable);
+}
+
+void CDbTable::Close()
+{
+  m_pResult.reset();
+  m_bResultOpen = false;
+  m_nPos = -1;
+}
+
+bool CDbTable::Query(const QString& sql, bool lower)
+{
+  m_strLastSeek.clear();
+  Close();
+  m_pResult = std::make_unique<Snapshot>();
+  m_bResultOpen = true;
+  m_bNotFound = true;
+  QString statement = sql;
+  if (statement.isEmpty())
+    statement = QStringLiteral("select * from ") + m_strTable + QStringLiteral(" ORDER BY ") + FirstKeyColumn(m_strIndexExpr);
+  if (lower)
+    statement = statement.toLower();
+  m_strLastSql = statement;
+  if (!m_pDatabase->Query(statement, *m_pResult)) {
+    m_bQueryRan = false;
+    return false;
+  }
+  m_nRecNo = -1;
+  m_nFieldCount = static_cast<int>(m_pResult->columns.size());
+  m_bQueryRan = true;
+  m_bNotFound = !First();
+  return true;
+}
+
+bool CDbTable::ExecuteSql(const QString& sql)
+{
+  m_strLastSql = sql;
+  DbError error;
+  if (m_pDatabase->Execute(sql, &error))
+    return true;
+  if (g_bShowSqlErrors && !sql.contains(QLatin1String("DESCRIBE"))) {
+    const QString text = QStringLiteral("The following SQL statement failed to execute: %1 (%2)").arg(sql, error.message);
+    ShowMessage(text, MB_OK, QStringLiteral("Fehler"));
+  }
+  return false;
+}
+
+bool CDbTable::Describe(const QString& name) { return ExecuteSql(QStringLiteral("DESCRIBE ") + name); }
+
+bool CDbTable::Exists() { return Describe(m_strTable); }
+
+bool CDbTable::DropTable(const QString& name) { return ExecuteSql(QStringLiteral("DROP TABLE ") + name); }
+
+bool CDbTable::HasCurrentRow() const
+{
+  return m_pResult && m_nPos >= 0 && m_nPos < static_cast<long>(m_pResult->rows.size());
+}
+
+const std::optional<QString>* CDbTable::CurrentValue(int column) const
+{
+  if (!HasCurrentRow() || column < 0 || column >= static_cast<int>(m_pResult->columns.size()))
+    return nullptr;
+  return &m_pResult->rows[m_nPos][column];
+}
+
+bool CDbTable::First()
+{
+  if (!m_bResultOpen)
+    Query(QString(), true);
+  if (!m_bQueryRan || m_pResult->rows.empty())
+    return false;
+  m_nPos = 0;
+  ReadRecNo();
+  return true;
+}
+
+bool CDbTable::Last()
+{
+  if (!m_bResultOpen)
+    Query(QString(), true);
+  if (!m_bQueryRan)
+    return false;
+  if (!m_pResult->rows.empty())
+    m_nPos = static_cast<long>(m_pResult->rows.size()) - 1;
+  ReadRecNo();
+  return true;
+}
+
+bool CDbTable::Next()
+{
+  if (!m_bQueryRan || !m_pResult)
+    return false;
+  const long size = static_cast<long>(m_pResult->rows.size());
+  if (m_nPos >= size)
+    return false;
+  if (++m_nPos >= size)
+    return false;
+  ReadRecNo();
+  return true;
+}
+
+bool CDbTable::Prior()
+{
+  if (!m_bQueryRan || !m_pResult || m_nPos < 0)
+    return false;
+  if (--m_nPos < 0)
+    return false;
+  ReadRecNo();
+  return true;
+}
+
+int CDbTable::ReadRecNo()
+{
+  m_nRecNo = -1;
+  if (!m_strKeyColumn.isEmpty())
+    m_nRecNo = GetField(m_strKeyColumn).toInt();
+  return m_nRecNo;
+}
+
+int CDbTable::GetRecNo() const { return m_nRecNo; }
+
+bool CDbTable::GoToRecNo(int recNo)
+{
+  return Query(QString::asprintf("SELECT * FROM %s WHERE %s = %d", qPrintable(m_strTable), qPrintable(m_strKeyColumn), recNo),
+               true);
+}
+
+bool CDbTable::SetIndex(const QString& tag)
+{
+  for (const IndexDef* index = m_pIndexes; index && index->tag; ++index) {
+    if (tag == QLatin1String(index->tag)) {
+      m_strIndexExpr = QString::fromLatin1(index->expression);
+      return true;
+    }
+  }
+  return false;
+}
+
+bool CDbTable::Seek(const QString& value)
+{
+  m_strIndexExpr = FirstKeyColumn(m_strIndexExpr);
+  const QString sql = QStringLiteral("select * from ") + m_strTable + QStringLiteral(" where ") + m_strIndexExpr
+                      + QStringLiteral(" = ") + SqlLiteral(value, QLatin1Char('"')) + QStringLiteral(" order by ")
+                      + m_strKeyColumn;
+  return Query(sql, true) && !m_bNotFound;
+}
+
+bool CDbTable::SeekInt(int value) { return Seek(QString::number(value)); }
+
+bool CDbTable::SeekKey(const QString& k1, const QString& k2, const QString& k3, const QString& k4, const QString& k5)
+{
+  const QString values[5] = {k1, k2, k3, k4, k5};
+  const QStringList parts = m_strIndexExpr.split(QLatin1Char('+'));
+  QString conditions;
+  QStringList order;
+  for (int i = 0; i < 5; ++i) {
+    m_strKeyParts[i] = i < parts.size() ? KeyPartColumn(parts[i]) : QString();
+    if (!m_strKeyParts[i].isEmpty())
+      order << m_strKeyParts[i];
+    if (m_strKeyParts[i].isEmpty() || values[i].isEmpty())
+      continue;
+    if (i > 0)
+      conditions += QStringLiteral(" AND ");
+    // Card numbers are compared as numbers; anything but digits matches nothing.
+    if (m_strKeyParts[i] == QLatin1String("CardNr"))
+      conditions += m_strKeyParts[i] + QLatin1Char('=') + (IsPlainInteger(values[i]) ? values[i] : QStringLiteral("NULL"));
+    else
+      conditions += m_strKeyParts[i] + QStringLiteral(" = ") + SqlLiteral(values[i], QLatin1Char('"'));
+  }
+  const QString sql = QStringLiteral("select * from ") + m_strTable + QStringLiteral(" where ") + conditions
+                      + QStringLiteral(" order by ") + order.join(QLatin1Char(','));
+  const bool ran = Query(sql, true);
+  m_strLastSeek = k1;
+  return ran && !m_bNotFound;
+}
+
+bool CDbTable::SeekNextSame(const QString& /*first*/, const QString& second)
+{
+  const bool moved = Next();
+  if (!second.isEmpty() && GetField(m_strKeyParts[1]) != second) {
+    Prior();
+    return false;
+  }
+  return moved;
+}
+
+QString CDbTable::GetField(const QString& name, int* error)
+{
+  if (!m_bResultOpen)
+    Query(QString(), true);
+  if (error)
+    *error = 0;
+  const int column = m_pResult ? m_pResult->ColumnIndex(MapColumnName(name)) : -1;
+  const std::optional<QString>* value = CurrentValue(column);
+  if (!value) {
+    if (error)
+      *error = kReadError;
+    return QString();
+  }
+  return value->value_or(QString());
+}
+
+QString CDbTable::GetFieldValue(int column)
+{
+  const std::optional<QString>* value = CurrentValue(column);
+  if (!value || !value->has_value())
+    return QString();
+  const QString& text = **value;
+  switch (m_pResult->columns[column].sqlType) {
+  case SQL_BIT:
+    return text.toInt() ? QStringLiteral("TRUE") : QStringLiteral("FALSE");
+  case SQL_TINYINT:
+  case SQL_SMALLINT:
+  case SQL_INTEGER:
+    return QString::asprintf("%d", text.toInt());
+  case SQL_REAL:
+  case SQL_FLOAT:
+  case SQL_DOUBLE:
+    return QString::asprintf("%10.2f", text.toDouble());
+  case SQL_DATE:
+  case SQL_TIMESTAMP:
+  case SQL_TYPE_DATE:
+  case SQL_TYPE_TIMESTAMP:
+    return FormatDate(text);
+  default:
+    return text;
+  }
+}
+
+QString CDbTable::GetFieldName(int column) const
+{
+  if (!m_pResult || column < 0 || column >= static_cast<int>(m_pResult->columns.size()))
+    return QString();
+  return m_pResult->columns[column].name;
+}
+
+short CDbTable::GetFieldType(int column) const
+{
+  if (!m_pResult || column < 0 || column >= static_cast<int>(m_pResult->columns.size()))
+    return 0;
+  return m_pResult->columns[column].sqlType;
+}
+
+void CDbTable::RefreshFieldCount() { m_nFieldCount = m_pResult ? static_cast<int>(m_pResult->columns.size()) : 0; }
+
+void CDbTable::SetField(const QString& value, const QString& name)
+{
+  // After a failed Append there is no row of ours to write into.
+  if (m_nRecNo == -1)
+    return;
+  ExecuteSql(QStringLiteral("UPDATE ") + m_strTable + QStringLiteral(" SET `") + MapColumnName(name)
+             + QStringLiteral("` =") + SqlLiteral(value) + QStringLiteral(" WHERE ") + m_strKeyColumn
+             + QLatin1Char('=') + QString::number(m_nRecNo));
+}
+
+void CDbTable::SetFieldDouble(double value, const QString& name) { SetField(QString::asprintf("%f", value), name); }
+
+void CDbTable::SetFieldInt(int value, const QString& name) { SetField(QString::asprintf("%d", value), name); }
+
+bool CDbTable::Append()
+{
+  // The insert and its LAST_INSERT_ID belong together on a shared connection.
+  const std::lock_guard guard(m_pDatabase->Lock());
+  if (!ExecuteSql(QStringLiteral("INSERT INTO ") + m_strTable + QStringLiteral("() VALUES ()"))) {
+    m_nRecNo = -1;
+    return false;
+  }
+  return ReadLastInsertId();
+}
+
+bool CDbTable::ReadLastInsertId()
+{
+  Query(QStringLiteral("SELECT LAST_INSERT_ID()"), true);
+  First();
+  m_nRecNo = GetFieldValue(0).toInt();
+  Close();
+  return true;
+}
+
+bool CDbTable::Delete(bool really)
+{
+  if (really)
+    ExecuteSql(QString::asprintf("DELETE FROM %s WHERE %s = %d", qPrintable(m_strTable), qPrintable(m_strKeyColumn), m_nRecNo));
+  return really;
+}
+
+int CDbTable::Count()
+{
+  CDbTable counter(&theDatabase);
+  if (!counter.Query(QStringLiteral("select count(%1) from %2").arg(m_strKeyColumn, m_strTable), true))
+    return 0;
+  return counter.GetFieldValue(0).toInt();
+}
+
+bool CDbTable::IsDatabaseOpen() const { return m_pDatabase->IsOpen(); }
+
+QString CDbTable::BrowseFile(QString& fileBuffer, const QString& filter, const QString& title,
+                             const QString& defaultExtension)
+{
+  fileBuffer.clear();
+  FileDialogRequest request;
+  request.filter = filter;
+  request.title = title;
+  request.defaultExtension = defaultExtension;
+  fileBuffer = AskFileName(request);
+  return fileBuffer;
+}
+
+void CDbTable::AppendColumnDef(QString& columnText, const QString& name, int typeCode, const QString& width,
+                               const QString& extra) const
+{
+  if (!columnText.isEmpty())
+    columnText += QLatin1Char(',');
+  // Backquoted: some stored names (leave, maxvalue) are words of the server.
+  columnText += QLatin1Char('`') + MapColumnName(name) + QLatin1Char('`');
+  QString type;
+  if (typeCode == SQL_TIMESTAMP)
+    type = QStringLiteral("TIMESTAMP");
+  else if (typeCode == SQL_DECIMAL)
+    type = QStringLiteral("DECIMAL(") + width + QLatin1Char(')');
+  else if (auto it = m_typeMap.find(typeCode); it != m_typeMap.end())
+    type = it->second;
+  if (typeCode == SQL_CHAR || typeCode == SQL_VARCHAR)
+    type.replace(QStringLiteral("50"), width);
+  columnText += QLatin1Char(' ') + type + QLatin1Char(' ') + extra;
+}
+
+bool CDbTable::CreateTable(const QString& name, const FieldDef* columns, const IndexDef* /*tags*/)
+{
+  const QString table = StoredTableName(name);
+  QString columnText;
+  AppendColumnDef(columnText, QStringLiteral("REC_NUM"), SQL_TINYINT, QStringLiteral("6"),
+                  QStringLiteral("NOT NULL AUTO_INCREMENT"));
+  for (const FieldDef* field = columns; field && field->name; ++field) {
+    const QString fieldName = QString::fromLatin1(field->name);
+    switch (field->type) {
+    case u'C':
+      AppendColumnDef(columnText, fieldName, SQL_VARCHAR, QString::number(field->width), QString());
+      break;
+    case u'N':
+      // Numbers with decimals keep them: half days and hour fractions.
+      if (field->decimals > 0)
+        AppendColumnDef(columnText, fieldName, SQL_DECIMAL,
+                        QStringLiteral("%1,%2").arg(std::max<int>(field->width, field->decimals)).arg(field->decimals),
+                        QString());
+      else
+        AppendColumnDef(columnText, fieldName, SQL_INTEGER, QString::number(field->width), QString());
+      break;
+    case u'T':
+      AppendColumnDef(columnText, fieldName, SQL_TIMESTAMP, QString::number(field->width), QString());
+      break;
+    default:
+      AppendColumnDef(columnText, fieldName, SQL_CHAR, QString::number(field->width), QString());
+      break;
+    }
+  }
+  columnText += QStringLiteral(" ,PRIMARY KEY (REC_NUM)");
+  m_strCreateSql = QStringLiteral("CREATE TABLE ") + table + QLatin1Char('(') + columnText + QLatin1Char(')');
+  if (!ExecuteSql(m_strCreateSql))
+    return false;
+  return Open(name);
+}

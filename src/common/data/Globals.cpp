@@ -1,0 +1,3 @@
+#include "common/data/Globals.h"
+
+int g_nLanguage = 0;

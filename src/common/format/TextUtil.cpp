@@ -1,0 +1,39 @@
+#include "common/format/TextUtil.h"
+
+#include <algorithm>
+#include <limits>
+
+namespace {
+// The C locale's white space and digits, nothing wider.
+bool IsCSpace(QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
+bool IsCDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+} // namespace
+
+int LeadingInt(QStringView text)
+{
+  qsizetype i = 0;
+  while (i < text.size() && IsCSpace(text[i]))
+    ++i;
+  bool negative = false;
+  if (i < text.size() && (text[i] == u'-' || text[i] == u'+'))
+    negative = text[i++] == u'-';
+  // Saturates instead of overflowing on an absurdly long digit run.
+  constexpr qint64 limit = std::numeric_limits<int>::max();
+  qint64 value = 0;
+  for (; i < text.size() && IsCDigit(text[i]); ++i)
+    value = qMin(value * 10 + (text[i].unicode() - u'0'), limit);
+  return static_cast<int>(negative ? -value : value);
+}
+
+bool IsAllDigits(QStringView text)
+{
+  return !text.isEmpty() && std::all_of(text.begin(), text.end(), IsCDigit);
+}
+
+QString CutTrailingBlanks(const QString& text)
+{
+  qsizetype end = text.size();
+  while (end > 0 && text[end - 1] == u' ')
+    --end;
+  return text.left(end);
+}

@@ -1,0 +1,170 @@
+#include "common/gui/AppDialog.h"
+
+#include "common/data/LangText.h"
+#include "platform/MessageBox.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QEvent>
+#include <QGroupBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+
+CAppDialog::CAppDialog(int templateId, QWidget* parent)
+    : QDialog(parent)
+    , m_nTemplateId(templateId)
+{
+}
+
+int CAppDialog::DoModal()
+{
+  return BeginRun() ? exec() : result();
+}
+
+void CAppDialog::EndDialog(int result)
+{
+  done(result);
+}
+
+QWidget* CAppDialog::GetDlgItem(int id) const
+{
+  return FindControl(this, id);
+}
+
+QString CAppDialog::GetDlgItemText(int id) const
+{
+  QWidget* control = GetDlgItem(id);
+  if (auto* edit = qobject_cast<QLineEdit*>(control))
+    return edit->text();
+  if (auto* button = qobject_cast<QAbstractButton*>(control))
+    return button->text();
+  if (auto* label = qobject_cast<QLabel*>(control))
+    return label->text();
+  if (auto* combo = qobject_cast<QComboBox*>(control))
+    return combo->currentText();
+  if (auto* group = qobject_cast<QGroupBox*>(control))
+    return group->title();
+  return {};
+}
+
+void CAppDialog::SetDlgItemText(int id, const QString& text)
+{
+  QWidget* control = GetDlgItem(id);
+  if (auto* edit = qobject_cast<QLineEdit*>(control))
+    edit->setText(text);
+  else if (auto* button = qobject_cast<QAbstractButton*>(control))
+    button->setText(text);
+  else if (auto* label = qobject_cast<QLabel*>(control))
+    label->setText(text);
+  else if (auto* combo = qobject_cast<QComboBox*>(control); combo && combo->isEditable())
+    combo->setEditText(text);
+  else if (auto* group = qobject_cast<QGroupBox*>(control))
+    group->setTitle(text);
+}
+
+void CAppDialog::EnableVisualStyle(bool)
+{
+}
+
+int CAppDialog::OnNotify(int, NotifyRecord&)
+{
+  return 0;
+}
+
+void CAppDialog::RegisterControl(int id, QWidget* control)
+{
+  SetControlId(control, id);
+  if (auto* button = qobject_cast<QAbstractButton*>(control)) {
+    connect(button, &QAbstractButton::clicked, this, [this, id] { RouteCommand(id, BN_CLICKED); });
+    if (auto* push = qobject_cast<QPushButton*>(button); push && id == IDOK)
+      push->setDefault(true);
+  } else if (auto* edit = qobject_cast<QLineEdit*>(control)) {
+    connect(edit, &QLineEdit::textChanged, this, [this, id] { RouteCommand(id, EN_CHANGE); });
+    edit->installEventFilter(this);
+  } else if (auto* combo = qobject_cast<QComboBox*>(control)) {
+    connect(combo, &QComboBox::activated, this, [this, id] { RouteCommand(id, CBN_SELCHANGE); });
+    if (combo->lineEdit())
+      connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, id] { RouteCommand(id, CBN_EDITCHANGE); });
+  }
+}
+
+void CAppDialog::MapCommand(int id, int code, std::function<void()> handler)
+{
+  m_handlers[{id, code}] = std::move(handler);
+}
+
+void CAppDialog::RouteCommand(int id, int code)
+{
+  OnAnyCommand();
+  if (const auto handler = m_handlers.find({id, code}); handler != m_handlers.end())
+    handler->second();
+  else if (id == IDOK && code == BN_CLICKED)
+    OnOK();
+  else if (id == IDCANCEL && code == BN_CLICKED)
+    OnCancel();
+}
+
+bool CAppDialog::TranslateItem(int id, const QString& key, const QString& suffix)
+{
+  QString text = key;
+  if (!CLangText().Lookup(text))
+    return false;
+  SetDlgItemText(id, text + suffix);
+  return true;
+}
+
+void CAppDialog::OnOK()
+{
+  EndDialog(IDOK);
+}
+
+void CAppDialog::OnCancel()
+{
+  EndDialog(IDCANCEL);
+}
+
+bool CAppDialog::BeginRun()
+{
+  if (m_bRunning)
+    return true;
+  m_bRunning = true;
+  OnInitDialog();
+  return m_bRunning;  // false when OnInitDialog ended the dialog
+}
+
+void CAppDialog::setVisible(bool visible)
+{
+  if (visible && !BeginRun())
+    return;
+  QDialog::setVisible(visible);
+}
+
+void CAppDialog::done(int result)
+{
+  m_bRunning = false;
+  QDialog::done(result);
+}
+
+// Qt's own ways to end a dialog (Escape and the window's close button call
+// reject) run as the OK and Cancel commands do.
+void CAppDialog::accept()
+{
+  RouteCommand(IDOK, BN_CLICKED);
+}
+
+void CAppDialog::reject()
+{
+  RouteCommand(IDCANCEL, BN_CLICKED);
+}
+
+bool CAppDialog::eventFilter(QObject* watched, QEvent* event)
+{
+  // Only while the dialog runs (an ended dialog's edits lose the focus too),
+  // and not for an edit that is being destroyed: its type is a plain widget
+  // by then, and the dialog's members around it may be gone already.
+  const auto* edit = qobject_cast<QLineEdit*>(watched);
+  if (event->type() == QEvent::FocusOut && edit && isVisible())
+    RouteCommand(ControlId(edit), EN_KILLFOCUS);
+  return QDialog::eventFilter(watched, event);
+}

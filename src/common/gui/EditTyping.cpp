@@ -1,0 +1,106 @@
+#include "common/gui/EditTyping.h"
+
+#include <Qt>
+
+int CursorOffFixed(const FixedLayout& layout, int cursor)
+{
+  return layout.IsFixed(cursor) ? cursor + 1 : cursor;
+}
+
+int StepLeft(const FixedLayout& layout, int cursor)
+{
+  if (cursor <= 0)
+    return cursor;
+  --cursor;
+  if (cursor > 0 && layout.IsFixed(cursor))
+    --cursor;
+  return cursor;
+}
+
+int StepRight(const FixedLayout& layout, int cursor)
+{
+  if (cursor >= layout.length)
+    return layout.length;
+  ++cursor;
+  if (layout.IsFixed(cursor))
+    ++cursor;
+  return qMin(cursor, layout.length);
+}
+
+int CursorAfterKeyDown(const FixedLayout& layout, int selectionStart, int qtKey)
+{
+  const int cursor = CursorOffFixed(layout, selectionStart);
+  if (qtKey == Qt::Key_Left)
+    return StepLeft(layout, cursor);
+  if (qtKey == Qt::Key_Right)
+    return StepRight(layout, cursor);
+  return cursor;
+}
+
+void WritePlace(QString& text, int place, QChar ch)
+{
+  if (text.size() <= place)
+    text = text.leftJustified(place + 1, u'_');
+  text[place] = ch;
+}
+
+int TypeDigit(const FixedLayout& layout, QString& text, int cursor, QChar digit)
+{
+  if (cursor >= layout.length)
+    return cursor;
+  WritePlace(text, cursor, digit);
+  ++cursor;
+  if (layout.IsFixed(cursor)) {
+    WritePlace(text, cursor, layout.fixedChar);
+    ++cursor;
+  }
+  return cursor;
+}
+
+int RemoveDigitBefore(const FixedLayout& layout, QString& text, int cursor)
+{
+  int removed = qMin(cursor, int(text.size())) - 1;
+  while (removed >= 0 && layout.IsFixed(removed))
+    --removed;
+  if (removed < 0)
+    return cursor;
+  // Close up the digit places after the removed one.
+  int to = removed;
+  for (int from = removed + 1; from < text.size(); ++from) {
+    if (layout.IsFixed(from))
+      continue;
+    text[to] = text[from];
+    to = from;
+  }
+  text[to] = u'_';
+  return StepLeft(layout, cursor);
+}
+
+bool TypeTimeChar(const TimeLayout& layout, QString& text, int& cursor, QChar ch)
+{
+  if (IsAsciiDigit(ch)) {
+    if (cursor == 0 && layout.digitSkipsSign)
+      cursor = 1;
+    if (cursor >= layout.places.length)
+      return false;
+    cursor = TypeDigit(layout.places, text, cursor, ch);
+    return true;
+  }
+  if (ch == u'\b') {
+    if (cursor < layout.firstBackspace)
+      return false;
+    cursor = RemoveDigitBefore(layout.places, text, cursor);
+    return true;
+  }
+  if (ch != u'+' && ch != u'-')
+    return false;
+  if (layout.signAnywhere) {
+    WritePlace(text, 0, ch == u'-' ? u'-' : u' ');
+    return true;
+  }
+  if (cursor != 0)
+    return false;
+  WritePlace(text, 0, ch);
+  cursor = 1;
+  return true;
+}

@@ -1,0 +1,679 @@
+#include "common/gui/GridBase.h"
+
+#include "common/gui/Notify.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QFocusEvent>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStyledItemDelegate>
+#include <algorithm>
+
+namespace {
+constexpr int kTypeRole = Qt::UserRole + 1;
+constexpr int kChoicesRole = Qt::UserRole + 2;
+constexpr int kMaskRole = Qt::UserRole + 3;
+constexpr int kSpinWidth = 14;  // the spin buttons at the right of a cell
+
+const QColor kGreyRow(230, 230, 230);
+const QColor kHeadingBack(181, 189, 210);
+const QColor kHeadingText(0, 0, 128);
+
+// The grid's input mask ("99:99") as a Qt input mask with "_" for free places.
+QString QtInputMask(const QString& mask)
+{
+  QString qtMask;
+  for (const QChar ch : mask) {
+    if (ch == u'9' || ch == u'0' || ch == u'#')
+      qtMask += u'9';
+    else if (ch == u'A')
+      qtMask += u'N';
+    else if (QStringLiteral("aNnXxDdHhBb><!;[]{}\\").contains(ch))  // Qt's own mask characters
+      qtMask += QStringLiteral("\\") + ch;
+    else
+      qtMask += ch;
+  }
+  return qtMask + QStringLiteral(";_");
+}
+
+QRect SpinRect(const QRect& cell)
+{
+  return {cell.right() - kSpinWidth + 1, cell.top(), kSpinWidth, cell.height()};
+}
+} // namespace
+
+// Editors, check boxes, spin buttons and the grey row of the grid's cells.
+class CGridDelegate : public QStyledItemDelegate {
+public:
+  explicit CGridDelegate(CGridBase* grid)
+      : QStyledItemDelegate(grid)
+      , m_pGrid(grid)
+  {
+  }
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem&, const QModelIndex& index) const override
+  {
+    if (index.data(kTypeRole).toInt() == CGridBase::CELLTYPE_DROPLIST)
+      return DropList(parent, index);
+    auto* edit = new QLineEdit(parent);
+    edit->setFrame(false);
+    const QString mask = index.data(kMaskRole).toString();
+    if (!mask.isEmpty())
+      edit->setInputMask(QtInputMask(mask));
+    return edit;
+  }
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override
+  {
+    const QString text = index.data().toString();
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+      combo->setCurrentText(text);
+    else
+      static_cast<QLineEdit*>(editor)->setText(text);
+  }
+
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override
+  {
+    if (auto* combo = qobject_cast<QComboBox*>(editor))
+      model->setData(index, combo->currentText());
+    else
+      model->setData(index, static_cast<QLineEdit*>(editor)->text());
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
+  {
+    QStyledItemDelegate::paint(painter, option, index);
+    if (index.data(kTypeRole).toInt() != CGridBase::CELLTYPE_SPIN)
+      return;
+    QStyleOption arrow;
+    arrow.initFrom(m_pGrid);
+    const QRect spin = SpinRect(option.rect);
+    arrow.rect = spin.adjusted(0, 0, 0, -spin.height() / 2);
+    m_pGrid->style()->drawPrimitive(QStyle::PE_IndicatorSpinUp, &arrow, painter, m_pGrid);
+    arrow.rect = spin.adjusted(0, spin.height() / 2, 0, 0);
+    m_pGrid->style()->drawPrimitive(QStyle::PE_IndicatorSpinDown, &arrow, painter, m_pGrid);
+  }
+
+protected:
+  void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override
+  {
+    QStyledItemDelegate::initStyleOption(option, index);
+    if (index.data(kTypeRole).toInt() == CGridBase::CELLTYPE_CHECKBOX) {
+      option->features |= QStyleOptionViewItem::HasCheckIndicator;
+      option->checkState = option->text == u"1" ? Qt::Checked : Qt::Unchecked;
+      option->text.clear();
+    }
+    if (m_pGrid->IsRowGreyed(index.row())) {
+      option->backgroundBrush = kGreyRow;
+      option->state &= ~QStyle::State_Selected;
+    }
+  }
+
+  // Enter ends the edit at once and moves on, as Tab does; the editor does
+  // not pass the key on to the dialog.
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    auto* edit = qobject_cast<QLineEdit*>(watched);
+    if (edit && event->type() == QEvent::KeyPress) {
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        emit commitData(edit);
+        emit closeEditor(edit, QAbstractItemDelegate::SubmitModelCache);
+        return true;
+      }
+    }
+    return QStyledItemDelegate::eventFilter(watched, event);
+  }
+
+private:
+  QComboBox* DropList(QWidget* parent, const QModelIndex& index) const
+  {
+    auto* combo = new QComboBox(parent);
+    combo->addItems(index.data(kChoicesRole).toString().split(u'\n', Qt::SkipEmptyParts));
+    auto* self = const_cast<CGridDelegate*>(this);
+    connect(combo, &QComboBox::activated, self, [self, combo] {
+      emit self->commitData(combo);
+      emit self->closeEditor(combo);
+    });
+    QMetaObject::invokeMethod(combo, &QComboBox::showPopup, Qt::QueuedConnection);
+    return combo;
+  }
+
+  CGridBase* m_pGrid;
+};
+
+CGridBase::CGridBase(QWidget* parent)
+    : QTableWidget(parent)
+{
+  setItemDelegate(new CGridDelegate(this));
+  setEditTriggers(NoEditTriggers);
+  setSelectionMode(SingleSelection);
+  setSelectionBehavior(SelectItems);
+  QFont font(QStringLiteral("Arial"));
+  font.setPixelSize(14);
+  font.setWeight(QFont::Medium);
+  setFont(font);
+  // The headings' clicks come through the event filter; clickable Qt
+  // headings would select columns and turn the sort arrow themselves.
+  horizontalHeader()->setSectionsClickable(false);
+  horizontalHeader()->setContextMenuPolicy(Qt::CustomContextMenu);
+  horizontalHeader()->viewport()->installEventFilter(this);
+  verticalHeader()->setSectionsClickable(false);
+  verticalHeader()->viewport()->installEventFilter(this);
+  connect(this, &QTableWidget::currentCellChanged, this, &CGridBase::CurrentCellMoved);
+  connect(horizontalHeader(), &QHeaderView::customContextMenuRequested, this, [this](QPoint pos) {
+    if (m_bMenuEnabled)
+      ShowMenu(horizontalHeader()->logicalIndexAt(pos), -1, TOP_HEADING, horizontalHeader()->mapToGlobal(pos));
+  });
+}
+
+void CGridBase::SetColCount(int count)
+{
+  setColumnCount(count);
+  for (int col = 0; col < count; ++col)
+    CellItem(col, -1);
+}
+
+int CGridBase::SetCellText(int col, int row, const QString& text)
+{
+  if (row >= rowCount())
+    setRowCount(row + 1);
+  if (QTableWidgetItem* cell = CellItem(col, row))
+    cell->setText(text);
+  return 0;
+}
+
+QString CGridBase::GetCellText(int col, int row) const
+{
+  const QTableWidgetItem* item = FindItem(col, row);
+  return item ? item->text() : QString();
+}
+
+void CGridBase::SetCellType(int col, int row, int type, const QString& choices)
+{
+  if (QTableWidgetItem* cell = CellItem(col, row)) {
+    cell->setData(kTypeRole, type);
+    cell->setData(kChoicesRole, choices);
+  }
+}
+
+void CGridBase::SetCellMask(int col, int row, const QString& mask)
+{
+  if (QTableWidgetItem* cell = CellItem(col, row))
+    cell->setData(kMaskRole, mask);
+}
+
+void CGridBase::SetCellNote(int col, int row, const QString& note)
+{
+  if (QTableWidgetItem* cell = CellItem(col, row))
+    cell->setToolTip(note);
+}
+
+void CGridBase::SortBy(int col, bool ascending)
+{
+  SortRows(col, ascending, rowCount());
+}
+
+bool CGridBase::StartEdit()
+{
+  const int col = currentColumn();
+  const int row = currentRow();
+  if (!IsCell(col, row) || CellTypeOf(col, row) == CELLTYPE_CHECKBOX || !OnEditStarting(col, row))
+    return false;
+  return edit(currentIndex(), AllEditTriggers, nullptr);
+}
+
+void CGridBase::RedrawAll()
+{
+  viewport()->update();
+}
+
+void CGridBase::EnableSortOnHeading(bool enable, bool keepLastRow)
+{
+  m_bSortOnHeading = enable;
+  m_bKeepLastRow = keepLastRow;
+  horizontalHeader()->setSortIndicatorShown(enable);
+  horizontalHeader()->setSortIndicator(-1, Qt::AscendingOrder);
+}
+
+void CGridBase::EnableRowHighlight(bool enable)
+{
+  m_bHighlightRow = enable;
+}
+
+void CGridBase::AllowSizing(bool columns, bool rows)
+{
+  horizontalHeader()->setSectionResizeMode(columns ? QHeaderView::Interactive : QHeaderView::Fixed);
+  verticalHeader()->setSectionResizeMode(rows ? QHeaderView::Interactive : QHeaderView::Fixed);
+}
+
+void CGridBase::RedirectEdit(int col, int row)
+{
+  m_bRedirect = true;
+  m_nRedirectCol = col;
+  m_nRedirectRow = row;
+}
+
+void CGridBase::EnableMenu(bool enable)
+{
+  m_bMenuEnabled = enable;
+}
+
+void CGridBase::AddMenuItem(int id, const QString& text)
+{
+  m_menuItems.emplace_back(id, text);
+}
+
+void CGridBase::EmptyMenu()
+{
+  m_menuItems.clear();
+}
+
+bool CGridBase::IsRowGreyed(int row) const
+{
+  return m_bRowGreyed && row == currentRow();
+}
+
+// --- the events ---
+
+void CGridBase::OnGridFocus(int section)
+{
+  if (section == GRID && m_bRowGreyed) {
+    m_bRowGreyed = false;
+    RedrawAll();
+  }
+}
+
+void CGridBase::OnGridFocusLost(int section, QWidget*)
+{
+  if (section == GRID && m_bHighlightRow && !m_bRowGreyed) {
+    m_bRowGreyed = true;
+    RedrawAll();
+  }
+}
+
+void CGridBase::OnColumnChanged(int, int newCol)
+{
+  NotifyRecord record;
+  record.value[1] = newCol;
+  SendNotify(this, NM_GRID_COLCHANGED, record);
+}
+
+int CGridBase::OnRowChanged(int, int newRow)
+{
+  // A grey row follows the current row: the delegate paints whichever row
+  // is current, so no colours are saved and none can come back wrong.
+  return Notice(NM_GRID_ROWCHANGED, 0, newRow);
+}
+
+void CGridBase::OnCellChanged(int oldCol, int newCol, int oldRow, int newRow)
+{
+  if (IsCell(oldCol, oldRow) && GetCellText(oldCol, oldRow) != m_strSavedText)
+    Notice(NM_GRID_CELLEDITED, oldCol, oldRow);
+  Notice(NM_GRID_CELLCHANGED, newCol, newRow);
+  m_strSavedText = GetCellText(newCol, newRow);
+}
+
+void CGridBase::OnLClicked(int col, int row, bool pressed, QPoint point)
+{
+  if (pressed)
+    return;
+  NotifyRecord record;
+  record.value = {col + 1, row, 0, 0, 0, point.x(), point.y(), ControlId(this)};
+  SendNotify(this, NM_GRID_LCLICKED, record);
+}
+
+void CGridBase::OnRightClicked(int col, int row, bool pressed, QPoint point)
+{
+  if (pressed)
+    return;
+  NotifyRecord record;
+  record.value = {col + 1, row, 0, 0, 0, point.x(), point.y(), ControlId(this)};
+  SendNotify(this, NM_GRID_RCLICKED, record);
+}
+
+void CGridBase::OnDClicked(int col, int row, QPoint point)
+{
+  NotifyRecord record;
+  record.value = {col + 1, row, 0, 0, 0, point.x(), point.y(), ControlId(this)};
+  SendNotify(this, NM_GRID_DCLICKED, record);
+}
+
+void CGridBase::OnHeadingClicked(int col, int row, bool pressed)
+{
+  if (!pressed)
+    return;
+  Notice(NM_GRID_HEADINGCLICKED, col, row);
+  if (!m_bSortOnHeading)
+    return;
+  m_bSortAscending = col == m_nSortCol ? !m_bSortAscending : true;
+  m_nSortCol = col;
+  const int sorted = rowCount() - (m_bKeepLastRow ? 1 : 0);
+  // A single row sorts descending, as the grid always did.
+  const bool ascending = m_bSortAscending && sorted > 1;
+  SortRows(col, ascending, sorted);
+  horizontalHeader()->setSortIndicator(col, ascending ? Qt::AscendingOrder : Qt::DescendingOrder);
+  RedrawAll();
+}
+
+void CGridBase::OnSideHeadingDoubleClicked(int col, int row, QPoint point)
+{
+  NotifyRecord record;
+  record.value[0] = col;
+  record.value[1] = row;
+  record.SetPoint(point);
+  SendNotify(this, NM_GRID_DCLICKED, record);
+}
+
+int CGridBase::OnCellTypeNotice(int type, int col, int row, int message)
+{
+  NotifyRecord record;
+  record.value[0] = col + 1;
+  record.value[1] = row;
+  record.value[4] = message;
+  record.value[7] = type;
+  SendNotify(this, NM_GRID_CELLTYPE, record);
+  return true;
+}
+
+bool CGridBase::OnEditStarting(int, int)
+{
+  return true;
+}
+
+bool CGridBase::OnEditFinished(int col, int row, const QString&, bool)
+{
+  NotifyRecord record;
+  record.value[0] = col;
+  record.value[1] = row;
+  SendNotify(this, NM_GRID_EDITFINISHED, record);
+  return true;
+}
+
+bool CGridBase::OnEditMoving(int oldCol, int oldRow, int& newCol, int& newRow)
+{
+  m_bRedirect = false;
+  NotifyRecord record;
+  record.value = {newCol + 1, newRow, oldCol, oldRow, 0, 0, 0, ControlId(this)};
+  SendNotify(this, NM_GRID_EDITMOVING, record);
+  if (m_bRedirect) {
+    newCol = m_nRedirectCol;
+    newRow = m_nRedirectRow;
+  }
+  return true;
+}
+
+void CGridBase::OnMenuCommand(int, int, int, int item)
+{
+  NotifyRecord record;
+  record.code = item;
+  SendNotify(this, NM_GRID_MENUCOMMAND, record);
+}
+
+bool CGridBase::OnMenuOpening(int col, int row, int)
+{
+  if (currentRow() >= 0 && col >= 0)
+    setCurrentCell(currentRow(), col);
+  Notice(NM_GRID_MENUOPENING, col, row);
+  return true;
+}
+
+// --- Qt's events, turned into the grid's ---
+
+void CGridBase::focusInEvent(QFocusEvent* event)
+{
+  QTableWidget::focusInEvent(event);
+  OnGridFocus(GRID);
+}
+
+void CGridBase::focusOutEvent(QFocusEvent* event)
+{
+  QTableWidget::focusOutEvent(event);
+  QWidget* newFocus = QApplication::focusWidget();
+  if (!newFocus || !isAncestorOf(newFocus))  // the grid's own editor is no loss
+    OnGridFocusLost(GRID, newFocus);
+}
+
+void CGridBase::mousePressEvent(QMouseEvent* event)
+{
+  QTableWidget::mousePressEvent(event);
+  const QPoint point = event->position().toPoint();
+  const int col = columnAt(point.x());
+  const int row = rowAt(point.y());
+  if (!IsCell(col, row))
+    return;
+  if (event->button() == Qt::LeftButton) {
+    OnLClicked(col, row, true, point);
+    ClickCellType(col, row, point);
+  } else if (event->button() == Qt::RightButton) {
+    OnRightClicked(col, row, true, point);
+  }
+}
+
+void CGridBase::mouseReleaseEvent(QMouseEvent* event)
+{
+  QTableWidget::mouseReleaseEvent(event);
+  const QPoint point = event->position().toPoint();
+  const int col = columnAt(point.x());
+  const int row = rowAt(point.y());
+  if (!IsCell(col, row))
+    return;
+  if (event->button() == Qt::LeftButton) {
+    OnLClicked(col, row, false, point);
+  } else if (event->button() == Qt::RightButton) {
+    OnRightClicked(col, row, false, point);
+    if (m_bMenuEnabled)
+      ShowMenu(col, row, GRID, viewport()->mapToGlobal(point));
+  }
+}
+
+void CGridBase::mouseDoubleClickEvent(QMouseEvent* event)
+{
+  QTableWidget::mouseDoubleClickEvent(event);
+  const QPoint point = event->position().toPoint();
+  const int col = columnAt(point.x());
+  const int row = rowAt(point.y());
+  if (IsCell(col, row))
+    OnDClicked(col, row, point);
+}
+
+bool CGridBase::eventFilter(QObject* watched, QEvent* event)
+{
+  const auto* mouse = dynamic_cast<QMouseEvent*>(event);
+  if (mouse && watched == horizontalHeader()->viewport() && event->type() == QEvent::MouseButtonPress
+      && mouse->button() == Qt::LeftButton) {
+    const int col = horizontalHeader()->logicalIndexAt(mouse->position().toPoint());
+    if (col >= 0)
+      OnHeadingClicked(col, -1, true);
+  } else if (mouse && watched == verticalHeader()->viewport() && event->type() == QEvent::MouseButtonDblClick) {
+    const QPoint point = mouse->position().toPoint();
+    const int row = verticalHeader()->logicalIndexAt(point);
+    if (row >= 0)
+      OnSideHeadingDoubleClicked(-1, row, point);
+  }
+  return QTableWidget::eventFilter(watched, event);
+}
+
+bool CGridBase::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
+{
+  const bool editing = QTableWidget::edit(index, trigger, event);
+  if (editing)
+    m_editIndex = index;
+  return editing;
+}
+
+void CGridBase::commitData(QWidget* editor)
+{
+  const int col = m_editIndex.column();
+  const int row = m_editIndex.row();
+  if (qobject_cast<QComboBox*>(editor)) {
+    QTableWidget::commitData(editor);
+    OnCellTypeNotice(CELLTYPE_DROPLIST, col, row, CTM_DROPLIST_SELECTED);
+  } else if (OnEditFinished(col, row, static_cast<QLineEdit*>(editor)->text(), false)) {
+    QTableWidget::commitData(editor);
+  }
+}
+
+void CGridBase::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+  const int col = m_editIndex.column();
+  const int row = m_editIndex.row();
+  const bool textEditor = qobject_cast<QLineEdit*>(editor) != nullptr;
+  QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+  if (!textEditor)
+    return;
+  if (hint == QAbstractItemDelegate::RevertModelCache) {
+    OnEditFinished(col, row, QString(), true);
+    return;
+  }
+  int newCol = col;
+  int newRow = row;
+  if (hint == QAbstractItemDelegate::EditNextItem)
+    ++newCol;
+  else if (hint == QAbstractItemDelegate::EditPreviousItem)
+    --newCol;
+  else if (hint == QAbstractItemDelegate::SubmitModelCache)
+    ++newRow;
+  else
+    return;
+  if (!IsCell(newCol, newRow))
+    return;
+  const bool goOn = OnEditMoving(col, row, newCol, newRow);
+  setCurrentCell(newRow, newCol);
+  if (goOn)
+    StartEdit();
+}
+
+// --- inside ---
+
+QTableWidgetItem* CGridBase::CellItem(int col, int row)
+{
+  // Qt drops items outside the table without taking them.
+  if (col < -1 || col >= columnCount() || row < -1 || row >= rowCount() || (col < 0 && row < 0))
+    return nullptr;
+  if (row < 0) {
+    QTableWidgetItem* heading = horizontalHeaderItem(col);
+    if (!heading) {
+      heading = new QTableWidgetItem;
+      heading->setBackground(kHeadingBack);
+      heading->setForeground(kHeadingText);
+      heading->setTextAlignment(Qt::AlignCenter);
+      setHorizontalHeaderItem(col, heading);
+    }
+    return heading;
+  }
+  if (col < 0) {
+    QTableWidgetItem* heading = verticalHeaderItem(row);
+    if (!heading) {
+      heading = new QTableWidgetItem;
+      setVerticalHeaderItem(row, heading);
+    }
+    return heading;
+  }
+  QTableWidgetItem* cell = item(row, col);
+  if (!cell) {
+    cell = new QTableWidgetItem;
+    setItem(row, col, cell);
+  }
+  return cell;
+}
+
+const QTableWidgetItem* CGridBase::FindItem(int col, int row) const
+{
+  if (row < 0)
+    return horizontalHeaderItem(col);
+  if (col < 0)
+    return verticalHeaderItem(row);
+  return item(row, col);
+}
+
+int CGridBase::CellTypeOf(int col, int row) const
+{
+  const QTableWidgetItem* cell = FindItem(col, row);
+  return cell ? cell->data(kTypeRole).toInt() : CELLTYPE_NORMAL;
+}
+
+bool CGridBase::IsCell(int col, int row) const
+{
+  return col >= 0 && row >= 0 && col < columnCount() && row < rowCount();
+}
+
+int CGridBase::Notice(int code, int col, int row)
+{
+  NotifyRecord record;
+  record.value[0] = col + 1;
+  record.value[1] = row;
+  record.value[7] = ControlId(this);
+  return SendNotify(this, code, record);
+}
+
+void CGridBase::CurrentCellMoved(int row, int col, int oldRow, int oldCol)
+{
+  if (!IsCell(col, row))
+    return;
+  if (col != oldCol)
+    OnColumnChanged(oldCol, col);
+  if (row != oldRow)
+    OnRowChanged(oldRow, row);
+  OnCellChanged(oldCol, col, oldRow, row);
+}
+
+void CGridBase::ClickCellType(int col, int row, QPoint point)
+{
+  switch (CellTypeOf(col, row)) {
+  case CELLTYPE_CHECKBOX:
+    SetCellText(col, row, GetCellText(col, row) == u"1" ? QStringLiteral("0") : QStringLiteral("1"));
+    OnCellTypeNotice(CELLTYPE_CHECKBOX, col, row, CTM_CHECKED);
+    break;
+  case CELLTYPE_SPIN: {
+    const QRect spin = SpinRect(visualRect(model()->index(row, col)));
+    if (spin.contains(point))
+      OnCellTypeNotice(CELLTYPE_SPIN, col, row, point.y() < spin.center().y() ? CTM_SPIN_UP : CTM_SPIN_DOWN);
+    break;
+  }
+  case CELLTYPE_DROPLIST: edit(model()->index(row, col), AllEditTriggers, nullptr); break;
+  default: break;
+  }
+}
+
+void CGridBase::ShowMenu(int col, int row, int section, QPoint globalPos)
+{
+  if (!OnMenuOpening(col, row, section) || m_menuItems.empty())
+    return;
+  QMenu menu(this);
+  for (const auto& [id, text] : m_menuItems)
+    menu.addAction(text)->setData(id);
+  if (const QAction* chosen = menu.exec(globalPos))
+    OnMenuCommand(col, row, section, chosen->data().toInt());
+}
+
+void CGridBase::SortRows(int col, bool ascending, int count)
+{
+  struct Row {
+    QString key;
+    QTableWidgetItem* heading;
+    std::vector<QTableWidgetItem*> cells;
+  };
+  std::vector<Row> rows;
+  for (int r = 0; r < count; ++r) {
+    Row row{GetCellText(col, r), takeVerticalHeaderItem(r), {}};
+    for (int c = 0; c < columnCount(); ++c)
+      row.cells.push_back(takeItem(r, c));
+    rows.push_back(std::move(row));
+  }
+  std::stable_sort(rows.begin(), rows.end(), [ascending](const Row& a, const Row& b) {
+    return ascending ? a.key < b.key : b.key < a.key;
+  });
+  for (int r = 0; r < count; ++r) {
+    if (rows[r].heading)
+      setVerticalHeaderItem(r, rows[r].heading);
+    for (int c = 0; c < columnCount(); ++c)
+      if (rows[r].cells[c])
+        setItem(r, c, rows[r].cells[c]);
+  }
+}

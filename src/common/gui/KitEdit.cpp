@@ -1,0 +1,63 @@
+#include "common/gui/KitEdit.h"
+
+#include <QKeyEvent>
+
+namespace {
+bool IsDialogKey(const QKeyEvent* event)
+{
+  switch (event->key()) {
+  case Qt::Key_Return:
+  case Qt::Key_Enter:
+  case Qt::Key_Escape: return true;
+  default: return false;
+  }
+}
+
+// The character a key types, as Windows would deliver it; none for keys
+// that only act on key-down (Delete among them).
+QChar TypedChar(const QKeyEvent* event)
+{
+  if (event->key() == Qt::Key_Delete || event->text().isEmpty())
+    return {};
+  return event->text().front();
+}
+} // namespace
+
+CKitEdit::CKitEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+}
+
+void CKitEdit::keyPressEvent(QKeyEvent* event)
+{
+  if (IsDialogKey(event)) {
+    event->ignore();
+    return;
+  }
+  OnKeyDown(event);
+  const QChar ch = TypedChar(event);
+  if (!ch.isNull())
+    OnChar(ch, event);
+}
+
+void CKitEdit::OnKeyDown(QKeyEvent* event)
+{
+  if (TypedChar(event).isNull())
+    QLineEdit::keyPressEvent(event);
+}
+
+void CKitEdit::OnChar(QChar, QKeyEvent* event)
+{
+  QLineEdit::keyPressEvent(event);
+}
+
+void CKitEdit::ShowText(const QString& text, int place)
+{
+  setText(text);
+  setCursorPosition(place);
+}
+
+int CKitEdit::SelectionStart() const
+{
+  return hasSelectedText() ? selectionStart() : cursorPosition();
+}

@@ -1,0 +1,81 @@
+#include "common/gui/MaskEdit.h"
+
+#include "common/gui/EditTyping.h"
+#include "common/format/TextUtil.h"
+
+#include <QKeyEvent>
+
+CMaskEdit::CMaskEdit(QWidget* parent)
+    : CKitEdit(parent)
+{
+}
+
+void CMaskEdit::SetText(const QString& text)
+{
+  setText(CutTrailingBlanks(text));
+}
+
+void CMaskEdit::Clear()
+{
+  clear();
+}
+
+QString CMaskEdit::GetText() const
+{
+  return StripPlaceholders(text()).leftJustified(m_nLength, u' ');
+}
+
+QString CMaskEdit::StripPlaceholders(const QString& text)
+{
+  return QString(text).remove(u'_');
+}
+
+void CMaskEdit::OnKeyDown(QKeyEvent* event)
+{
+  if (event->key() != Qt::Key_Delete)
+    CKitEdit::OnKeyDown(event);
+}
+
+void CMaskEdit::OnChar(QChar ch, QKeyEvent*)
+{
+  int cursor = SelectionStart();
+  QString edited = text();
+  if (ch.unicode() >= 32 && ch.unicode() <= 126) {
+    if (cursor >= m_nLength)
+      return;
+    WritePlace(edited, cursor++, ch);
+  } else if (ch == u'\b') {
+    if (cursor > 0)
+      edited[--cursor] = u'_';
+  } else {
+    return;
+  }
+  ShowText(edited, cursor);
+}
+
+void CMaskEdit::focusInEvent(QFocusEvent* event)
+{
+  CKitEdit::focusInEvent(event);
+  QString shown = text();
+  for (int i = 0; i < qMin(m_nLength, int(shown.size())); ++i)
+    if (shown[i] == u' ')
+      shown[i] = u'_';
+  ShowText(shown.leftJustified(m_nLength, u'_'), 0);
+}
+
+void CMaskEdit::focusOutEvent(QFocusEvent* event)
+{
+  CKitEdit::focusOutEvent(event);
+  setText(StripPlaceholders(text()));
+}
+
+CDigitEdit::CDigitEdit(QWidget* parent)
+    : CMaskEdit(parent)
+{
+}
+
+void CDigitEdit::OnChar(QChar ch, QKeyEvent* event)
+{
+  if (ch.unicode() < 32 || (ch.unicode() >= 48 && ch.unicode() <= 64))
+    CMaskEdit::OnChar(ch, event);
+}

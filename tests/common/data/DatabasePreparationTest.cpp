@@ -1,0 +1,362 @@
+#include "common/data/DatabasePreparation.h"
+#include "common/format/DateUtil.h"
+#include "common/data/DbTable.h"
+#include "common/data/TableColumns.h"
+#include "platform/Profile.h"
+#include "support/MessageScript.h"
+#include "support/TestDatabase.h"
+#include "SchemaQueries.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+// Each case starts from an empty database of its own. Today is 15 March
+// 2024: the current booking table is bk202403, the one before bk202402.
+class DatabasePreparationTest : public DbTest {
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(m_folder.isValid());
+    m_previousFolder = QDir::currentPath();
+    QDir::setCurrent(m_folder.path());
+    qputenv("QUORVALIS_CONFIG_DIR", m_folder.path().toLocal8Bit());
+    SetClockOverride([] { return QDateTime(QDate(2024, 3, 15), QTime(9, 0)); });
+  }
+
+  void TearDown() override
+  {
+    SetClockOverride({});
+    QDir::setCurrent(m_previousFolder);
+  }
+
+  // A catalog table as an older installation has it: without some columns.
+  static void CreateTable(const QString& name, const QStringList& missing = {})
+  {
+    CDbTable table;
+    ASSERT_TRUE(OpenOrCreateTable(table, name)) << name.toStdString();
+    if (!missing.isEmpty())
+      Exec(QStringLiteral("ALTER TABLE %1 DROP COLUMN %2").arg(name, missing.join(QStringLiteral(", DROP COLUMN "))));
+  }
+
+  static QStringList Numbered(const QString& prefix, int first, int last)
+  {
+    QStringList names;
+    for (int n = first; n <= last; ++n)
+      names << prefix + QString::number(n);
+    return names;
+  }
+
+  static void SetStoredVersion(const QString& version)
+  {
+    CreateTable(QStringLiteral("GeneralOptions"));
+    Exec(QStringLiteral("INSERT INTO generaloptions (id, buffer) VALUES ('DBVersion', '%1')").arg(version));
+  }
+
+  static QString StoredVersions()
+  {
+    return QueryColumn(QStringLiteral("SELECT buffer FROM generaloptions WHERE id = 'DBVersion'")).join(QLatin1Char(','));
+  }
+
+  // Tables as an installation of many versions ago left them.
+  static void CreateOldTables()
+  {
+    CreateTable(QStringLiteral("DayProg"), Numbered(QStringLiteral("formel"), 101, 150));
+    CreateTable(QStringLiteral("TimeTask"));
+    CreateTable(QStringLiteral("Report"), {"headertext", "footer", "filterheader", "filterfooter"});
+    CreateTable(QStringLiteral("TermDef"), {"userid", "cardnr", "port"});
+    CreateTable(QStringLiteral("PersStam"), {"accesscard", "cardnr3", "cardnr4", "priv", "password"});
+    CreateTable(QStringLiteral("bk202403"), {"clockstate"});
+    CreateTable(QStringLiteral("Shift"));
+  }
+
+  static void AddOldRows()
+  {
+    Exec("INSERT INTO dayprog (code, name) VALUES (1, 'Normal')");
+    Exec("INSERT INTO timetask (code, name, terminals) VALUES (1, 'Abholen', '001003000')");
+    Exec("INSERT INTO report (code, name) VALUES (1, 'Monatsliste'), (2, 'Fehlzeiten')");
+    Exec("INSERT INTO termdef (code, name) VALUES (5, 'Halle')");
+    Exec("INSERT INTO persstam (name, filenr, free6) VALUES ('Anna', 1, '5')");
+    Exec("INSERT INTO bk202403 (persid, date, time) VALUES ('1', '20240315', 480)");
+    Exec("INSERT INTO shift (code, name, tp) VALUES (1, 'Früh', '001002003004005006007008009010')");
+  }
+
+  // The columns that the checks add to the old tables.
+  static void ExpectCheckedColumns()
+  {
+    const struct {
+      const char* table;
+      const char* column;
+      const char* type;
+    } cases[] = {
+      {"dayprog", "formel100", "varchar(50)"}, {"dayprog", "formel101", "varchar(50)"},
+      {"dayprog", "formel150", "varchar(50)"}, {"timetask", "fromdate", "varchar(8)"},
+      {"timetask", "sgroup", "varchar(3)"},    {"timetask", "filename", "varchar(20)"},
+      {"report", "footer", "varchar(200)"},    {"report", "filterheader", "varchar(1)"},
+      {"report", "reptype", "varchar(1)"},     {"termdef", "userid", "varchar(1)"},
+      {"termdef", "port", "varchar(6)"},       {"persstam", "cardnr3", "varchar(10)"},
+      {"persstam", "accesscard", "varchar(10)"}, {"persstam", "password", "varchar(13)"},
+      {"bk202403", "clockstate", "smallint(6)"},
+    };
+    for (const auto& c : cases)
+      EXPECT_EQ(ColumnType(c.table, c.column), c.type) << c.table << "." << c.column;
+  }
+
+  // Every table's definition and contents.
+  static QStringList Fingerprint()
+  {
+    QStringList parts;
+    for (const QString& table : TableNames()) {
+      Snapshot definition;
+      theDatabase.Query(QStringLiteral("SHOW CREATE TABLE ") + table, definition);
+      parts << definition.rows[0][1].value_or(QString());
+      Snapshot checksum;
+      theDatabase.Query(QStringLiteral("CHECKSUM TABLE ") + table, checksum);
+      parts << table + QLatin1Char('=') + checksum.rows[0][1].value_or(QString());
+    }
+    return parts;
+  }
+
+  QTemporaryDir m_folder;
+  QString m_previousFolder;
+  MessageScript m_messages; // preparation shows nothing, whatever fails
+};
+
+TEST_F(DatabasePreparationTest, EmptyDatabaseGetsTheVersionAndOnlyTheTablesOfItsSteps)
+{
+  PrepareDatabase();
+
+  EXPECT_EQ(TableNames(), (QStringList{"abschluss", "antragslog", "generaloptions"}));
+  EXPECT_EQ(StoredVersions(), "1.320000");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM generaloptions"), "1");
+  EXPECT_EQ(Scalar("SELECT ENGINE FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = "
+                   "'antragslog'"),
+            "MyISAM");
+  EXPECT_EQ(ColumnNames("abschluss"), (QStringList{"id", "yearmonth", "persid"}));
+  EXPECT_TRUE(QDir(QStringLiteral("Log")).exists());
+}
+
+TEST_F(DatabasePreparationTest, VersionOneFifteenRunsTheLaterStepsOnly)
+{
+  SetStoredVersion("1.150000");
+  CreateTable(QStringLiteral("PersStam"));
+  CreateTable(QStringLiteral("ListFlds"));
+  CreateTable(QStringLiteral("TimeTask"));
+
+  PrepareDatabase();
+
+  EXPECT_EQ(StoredVersions(), "1.320000");
+  // 1.13 to 1.15 stay undone.
+  EXPECT_FALSE(TableNames().contains("antragslog"));
+  EXPECT_EQ(ColumnType("generaloptions", "idle_period"), "");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM generaloptions WHERE id IN ('proj_reg', 'proj_cost')"), "0");
+  // 1.16, 1.22, 1.31 and 1.32 ran.
+  EXPECT_EQ(ColumnType("persstam", "offline"), "int(1)");
+  EXPECT_TRUE(TableNames().contains("abschluss"));
+  EXPECT_EQ(Scalar("SELECT CONCAT_WS('|', fieldname, dbname, length) FROM listflds WHERE code = 219"),
+            "Urlaub verplant|NODB|7");
+  EXPECT_EQ(ColumnType("timetask", "terminals2"), "text");
+}
+
+TEST_F(DatabasePreparationTest, ColumnChecksGiveOldTablesWhatTheyLack)
+{
+  SetStoredVersion("1.320000");
+  CreateOldTables();
+  AddOldRows();
+
+  PrepareDatabase();
+
+  ExpectCheckedColumns();
+  EXPECT_EQ(QueryColumn("SELECT reptype FROM report"), (QStringList{"r", "r"}));
+  EXPECT_EQ(Scalar("SELECT port FROM termdef"), "8000");
+  EXPECT_EQ(StoredVersions(), "1.320000");
+}
+
+TEST_F(DatabasePreparationTest, ColumnChecksAlsoReachTablesWithoutRows)
+{
+  SetStoredVersion("1.320000");
+  CreateOldTables();
+
+  PrepareDatabase();
+
+  ExpectCheckedColumns();
+}
+
+TEST_F(DatabasePreparationTest, ColumnChecksLeaveMissingMonthTablesMissing)
+{
+  SetStoredVersion("1.320000");
+  CreateTable(QStringLiteral("bk202402"), {"clockstate"});
+
+  PrepareDatabase();
+
+  EXPECT_EQ(TableNames(), (QStringList{"bk202402", "generaloptions"}));
+  EXPECT_EQ(ColumnType("bk202402", "clockstate"), "");
+}
+
+TEST_F(DatabasePreparationTest, ShiftPlansAndTimeTaskTerminalsAreConverted)
+{
+  CreateTable(QStringLiteral("Shift"));
+  Exec("INSERT INTO shift (code, tp) VALUES (1, '001002003004005006007008009010'), (2, '012000')");
+  CreateTable(QStringLiteral("TimeTask"));
+  Exec("INSERT INTO timetask (code, terminals) VALUES (1, '001003000'), (2, '')");
+
+  PrepareDatabase();
+
+  EXPECT_EQ(ColumnType("shift", "tp"), "char(50)");
+  EXPECT_EQ(ColumnType("shift", "stdtp"), "char(5)");
+  EXPECT_EQ(QueryColumn("SELECT tp FROM shift ORDER BY code"),
+            (QStringList{"   1   2   3   4   5   6   7   8   9  10", "  12   0   0   0   0   0   0   0   0   0"}));
+  EXPECT_EQ(QueryColumn("SELECT terminals2 FROM timetask ORDER BY code"), (QStringList{"1#3#", ""}));
+}
+
+TEST_F(DatabasePreparationTest, PersonsTerminalsBecomeTerminalGroups)
+{
+  SetStoredVersion("1.020000");
+  CreateTable(QStringLiteral("PersStam"));
+  Exec("INSERT INTO persstam (name, free6) VALUES ('Anna', '5'), ('Bert', '5'), ('Cora', '7'), ('Dirk', '0'), "
+       "('Emil', '')");
+  CreateTable(QStringLiteral("TermDef"));
+  Exec("INSERT INTO termdef (code, name) VALUES (5, 'Halle'), (6, 'Tor')");
+
+  PrepareDatabase();
+
+  EXPECT_EQ(QueryColumn("SELECT CONCAT_WS('|', code, name, terminals1) FROM termgroup ORDER BY code"),
+            (QStringList{"5|Halle|5\t", "7|7|7\t"}));
+}
+
+TEST_F(DatabasePreparationTest, BookingTablesOfThisAndThePreviousMonthGetTheirColumns)
+{
+  SetStoredVersion("1.140000");
+  CreateTable(QStringLiteral("bk202403"), {"cost", "project", "diff"});
+  CreateTable(QStringLiteral("bk202402"), {"diff"});
+  CreateTable(QStringLiteral("bk202401"), {"diff"});
+
+  PrepareDatabase();
+
+  EXPECT_EQ(ColumnType("bk202403", "cost"), "char(7)");
+  EXPECT_EQ(ColumnType("bk202403", "project"), "char(10)");
+  EXPECT_EQ(ColumnType("bk202403", "diff"), "char(7)");
+  EXPECT_EQ(ColumnType("bk202402", "diff"), "char(7)");
+  EXPECT_EQ(ColumnType("bk202401", "diff"), "");
+}
+
+TEST_F(DatabasePreparationTest, NarrowHard12OfTheLastYearIsWidenedWithoutTouchingRows)
+{
+  SetStoredVersion("1.280000");
+  const struct {
+    const char* table;
+    const char* width;
+    bool withRow;
+    const char* expected;
+  } cases[] = {
+    {"ct202303", "char(3)", true, "char(5)"},   // first month of the last year
+    {"ct202403", "char(4)", true, "char(5)"},   // this month
+    {"ct202304", "char(3)", false, "char(3)"},  // no row: nothing to go by
+    {"ct202302", "char(3)", true, "char(3)"},   // more than a year ago
+    {"ct202306", "char(10)", true, "char(10)"}, // never narrowed
+    {"ct202404", "char(3)", true, "char(5)"},   // after a widened month
+  };
+  for (const auto& c : cases) {
+    CreateTable(c.table);
+    Exec(QStringLiteral("ALTER TABLE %1 MODIFY hard12 %2").arg(c.table, c.width));
+    if (c.withRow)
+      Exec(QStringLiteral("INSERT INTO %1 (cardnr, datum, hard12) VALUES ('1', '20230301', 'ab')").arg(c.table));
+  }
+
+  PrepareDatabase();
+
+  for (const auto& c : cases) {
+    EXPECT_EQ(ColumnType(c.table, "hard12"), c.expected) << c.table;
+    if (c.withRow) {
+      EXPECT_EQ(Scalar(QStringLiteral("SELECT CONCAT('[', hard12, ']') FROM %1").arg(c.table)), "[ab]") << c.table;
+    }
+  }
+}
+
+// The version could not be stored, so the next start runs every step again:
+// shift plans are not converted twice and from2 keeps its texts.
+TEST_F(DatabasePreparationTest, StepsRunningAgainKeepWhatTheyConverted)
+{
+  CreateTable(QStringLiteral("Shift"));
+  Exec("INSERT INTO shift (code, tp) VALUES (1, '001002003004005006007008009010')");
+  CreateTable(QStringLiteral("PersStam"));
+  PrepareDatabase();
+  Exec("DELETE FROM generaloptions");
+  const QString note(120, QLatin1Char('x'));
+  Exec(QStringLiteral("INSERT INTO persstam (name, from2) VALUES ('Anna', '%1')").arg(note));
+
+  PrepareDatabase();
+
+  EXPECT_EQ(Scalar("SELECT tp FROM shift"), "   1   2   3   4   5   6   7   8   9  10");
+  EXPECT_EQ(Scalar("SELECT from2 FROM persstam"), note);
+  EXPECT_EQ(ColumnType("persstam", "from2"), "varchar(200)");
+  EXPECT_EQ(StoredVersions(), "1.320000");
+}
+
+TEST_F(DatabasePreparationTest, From2BecomesNarrowerOnlyWhereItsTextsFit)
+{
+  const struct {
+    int length;
+    const char* type;
+  } cases[] = {{200, "varchar(200)"}, {201, "text"}};
+  for (const auto& c : cases) {
+    Exec("DROP TABLE IF EXISTS persstam, generaloptions");
+    SetStoredVersion("1.230000");
+    CreateTable(QStringLiteral("PersStam"));
+    Exec("ALTER TABLE persstam MODIFY from2 TEXT");
+    const QString text(c.length, QLatin1Char('y'));
+    Exec(QStringLiteral("INSERT INTO persstam (name, from2) VALUES ('Anna', '%1')").arg(text));
+
+    PrepareDatabase();
+
+    EXPECT_EQ(ColumnType("persstam", "from2"), c.type) << c.length;
+    EXPECT_EQ(Scalar("SELECT from2 FROM persstam"), text) << c.length;
+  }
+}
+
+TEST_F(DatabasePreparationTest, SecondStartChangesNothing)
+{
+  CreateOldTables();
+  AddOldRows();
+  PrepareDatabase();
+  const QStringList afterFirst = Fingerprint();
+  ASSERT_EQ(StoredVersions(), "1.320000");
+
+  PrepareDatabase();
+
+  EXPECT_EQ(Fingerprint(), afterFirst);
+}
+
+TEST_F(DatabasePreparationTest, LastUserGivesLanguageAndGroupWhenTheUserExists)
+{
+  CreateTable(QStringLiteral("Password"));
+  Exec("INSERT INTO password (user, sgroup, lang) VALUES ('Anna', 2, 3)");
+  const struct {
+    const char* lastUser; // null: no value in the profile
+    int language;
+    int group;
+    const char* user;
+  } cases[] = {
+    {"Anna", 3, 2, "Anna"},
+    {"anna", 3, 2, "anna"},
+    {"Bert", -1, -1, "unchanged"},
+    {nullptr, -1, -1, "unchanged"},
+  };
+  for (const auto& c : cases) {
+    {
+      const auto profile = ApplicationProfile();
+      if (c.lastUser)
+        profile->setValue(QStringLiteral("Settings/LastUser"), QString::fromLatin1(c.lastUser));
+      else
+        profile->remove(QStringLiteral("Settings/LastUser"));
+    }
+    int language = -1;
+    int group = -1;
+    QString user = QStringLiteral("unchanged");
+    GetLastUser(&language, &group, &user);
+    EXPECT_EQ(language, c.language) << (c.lastUser ? c.lastUser : "none");
+    EXPECT_EQ(group, c.group) << (c.lastUser ? c.lastUser : "none");
+    EXPECT_EQ(user, QString::fromLatin1(c.user));
+  }
+  EXPECT_TRUE(QFile::exists(m_folder.filePath(QStringLiteral("Quorvalis Net.ini"))));
+}

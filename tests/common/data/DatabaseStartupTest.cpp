@@ -1,0 +1,96 @@
+#include "common/data/DatabaseStartup.h"
+#include "support/TestDatabase.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+
+namespace {
+void WriteFile(const QString& path, const QByteArray& text)
+{
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(text);
+}
+
+bool ServerRunsIn(const QString& folder)
+{
+  QFile pidFile(folder + "/mysqld.pid");
+  return pidFile.open(QIODevice::ReadOnly) && QDir("/proc/" + QString::fromLatin1(pidFile.readAll()).trimmed()).exists();
+}
+} // namespace
+
+class DatabaseStartupTest : public DbTest {
+protected:
+  void SetUp() override
+  {
+    ASSERT_TRUE(m_config.isValid() && m_data.isValid());
+    qputenv("QUORVALIS_CONFIG_DIR", m_config.path().toLocal8Bit());
+    qputenv("QUORVALIS_DATA_DIR", m_data.path().toLocal8Bit());
+  }
+
+  QTemporaryDir m_config;
+  QTemporaryDir m_data;
+};
+
+TEST_F(DatabaseStartupTest, IniLineAfterTheSectionNamesTheDatabase)
+{
+  const struct {
+    QByteArray text;
+    std::optional<QString> line;
+  } cases[] = {
+    {"[SQLDB]\nquorvalis_shared\n", QStringLiteral("quorvalis_shared")},
+    {"; comment\nx [SQLDB] y\nDSN=a;UID=b\n[other]\n", QStringLiteral("DSN=a;UID=b")},
+    {"[SQLDB]", QString()},
+    {"[sqldb]\nname\n", std::nullopt},
+  };
+  for (const auto& c : cases) {
+    WriteFile(m_config.filePath("Quorvalis.ini"), c.text);
+    EXPECT_EQ(ReadIniDatabaseLine(m_config.filePath("Quorvalis.ini")), c.line) << c.text.toStdString();
+  }
+  EXPECT_EQ(ReadIniDatabaseLine(m_config.filePath("missing.ini")), std::nullopt);
+}
+
+TEST_F(DatabaseStartupTest, ConfiguredDatabaseIsOpened)
+{
+  WriteFile(m_config.filePath("Quorvalis.ini"), "[SQLDB]\n" + TestConnectionString(DatabaseName()).toUtf8() + "\n");
+  theDatabase.Close();
+  {
+    CStartupDatabase startup;
+    QString error;
+    ASSERT_TRUE(startup.Open(&error)) << error.toStdString();
+    EXPECT_FALSE(startup.UsesPrivateServer());
+    EXPECT_EQ(Scalar("SELECT DATABASE()"), DatabaseName());
+    EXPECT_EQ(Scalar("SELECT @@SESSION.sql_mode"), "");
+  }
+  EXPECT_TRUE(theDatabase.IsOpen()); // a shared database stays open until the end
+}
+
+TEST_F(DatabaseStartupTest, WithoutConfigurationThePrivateServerRunsAndStops)
+{
+  theDatabase.Close();
+  const QString folder = m_data.filePath("mariadb");
+  {
+    CStartupDatabase startup;
+    QString error;
+    ASSERT_TRUE(startup.Open(&error)) << error.toStdString();
+    EXPECT_TRUE(startup.UsesPrivateServer());
+    EXPECT_EQ(Scalar("SELECT DATABASE()"), "quorvalis");
+    EXPECT_EQ(Scalar("SELECT @@lower_case_table_names"), "1");
+    EXPECT_EQ(Scalar("SELECT @@collation_server"), "latin1_german1_ci");
+    EXPECT_TRUE(ServerRunsIn(folder));
+  }
+  EXPECT_FALSE(theDatabase.IsOpen());
+  EXPECT_FALSE(ServerRunsIn(folder));
+}
+
+TEST_F(DatabaseStartupTest, AnUnreachableConfiguredDatabaseGivesAMessage)
+{
+  WriteFile(m_config.filePath("Quorvalis.ini"), "[SQLDB]\nDRIVER={MariaDB Unicode};SOCKET=/nonexistent.sock;UID=root\n");
+  theDatabase.Close();
+  CStartupDatabase startup;
+  QString error;
+  EXPECT_FALSE(startup.Open(&error));
+  EXPECT_TRUE(error.contains("could not be opened")) << error.toStdString();
+}

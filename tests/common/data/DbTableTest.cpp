@@ -1,0 +1,339 @@
+#include "common/data/DbTable.h"
+#include "support/MessageScript.h"
+#include "support/TestDatabase.h"
+
+namespace {
+// A booking-like month table: tags of the catalog's booking list.
+constexpr FieldDef kBookingColumns[] = {
+  {"PersId", u'C', 10, 0}, {"Date", u'D', 8, 0},  {"Time", u'N', 4, 0},   {"Name", u'C', 30, 0},
+  {"From", u'D', 8, 0},    {"all", u'L', 1, 0},   {"Amount", u'N', 8, 2}, {"Stamp", u'T', 0, 0},
+  {nullptr, 0, 0, 0}};
+constexpr FieldDef kPersonColumns[] = {
+  {"Filenr", u'N', 9, 0}, {"Name", u'C', 30, 0}, {"CardNr", u'N', 9, 0}, {nullptr, 0, 0, 0}};
+constexpr FieldDef kDayColumns[] = {
+  {"CardNr", u'N', 9, 0}, {"Datum", u'D', 8, 0}, {"correction", u'L', 1, 0}, {nullptr, 0, 0, 0}};
+
+struct Booking {
+  const char* persId;
+  const char* date;
+  int time;
+};
+} // namespace
+
+class DbTableTest : public DbTest {
+protected:
+  void SetUp() override
+  {
+    for (const char* table : {"bk200801", "persstam", "ct200801", "cd200801", "typed"})
+      Exec(QStringLiteral("DROP TABLE IF EXISTS ") + table);
+    CDbTable table;
+    ASSERT_TRUE(table.CreateTable("bk200801", kBookingColumns));
+  }
+
+  static void AddBookings(std::initializer_list<Booking> bookings)
+  {
+    CDbTable table;
+    table.Open("bk200801");
+    for (const Booking& b : bookings) {
+      ASSERT_TRUE(table.Append());
+      table.SetField(b.persId, "PersId");
+      table.SetField(b.date, "Date");
+      table.SetFieldInt(b.time, "Time");
+    }
+  }
+};
+
+TEST_F(DbTableTest, CreateTableWritesBackquotedMappedColumnsAndTypes)
+{
+  CDbTable table;
+  ASSERT_TRUE(table.CreateTable("C:\\data\\PersStam", kPersonColumns));
+  EXPECT_EQ(table.LastCreateStatement(),
+            "CREATE TABLE persstam(`rec_num` int NOT NULL AUTO_INCREMENT,`filenr` int ,`name` varchar(30) ,"
+            "`cardnr` int  ,PRIMARY KEY (REC_NUM))");
+
+  CDbTable bookings;
+  ASSERT_TRUE(bookings.CreateTable("ct200801", kBookingColumns));
+  const QString sql = bookings.LastCreateStatement();
+  for (const char* part : {"`fromdate` char(8)", "`sall` char(1)", "`date` char(8)", "`time` int",
+                           "`amount` DECIMAL(8,2)", "`stamp` TIMESTAMP"})
+    EXPECT_TRUE(sql.contains(QLatin1String(part))) << part << " in " << sql.toStdString();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema=DATABASE() "
+                   "AND table_name='ct200801'"),
+            "9");
+}
+
+TEST_F(DbTableTest, OpenFindsTagsByTheExactNameOnly)
+{
+  CDbTable table;
+  EXPECT_FALSE(table.Open("C:\\data\\PersStam")); // no such table yet
+  EXPECT_EQ(table.TableName(), "persstam");
+  EXPECT_FALSE(table.SetIndex("TName"));
+  table.Open("PersStam");
+  EXPECT_TRUE(table.SetIndex("TName"));
+  EXPECT_EQ(table.IndexExpression(), "Name");
+  EXPECT_FALSE(table.SetIndex("tname")); // tags are case-sensitive
+  EXPECT_EQ(table.IndexExpression(), "Name");
+  EXPECT_TRUE(table.Open("bk200801"));
+  EXPECT_EQ(table.IndexExpression(), "PERSID+DTOS(DATE)+STR(Time,4,0)+STR(RECNO(),5,0)");
+}
+
+TEST_F(DbTableTest, SeekFormsBuildTheirStatements)
+{
+  CDbTable persons;
+  ASSERT_TRUE(persons.CreateTable("PersStam", kPersonColumns));
+  CDbTable days;
+  ASSERT_TRUE(days.CreateTable("ct200801", kDayColumns));
+  CDbTable bookings;
+  bookings.Open("bk200801");
+
+  ASSERT_TRUE(persons.SetIndex("TFilenr"));
+  persons.Seek("4711");
+  EXPECT_EQ(persons.LastStatement(), "select * from persstam where filenr = \"4711\" order by rec_num");
+  EXPECT_EQ(persons.IndexExpression(), "Filenr");
+
+  bookings.SeekKey("12", "20080115");
+  EXPECT_EQ(bookings.LastStatement(),
+            "select * from bk200801 where persid = \"12\" and date = \"20080115\" order by persid,date,time,rec_num");
+  EXPECT_EQ(bookings.LastSeekValue(), "12");
+
+  days.SeekKey("12", "20080115");
+  EXPECT_EQ(days.LastStatement(),
+            "select * from ct200801 where cardnr=12 and datum = \"20080115\" order by cardnr,datum,correction");
+  // A card number that is not a number matches nothing instead of changing the statement.
+  EXPECT_FALSE(days.SeekKey("1 or 1=1"));
+  EXPECT_EQ(days.LastStatement(), "select * from ct200801 where cardnr=null order by cardnr,datum,correction");
+
+  bookings.SeekKey("O\"Brien\\");
+  EXPECT_TRUE(bookings.LastStatement().contains("persid = \"o\\\"brien\\\\\""));
+}
+
+TEST_F(DbTableTest, SeekSelectsMatchingRowsInRecordOrder)
+{
+  AddBookings({{"7", "20080102", 480}, {"8", "20080102", 500}, {"7", "20080101", 470}, {"7", "20080102", 990}});
+  CDbTable table;
+  table.Open("bk200801");
+  ASSERT_TRUE(table.Seek("7"));
+  QStringList times;
+  do
+    times << table.GetField("Time");
+  while (table.Next());
+  EXPECT_EQ(times, QStringList({"480", "470", "990"}));
+  EXPECT_FALSE(table.Seek("9"));
+  EXPECT_TRUE(table.NotFound());
+
+  // Seek cut the expression to its first part; choose the whole tag again.
+  ASSERT_TRUE(table.SetIndex("TPersDateTime"));
+  ASSERT_TRUE(table.SeekKey("7", "20080102"));
+  EXPECT_EQ(table.GetField("Time"), "480");
+  EXPECT_TRUE(table.SeekNextSame("7", "20080102"));
+  EXPECT_EQ(table.GetField("Time"), "990");
+  EXPECT_FALSE(table.SeekNextSame("7", "20080102"));
+}
+
+TEST_F(DbTableTest, SeekNextSameStopsWhenTheSecondKeyPartChanges)
+{
+  AddBookings({{"7", "20080101", 470}, {"7", "20080102", 480}});
+  CDbTable table;
+  table.Open("bk200801");
+  ASSERT_TRUE(table.SeekKey("7"));
+  EXPECT_FALSE(table.SeekNextSame("7", "20080101"));
+  EXPECT_EQ(table.GetField("Time"), "470"); // moved back to the last match
+}
+
+TEST_F(DbTableTest, MovingAtTheEdges)
+{
+  CDbTable table;
+  table.Open("bk200801");
+  EXPECT_FALSE(table.First());
+  table.Close();
+  EXPECT_TRUE(table.Last());
+  EXPECT_EQ(table.GetRecNo(), 0);
+
+  AddBookings({{"1", "20080101", 1}, {"2", "20080101", 2}, {"3", "20080101", 3}});
+  table.Close();
+  ASSERT_TRUE(table.First());
+  EXPECT_EQ(table.GetRecNo(), 1);
+  EXPECT_TRUE(table.Next());
+  EXPECT_TRUE(table.Next());
+  EXPECT_FALSE(table.Next());
+  EXPECT_EQ(table.GetRecNo(), 3);
+  EXPECT_TRUE(table.Prior()); // from past the end back onto the last row
+  EXPECT_EQ(table.GetRecNo(), 3);
+  EXPECT_TRUE(table.Prior());
+  EXPECT_EQ(table.GetRecNo(), 2);
+  EXPECT_TRUE(table.Prior());
+  EXPECT_FALSE(table.Prior());
+  EXPECT_EQ(table.GetRecNo(), 1);
+  EXPECT_TRUE(table.Last());
+  EXPECT_EQ(table.GetRecNo(), 3);
+  EXPECT_EQ(table.Count(), 3);
+}
+
+TEST_F(DbTableTest, WholeTableReadsOrderByTheFirstKeyPart)
+{
+  CDbTable persons;
+  ASSERT_TRUE(persons.CreateTable("PersStam", kPersonColumns));
+  for (int filenr : {30, 10, 20}) {
+    persons.Append();
+    persons.SetFieldInt(filenr, "Filenr");
+  }
+  ASSERT_TRUE(persons.SetIndex("TFilenr"));
+  persons.Close();
+  ASSERT_TRUE(persons.First());
+  EXPECT_EQ(persons.GetField("Filenr"), "10");
+  EXPECT_TRUE(persons.LastStatement().endsWith("order by filenr"));
+}
+
+TEST_F(DbTableTest, SnapshotKeepsDeletedRowsAndAppendEndsTheScan)
+{
+  AddBookings({{"1", "20080101", 1}, {"2", "20080101", 2}, {"3", "20080101", 3}});
+  CDbTable table;
+  table.Open("bk200801");
+  ASSERT_TRUE(table.First());
+  EXPECT_FALSE(table.Delete(false));
+  EXPECT_TRUE(table.Delete(true));
+  EXPECT_EQ(table.Count(), 2);
+  EXPECT_EQ(table.GetField("PersId"), "1"); // still readable
+  EXPECT_TRUE(table.Delete(true));          // already gone: still TRUE
+  ASSERT_TRUE(table.Next());
+  EXPECT_EQ(table.GetField("PersId"), "2");
+
+  ASSERT_TRUE(table.Append());
+  const int appended = table.GetRecNo();
+  EXPECT_EQ(appended, 4);
+  table.SetField("9", "PersId");
+  EXPECT_EQ(Scalar("SELECT persid FROM bk200801 WHERE rec_num=4"), "9");
+  // The append released the scan: the next read is a new whole-table query.
+  EXPECT_EQ(table.GetField("PersId"), "2");
+  EXPECT_EQ(table.GetRecNo(), 2);
+}
+
+TEST_F(DbTableTest, WrittenValuesShowOnlyAfterTheNextRead)
+{
+  AddBookings({{"1", "20080101", 1}});
+  CDbTable table;
+  table.Open("bk200801");
+  ASSERT_TRUE(table.First());
+  table.SetField("20071231", "from");
+  EXPECT_EQ(table.GetField("From"), "");
+  ASSERT_TRUE(table.GoToRecNo(table.GetRecNo()));
+  EXPECT_EQ(table.GetField("From"), "20071231");
+  EXPECT_EQ(Scalar("SELECT fromdate FROM bk200801"), "20071231");
+
+  int error = 0;
+  EXPECT_EQ(table.GetField("nosuchcolumn", &error), "");
+  EXPECT_NE(error, 0);
+  table.GetField("from", &error);
+  EXPECT_EQ(error, 0);
+
+  EXPECT_TRUE(table.GoToRecNo(99));
+  EXPECT_TRUE(table.NotFound());
+}
+
+TEST_F(DbTableTest, QuotesBackslashesAndUmlautsRoundTrip)
+{
+  const QString names[] = {QStringLiteral("O'Brien"), QStringLiteral("say \"hi\""), QStringLiteral("C:\\dir\\"),
+                           QStringLiteral("Jürgen Müßig"), QStringLiteral("x'; DROP TABLE bk200801; --")};
+  CDbTable table;
+  table.Open("bk200801");
+  for (const QString& name : names) {
+    table.Append();
+    table.SetField(name, "Name");
+  }
+  table.SetIndex("TJOBSTRING");
+  for (const QString& name : names) {
+    CDbTable reader;
+    reader.Open("bk200801");
+    ASSERT_TRUE(reader.GoToRecNo(static_cast<int>(&name - names) + 1));
+    EXPECT_EQ(reader.GetField("Name"), name);
+  }
+  EXPECT_EQ(table.Count(), 5);
+  EXPECT_EQ(Scalar("SELECT name FROM bk200801 WHERE rec_num=4"), QStringLiteral("Jürgen Müßig"));
+  // Seeks lower-case their statement; the server compares without case.
+  table.SetIndex("TPersDateTime");
+  CDbTable persons;
+  ASSERT_TRUE(persons.CreateTable("PersStam", kPersonColumns));
+  persons.Append();
+  persons.SetField("Jürgen Müßig", "Name");
+  persons.SetIndex("TName");
+  EXPECT_TRUE(persons.Seek("Jürgen Müßig"));
+  EXPECT_TRUE(persons.Seek("O'Brien") == false);
+}
+
+TEST_F(DbTableTest, FieldValuesAreFormattedByType)
+{
+  Exec("CREATE TABLE typed(rec_num int NOT NULL AUTO_INCREMENT PRIMARY KEY, d double, i int, "
+       "t tinyint(1), dt date, s varchar(10), n varchar(10))");
+  Exec("INSERT INTO typed(d, i, t, dt, s, n) VALUES (3.5, -42, 1, '2008-01-05', 'text', NULL)");
+  CDbTable table;
+  table.Open("typed");
+  ASSERT_TRUE(table.GoToRecNo(1));
+  const char* expected[] = {"1", "      3.50", "-42", "1", "1/5/2008", "text", ""};
+  for (int column = 0; column < 7; ++column)
+    EXPECT_EQ(table.GetFieldValue(column), QString::fromLatin1(expected[column])) << column;
+  EXPECT_EQ(table.GetFieldName(1), "d");
+  EXPECT_EQ(table.GetFieldType(4), 91);
+  EXPECT_EQ(table.FieldCount(), 7);
+  EXPECT_EQ(table.GetFieldValue(9), "");
+}
+
+TEST_F(DbTableTest, TablesWithoutTagsAreReadByExplicitQueriesOnly)
+{
+  Exec("CREATE TABLE cd200801(rec_num int NOT NULL AUTO_INCREMENT PRIMARY KEY, car varchar(10))");
+  CDbTable table;
+  ASSERT_TRUE(table.Open("cd200801"));
+  EXPECT_TRUE(table.Append());
+  table.SetField("B-QV 1", "car");
+  table.Close();
+  EXPECT_FALSE(table.First());
+  int error = 0;
+  EXPECT_EQ(table.GetField("car", &error), "");
+  EXPECT_NE(error, 0);
+  ASSERT_TRUE(table.Query("SELECT * FROM cd200801", false));
+  EXPECT_EQ(table.GetField("car"), "B-QV 1");
+  EXPECT_FALSE(table.Query("SELECT * FROM nothere", true));
+  EXPECT_FALSE(table.Next());
+  EXPECT_FALSE(table.First());
+}
+
+TEST_F(DbTableTest, FailedAppendWritesNothingAfterIt)
+{
+  CDbTable table;
+  table.Open("bk200801");
+  table.Append(); // LAST_INSERT_ID is now 1
+  table.Open("nothere");
+  EXPECT_FALSE(table.Append());
+  EXPECT_EQ(table.GetRecNo(), -1);
+  table.SetField("stray", "Name");
+  EXPECT_EQ(table.LastStatement(), "INSERT INTO nothere() VALUES ()");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM bk200801 WHERE name='stray'"), "0");
+}
+
+TEST_F(DbTableTest, FailedStatementsAreShownOnlyWhileSwitchedOn)
+{
+  MessageScript script;
+  CDbTable table;
+  table.Open("nothere");
+  EXPECT_FALSE(table.ExecuteSql("UPDATE nothere SET a=1"));
+  g_bShowSqlErrors = true;
+  EXPECT_FALSE(table.Open("nothere")); // DESCRIBE is never shown
+  script.Expect(IDOK, "The following SQL statement failed to execute: UPDATE nothere SET a=1 (");
+  EXPECT_FALSE(table.ExecuteSql("UPDATE nothere SET a=1"));
+  g_bShowSqlErrors = false;
+  ASSERT_EQ(script.Shown().size(), 1u);
+  EXPECT_EQ(script.Shown()[0].title, "Fehler");
+  EXPECT_TRUE(script.Shown()[0].text.contains("nothere"));
+}
+
+TEST_F(DbTableTest, BrowseFileAsksTheFileSeam)
+{
+  MessageScript script;
+  script.ExpectFile("/tmp/import.csv");
+  CDbTable table;
+  QString buffer = "old";
+  EXPECT_EQ(table.BrowseFile(buffer, "CSV (*.csv)|*.csv||", "Import", "csv"), "/tmp/import.csv");
+  EXPECT_EQ(buffer, "/tmp/import.csv");
+  ASSERT_EQ(script.FileDialogs().size(), 1u);
+  EXPECT_EQ(script.FileDialogs()[0].defaultExtension, "csv");
+  EXPECT_TRUE(script.FileDialogs()[0].mustExist);
+}

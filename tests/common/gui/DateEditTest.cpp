@@ -1,0 +1,157 @@
+// The date and number edits, driven by key events as a user types.
+
+#include "ControlTest.h"
+#include "common/gui/DateEdit.h"
+#include "common/gui/NumberEdit.h"
+
+#include <QTest>
+#include <gtest/gtest.h>
+
+namespace {
+class DateEditTest : public ::testing::Test {
+protected:
+  void Type(const QString& text, int length = 8)
+  {
+    edit.m_nLength = length;
+    FocusControl(&edit);
+    TypeText(&edit, text);
+  }
+
+  CNoticeWindow window;
+  CDateEdit edit{&window};
+};
+} // namespace
+
+TEST_F(DateEditTest, TypingFillsPlacesAndDotsUpToTheLength)
+{
+  Type(QStringLiteral("24122009"));
+  EXPECT_EQ(edit.text(), QStringLiteral("24.12.20"));
+}
+
+TEST_F(DateEditTest, TypedLongDateGivesStoredDate)
+{
+  Type(QStringLiteral("241209"));
+  EXPECT_EQ(edit.text(), QStringLiteral("24.12.09"));
+  EXPECT_EQ(edit.GetDate(), QStringLiteral("20091224"));
+  QString name;
+  EXPECT_EQ(edit.GetWeekday(&name), 5);
+  EXPECT_EQ(name, QStringLiteral("Donnerstag"));
+}
+
+TEST_F(DateEditTest, IncompleteTypingLeavesPlaceholders)
+{
+  Type(QStringLiteral("2412"));
+  EXPECT_EQ(edit.text(), QStringLiteral("24.12.__"));
+  EXPECT_EQ(edit.GetDate(), QString());
+}
+
+TEST_F(DateEditTest, ShortFormEndsWithDotAndReadsYear2000)
+{
+  Type(QStringLiteral("2902"), 6);
+  EXPECT_EQ(edit.text(), QStringLiteral("29.02."));
+  EXPECT_EQ(edit.GetDate(), QStringLiteral("20000229"));
+  TypeText(&edit, QStringLiteral("1"));  // no place left
+  EXPECT_EQ(edit.text(), QStringLiteral("29.02."));
+}
+
+TEST_F(DateEditTest, ImpossibleDatesGiveNoDate)
+{
+  edit.m_nLength = 8;
+  for (const char* text : {"31.04.09", "29.02.09", "00.01.09", "24.12.8_"}) {
+    edit.setText(QString::fromLatin1(text));
+    EXPECT_EQ(edit.GetDate(), QString()) << text;
+  }
+  edit.setText(QStringLiteral("29.02.08"));
+  EXPECT_EQ(edit.GetDate(), QStringLiteral("20080229"));
+}
+
+TEST_F(DateEditTest, BackspaceClosesUpAcrossTheDots)
+{
+  Type(QString());
+  const struct {
+    int cursor;
+    const char* text;
+    int cursorAfter;
+  } cases[] = {{4, "12.45.6_", 3}, {5, "12.35.6_", 4}};  // 5 is a dot: the key moves it to 6 first
+  for (const auto& c : cases) {
+    edit.setText(QStringLiteral("12.34.56"));
+    edit.setCursorPosition(c.cursor);
+    QTest::keyClick(&edit, Qt::Key_Backspace);
+    EXPECT_EQ(edit.text(), QString::fromLatin1(c.text)) << c.cursor;
+    EXPECT_EQ(edit.cursorPosition(), c.cursorAfter) << c.cursor;
+  }
+}
+
+TEST_F(DateEditTest, ArrowsJumpOverDotsAndOtherKeysDoNothing)
+{
+  Type(QString());
+  edit.setText(QStringLiteral("12.34.56"));
+  edit.setCursorPosition(1);
+  QTest::keyClick(&edit, Qt::Key_Right);
+  EXPECT_EQ(edit.cursorPosition(), 3);
+  QTest::keyClick(&edit, Qt::Key_Left);
+  EXPECT_EQ(edit.cursorPosition(), 1);
+  for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Home, Qt::Key_End, Qt::Key_A}) {
+    QTest::keyClick(&edit, key);
+    EXPECT_EQ(edit.text(), QStringLiteral("12.34.56"));
+    EXPECT_EQ(edit.cursorPosition(), 1);
+  }
+}
+
+TEST_F(DateEditTest, StepsDayAcrossYearAndLeapDay)
+{
+  edit.m_nLength = 8;
+  edit.SetDate(QStringLiteral("19991231"));
+  EXPECT_EQ(edit.text(), QStringLiteral("31.12.99"));
+  EXPECT_EQ(edit.IncrementDay(), QStringLiteral("01.01.00"));
+  EXPECT_EQ(edit.DecrementDay(), QStringLiteral("31.12.99"));
+  edit.setText(QStringLiteral("01.03.08"));
+  EXPECT_EQ(edit.DecrementDay(), QStringLiteral("29.02.08"));
+}
+
+TEST_F(DateEditTest, ShortFormShowsDayAndMonth)
+{
+  edit.SetDate(QStringLiteral("20091224"));
+  EXPECT_EQ(edit.text(), QStringLiteral("24.12."));
+}
+
+TEST(NumberEditTest, RefusesNumbersAboveTheMaximum)
+{
+  CNoticeWindow window;
+  CNumberEdit edit(&window);
+  FocusControl(&edit);
+  TypeText(&edit, QStringLiteral("41"));
+  EXPECT_EQ(edit.text(), QStringLiteral("4"));
+  edit.clear();
+  TypeText(&edit, QStringLiteral("-40"));
+  EXPECT_EQ(edit.text(), QStringLiteral("-40"));
+  edit.m_nMaximum = 999;
+  edit.clear();
+  TypeText(&edit, QStringLiteral("999"));
+  EXPECT_EQ(edit.text(), QStringLiteral("999"));
+}
+
+TEST(NumberEditTest, TextIsPaddedAndZeroShowsEmpty)
+{
+  CNumberEdit edit;
+  edit.setText(QStringLiteral("7"));
+  EXPECT_EQ(edit.GetText(), QStringLiteral("7    "));
+  edit.clear();
+  EXPECT_EQ(edit.GetText(), QStringLiteral("0    "));
+  edit.SetNumberText(QStringLiteral("0    "));
+  EXPECT_EQ(edit.text(), QString());
+  edit.SetNumberText(QStringLiteral("12   "));
+  EXPECT_EQ(edit.text(), QStringLiteral("12"));
+  edit.m_nWidth = 3;
+  EXPECT_EQ(edit.GetText(), QStringLiteral("12"));
+}
+
+TEST(NumberEditTest, DisabledFieldIsGreyOnButtonFace)
+{
+  CNumberEdit edit;
+  edit.SetColors(Qt::red, Qt::yellow);
+  EXPECT_EQ(edit.palette().color(QPalette::Active, QPalette::Base), QColor(Qt::yellow));
+  EXPECT_EQ(edit.palette().color(QPalette::Active, QPalette::Text), QColor(Qt::red));
+  EXPECT_EQ(edit.palette().color(QPalette::Disabled, QPalette::Base),
+            edit.palette().color(QPalette::Disabled, QPalette::Button));
+}

@@ -1,0 +1,363 @@
+// The grid: the notices 9000 to 9014 that clicks, keys, edits and sorting
+// send to the parent, with their records, and the grey current row.
+
+#include "ControlTest.h"
+#include "common/gui/GridBase.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QMenu>
+#include <QTest>
+#include <QTimer>
+#include <QVBoxLayout>
+#include <algorithm>
+#include <gtest/gtest.h>
+
+namespace {
+class GridBaseTest : public ::testing::Test {
+protected:
+  void SetUp() override
+  {
+    auto* layout = new QVBoxLayout(&window);
+    layout->addWidget(&grid);
+    layout->addWidget(&other);
+    window.resize(500, 400);
+    SetControlId(&grid, 101);
+    grid.SetColCount(3);
+    for (int row = 0; row < 3; ++row)
+      for (int col = 0; col < 3; ++col)
+        grid.SetCellText(col, row, QStringLiteral("%1%2").arg(QChar(u'a' + col)).arg(row));
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+    grid.setFocus();
+    grid.setCurrentCell(0, 0);
+    QApplication::processEvents();
+    window.notices.clear();
+  }
+
+  QPoint CellPoint(int col, int row) const { return grid.visualRect(grid.model()->index(row, col)).center(); }
+  void Click(int col, int row, Qt::MouseButton button = Qt::LeftButton)
+  {
+    QTest::mouseClick(grid.viewport(), button, {}, CellPoint(col, row));
+  }
+  void ClickHeading(int col)
+  {
+    QHeaderView* heading = grid.horizontalHeader();
+    QTest::mouseClick(heading->viewport(), Qt::LeftButton, {},
+                      QPoint(heading->sectionViewportPosition(col) + 5, heading->height() / 2));
+  }
+  QStringList Column(int col) const
+  {
+    QStringList texts;
+    for (int row = 0; row < grid.rowCount(); ++row)
+      texts << grid.GetCellText(col, row);
+    return texts;
+  }
+  QColor PaintedColor(int col, int row)
+  {
+    const QRect cell = grid.visualRect(grid.model()->index(row, col));
+    return grid.viewport()->grab().toImage().pixelColor(cell.right() - 3, cell.top() + 3);
+  }
+  // The open in-cell editor: it has the focus.
+  QLineEdit* Editor() const
+  {
+    auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+    return edit && grid.isAncestorOf(edit) ? edit : nullptr;
+  }
+
+  CNoticeWindow window;
+  CGridBase grid;
+  QLineEdit other;
+};
+
+void ExpectRecord(const NotifyRecord& record, int first, int second, int id = 101)
+{
+  EXPECT_EQ(record.value[0], first);
+  EXPECT_EQ(record.value[1], second);
+  EXPECT_EQ(record.value[7], id);
+}
+} // namespace
+
+TEST_F(GridBaseTest, MovingWithoutChangeSendsCellNoticeOnly)
+{
+  Click(1, 1);
+  EXPECT_EQ(window.Codes(), (std::vector<int>{NM_GRID_COLCHANGED, NM_GRID_ROWCHANGED, NM_GRID_CELLCHANGED,
+                                              NM_GRID_LCLICKED}));
+  EXPECT_EQ(window.Find(NM_GRID_COLCHANGED).value[1], 1);
+  ExpectRecord(window.Find(NM_GRID_ROWCHANGED), 1, 1);
+  window.notices.clear();
+  Click(2, 1);
+  EXPECT_EQ(window.Codes(), (std::vector<int>{NM_GRID_COLCHANGED, NM_GRID_CELLCHANGED, NM_GRID_LCLICKED}));
+  ExpectRecord(window.Find(NM_GRID_CELLCHANGED), 3, 1);
+  ExpectRecord(window.Find(NM_GRID_LCLICKED), 3, 1);
+}
+
+TEST_F(GridBaseTest, LeavingAChangedCellSendsEditedNoticeFirst)
+{
+  Click(1, 0);
+  grid.SetCellText(1, 0, QStringLiteral("neu"));
+  window.notices.clear();
+  QTest::keyClick(&grid, Qt::Key_Down);
+  EXPECT_EQ(window.Codes(), (std::vector<int>{NM_GRID_ROWCHANGED, NM_GRID_CELLEDITED, NM_GRID_CELLCHANGED}));
+  ExpectRecord(window.Find(NM_GRID_ROWCHANGED), 1, 1);
+  ExpectRecord(window.Find(NM_GRID_CELLEDITED), 2, 0);
+  ExpectRecord(window.Find(NM_GRID_CELLCHANGED), 2, 1);
+}
+
+TEST_F(GridBaseTest, ClicksCarryCellAndPoint)
+{
+  Click(2, 1, Qt::RightButton);
+  const NotifyRecord right = window.Find(NM_GRID_RCLICKED);
+  ExpectRecord(right, 3, 1);
+  EXPECT_EQ(right.Point(), CellPoint(2, 1));
+  window.notices.clear();
+  QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, CellPoint(1, 2));
+  const NotifyRecord twice = window.Find(NM_GRID_DCLICKED);
+  ExpectRecord(twice, 2, 2);
+  EXPECT_EQ(twice.Point(), CellPoint(1, 2));
+}
+
+TEST_F(GridBaseTest, DoubleClickOnSideHeadingGivesItsColumnAndRow)
+{
+  QHeaderView* side = grid.verticalHeader();
+  QTest::mouseDClick(side->viewport(), Qt::LeftButton, {},
+                     QPoint(side->width() / 2, side->sectionViewportPosition(2) + 3));
+  const NotifyRecord record = window.Find(NM_GRID_DCLICKED);
+  EXPECT_EQ(record.value[0], -1);
+  EXPECT_EQ(record.value[1], 2);
+}
+
+TEST_F(GridBaseTest, HeadingClicksSortUpDownAndAnotherColumnUpAgain)
+{
+  for (const auto& [row, text] : {std::pair{0, "b"}, {1, "c"}, {2, "a"}})
+    grid.SetCellText(0, row, QString::fromLatin1(text));
+  grid.SetCellText(-1, 2, QStringLiteral("A"));  // the side heading moves with its row
+  grid.EnableSortOnHeading(true);
+  ClickHeading(0);
+  ExpectRecord(window.Find(NM_GRID_HEADINGCLICKED), 1, -1);
+  EXPECT_EQ(Column(0), (QStringList{"a", "b", "c"}));
+  EXPECT_EQ(Column(1), (QStringList{"b2", "b0", "b1"}));
+  EXPECT_EQ(grid.GetCellText(-1, 0), QStringLiteral("A"));
+  EXPECT_EQ(grid.horizontalHeader()->sortIndicatorOrder(), Qt::AscendingOrder);
+  ClickHeading(0);
+  EXPECT_EQ(Column(0), (QStringList{"c", "b", "a"}));
+  EXPECT_EQ(grid.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+  ClickHeading(1);
+  EXPECT_EQ(Column(1), (QStringList{"b0", "b1", "b2"}));
+  EXPECT_EQ(grid.horizontalHeader()->sortIndicatorSection(), 1);
+}
+
+TEST_F(GridBaseTest, TotalsRowStaysLastAndSingleRowSortsDown)
+{
+  grid.SetCellText(0, 2, QStringLiteral("Summe"));
+  grid.SetCellText(0, 0, QStringLiteral("z"));
+  grid.EnableSortOnHeading(true, true);
+  ClickHeading(0);
+  EXPECT_EQ(Column(0), (QStringList{"a1", "z", "Summe"}));
+  ClickHeading(0);
+  EXPECT_EQ(Column(0), (QStringList{"z", "a1", "Summe"}));
+
+  grid.setRowCount(1);
+  grid.EnableSortOnHeading(true);
+  ClickHeading(2);
+  EXPECT_EQ(grid.horizontalHeader()->sortIndicatorOrder(), Qt::DescendingOrder);
+}
+
+TEST_F(GridBaseTest, WithoutSortTheHeadingOnlyNotifies)
+{
+  grid.SetCellText(0, 0, QStringLiteral("z"));
+  ClickHeading(0);
+  EXPECT_EQ(window.Codes(), std::vector<int>{NM_GRID_HEADINGCLICKED});
+  EXPECT_EQ(Column(0), (QStringList{"z", "a1", "a2"}));
+}
+
+TEST_F(GridBaseTest, WritingBelowTheLastRowGrowsTheGrid)
+{
+  EXPECT_EQ(grid.SetCellText(0, 10, QStringLiteral("x")), 0);
+  EXPECT_EQ(grid.rowCount(), 11);
+  EXPECT_EQ(grid.GetCellText(0, 10), QStringLiteral("x"));
+  EXPECT_EQ(grid.GetCellText(0, 9), QString());
+}
+
+TEST_F(GridBaseTest, CurrentRowTurnsGreyWhileFocusIsElsewhere)
+{
+  const QColor colors[] = {QColor(255, 255, 234), QColor(255, 255, 220)};
+  for (int row = 0; row < 3; ++row)
+    for (int col = 0; col < 3; ++col)
+      grid.item(row, col)->setBackground(colors[row % 2]);
+  Click(0, 1);
+  FocusControl(&other);
+  EXPECT_TRUE(grid.IsRowGreyed(1));
+  EXPECT_EQ(PaintedColor(2, 1), QColor(230, 230, 230));
+  EXPECT_EQ(PaintedColor(2, 0), colors[0]);
+
+  grid.setCurrentCell(2, 0);  // the grey row follows the current row
+  EXPECT_EQ(PaintedColor(2, 2), QColor(230, 230, 230));
+  EXPECT_EQ(PaintedColor(2, 1), colors[1]);
+
+  FocusControl(&grid);
+  EXPECT_FALSE(grid.IsRowGreyed(2));
+  EXPECT_EQ(PaintedColor(2, 2), colors[0]);
+  EXPECT_EQ(PaintedColor(2, 1), colors[1]);
+  EXPECT_EQ(grid.item(2, 2)->background().color(), colors[0]);
+}
+
+TEST_F(GridBaseTest, RowHighlightCanBeSwitchedOff)
+{
+  grid.EnableRowHighlight(false);
+  Click(0, 1);
+  FocusControl(&other);
+  EXPECT_FALSE(grid.IsRowGreyed(1));
+}
+
+TEST_F(GridBaseTest, EnterEndsEditAndEditingMovesOnToTheNextRow)
+{
+  Click(1, 0);
+  window.notices.clear();
+  ASSERT_TRUE(grid.StartEdit());
+  ASSERT_NE(Editor(), nullptr);
+  Editor()->selectAll();
+  TypeText(Editor(), QStringLiteral("neu"));
+  QTest::keyClick(Editor(), Qt::Key_Return);
+  EXPECT_EQ(grid.GetCellText(1, 0), QStringLiteral("neu"));
+  EXPECT_EQ(window.Codes(), (std::vector<int>{NM_GRID_EDITFINISHED, NM_GRID_EDITMOVING, NM_GRID_ROWCHANGED,
+                                              NM_GRID_CELLEDITED, NM_GRID_CELLCHANGED}));
+  const NotifyRecord finished = window.Find(NM_GRID_EDITFINISHED);
+  EXPECT_EQ(finished.value[0], 1);  // the column itself here
+  EXPECT_EQ(finished.value[1], 0);
+  const NotifyRecord moving = window.Find(NM_GRID_EDITMOVING);
+  EXPECT_EQ(moving.value, (std::array<int, 8>{2, 1, 1, 0, 0, 0, 0, 101}));
+  EXPECT_EQ(grid.currentRow(), 1);
+  EXPECT_NE(Editor(), nullptr);  // editing goes on there
+}
+
+TEST_F(GridBaseTest, EscapeCancelsTheEdit)
+{
+  Click(1, 0);
+  ASSERT_TRUE(grid.StartEdit());
+  TypeText(Editor(), QStringLiteral("x"));
+  window.notices.clear();
+  QTest::keyClick(Editor(), Qt::Key_Escape);
+  EXPECT_EQ(window.Codes(), std::vector<int>{NM_GRID_EDITFINISHED});
+  EXPECT_EQ(grid.GetCellText(1, 0), QStringLiteral("b0"));
+  EXPECT_EQ(Editor(), nullptr);
+  EXPECT_TRUE(window.isVisible());  // the key did not reach the window
+}
+
+TEST_F(GridBaseTest, ParentRedirectsTheEditDuringItsNotice)
+{
+  window.onNotice = [this](int code, NotifyRecord&) {
+    if (code == NM_GRID_EDITMOVING)
+      grid.RedirectEdit(0, 2);
+  };
+  Click(1, 0);
+  ASSERT_TRUE(grid.StartEdit());
+  QTest::keyClick(Editor(), Qt::Key_Tab);
+  const NotifyRecord moving = window.Find(NM_GRID_EDITMOVING);
+  EXPECT_EQ(moving.value[0], 3);  // Tab moves to the next column
+  EXPECT_EQ(moving.value[1], 0);
+  EXPECT_EQ(grid.currentColumn(), 0);
+  EXPECT_EQ(grid.currentRow(), 2);
+  EXPECT_NE(Editor(), nullptr);
+}
+
+TEST_F(GridBaseTest, MaskedCellsEditWithTheirMask)
+{
+  grid.SetCellMask(1, 0, QStringLiteral("99:99"));
+  grid.SetCellText(1, 0, QString());
+  Click(1, 0);
+  ASSERT_TRUE(grid.StartEdit());
+  EXPECT_EQ(Editor()->inputMask(), QStringLiteral("99:99;_"));
+  Editor()->setCursorPosition(0);
+  TypeText(Editor(), QStringLiteral("0830"));
+  QTest::keyClick(Editor(), Qt::Key_Return);
+  EXPECT_EQ(grid.GetCellText(1, 0), QStringLiteral("08:30"));
+}
+
+TEST_F(GridBaseTest, CheckBoxTogglesBeforeTheClickNotice)
+{
+  grid.SetCellType(2, 1, CGridBase::CELLTYPE_CHECKBOX);
+  grid.SetCellText(2, 1, QStringLiteral("0"));
+  std::vector<QString> seen;
+  window.onNotice = [&](int code, NotifyRecord&) {
+    if (code == NM_GRID_LCLICKED)
+      seen.push_back(grid.GetCellText(2, 1));
+  };
+  Click(2, 1);
+  EXPECT_EQ(seen, std::vector<QString>{QStringLiteral("1")});
+  const NotifyRecord record = window.Find(NM_GRID_CELLTYPE);
+  EXPECT_EQ(record.value[0], 3);
+  EXPECT_EQ(record.value[1], 1);
+  EXPECT_EQ(record.value[4], CGridBase::CTM_CHECKED);
+  EXPECT_EQ(record.value[7], CGridBase::CELLTYPE_CHECKBOX);
+  EXPECT_FALSE(grid.StartEdit());
+  Click(2, 1);
+  EXPECT_EQ(grid.GetCellText(2, 1), QStringLiteral("0"));
+}
+
+TEST_F(GridBaseTest, SpinButtonsReportUpAndDown)
+{
+  grid.SetCellType(1, 1, CGridBase::CELLTYPE_SPIN);
+  const QRect cell = grid.visualRect(grid.model()->index(1, 1));
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 3, cell.top() + 2));
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cell.right() - 3, cell.bottom() - 2));
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(cell.left() + 3, cell.top() + 2));
+  std::vector<int> messages;
+  for (const Notice& notice : window.notices)
+    if (notice.code == NM_GRID_CELLTYPE)
+      messages.push_back(notice.record.value[4]);
+  EXPECT_EQ(messages, (std::vector<int>{CGridBase::CTM_SPIN_UP, CGridBase::CTM_SPIN_DOWN}));
+}
+
+TEST_F(GridBaseTest, DropListChoiceBecomesTheCellText)
+{
+  grid.SetCellType(1, 2, CGridBase::CELLTYPE_DROPLIST, QStringLiteral("Früh\nSpät\n"));
+  grid.SetCellText(1, 2, QStringLiteral("Früh"));
+  Click(1, 2);
+  auto* list = qobject_cast<QComboBox*>(QApplication::focusWidget());
+  ASSERT_NE(list, nullptr);
+  EXPECT_EQ(list->count(), 2);
+  list->hidePopup();
+  window.notices.clear();
+  QTest::keyClick(list, Qt::Key_Down);
+  EXPECT_EQ(grid.GetCellText(1, 2), QStringLiteral("Spät"));
+  const NotifyRecord record = window.Find(NM_GRID_CELLTYPE);
+  EXPECT_EQ(record.value[4], CGridBase::CTM_DROPLIST_SELECTED);
+  EXPECT_EQ(record.value[7], CGridBase::CELLTYPE_DROPLIST);
+}
+
+TEST_F(GridBaseTest, RightClickOpensTheMenuTheParentFills)
+{
+  grid.EnableMenu(true);
+  window.onNotice = [this](int code, NotifyRecord&) {
+    if (code == NM_GRID_MENUOPENING) {
+      grid.EmptyMenu();
+      grid.AddMenuItem(1000, QStringLiteral("Tagesübersicht"));
+      grid.AddMenuItem(1001, QStringLiteral("Abwesenheitsübersicht"));
+    }
+  };
+  QTimer::singleShot(0, [] {
+    QWidget* menu = QApplication::activePopupWidget();
+    ASSERT_NE(menu, nullptr);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Down);
+    QTest::keyClick(menu, Qt::Key_Return);
+  });
+  Click(2, 1, Qt::RightButton);
+  EXPECT_EQ(window.Codes().back(), NM_GRID_MENUCOMMAND);
+  ExpectRecord(window.Find(NM_GRID_MENUOPENING), 3, 1);
+  const NotifyRecord chosen = window.Find(NM_GRID_MENUCOMMAND);
+  EXPECT_EQ(chosen.code, 1001);
+  EXPECT_EQ(chosen.idFrom, 101);
+  EXPECT_EQ(grid.currentColumn(), 2);
+}
+
+TEST_F(GridBaseTest, WithoutMenuARightClickOnlyNotifies)
+{
+  Click(2, 1, Qt::RightButton);
+  const std::vector<int> codes = window.Codes();
+  EXPECT_EQ(codes.back(), NM_GRID_RCLICKED);
+  EXPECT_EQ(std::count(codes.begin(), codes.end(), NM_GRID_MENUOPENING), 0);
+}
