@@ -2,6 +2,7 @@
 // numbers with a decimal point as in the program.
 #include "platform/Folders.h"
 
+#include <QTemporaryDir>
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <cstdlib>
@@ -18,6 +19,10 @@ int main(int argc, char** argv)
 {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("LC_ALL", "C.UTF-8", 1);
+  // Journals and data of a test run never reach the user's own folders.
+  QTemporaryDir dataFolder;
+  if (!getenv("QUORVALIS_DATA_DIR"))
+    setenv("QUORVALIS_DATA_DIR", qPrintable(dataFolder.path()), 1);
   TestApplication app(argc, argv);
   KeepCNumericLocale();
   ::testing::InitGoogleMock(&argc, argv);

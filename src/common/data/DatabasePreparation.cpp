@@ -5,6 +5,7 @@
 #include "common/data/GeneralOptions.h"
 #include "common/data/TableColumns.h"
 #include "common/format/TextUtil.h"
+#include "platform/Journal.h"
 #include "platform/Profile.h"
 
 #include <QDir>
@@ -81,7 +82,7 @@ QString AddClauses(const QString& prefix, int first, int last, const QString& ty
 QString BookingTable(const QString& date) { return MonthTableName(QStringLiteral("bk"), date); }
 
 // The journals of the terminal side write into the folder Log.
-void CreateLogFolder() { QDir().mkpath(QStringLiteral("Log")); }
+void CreateLogFolder() { LogFolder(); }
 
 void UpgradeDayProgColumns()
 {

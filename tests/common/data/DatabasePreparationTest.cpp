@@ -2,6 +2,7 @@
 #include "common/format/DateUtil.h"
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
+#include "platform/Folders.h"
 #include "platform/Profile.h"
 #include "support/MessageScript.h"
 #include "support/TestDatabase.h"
@@ -133,7 +134,7 @@ TEST_F(DatabasePreparationTest, EmptyDatabaseGetsTheVersionAndOnlyTheTablesOfIts
                    "'antragslog'"),
             "MyISAM");
   EXPECT_EQ(ColumnNames("abschluss"), (QStringList{"id", "yearmonth", "persid"}));
-  EXPECT_TRUE(QDir(QStringLiteral("Log")).exists());
+  EXPECT_TRUE(QDir(DefaultDataFolder() + QStringLiteral("/Log")).exists());
 }
 
 TEST_F(DatabasePreparationTest, VersionOneFifteenRunsTheLaterStepsOnly)
