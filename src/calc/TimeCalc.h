@@ -7,6 +7,7 @@
 // from day to day and the day record that every step writes into.
 
 #include "calc/DayResult.h"
+#include "calc/FlexSlot.h"
 #include "calc/HolidayList.h"
 #include "calc/PlanData.h"
 #include "common/data/DbTable.h"
@@ -170,6 +171,7 @@ private:
 
   // The current day.
   CDayResult m_dayRecord;
+  FlexTable m_flex;
   CDayPlanState m_day;
   int m_nRememberedCode = -1; // function code carried over days without bookings
   int m_nAbsenceHours = 0;    // of the current absence
