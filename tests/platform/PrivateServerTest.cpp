@@ -2,6 +2,7 @@
 #include "platform/PrivateServer.h"
 
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
@@ -190,4 +191,27 @@ TEST(PrivateServerFolders, AFolderThatHoldsNoDatabaseIsRefusedAndKept)
     EXPECT_EQ(f.readAll(), "kept");
   }
   EXPECT_EQ(QDir(copied + "/data").entryList(QDir::NoDotAndDotDot | QDir::AllEntries), QStringList{"ibdata1"});
+}
+
+// Run in a mount namespace of its own, so the read-only mount needs no
+// clean-up and touches nobody else.
+TEST(PrivateServerFolders, AFolderOnAReadOnlyFileSystemFailsAtOnce)
+{
+  QTemporaryDir top;
+  QDir().mkpath(top.filePath("source/mariadb/data/mysql"));
+  QDir().mkpath(top.filePath("readonly"));
+  const QString mount = QString("mount --bind -o ro '%1' '%2'").arg(top.filePath("source"), top.filePath("readonly"));
+  if (geteuid() != 0 || QProcess::execute("unshare", {"-m", "sh", "-c", mount}) != 0)
+    GTEST_SKIP() << "a read-only mount needs root and unshare";
+  QProcess start;
+  QElapsedTimer clock;
+  clock.start();
+  start.start("unshare", {"-m", "sh", "-c",
+                          mount + " && bash '" QV_SCRIPT_DIR "/dbserver.sh' start '" + top.filePath("readonly/mariadb") + "'"});
+  ASSERT_TRUE(start.waitForFinished(60000));
+  EXPECT_LT(clock.elapsed(), 20000);
+  EXPECT_NE(start.exitCode(), 0);
+  const QString error = QString::fromLocal8Bit(start.readAllStandardError()).trimmed();
+  EXPECT_TRUE(error.contains("is not writable")) << error.toStdString();
+  EXPECT_FALSE(error.contains('\n')) << error.toStdString();
 }
