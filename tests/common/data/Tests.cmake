@@ -4,3 +4,4 @@ qv_add_test(qv_schema_tests LABEL db SOURCES TableColumnsTest.cpp DatabasePrepar
 qv_add_test(qv_options_tests LABEL db SOURCES GeneralOptionsTest.cpp LangTextTest.cpp PasswordDigestTest.cpp SchemaQueries.cpp LIBS qv_common_data)
 qv_add_test(qv_rights_tests LABEL db SOURCES AccessRightsTest.cpp LIBS qv_common_data)
 qv_add_test(qv_startup_tests LABEL db SOURCES DatabaseStartupTest.cpp LIBS qv_common_data)
+qv_add_test(qv_database_tests LABEL db SOURCES DatabaseTest.cpp LIBS qv_common_data)
