@@ -62,7 +62,7 @@ prepare_data() {
     --auth-root-authentication-method=socket --skip-test-db --skip-name-resolve \
     >"$dir/install.log" 2>&1; then
     rm -rf "$fresh" # made by this run only
-    tail -n 20 "$dir/install.log" >&2
+    tail -n 40 "$dir/install.log" >&2
     fail "The database in $data could not be initialised; see $dir/install.log."
   fi
   rmdir "$data" 2>/dev/null || true
@@ -173,6 +173,10 @@ start() {
   exec 9>>"$dir/lock"
   flock 9
   touch "$dir/server.log"
+  # A temporary folder of its own, for the initialising server too: a starting
+  # server clears leftover temporary tables there, another server's with them.
+  mkdir -p "$dir/tmp"
+  export TMPDIR="$dir/tmp"
   local pid sock
   if pid=$(running_pid); then
     sock=$(recorded_socket)
@@ -184,9 +188,8 @@ start() {
   prepare_data
   sock=$(new_socket_path)
   rm -f "$sock" "$dir/users"
-  mkdir -p "$dir/tmp" # its own: a starting server clears leftover temporary tables there
   local log_from=$(($(stat -c %s "$dir/server.log") + 1))
-  TMPDIR="$dir/tmp" setsid mariadbd --no-defaults --datadir="$dir/data" --socket="$sock" \
+  setsid mariadbd --no-defaults --datadir="$dir/data" --socket="$sock" \
     --pid-file="$dir/mysqld.pid" --user="$me" --skip-networking --skip-name-resolve --skip-log-bin \
     --lower-case-table-names=1 --character-set-server=latin1 \
     --collation-server=latin1_german1_ci --explicit-defaults-for-timestamp=0 --tmpdir="$dir/tmp" \

@@ -38,30 +38,29 @@ CPrivateServer::CPrivateServer(QString folder) : CPrivateServer(std::move(folder
 
 CPrivateServer::CPrivateServer(QString folder, qint64 userPid) : m_strFolder(std::move(folder)), m_nUserPid(userPid) {}
 
-bool CPrivateServer::RunScript(const QString& command, QString* output)
+CPrivateServer::ScriptRun CPrivateServer::RunScript(const QString& command)
 {
   QProcess process;
   process.start(QStringLiteral("bash"), {ScriptPath(), command, m_strFolder, QString::number(m_nUserPid)});
   const bool finished = process.waitForFinished(kScriptTimeoutMs);
-  if (output)
-    *output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed()
-              + QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
-  return finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+  return {finished && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0,
+          QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed(),
+          QString::fromLocal8Bit(process.readAllStandardError()).trimmed()};
 }
 
 bool CPrivateServer::Start(QString* error)
 {
-  QString output;
-  if (!RunScript(QStringLiteral("start"), &output)) {
+  const ScriptRun start = RunScript(QStringLiteral("start"));
+  if (!start.succeeded) {
     if (error)
-      *error = QStringLiteral("The private database server in %1 could not be started: %2").arg(m_strFolder, output);
+      *error = QStringLiteral("The private database server in %1 could not be started: %2").arg(m_strFolder, start.errors);
     return false;
   }
-  RunScript(QStringLiteral("socket"), &m_strSocket);
+  m_strSocket = RunScript(QStringLiteral("socket")).output;
   return true;
 }
 
-void CPrivateServer::Stop() { RunScript(QStringLiteral("stop"), nullptr); }
+void CPrivateServer::Stop() { RunScript(QStringLiteral("stop")); }
 
 QString CPrivateServer::ConnectionString(const QString& database) const
 {

@@ -26,7 +26,12 @@ public:
   QString ConnectionString(const QString& database) const;
 
 private:
-  bool RunScript(const QString& command, QString* output);
+  struct ScriptRun {
+    bool succeeded = false;
+    QString output; // the answer on stdout
+    QString errors; // what went wrong, on stderr
+  };
+  ScriptRun RunScript(const QString& command);
 
   QString m_strFolder;
   qint64 m_nUserPid;

@@ -74,7 +74,9 @@ protected:
   void TearDown() override
   {
     CPrivateServer(Folder()).Stop();
-    QDir(ReadFile(Folder() + "/run-folder")).removeRecursively();
+    const QFileInfo runFolder(ReadFile(Folder() + "/run-folder"));
+    if (runFolder.isAbsolute() && runFolder.fileName().startsWith("qvdb."))
+      QDir(runFolder.filePath()).removeRecursively();
   }
   QString DataFolder() const { return m_top.filePath("data-" + QString(90, 'x')); }
   QString Folder() const { return DataFolder() + "/mariadb"; }
