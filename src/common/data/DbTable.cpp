@@ -8,6 +8,8 @@
 namespace {
 // What GetField reports in its error argument when a value cannot be read.
 constexpr int kReadError = 1;
+// The server's code for a CREATE TABLE of a name that exists.
+constexpr int kTableExists = 1050;
 
 // Column names that are SQL words, and the names they are stored under.
 const std::pair<const char*, const char*> kReservedNames[] = {
@@ -121,12 +123,12 @@ bool CDbTable::Query(const QString& sql, bool lower)
 
 bool CDbTable::ExecuteSql(const QString& sql) { return Run(sql, {}); }
 
-bool CDbTable::Run(const QString& sql, const SqlParams& params)
+bool CDbTable::Run(const QString& sql, const SqlParams& params, int expectedNative)
 {
   m_strLastSql = sql;
   if (m_pDatabase->Execute(sql, params, &m_lastError))
     return true;
-  if (g_bShowSqlErrors && !sql.contains(QLatin1String("DESCRIBE"))) {
+  if (g_bShowSqlErrors && !sql.contains(QLatin1String("DESCRIBE")) && m_lastError.nativeCode != expectedNative) {
     const QString text = QStringLiteral("The following SQL statement failed to execute: %1 (%2)").arg(sql, m_lastError.message);
     ShowMessage(text, MB_OK, QStringLiteral("Fehler"));
   }
@@ -135,7 +137,15 @@ bool CDbTable::Run(const QString& sql, const SqlParams& params)
 
 DbError CDbTable::LastError() const { return m_lastError; }
 
-bool CDbTable::Describe(const QString& name) { return ExecuteSql(QStringLiteral("DESCRIBE ") + name); }
+bool CDbTable::Describe(const QString& name)
+{
+  m_strLastSql = QStringLiteral("DESCRIBE ") + name;
+  if (m_pDatabase->DescribeTable(name, nullptr, &m_lastError))
+    return true;
+  // Callers create a table that is missing; a lost connection says nothing
+  // about the table, so it is not reported as missing.
+  return m_lastError.lostConnection;
+}
 
 bool CDbTable::Exists() { return Describe(m_strTable); }
 
@@ -396,9 +406,8 @@ bool CDbTable::UpdateRow(const FieldValues& values)
 
 bool CDbTable::ReadLastInsertId()
 {
-  Query(QStringLiteral("SELECT LAST_INSERT_ID()"), true);
-  First();
-  m_nRecNo = GetFieldValue(0).toInt();
+  // Without the number no later write may guess a row: -1 writes nothing.
+  m_nRecNo = Query(QStringLiteral("SELECT LAST_INSERT_ID()"), true) && First() ? GetFieldValue(0).toInt() : -1;
   Close();
   return true;
 }
@@ -412,7 +421,7 @@ bool CDbTable::Delete(bool really)
 
 int CDbTable::Count()
 {
-  CDbTable counter(&theDatabase);
+  CDbTable counter(m_pDatabase);
   if (!counter.Query(QStringLiteral("select count(%1) from %2").arg(m_strKeyColumn, m_strTable), true))
     return 0;
   return counter.GetFieldValue(0).toInt();
@@ -482,7 +491,8 @@ bool CDbTable::CreateTable(const QString& name, const FieldDef* columns, const I
   }
   columnText += QStringLiteral(" ,PRIMARY KEY (REC_NUM)");
   m_strCreateSql = QStringLiteral("CREATE TABLE ") + table + QLatin1Char('(') + columnText + QLatin1Char(')');
-  if (!ExecuteSql(m_strCreateSql))
+  // 1050: another connection created the table first; it is there to use.
+  if (!Run(m_strCreateSql, {}, kTableExists) && m_lastError.nativeCode != kTableExists)
     return false;
   return Open(name);
 }
