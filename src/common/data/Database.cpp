@@ -377,10 +377,12 @@ bool CDatabase::Recover(const QString& sql, const SqlParams& params, Snapshot* r
   const bool inTransaction = m_nTransactionDepth > 0;
   if (inTransaction)
     m_bTransactionLost = true;
+  // While the server stays away, its absence is written down once.
+  const bool firstTry = m_pHandles->connected;
   QString reconnectError;
   if (Connect(&reconnectError))
     WriteJournalLine(QStringLiteral("The connection to the database was lost and has been opened again."));
-  else
+  else if (firstTry)
     WriteJournalLine(QStringLiteral("The connection to the database was lost and could not be opened again: %1")
                          .arg(reconnectError));
   const bool repeatable = IsRepeatable(sql);

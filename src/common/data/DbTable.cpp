@@ -47,6 +47,19 @@ QString StoredTableName(const QString& name)
   return (slash > 0 ? name.mid(slash + 1) : name).toLower();
 }
 
+// The column names of a whole-row write, backquoted and each followed by the
+// suffix, and their values in the same order.
+std::pair<QStringList, SqlParams> SplitRow(const FieldValues& values, const QString& suffix)
+{
+  QStringList columns;
+  SqlParams params;
+  for (const auto& [name, value] : values) {
+    columns << QLatin1Char('`') + CDbTable::MapColumnName(name) + QLatin1Char('`') + suffix;
+    params << value;
+  }
+  return {columns, params};
+}
+
 QString FormatDate(const QString& text)
 {
   // The driver delivers dates as YYYY-MM-DD with an optional time after it.
@@ -370,12 +383,7 @@ bool CDbTable::Append()
 
 bool CDbTable::AppendRow(const FieldValues& values)
 {
-  QStringList names;
-  SqlParams params;
-  for (const auto& [name, value] : values) {
-    names << QLatin1Char('`') + MapColumnName(name) + QLatin1Char('`');
-    params << value;
-  }
+  const auto [names, params] = SplitRow(values, QString());
   const QString marks = QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','));
   const std::lock_guard guard(m_pDatabase->Lock());
   if (!Run(QStringLiteral("INSERT INTO ") + m_strTable + QLatin1Char('(') + names.join(QLatin1Char(','))
@@ -389,16 +397,11 @@ bool CDbTable::AppendRow(const FieldValues& values)
 
 bool CDbTable::UpdateRow(const FieldValues& values)
 {
-  if (m_nRecNo == -1)
+  if (m_nRecNo <= 0) // record numbers start at 1
     return false;
   if (values.empty())
     return true;
-  QStringList assignments;
-  SqlParams params;
-  for (const auto& [name, value] : values) {
-    assignments << QLatin1Char('`') + MapColumnName(name) + QStringLiteral("`=?");
-    params << value;
-  }
+  const auto [assignments, params] = SplitRow(values, QStringLiteral("=?"));
   return Run(QStringLiteral("UPDATE ") + m_strTable + QStringLiteral(" SET ") + assignments.join(QLatin1Char(','))
                  + QStringLiteral(" WHERE ") + m_strKeyColumn + QLatin1Char('=') + QString::number(m_nRecNo),
              params);
