@@ -3,3 +3,4 @@ qv_add_test(qv_dbtable_tests LABEL db SOURCES DbTableTest.cpp LIBS qv_common_dat
 qv_add_test(qv_schema_tests LABEL db SOURCES TableColumnsTest.cpp DatabasePreparationTest.cpp SchemaQueries.cpp LIBS qv_common_data)
 qv_add_test(qv_options_tests LABEL db SOURCES GeneralOptionsTest.cpp LangTextTest.cpp PasswordDigestTest.cpp SchemaQueries.cpp LIBS qv_common_data)
 qv_add_test(qv_startup_tests LABEL db SOURCES DatabaseStartupTest.cpp LIBS qv_common_data)
+qv_add_test(qv_options_holder_tests LABEL db SOURCES GeneralOptionsHolderTest.cpp SchemaQueries.cpp LIBS qv_common_data)
