@@ -14,6 +14,7 @@
 #include "shell/TerminalLibrary.h"
 #include "shell/VisualManager.h"
 
+#include <QScreen>
 #include <cstdio>
 
 namespace {
@@ -28,6 +29,14 @@ void AnnounceNewServiceAccount(const QString& password)
                "Passwort (wird nur dieses eine Mal angezeigt): %s\n",
                qPrintable(password));
   std::fflush(stdout);
+}
+
+// Without a window manager a window is not maximised: it takes the screen.
+void ShowMaximized(QWidget* window)
+{
+  if (const QScreen* screen = window->screen())
+    window->setGeometry(screen->availableGeometry());
+  window->showMaximized();
 }
 } // namespace
 
@@ -66,7 +75,7 @@ bool CQuorvalisApp::StartWithDatabase(const QStringList& arguments)
     m_nExitCode = 1;
     return false;
   }
-  m_pMainFrame->showMaximized();
+  ShowMaximized(m_pMainFrame.get());
   ReadRunSwitches(arguments.mid(1));
   if (g_bBackgroundMode) {
     RunBackgroundMode();
