@@ -120,6 +120,7 @@ private:
   void OnLastPerson();
   void OnAppAbout();
   void OnGeneralOptions();
+  void OnPasswordGroups();
   void OnToggleSqlErrors();
   void InitHandlers();
 

@@ -8,6 +8,7 @@
 #include "shell/AccessRight.h"
 #include "shell/Commands.h"
 #include "shell/DocTemplate.h"
+#include "shell/PasswordGroupDlg.h"
 #include "shell/ShellRegistry.h"
 
 #include <QAction>
@@ -20,6 +21,7 @@ void CMainFrame::InitHandlers()
     {32838, [this] { OnTimeTasks(); }},
     {32800, [this] { OnMonthOverview(); }},
     {32772, [this] { OnGeneralOptions(); }},
+    {32782, [this] { OnPasswordGroups(); }},
     {57664, [this] { OnAppAbout(); }},
     {57665, [this] { close(); }},
     {32822, [this] { OnFirstPerson(); }},
@@ -121,6 +123,14 @@ void CMainFrame::OnGeneralOptions()
 {
   if (ShellRegistry().RunModal(QStringLiteral("CGeneralOptionsDlg"), this) == IDOK)
     TakeCalcLock();
+}
+
+void CMainFrame::OnPasswordGroups()
+{
+  CPasswordGroupDlg dialog(this);
+  dialog.DoModal();
+  if (dialog.m_bSaved)
+    HideMenusByRights();
 }
 
 void CMainFrame::OnAppAbout()
