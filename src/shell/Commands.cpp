@@ -1,6 +1,6 @@
 #include "shell/Commands.h"
 
-#include "shell/AccessRight.h"
+#include "common/data/AccessRights.h"
 
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
@@ -130,7 +130,7 @@ const CommandRight* FindCommandRight(int id)
 bool RightAllows(RightRule rule, int digit)
 {
   const int level = AccessLevelOf(digit);
-  return rule == RightRule::NotNone ? level != ACCESS_NONE : level == ACCESS_FULL;
+  return rule == RightRule::NotNone ? level != kNoAccess : level == kFullAccess;
 }
 
 const CommandTarget* FindCommandTarget(int id)

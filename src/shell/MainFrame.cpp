@@ -3,7 +3,7 @@
 #include "common/data/GeneralOptionsHolder.h"
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
-#include "shell/AccessRight.h"
+#include "common/data/AccessRights.h"
 #include "shell/Commands.h"
 #include "shell/ShellRegistry.h"
 
@@ -58,6 +58,13 @@ const ToolButton kPageButtons[] = {
   {0, nullptr, QStyle::SP_CustomBase},
   {32818, "", QStyle::SP_DialogCloseButton},
 };
+
+// The level of a menu point, with one Passgrp table for a whole menu; the
+// service account is refused nothing.
+int MenuLevel(const QString& key, CDbTable& passgrp)
+{
+  return g_bServiceAccount ? kFullAccess : AccessLevelOf(LookupAccessRight(key, passgrp));
+}
 
 // The German text a menu item was built with.
 const char* const kResourceText = "resourceText";
@@ -373,7 +380,7 @@ void CMainFrame::OnShowPopupMenu(QMenu* popup)
     QString key;
     const QString text = GetMenuPointText(id, texts, key);
     action->setText(text.isEmpty() ? action->property(kResourceText).toString() : text);
-    const bool forbidden = AccessLevelOf(LookupAccessRight(key, passgrp)) == ACCESS_NONE;
+    const bool forbidden = MenuLevel(key, passgrp) == kNoAccess;
     action->setVisible(!forbidden && (id != 32858 || g_bServiceAccount));
   }
 }
@@ -384,7 +391,7 @@ void CMainFrame::HideMenusByRights()
   passgrp.Open(QStringLiteral("Passgrp"));
   const QList<QAction*> menus = menuBar()->actions();
   for (int position = 0; position < 9 && position < menus.size(); ++position) {
-    if (AccessLevelOf(LookupAccessRight(TopMenuKey(position), passgrp)) != ACCESS_NONE)
+    if (MenuLevel(TopMenuKey(position), passgrp) != kNoAccess)
       continue;
     menus[position]->setEnabled(false);
     menus[position]->setText(QStringLiteral("    "));

@@ -5,7 +5,7 @@
 #include "common/data/Globals.h"
 #include "platform/MessageBox.h"
 #include "shell/AboutDlg.h"
-#include "shell/AccessRight.h"
+#include "common/data/AccessRights.h"
 #include "shell/Commands.h"
 #include "shell/DocTemplate.h"
 #include "shell/PasswordGroupDlg.h"

@@ -4,7 +4,7 @@
 #include "common/data/Globals.h"
 #include "common/format/TextUtil.h"
 #include "platform/MessageBox.h"
-#include "shell/AccessRight.h"
+#include "common/data/AccessRights.h"
 #include "shell/ShellRegistry.h"
 
 #include <QColor>
@@ -89,7 +89,7 @@ void CPasswordGroupDlg::OnInitDialog()
   FillGroupList();
   LoadGroup();
   m_btnOk.EnableButton(false);
-  if (AccessLevelOf(GetAccessRight(QStringLiteral("MPO003"))) != ACCESS_FULL) {
+  if (AccessLevelOf(GetAccessRight(QStringLiteral("MPO003"))) != kFullAccess) {
     m_btnNew.EnableButton(false);
     m_btnDelete.EnableButton(false);
   }
@@ -273,7 +273,7 @@ void CPasswordGroupDlg::SetAllLevels(int level)
 
 void CPasswordGroupDlg::OnAnyCommand()
 {
-  if (AccessLevelOf(GetAccessRight(QStringLiteral("MPO003"))) == ACCESS_FULL)
+  if (AccessLevelOf(GetAccessRight(QStringLiteral("MPO003"))) == kFullAccess)
     m_btnOk.EnableButton(true);
 }
 

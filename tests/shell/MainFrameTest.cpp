@@ -14,13 +14,12 @@
 #include "shell/MonthLayout.h"
 #include "shell/QuorvalisApp.h"
 #include "shell/ShellRegistry.h"
+#include "support/ModalScript.h"
 #include "support/TestDatabase.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
 #include <QAction>
-#include <QApplication>
-#include <QTimer>
 #include <QComboBox>
 #include <QDate>
 #include <QDockWidget>
@@ -65,22 +64,6 @@ void RegisterRecordingModeless(const QString& className, const QString& name)
   });
 }
 
-// Answers the log-in box once it shows: types the user and password and
-// presses OK.
-void AnswerLogin(const QString& user, const QString& password)
-{
-  QTimer::singleShot(0, [user, password] {
-    auto* login = qobject_cast<CLoginDlg*>(QApplication::activeModalWidget());
-    if (!login) {
-      AnswerLogin(user, password);
-      return;
-    }
-    static_cast<QLineEdit*>(login->GetDlgItem(IDC_LOGIN_USER))->setText(user);
-    static_cast<QLineEdit*>(login->GetDlgItem(IDC_LOGIN_PASSWORD))->setText(password);
-    static_cast<QPushButton*>(login->GetDlgItem(IDOK))->click();
-  });
-}
-
 QStringList Numbers(const std::vector<PersonEntry>& persons)
 {
   QStringList numbers;
@@ -121,6 +104,7 @@ protected:
     g_strCurrentUser.clear();
     g_bServiceAccount = false;
     g_bBackgroundMode = false;
+    SetUnattended(false);
     unsetenv("QUORVALIS_CONFIG_DIR");
   }
 
@@ -354,7 +338,12 @@ TEST_F(MainFrameTest, InteractiveStartOpensTheMonthOverviewAndNotifiesIt)
                                                    }});
   ShellRegistry().RegisterPane(ID_PANE_DAY, [](QWidget* parent) { return new RecordingWindow("day", parent); });
   const QString password = CServiceAccount::Create("Service");
-  AnswerLogin("Service", password);
+  ModalScript modal;
+  modal.Expect<CLoginDlg>([&](CLoginDlg& login) {
+    static_cast<QLineEdit*>(login.GetDlgItem(IDC_LOGIN_USER))->setText("Service");
+    static_cast<QLineEdit*>(login.GetDlgItem(IDC_LOGIN_PASSWORD))->setText(password);
+    static_cast<QPushButton*>(login.GetDlgItem(IDOK))->click();
+  });
   CQuorvalisApp app;
   ASSERT_TRUE(app.StartWithDatabase({"quorvalis"}));
   EXPECT_TRUE(g_bServiceAccount);

@@ -11,7 +11,7 @@ extern int g_nLanguage;
 // of the user's Password row as text, or the service account's name. Change
 // journals write it as the author.
 extern QString g_strCurrentUser;
-// The rights group of the current user (Passgrp.sgroup).
+// The password group (Passgrp sgroup) of the current user.
 extern int g_nUserGroup;
 // The service account is logged in, or a background mode runs in its name:
 // its rights are full access, without tables.
