@@ -7,6 +7,7 @@
 
 #include "common/data/DbTable.h"
 #include "terminals/JobText.h"
+#include "terminals/ModemSettings.h"
 
 #include <QByteArray>
 #include <QFile>
@@ -138,6 +139,7 @@ protected:
   QString TermCode;
   QString TermNr;
   QString Telephon;
+  CModemSettings ModemSettings;
   bool TimerElapsed = false;
   QFile DataJournal;
 
