@@ -1,5 +1,8 @@
 #include "common/data/Database.h"
 
+#include <QStringList>
+#include <QVariant>
+
 #include <sql.h>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -79,6 +82,93 @@ private:
   bool m_ok = false;
 };
 
+// The connection string with DATABASE set to the given name (a data-source
+// name or DATABASE given before is replaced). Values in braces may hold ';'.
+QString WithDatabase(const QString& connect, const QString& database)
+{
+  QStringList parts;
+  QString part;
+  int braces = 0;
+  for (QChar c : connect) {
+    if (c == QLatin1Char('{'))
+      ++braces;
+    else if (c == QLatin1Char('}'))
+      braces = std::max(0, braces - 1);
+    if (c == QLatin1Char(';') && braces == 0) {
+      parts << part;
+      part.clear();
+    } else {
+      part += c;
+    }
+  }
+  parts << part;
+  parts.removeIf([](const QString& p) {
+    const QString key = p.section(QLatin1Char('='), 0, 0).trimmed();
+    return p.trimmed().isEmpty() || key.compare(QLatin1String("DATABASE"), Qt::CaseInsensitive) == 0
+           || key.compare(QLatin1String("DB"), Qt::CaseInsensitive) == 0;
+  });
+  parts << QStringLiteral("DATABASE=") + database;
+  return parts.join(QLatin1Char(';'));
+}
+
+bool IsUseStatement(const QString& sql)
+{
+  const QString text = sql.trimmed();
+  return text.startsWith(QLatin1String("USE"), Qt::CaseInsensitive) && text.size() > 3 && text[3].isSpace();
+}
+
+// Keeps the bound values alive until the statement ran.
+class Parameters {
+public:
+  bool Bind(SQLHSTMT stmt, const SqlParams& params)
+  {
+    m_values.resize(params.size());
+    for (qsizetype i = 0; i < params.size(); ++i)
+      if (!BindOne(stmt, static_cast<SQLUSMALLINT>(i + 1), params[i], m_values[i]))
+        return false;
+    return true;
+  }
+
+private:
+  struct Value {
+    QString text;
+    qint64 integer = 0;
+    double real = 0;
+    SQLLEN indicator = 0;
+  };
+
+  static bool BindOne(SQLHSTMT stmt, SQLUSMALLINT number, const QVariant& param, Value& value)
+  {
+    if (param.isNull()) {
+      value.indicator = SQL_NULL_DATA;
+      return Succeeded(SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0, nullptr, 0,
+                                        &value.indicator));
+    }
+    switch (param.typeId()) {
+    case QMetaType::Bool:
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+      value.integer = param.toLongLong();
+      return Succeeded(SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &value.integer,
+                                        0, nullptr));
+    case QMetaType::Double:
+    case QMetaType::Float:
+      value.real = param.toDouble();
+      return Succeeded(SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &value.real, 0,
+                                        nullptr));
+    default:
+      value.text = param.toString();
+      value.indicator = value.text.size() * static_cast<SQLLEN>(sizeof(SQLWCHAR));
+      return Succeeded(SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
+                                        std::max<SQLULEN>(1, value.text.size()), 0, Wide(value.text),
+                                        value.indicator, &value.indicator));
+    }
+  }
+
+  std::vector<Value> m_values;
+};
+
 void FetchAll(SQLHSTMT stmt, Snapshot& result)
 {
   SQLSMALLINT count = 0;
@@ -145,10 +235,12 @@ bool CDatabase::Open(const QString& dataSource, QString* error)
     return false;
   }
   h.connected = true;
+  m_strConnection = connect;
   if (!PrepareSession(error)) {
     Close();
     return false;
   }
+  NoteDatabase();
   return true;
 }
 
@@ -191,19 +283,37 @@ void CDatabase::Close()
 
 bool CDatabase::IsOpen() const { return m_pHandles->connected; }
 
-bool CDatabase::Execute(const QString& sql, DbError* error) { return Run(sql, nullptr, nullptr, error); }
+bool CDatabase::Execute(const QString& sql, DbError* error) { return Run(sql, {}, nullptr, error); }
 
-bool CDatabase::Query(const QString& sql, Snapshot& result, DbError* error)
+bool CDatabase::Execute(const QString& sql, const SqlParams& params, DbError* error)
 {
-  return Run(sql, nullptr, &result, error);
+  return Run(sql, params, nullptr, error);
+}
+
+bool CDatabase::Query(const QString& sql, Snapshot& result, DbError* error) { return Run(sql, {}, &result, error); }
+
+bool CDatabase::Query(const QString& sql, const SqlParams& params, Snapshot& result, DbError* error)
+{
+  return Run(sql, params, &result, error);
 }
 
 bool CDatabase::QueryBound(const QString& sql, const QString& parameter, Snapshot& result, DbError* error)
 {
-  return Run(sql, &parameter, &result, error);
+  return Run(sql, {parameter}, &result, error);
 }
 
-bool CDatabase::Run(const QString& sql, const QString* parameter, Snapshot* result, DbError* error)
+void CDatabase::NoteDatabase()
+{
+  Snapshot name;
+  if (Query(QStringLiteral("SELECT DATABASE()"), name) && !name.rows.empty())
+    m_strConnection = WithDatabase(m_strConnection, name.rows[0][0].value_or(QString()));
+}
+
+quint64 CDatabase::StatementCount() const { return m_nStatements; }
+
+QString CDatabase::ConnectionString() const { return m_strConnection; }
+
+bool CDatabase::Run(const QString& sql, const SqlParams& params, Snapshot* result, DbError* error)
 {
   const std::lock_guard guard(m_lock);
   if (result)
@@ -219,13 +329,13 @@ bool CDatabase::Run(const QString& sql, const QString* parameter, Snapshot* resu
       *error = Diagnose(SQL_HANDLE_DBC, m_pHandles->dbc);
     return false;
   }
-  SQLLEN parameterLength = 0;
-  if (parameter) {
-    parameterLength = parameter->size() * static_cast<SQLLEN>(sizeof(SQLWCHAR));
-    SQLBindParameter(stmt.Handle(), 1, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
-                     std::max<SQLULEN>(1, parameter->size()), 0, Wide(*parameter), parameterLength,
-                     &parameterLength);
+  Parameters bound;
+  if (!bound.Bind(stmt.Handle(), params)) {
+    if (error)
+      *error = Diagnose(SQL_HANDLE_STMT, stmt.Handle());
+    return false;
   }
+  ++m_nStatements;
   const SQLRETURN ret = SQLExecDirectW(stmt.Handle(), Wide(sql), SQL_NTS);
   if (!Succeeded(ret) && ret != SQL_NO_DATA) {
     if (error)
@@ -234,6 +344,8 @@ bool CDatabase::Run(const QString& sql, const QString* parameter, Snapshot* resu
   }
   if (result)
     FetchAll(stmt.Handle(), *result);
+  if (IsUseStatement(sql))
+    NoteDatabase();
   return true;
 }
 
@@ -263,5 +375,36 @@ bool IsPlainInteger(const QString& value)
   for (; i < value.size(); ++i)
     if (!value[i].isDigit() || value[i].unicode() > 127)
       return false;
+  return true;
+}
+
+CDbTransaction::CDbTransaction(CDatabase& database) : m_database(database), m_lock(database.Lock())
+{
+  const int depth = m_database.m_nTransactionDepth;
+  m_bOpen = m_database.Execute(depth == 0 ? QStringLiteral("START TRANSACTION")
+                                          : QStringLiteral("SAVEPOINT qv_nested_%1").arg(depth));
+  if (m_bOpen)
+    ++m_database.m_nTransactionDepth;
+}
+
+CDbTransaction::~CDbTransaction()
+{
+  if (!m_bOpen)
+    return;
+  const int depth = --m_database.m_nTransactionDepth;
+  m_database.Execute(depth == 0 ? QStringLiteral("ROLLBACK") : QStringLiteral("ROLLBACK TO SAVEPOINT qv_nested_%1").arg(depth));
+}
+
+bool CDbTransaction::IsOpen() const { return m_bOpen; }
+
+bool CDbTransaction::Commit()
+{
+  if (!m_bOpen)
+    return false;
+  const int depth = m_database.m_nTransactionDepth - 1;
+  if (!m_database.Execute(depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT qv_nested_%1").arg(depth)))
+    return false;
+  m_bOpen = false;
+  m_database.m_nTransactionDepth = depth;
   return true;
 }

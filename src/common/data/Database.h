@@ -5,6 +5,7 @@
 
 #include <QHash>
 #include <QString>
+#include <QVariantList>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -14,6 +15,10 @@ struct DbError {
   int nativeCode = 0;
   QString message;
 };
+
+// Values bound to the "?" of a statement, in order: a null QVariant is NULL; bool, int, qlonglong bind
+// as integers, double as a double, anything else as text.
+using SqlParams = QVariantList;
 
 struct SnapshotColumn {
   QString name;
@@ -46,25 +51,54 @@ public:
   bool IsOpen() const;
 
   bool Execute(const QString& sql, DbError* error = nullptr);
+  bool Execute(const QString& sql, const SqlParams& params, DbError* error = nullptr);
   bool Query(const QString& sql, Snapshot& result, DbError* error = nullptr);
+  bool Query(const QString& sql, const SqlParams& params, Snapshot& result, DbError* error = nullptr);
   // Runs a query with one text parameter bound (never pasted into the text).
   bool QueryBound(const QString& sql, const QString& parameter, Snapshot& result, DbError* error = nullptr);
+
+  quint64 StatementCount() const; // statements sent since the process started (benchmarks)
+  // The effective connection string, with the database now in use, so that
+  // workers can open connections of their own.
+  QString ConnectionString() const;
 
   // Held across statements that belong together (INSERT and LAST_INSERT_ID).
   std::recursive_mutex& Lock() { return m_lock; }
 
 private:
+  friend class CDbTransaction;
   struct Handles;
-  bool Run(const QString& sql, const QString* parameter, Snapshot* result, DbError* error);
+  bool Run(const QString& sql, const SqlParams& params, Snapshot* result, DbError* error);
   bool PrepareSession(QString* error);
+  void NoteDatabase(); // keeps the database in use in the stored connection string
 
   Handles* m_pHandles;
   std::recursive_mutex m_lock;
+  QString m_strConnection;
+  quint64 m_nStatements = 0;
+  int m_nTransactionDepth = 0; // nested transactions are savepoints
 };
 
 extern CDatabase theDatabase;
 // While on, a failing statement of a table object is shown to the user.
 extern bool g_bShowSqlErrors;
+
+// Holds the connection lock and an open transaction; rolls back unless committed.
+class CDbTransaction {
+public:
+  explicit CDbTransaction(CDatabase& database = theDatabase);
+  ~CDbTransaction();
+  CDbTransaction(const CDbTransaction&) = delete;
+  CDbTransaction& operator=(const CDbTransaction&) = delete;
+
+  bool IsOpen() const; // the transaction began
+  bool Commit();
+
+private:
+  CDatabase& m_database;
+  std::unique_lock<std::recursive_mutex> m_lock;
+  bool m_bOpen = false;
+};
 
 // The one way a value becomes an SQL string literal: quoted with the given
 // quote character, quotes and backslashes escaped.

@@ -108,7 +108,7 @@ bool CDbTable::Query(const QString& sql, bool lower)
   if (lower)
     statement = statement.toLower();
   m_strLastSql = statement;
-  if (!m_pDatabase->Query(statement, *m_pResult)) {
+  if (!m_pDatabase->Query(statement, *m_pResult, &m_lastError)) {
     m_bQueryRan = false;
     return false;
   }
@@ -119,18 +119,21 @@ bool CDbTable::Query(const QString& sql, bool lower)
   return true;
 }
 
-bool CDbTable::ExecuteSql(const QString& sql)
+bool CDbTable::ExecuteSql(const QString& sql) { return Run(sql, {}); }
+
+bool CDbTable::Run(const QString& sql, const SqlParams& params)
 {
   m_strLastSql = sql;
-  DbError error;
-  if (m_pDatabase->Execute(sql, &error))
+  if (m_pDatabase->Execute(sql, params, &m_lastError))
     return true;
   if (g_bShowSqlErrors && !sql.contains(QLatin1String("DESCRIBE"))) {
-    const QString text = QStringLiteral("The following SQL statement failed to execute: %1 (%2)").arg(sql, error.message);
+    const QString text = QStringLiteral("The following SQL statement failed to execute: %1 (%2)").arg(sql, m_lastError.message);
     ShowMessage(text, MB_OK, QStringLiteral("Fehler"));
   }
   return false;
 }
+
+DbError CDbTable::LastError() const { return m_lastError; }
 
 bool CDbTable::Describe(const QString& name) { return ExecuteSql(QStringLiteral("DESCRIBE ") + name); }
 
@@ -353,6 +356,42 @@ bool CDbTable::Append()
     return false;
   }
   return ReadLastInsertId();
+}
+
+bool CDbTable::AppendRow(const FieldValues& values)
+{
+  QStringList names;
+  SqlParams params;
+  for (const auto& [name, value] : values) {
+    names << QLatin1Char('`') + MapColumnName(name) + QLatin1Char('`');
+    params << value;
+  }
+  const QString marks = QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','));
+  const std::lock_guard guard(m_pDatabase->Lock());
+  if (!Run(QStringLiteral("INSERT INTO ") + m_strTable + QLatin1Char('(') + names.join(QLatin1Char(','))
+               + QStringLiteral(") VALUES (") + marks + QLatin1Char(')'),
+           params)) {
+    m_nRecNo = -1;
+    return false;
+  }
+  return ReadLastInsertId();
+}
+
+bool CDbTable::UpdateRow(const FieldValues& values)
+{
+  if (m_nRecNo == -1)
+    return false;
+  if (values.empty())
+    return true;
+  QStringList assignments;
+  SqlParams params;
+  for (const auto& [name, value] : values) {
+    assignments << QLatin1Char('`') + MapColumnName(name) + QStringLiteral("`=?");
+    params << value;
+  }
+  return Run(QStringLiteral("UPDATE ") + m_strTable + QStringLiteral(" SET ") + assignments.join(QLatin1Char(','))
+                 + QStringLiteral(" WHERE ") + m_strKeyColumn + QLatin1Char('=') + QString::number(m_nRecNo),
+             params);
 }
 
 bool CDbTable::ReadLastInsertId()

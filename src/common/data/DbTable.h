@@ -7,8 +7,14 @@
 #include "common/data/TableCatalog.h"
 
 #include <QString>
+#include <QVariant>
 #include <map>
 #include <memory>
+#include <utility>
+#include <vector>
+
+// Column name and value of a whole-row write; names go through MapColumnName and are backquoted.
+using FieldValues = std::vector<std::pair<QString, QVariant>>;
 
 class CDbTable {
 public:
@@ -30,6 +36,12 @@ public:
   bool IsDatabaseOpen() const;
   QString BrowseFile(QString& fileBuffer, const QString& filter, const QString& title,
                      const QString& defaultExtension);
+
+  // Whole-row writes: one statement each, the values bound, so a row is never
+  // left half-written.
+  bool AppendRow(const FieldValues& values); // one INSERT with bound values; record number as Append; false and -1 on failure
+  bool UpdateRow(const FieldValues& values); // one UPDATE of the current record (GetRecNo); false when none or it fails
+  DbError LastError() const;                 // of the last failed statement of this object
 
   virtual bool Append();
   virtual QString GetFieldValue(int column);
@@ -69,6 +81,7 @@ public:
   static QString MapColumnName(const QString& name);
 
 private:
+  bool Run(const QString& sql, const SqlParams& params);
   bool HasCurrentRow() const;
   const std::optional<QString>* CurrentValue(int column) const;
 
@@ -88,6 +101,7 @@ private:
   bool m_bQueryRan = false;
   QString m_strKeyParts[5];
   QString m_strLastSeek;
+  DbError m_lastError;
   // Position in the snapshot: -1 before the first row, size() past the last.
   long m_nPos = -1;
 };

@@ -337,3 +337,30 @@ TEST_F(DbTableTest, BrowseFileAsksTheFileSeam)
   EXPECT_EQ(script.FileDialogs()[0].defaultExtension, "csv");
   EXPECT_TRUE(script.FileDialogs()[0].mustExist);
 }
+
+TEST_F(DbTableTest, WholeRowWritesBindTheirValues)
+{
+  CDbTable table;
+  ASSERT_TRUE(table.Open("bk200801"));
+  ASSERT_TRUE(table.AppendRow({{"PersId", "O'Brien"}, {"From", "20080101"}, {"Time", 480}, {"Amount", 2.5},
+                               {"Name", QVariant()}}));
+  const int first = table.GetRecNo();
+  EXPECT_GT(first, 0);
+  ASSERT_TRUE(table.AppendRow({{"PersId", QStringLiteral("Müßig")}}));
+  EXPECT_EQ(table.GetRecNo(), first + 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT CONCAT(persid, '|', fromdate, '|', time, '|', amount, '|', "
+                                  "ISNULL(name)) FROM bk200801 WHERE rec_num=%1").arg(first)),
+            "O'Brien|20080101|480|2.50|1");
+
+  ASSERT_TRUE(table.UpdateRow({{"Name", "x\"y\\z"}, {"all", "T"}}));
+  EXPECT_EQ(Scalar("SELECT CONCAT(persid, '|', name, '|', sall) FROM bk200801 WHERE rec_num=" + QString::number(first + 1)),
+            QStringLiteral("Müßig|x\"y\\z|T"));
+  EXPECT_EQ(Scalar("SELECT name FROM bk200801 WHERE rec_num=" + QString::number(first)), "");
+
+  EXPECT_FALSE(table.AppendRow({{"NoSuchColumn", 1}}));
+  EXPECT_EQ(table.GetRecNo(), -1);
+  EXPECT_EQ(table.LastError().nativeCode, 1054);
+  EXPECT_EQ(table.LastError().sqlState, "42S22");
+  EXPECT_FALSE(table.UpdateRow({{"Name", "stray"}})); // no current record after the failure
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM bk200801"), "2");
+}

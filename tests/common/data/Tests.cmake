@@ -2,4 +2,6 @@ qv_add_test(qv_catalog_tests LABEL unit SOURCES TableCatalogTest.cpp LIBS qv_com
 qv_add_test(qv_dbtable_tests LABEL db SOURCES DbTableTest.cpp LIBS qv_common_data)
 qv_add_test(qv_schema_tests LABEL db SOURCES TableColumnsTest.cpp DatabasePreparationTest.cpp SchemaQueries.cpp LIBS qv_common_data)
 qv_add_test(qv_options_tests LABEL db SOURCES GeneralOptionsTest.cpp LangTextTest.cpp PasswordDigestTest.cpp SchemaQueries.cpp LIBS qv_common_data)
+qv_add_test(qv_rights_tests LABEL db SOURCES AccessRightsTest.cpp LIBS qv_common_data)
 qv_add_test(qv_startup_tests LABEL db SOURCES DatabaseStartupTest.cpp LIBS qv_common_data)
+qv_add_test(qv_database_tests LABEL db SOURCES DatabaseTest.cpp LIBS qv_common_data)
