@@ -12,13 +12,11 @@
 
 namespace {
 // Enters the pair for the calculation-queue worker unless it is there already.
-void EnterCalcQueue(CDbTable& queue, const QString& person, const QString& date)
+void EnterCalcQueue(const QString& person, const QString& date)
 {
-  const QString p = SqlLiteral(person);
-  const QString d = SqlLiteral(date);
-  queue.ExecuteSql(QStringLiteral("INSERT INTO calcta (persid, `date`) SELECT %1, %2 FROM DUAL WHERE NOT EXISTS "
-                                  "(SELECT 1 FROM calcta WHERE persid = %1 AND `date` = %2)")
-                     .arg(p, d));
+  theDatabase.Execute(QStringLiteral("INSERT INTO calcta (persid, `date`) SELECT ?, ? FROM DUAL WHERE NOT EXISTS "
+                                     "(SELECT 1 FROM calcta WHERE persid = ? AND `date` = ?)"),
+                      {person, date, person, date});
 }
 } // namespace
 
@@ -49,7 +47,7 @@ void CTermBase::RunQueuedRecalc(QString& lastPerson, int flag)
   lastPerson.clear();
   for (const CRecalcNode& node : RecalcQueue) {
     if (enterQueue)
-      EnterCalcQueue(calcQueue, node.person, node.date);
+      EnterCalcQueue(node.person, node.date);
     QString from = node.date;
     if (flag == 0)
       PrevDay(from);

@@ -1,5 +1,6 @@
 #include "terminals/TermShell.h"
 
+#include "common/data/AccessRights.h"
 #include "platform/Folders.h"
 
 CTermShell& TermShell()
@@ -17,7 +18,7 @@ QString TermDataFolder()
 int TermAccessRight(const QString& key)
 {
   const auto& right = TermShell().accessRight;
-  return right ? right(key) : 2;
+  return right ? right(key) : GetAccessRight(key);
 }
 
 void TermRefreshViews()

@@ -15,8 +15,8 @@ struct CTermShell {
 
   // Empty: the platform's default data folder.
   std::function<QString()> dataFolder;
-  // The access digit of the logged-in user for a menu-point key. Empty: no
-  // access at all, so nothing is stored before the log-in is bound.
+  // The access digit of the logged-in user for a menu-point key. Empty:
+  // GetAccessRight of the data layer.
   std::function<int(const QString& key)> accessRight;
   std::function<void()> refreshViews;
   std::function<void()> processCalcQueue;
