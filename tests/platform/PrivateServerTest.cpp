@@ -74,6 +74,7 @@ protected:
   void TearDown() override
   {
     CPrivateServer(Folder()).Stop();
+    // QDir of an empty path is the working folder: remove only the socket folder made here.
     const QFileInfo runFolder(ReadFile(Folder() + "/run-folder"));
     if (runFolder.isAbsolute() && runFolder.fileName().startsWith("qvdb."))
       QDir(runFolder.filePath()).removeRecursively();
