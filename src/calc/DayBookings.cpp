@@ -10,6 +10,8 @@
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesFormat.h"
 
+#include <QStringList>
+
 namespace {
 constexpr int kDay = 1440;
 constexpr int kCome = 50;
@@ -46,7 +48,7 @@ bool Keeps(const BookingWindow& window, int position, int time, bool previousRea
   }
 }
 
-BookingItem ReadBooking(CDbTable& row, int position)
+BookingItem ReadBooking(CDbTable& row)
 {
   BookingItem item;
   item.date = row.GetField(QStringLiteral("Date"));
@@ -59,7 +61,6 @@ BookingItem ReadBooking(CDbTable& row, int position)
   item.costText = row.GetField(QStringLiteral("Cost"));
   item.cost = item.costText.trimmed().toDouble();
   item.manual = item.terminalTime == 0 ? 1 : 0;
-  item.dayPosition = position;
   item.status = row.GetField(QStringLiteral("Sft"));
   item.functionCode = FieldInt(row, QStringLiteral("Mc"));
   item.recNo = FieldInt(row, QStringLiteral("rec_num"));
@@ -80,50 +81,74 @@ BookingItem InsertedBooking(const QString& date, int time, int clockState)
   item.dayPosition = 1;
   return item;
 }
+
+// The rows of the person on the dates (in ascending order), one statement
+// per month table, in the order of date, time, seconds and creation.
+std::vector<BookingItem> ReadBookingRows(const QString& cardNr, const QStringList& dates)
+{
+  std::vector<BookingItem> items;
+  for (qsizetype first = 0; first < dates.size();) {
+    const QString table = MonthTableName(QStringLiteral("bk"), dates[first]);
+    qsizetype last = first;
+    while (last + 1 < dates.size() && MonthTableName(QStringLiteral("bk"), dates[last + 1]) == table)
+      ++last;
+    CDbTable rows;
+    if (rows.Query(QStringLiteral("SELECT * from ") + table + QStringLiteral(" where ")
+                       + PersonKeyEquals(QStringLiteral("persid"), cardNr) + QStringLiteral(" AND date>=")
+                       + SqlLiteral(dates[first]) + QStringLiteral(" AND date<=") + SqlLiteral(dates[last])
+                       + QStringLiteral(" ORDER BY date,time,sec,rec_num"),
+                   true))
+      for (bool row = !rows.NotFound(); row; row = rows.Next())
+        items.push_back(ReadBooking(rows));
+    first = last + 1;
+  }
+  return items;
+}
 } // namespace
 
 QString CCalcHelper::ReadDayBookings(const QString& date, const QString& cardNr, int previousDayEnd, int dayStart,
                                      int dayEnd, BookingList& list, bool withCodeTexts, const QString& /*timeColumn*/)
 {
   list.clear();
+  if (!IsPlainInteger(date))
+    return QString();
   const BookingWindow window = DayWindow(previousDayEnd, dayStart, dayEnd);
+  // The dates read: the previous one when the day begins on it, the date,
+  // the following one when the day ends on it.
+  QStringList dates;
   QString readDate = date;
-  int position = 1;
-  if (window.start < 0) {
-    PrevDay(readDate);
-    position = 0;
-  }
+  const int firstPosition = window.start < 0 ? 0 : 1;
   const int lastPosition = window.end > kDay ? 2 : 1;
+  if (firstPosition == 0)
+    PrevDay(readDate);
+  for (int position = firstPosition; position <= lastPosition; ++position) {
+    dates << readDate;
+    NextDay(readDate);
+  }
+  const std::vector<BookingItem> rows = ReadBookingRows(cardNr, dates);
   int expected = 0; // 0 a come is due, 1 a go
-  for (; position <= lastPosition; ++position) {
-    CDbTable rows;
-    if (IsPlainInteger(readDate)
-        && rows.Query(QStringLiteral("SELECT * from ") + MonthTableName(QStringLiteral("bk"), readDate)
-                          + QStringLiteral(" where ") + PersonKeyEquals(QStringLiteral("persid"), cardNr) + QStringLiteral(" AND date=")
-                          + readDate + QStringLiteral(" ORDER BY date,time,sec,rec_num"),
-                      true)) {
-      for (bool row = !rows.NotFound(); row; row = rows.Next()) {
-        BookingItem item = ReadBooking(rows, position);
-        if (!Keeps(window, position, item.time, window.start < 0))
-          continue;
-        // A row whose clock state is not the one due had its partner lost:
-        // a come at 00:00 goes in front of it.
-        if (item.clockState > 0 && item.clockState != kCome + expected) {
-          list.push_back(InsertedBooking(date, 0, -1));
-          expected = item.clockState - kCome;
-        }
-        if (withCodeTexts)
-          item.functionText = GetFunctionCodeShort(item.functionCode);
-        list.push_back(item);
-        expected ^= 1;
+  for (int position = firstPosition; position <= lastPosition; ++position) {
+    const QString& rowDate = dates[position - firstPosition];
+    for (BookingItem item : rows) {
+      if (item.date != rowDate || !Keeps(window, position, item.time, firstPosition == 0))
+        continue;
+      item.dayPosition = position;
+      // A row whose clock state is not the one due had its partner lost:
+      // a come at 00:00 goes in front of it.
+      if (item.clockState > 0 && item.clockState != kCome + expected) {
+        list.push_back(InsertedBooking(date, 0, -1));
+        expected = item.clockState - kCome;
       }
+      if (withCodeTexts)
+        item.functionText = GetFunctionCodeShort(item.functionCode);
+      list.push_back(item);
+      expected ^= 1;
     }
     // An open come is closed at 24:00 of the evaluated date, but only once
     // the date's own rows are in: a come of the previous evening pairs with
     // the go of the morning.
     if (position >= 1 && !list.empty() && list.back().clockState == kCome)
       list.push_back(InsertedBooking(date, kDay, -kGo));
-    NextDay(readDate);
   }
   QString text;
   for (const BookingItem& item : list) {

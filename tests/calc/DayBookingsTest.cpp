@@ -120,3 +120,19 @@ TEST_F(DayBookingsTest, ItemsCarryTheRowAndTheTextMarksHandEntries)
   WriteBooking({"20240110", 1100, 50});
   EXPECT_EQ(helper.ReadDayBookings("20240110", "42", 0, 0, 0, list), "08:00*  16:40   18:20   24:00   ");
 }
+
+TEST_F(DayBookingsTest, OneStatementPerMonthTable)
+{
+  WriteBooking({"20240109", 1380, 50});
+  WriteBooking({"20240110", 360, 51});
+  WriteBooking({"20240111", 60, 50});
+  CCalcHelper helper;
+  BookingList list;
+  quint64 before = theDatabase.StatementCount();
+  helper.ReadDayBookings("20240110", "42", 0, 1320, 1560, list);
+  EXPECT_EQ(theDatabase.StatementCount() - before, 1u);
+  EXPECT_EQ(list.size(), 4u); // with the 24:00 go after the date's rows
+  before = theDatabase.StatementCount();
+  helper.ReadDayBookings("20240201", "42", 0, 1320, 0, list);
+  EXPECT_EQ(theDatabase.StatementCount() - before, 2u);
+}
