@@ -21,9 +21,12 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <span>
 #include <vector>
 
 class ICalcProgress;
+struct CFormulaCell;
+struct CFormulaOperand;
 
 // The person being calculated, as read from PersStam.
 struct CPersonData {
@@ -62,6 +65,8 @@ struct CDayPlanState {
   int previousCode = -1; // negative: not known yet
   int nextCode = -1;
   int replacedCode = 0;  // the plan that a holiday plan displaced
+  int holiday = 0;       // 1 on a public holiday (LoadDayPlanOfDate's flags for the day)
+  int preHoliday = 0;    // 1 on the day before one
   int holidayType = 0;
   int nextHolidayType = 0;
   int halfDay = 0;       // of the date's holiday
@@ -195,6 +200,18 @@ public:
   // The day loop sets the codes of each new day here.
   CDayPlanState& DayState() { return m_day; }
 
+  // Account formulas (TimeCalcFormula.cpp). Filter mode 0 for day-plan
+  // formulas, 1 for period-plan formulas (week close), 2 for time-group
+  // formulas (month end). RunFormula gives 999 for END, n for JMP n, -1
+  // otherwise; EvalCondition leaves the text behind a condition in text.
+  int RunFormula(QString text, const QString& date, CDayResult* record, int filterMode);
+  bool EvalCondition(QString& text, const QString& dayFilter, const QString& date, CDayResult* record,
+                     int filterMode);
+  // Runs a set from its first formula: a result above 0 continues with that
+  // formula (END and numbers beyond the set end it), others with the next.
+  void RunFormulaSet(std::span<const QString> formulas, const QString& date, CDayResult* record, int filterMode);
+  int& PresenceSpan() { return m_nPresenceSpan; }
+
 private:
   int PartTime(int minutes) const;
   CHolidayCheck NoteHolidays(const QString& date, int* holiday, int* preHoliday);
@@ -208,6 +225,15 @@ private:
   int TimeFactor(int account) const;
   void CreditAbsence(CDayResult& record, const CAbsenceEntry& entry, const CFunctionCodeData& code, int& result);
   int TakeFromPools(int amount, const CFunctionCodeData& code);
+
+  // Account formulas.
+  bool ConditionHolds(QString& text, qsizetype from, const QString& date, CDayResult* record);
+  bool DayFilterHolds(const QString& dayFilter, const QString& date, int filterMode) const;
+  void RunExpression(const QString& text, qsizetype from, const CFormulaCell& target, const QString& date,
+                     CDayResult* record);
+  CFormulaCell FormulaCell(const CFormulaOperand& operand, CDayResult* record, bool newFlexSlot);
+  double FormulaValue(const CFormulaOperand& operand, const QString& date, CDayResult* record);
+  int m_nPresenceSpan = 0; // NPT: the last booking handled minus the first, set by the day evaluation
 
   // The progress window.
   ICalcProgress* m_pProgress = nullptr;
