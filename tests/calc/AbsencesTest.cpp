@@ -143,6 +143,9 @@ TEST_F(AbsencesTest, CreditingByRule)
     EXPECT_EQ(record.Ist, test.expectedIst);
     EXPECT_EQ(record.Absent, test.absent);
     EXPECT_EQ(record.Time[0], test.posted);
+    // Every posting counts one use in the code's count account, 0 minutes too.
+    const bool postedAtAll = test.result != -1 && test.code.absCalc != 1;
+    EXPECT_EQ(record.Count[1], postedAtAll ? 1.0 : 0.0);
     EXPECT_EQ(record.Hard[3], test.sick);
     EXPECT_EQ(record.Hard[4], test.vacation);
     EXPECT_EQ(calc.CarriedValues().savedTimeSum, test.savedAfter);
