@@ -142,7 +142,8 @@ public:
   // Clears a record for a new day; Keep leaves the carried accounts' values.
   void ResetDayAccounts(CDayResult& record, Carried carried);
 
-  // Reads the frame overrides of the person's date, once per day.
+  // Reads the frame overrides of the person's date, once per day before
+  // its first booking; the day starts without status changes.
   void ReadFrameOverrides(const QString& cardNr, const QString& date);
   // 0 the first booking of the day, 3 the last, else 2 for one that ends a
   // presence and 1 for one that starts it.

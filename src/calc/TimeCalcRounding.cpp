@@ -53,6 +53,8 @@ int OwnClock(int time)
 
 void CTimeCalc::ReadFrameOverrides(const QString& cardNr, const QString& date)
 {
+  // The day starts without status changes.
+  m_bStatusChanged = false;
   m_frameOverrides = {};
   CDbTable row;
   if (!IsPlainInteger(date)

@@ -182,7 +182,9 @@ TEST_F(BookingFramingTest, CountcorrOverridesTheFrameOfItsDateOnly)
   EXPECT_EQ(Frame(calc, row, 1190, kBookGo), 1190);   // end cleared to the day end 1200
   EXPECT_EQ(Frame(calc, row, 1250, kBookGo), 1200);
   calc.ReadFrameOverrides("42", "20240112");
+  EXPECT_FALSE(calc.StatusChanged());
   EXPECT_EQ(Frame(calc, row, 1150, kBookGo), 1000);
+  EXPECT_TRUE(calc.StatusChanged());
 }
 
 TEST_F(BookingFramingTest, StatusRewriteKeepsTheNumberAfterTheFirstDigit)
