@@ -73,7 +73,9 @@ protected:
   void TearDown() override
   {
     CPrivateServer(Folder()).Stop();
-    QDir(ReadFile(Folder() + "/run-folder")).removeRecursively();
+    // Without the file (a start that failed) QDir("") would be the working folder.
+    if (const QString runFolder = ReadFile(Folder() + "/run-folder"); !runFolder.isEmpty())
+      QDir(runFolder).removeRecursively();
   }
   QString DataFolder() const { return m_top.filePath("data-" + QString(90, 'x')); }
   QString Folder() const { return DataFolder() + "/mariadb"; }
