@@ -73,8 +73,9 @@ protected:
   void TearDown() override
   {
     CPrivateServer(Folder()).Stop();
-    // Without the file (a start that failed) QDir("") would be the working folder.
-    if (const QString runFolder = ReadFile(Folder() + "/run-folder"); !runFolder.isEmpty())
+    // QDir of an empty path is the working folder: never remove that.
+    const QString runFolder = ReadFile(Folder() + "/run-folder");
+    if (!runFolder.isEmpty())
       QDir(runFolder).removeRecursively();
   }
   QString DataFolder() const { return m_top.filePath("data-" + QString(90, 'x')); }
