@@ -4,6 +4,7 @@
 // function-code lookups, number masks and the members of a filter group.
 // The object keeps only the McDef table of the function-code lookups.
 
+#include "calc/BookingItem.h"
 #include "calc/HolidayList.h"
 #include "calc/PlanData.h"
 #include "common/data/DbTable.h"
@@ -20,6 +21,14 @@ public:
   CCalcHelper(const CCalcHelper&) = delete;
   CCalcHelper& operator=(const CCalcHelper&) = delete;
 
+  // The bookings of the person's day in time order, from the previous
+  // day's end (or the day start) to the day end, with a come at 00:00 put
+  // in front of a row whose clock state shows its come missing and a go at
+  // 24:00 after an open come; returns the display text of the list. The
+  // list is emptied first. Caller-named time columns are not used: the
+  // booking time is always Time.
+  QString ReadDayBookings(const QString& date, const QString& cardNr, int previousDayEnd, int dayStart, int dayEnd,
+                          BookingList& list, bool withCodeTexts = false, const QString& timeColumn = QString());
   // The day plan of a person's date for callers outside the engine: the
   // plan that an earlier calculation recorded in the month's day results,
   // else the period plan of the time group with its shift and holiday

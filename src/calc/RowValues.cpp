@@ -10,3 +10,11 @@ int FieldInt(CDbTable& row, const QString& column) { return LeadingInt(row.GetFi
 int SignedFieldMinutes(CDbTable& row, const QString& column) { return FromStoredMinutes(FieldInt(row, column)); }
 
 QString SqlNumber(const QString& value) { return IsPlainInteger(value) ? value : QStringLiteral("NULL"); }
+
+QString PersonKeyEquals(const QString& column, const QString& cardNr)
+{
+  bool converted = false;
+  const qlonglong key = cardNr.toLongLong(&converted);
+  const bool number = converted && IsPlainInteger(cardNr);
+  return column + QLatin1Char('=') + (number ? SqlLiteral(QString::number(key)) : QStringLiteral("NULL"));
+}

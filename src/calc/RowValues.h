@@ -12,3 +12,8 @@ int SignedFieldMinutes(CDbTable& row, const QString& column);
 // The text itself when it is an optional sign and digits; otherwise NULL,
 // which matches nothing.
 QString SqlNumber(const QString& value);
+// "column='42'": a person's rows by the text the program stores as the key
+// (the file number's digits), a comparison that the (person, date) index
+// serves and that matches the rows "column=42" matches. A key that is not
+// a number matches nothing.
+QString PersonKeyEquals(const QString& column, const QString& cardNr);

@@ -6,6 +6,10 @@
 // needs: the open tables, the person, the loaded plans, the values carried
 // from day to day and the day record that every step writes into.
 
+#include "calc/AbsenceEntry.h"
+#include "calc/BookingItem.h"
+#include "calc/CalcCache.h"
+#include "calc/CarriedAccount.h"
 #include "calc/DayResult.h"
 #include "calc/FlexSlot.h"
 #include "calc/HolidayList.h"
@@ -16,6 +20,7 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <deque>
 #include <span>
 #include <vector>
 
@@ -80,6 +85,12 @@ struct CAccountFactor {
   int factor = 100;
 };
 
+// Per-day frame overrides (countcorr Hard19, Hard20): -1 none, -2 clears the edge.
+struct CFrameOverrides {
+  int start = -1;
+  int end = -1;
+};
+
 class CTimeCalc {
 public:
   CTimeCalc();
@@ -125,6 +136,62 @@ public:
   int LoadDayProg(int code);
   void LoadRoundingPlan(const QString& code);
 
+  // A day's bookings, accounts and absences (TimeCalcRounding.cpp,
+  // TimeCalcPosting.cpp, TimeCalcAbsences.cpp).
+  enum class Carried { Keep, Clear }; // the carried accounts of a reset record
+  // Clears a record for a new day; Keep leaves the carried accounts' values.
+  void ResetDayAccounts(CDayResult& record, Carried carried);
+
+  // Reads the frame overrides of the person's date, once per day before
+  // its first booking; the day starts without status changes.
+  void ReadFrameOverrides(const QString& cardNr, const QString& date);
+  // 0 the first booking of the day, 3 the last, else 2 for one that ends a
+  // presence and 1 for one that starts it.
+  static int BookingKindOf(bool first, bool last, bool present);
+  // The time rounded by the loaded rounding plan for a booking of the kind.
+  int RoundBooking(int time, int kind) const;
+  // Moves the time onto the date's planned grid; a go moved back loses the
+  // unplanned time since the last come from the day's actual time.
+  void ApplyPlannedGrid(int& time, bool come, int lastCome);
+  // Grid, rounding and frame for one booking at its evaluation time;
+  // writes the rounded time into the booking's row and returns it.
+  int RoundAndFrameBooking(BookingItem& booking, int time, int kind, bool come, int lastCome);
+  // When a booking's status changed: the status digits into the rows.
+  bool StatusChanged() const { return m_bStatusChanged; }
+  void RewriteBookingStatus(const BookingList& bookings);
+
+  // Posts the minutes and counts to the accounts that the code groups name,
+  // into the record, the current split (with withSplit) and the flex table.
+  void PostAccounts(CDayResult* record, int minutes, const QString& counts, const QString& times,
+                    const QString& flex, bool withSplit);
+  void PostFunctionAccounts(int minutes, const QString& counts, const QString& times, const QString& flex);
+  // The split record of the current cost and project, added when new.
+  CDayResult& FindOrAddSplit();
+  void ApplyAccountCorrections(CDayResult* record, const QString& date);
+  // One project day row per split of the day, reusing the day's rows.
+  void WriteProjectRows(const QString& date);
+  // The time accounts' factors, once per object.
+  void LoadFactors();
+  void SetCurrentCostAndProject(const QString& cost, const QString& project)
+  {
+    m_currentCost = cost;
+    m_currentProject = project;
+  }
+
+  // The person's absences that overlap the period; 1 when there are any.
+  int LoadAbsences(const QString& person, const QString& first, const QString& last);
+  // Walks the absences of the date: mode 0 lists them (and a day-plan
+  // change sets the day's plan), any other mode credits them into the
+  // record and returns the code of the highest priority (-1 none).
+  int EvalAbsences(CDayResult& record, const QString& date, int mode);
+
+  CDayResult& DayRecord() { return m_dayRecord; }
+  CCarriedValues& CarriedValues() { return m_carried; }
+  FlexTable& Flex() { return m_flex; }
+  const std::deque<CDayResult>& Splits() const { return m_splits; }
+  const std::vector<int16_t>& AbsenceCodes() const { return m_absenceCodes; }
+  const std::vector<int16_t>& AbsenceMinutes() const { return m_absenceMinutes; }
+
   CPersonData& Person() { return m_person; }
   int OnlyOneDaySetting() const { return m_nOnlyOneDay; }
   const CDayPlanData& DayPlan() const { return m_dayPlan; }
@@ -144,8 +211,6 @@ public:
   // Runs a set from its first formula: a result above 0 continues with that
   // formula (END and numbers beyond the set end it), others with the next.
   void RunFormulaSet(std::span<const QString> formulas, const QString& date, CDayResult* record, int filterMode);
-  CCarriedValues& Carried() { return m_carried; }
-  FlexTable& Flex() { return m_flex; }
   int& PresenceSpan() { return m_nPresenceSpan; }
 
 private:
@@ -157,6 +222,10 @@ private:
   void LoadBreakWindows();
   void SetTargetTime(const QString& freeDay, int sollZeit);
   void TakeDayEndFromNextDay();
+  void SetBookingStatus(BookingItem& booking, int status);
+  int TimeFactor(int account) const;
+  void CreditAbsence(CDayResult& record, const CAbsenceEntry& entry, const CFunctionCodeData& code, int& result);
+  int TakeFromPools(int amount, const CFunctionCodeData& code);
 
   // Account formulas.
   bool ConditionHolds(QString& text, qsizetype from, const QString& date, CDayResult* record);
@@ -186,8 +255,12 @@ private:
   bool m_bDayPlanDetailsOpen = false;
 
   // Lists of the current period.
-  std::vector<CDayResult> m_splits; // the day's cost and project splits
-  std::vector<CAccountFactor> m_factors;
+  std::deque<CDayResult> m_splits; // the day's cost and project splits
+  std::vector<CAccountFactor> m_factors; // time accounts only
+  bool m_bFactorsLoaded = false;
+  std::vector<CAbsenceEntry> m_absences;
+  std::vector<CCarriedAccount> m_carriedAccounts;
+  CCalcCache m_cache;
   std::vector<int16_t> m_absenceCodes;   // the day's absence codes
   std::vector<int16_t> m_absenceMinutes; // and their minutes
 
@@ -207,6 +280,10 @@ private:
   int m_nAbsencePriority = 0; // the highest seen on the day
   int m_nHard15 = 0;
   int m_nSavedTimeCorrection = 0; // between the new and the stored Hard8
+  QString m_currentCost;    // of the booking being evaluated
+  QString m_currentProject;
+  CFrameOverrides m_frameOverrides;
+  bool m_bStatusChanged = false; // a booking's Sft is to be rewritten
 
   HolidayList m_holidays; // of the current year and holiday group
   QString m_holidayYear;  // the list was built for

@@ -209,9 +209,9 @@ struct FormulaState {
     else if (name == QLatin1String("SBL"))
       record.Saldo = static_cast<int>(value);
     else if (name == QLatin1String("KAP"))
-      calc.Carried().cappingSum = static_cast<int>(value);
+      calc.CarriedValues().cappingSum = static_cast<int>(value);
     else if (name == QLatin1String("SPA"))
-      calc.Carried().savedTimeSum = static_cast<int>(value);
+      calc.CarriedValues().savedTimeSum = static_cast<int>(value);
     else if (name == QLatin1String("NPT"))
       calc.PresenceSpan() = static_cast<int>(value);
     else if (name == QLatin1String("PTF"))
@@ -253,8 +253,8 @@ struct FormulaState {
     add(QStringLiteral("NOR"), record.Soll);
     add(QStringLiteral("BAL"), record.DSaldo);
     add(QStringLiteral("SBL"), record.Saldo);
-    add(QStringLiteral("KAP"), calc.Carried().cappingSum);
-    add(QStringLiteral("SPA"), calc.Carried().savedTimeSum);
+    add(QStringLiteral("KAP"), calc.CarriedValues().cappingSum);
+    add(QStringLiteral("SPA"), calc.CarriedValues().savedTimeSum);
     add(QStringLiteral("NPT"), calc.PresenceSpan());
     for (int i = 0; i < 4; ++i)
       add(QStringLiteral("PF%1").arg(i + 1), calc.Person().PF[i]);

@@ -216,3 +216,22 @@ void WriteHolidayGroup(int code, const std::vector<HolidayRow>& rows)
 }
 
 std::vector<HolidayRow> StandardHolidayRows() { return std::vector<HolidayRow>(18); }
+
+int WriteBooking(const BookingRow& booking)
+{
+  const QString table = QStringLiteral("bk") + booking.date.left(6);
+  AppendRow(table, {{"PersId", booking.persId},
+                    {"Date", booking.date},
+                    {"Time", Number(booking.time)},
+                    {"Sec", QStringLiteral("0")},
+                    {"Clockstate", Number(booking.clockState)},
+                    {"OrgTime", Number(booking.orgTime < 0 ? booking.time : booking.orgTime)},
+                    {"RndTime", Number(booking.time)},
+                    {"Mc", Number(booking.mc)},
+                    {"Sft", booking.sft},
+                    {"Cost", booking.cost},
+                    {"Project", booking.project}});
+  CDbTable last;
+  last.Query(QStringLiteral("select max(rec_num) from ") + table, true);
+  return last.GetFieldValue(0).toInt();
+}

@@ -132,3 +132,17 @@ struct HolidayRow {
 void WriteHolidayGroup(int code, const std::vector<HolidayRow>& rows);
 // The 18 standard rows, all in force with type 1.
 std::vector<HolidayRow> StandardHolidayRows();
+
+struct BookingRow {
+  QString date;
+  int time = 0;
+  int clockState = 0; // 50 come, 51 go, 0 none
+  int orgTime = -1;   // -1: the time (a terminal booking); 0 entered by hand
+  int mc = 0;
+  QString sft = QStringLiteral("0");
+  QString cost = QString();
+  QString project = QString();
+  QString persId = QStringLiteral("42");
+};
+// A booking row in its month's table, as a terminal stores it; returns its rec_num.
+int WriteBooking(const BookingRow& booking);

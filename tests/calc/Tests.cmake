@@ -7,4 +7,8 @@ qv_add_test(qv_dayprog_tests LABEL db SOURCES DayProgLoadTest.cpp LIBS qv_calc_t
 qv_add_test(qv_dayplan_tests LABEL db SOURCES DayPlanResolutionTest.cpp LIBS qv_calc_test_support)
 qv_add_test(qv_timecalc_tests LABEL db SOURCES TimeCalcTest.cpp LIBS qv_calc_test_support)
 qv_add_test(qv_calchelper_tests LABEL db SOURCES CalcHelperTest.cpp LIBS qv_calc_test_support)
+qv_add_test(qv_daybookings_tests LABEL db SOURCES DayBookingsTest.cpp LIBS qv_calc_test_support)
+qv_add_test(qv_bookingrounding_tests LABEL db SOURCES BookingRoundingTest.cpp LIBS qv_calc_test_support)
+qv_add_test(qv_accountposting_tests LABEL db SOURCES AccountPostingTest.cpp LIBS qv_calc_test_support)
+qv_add_test(qv_absences_tests LABEL db SOURCES AbsencesTest.cpp LIBS qv_calc_test_support)
 qv_add_test(qv_formula_tests LABEL db SOURCES FormulaTest.cpp LIBS qv_calc_test_support)

@@ -322,6 +322,26 @@ void Step132()
   }
 }
 
+// The month tables are read person by person and date by date; an index on
+// the two serves those reads. A table made since the last start gets it at
+// the next one.
+void IndexMonthTables()
+{
+  CDbTable tables;
+  if (!tables.Query(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema=DATABASE() "
+                                   "AND table_name REGEXP '^((bk|dp|ct|cj|fc)[0-9]{6}|countcorr)$' AND table_name NOT IN "
+                                   "(SELECT table_name FROM information_schema.statistics WHERE "
+                                   "table_schema=DATABASE() AND index_name='person_date')"),
+                    false))
+    return;
+  for (bool row = !tables.NotFound(); row; row = tables.Next()) {
+    const QString name = tables.GetFieldValue(0);
+    const QString columns = PersonDateColumns(name);
+    if (!columns.isEmpty())
+      Run(QStringLiteral("ALTER TABLE `%1` ADD INDEX `person_date` (%2)").arg(name, columns));
+  }
+}
+
 struct UpgradeStep {
   double number;
   void (*run)();
@@ -419,6 +439,7 @@ void PrepareDatabase()
   UpgradeTermDefColumns();
   AddClockStateColumn();
   UpgradePersStamColumns();
+  IndexMonthTables();
   UpgradeDatabaseVersion();
 }
 

@@ -1,5 +1,6 @@
 #include "common/data/TableCatalog.h"
 
+#include <QRegularExpression>
 #include <QStringList>
 
 namespace {
@@ -214,6 +215,18 @@ const IndexDef* GetTableIndexes(const QString& name)
     if (Holds(lookup, name))
       return lookup.list;
   return nullptr;
+}
+
+QString PersonDateColumns(const QString& name)
+{
+  static const QRegularExpression monthTable(QStringLiteral("^((bk|dp|ct|cj|fc)\\d{6}|countcorr)$"),
+                                             QRegularExpression::CaseInsensitiveOption);
+  const QRegularExpressionMatch match = monthTable.match(name);
+  if (!match.hasMatch())
+    return QString();
+  const QString prefix = match.captured(2).toLower();
+  return prefix == QLatin1String("bk") || prefix == QLatin1String("dp") ? QStringLiteral("persid,date")
+                                                                         : QStringLiteral("cardnr,datum");
 }
 
 QString MonthTableName(const QString& prefix, const QString& date) { return prefix + date.left(6); }

@@ -23,6 +23,11 @@ struct IndexDef {
 // included), or nullptr when the catalog has none.
 const IndexDef* GetTableIndexes(const QString& name);
 
+// The person and date columns ("persid,date" or "cardnr,datum") of a month
+// table that is read person by person (bk, DP, ct, cj, fc) and of CountCorr;
+// empty for others.
+QString PersonDateColumns(const QString& name);
+
 // Names of the tables of one period, from an eight-digit date of it.
 QString MonthTableName(const QString& prefix, const QString& date);  // prefix + YYYYMM
 QString YearTableName(const QString& prefix, const QString& date);   // prefix + YYYY

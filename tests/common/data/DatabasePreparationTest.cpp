@@ -361,3 +361,20 @@ TEST_F(DatabasePreparationTest, LastUserGivesLanguageAndGroupWhenTheUserExists)
   }
   EXPECT_TRUE(QFile::exists(m_folder.filePath(QStringLiteral("Quorvalis Net.ini"))));
 }
+
+TEST_F(DatabasePreparationTest, MonthTablesGetAPersonAndDateIndex)
+{
+  for (const char* name : {"bk202403", "ct202403", "cj202403", "DP202403", "fc202403", "CountCorr", "Absent"})
+    CreateTable(name);
+  PrepareDatabase();
+  const QString indexed = QStringLiteral(
+      "SELECT table_name, GROUP_CONCAT(column_name ORDER BY seq_in_index) FROM information_schema.statistics "
+      "WHERE table_schema=DATABASE() AND index_name='person_date' GROUP BY table_name ORDER BY table_name");
+  Snapshot result;
+  ASSERT_TRUE(theDatabase.Query(indexed, result));
+  QStringList rows;
+  for (const auto& row : result.rows)
+    rows << row[0].value_or("") + ':' + row[1].value_or("");
+  EXPECT_EQ(rows, QStringList({"bk202403:persid,date", "cj202403:cardnr,datum", "countcorr:cardnr,datum", "ct202403:cardnr,datum",
+                               "dp202403:persid,date", "fc202403:cardnr,datum"}));
+}
