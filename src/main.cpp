@@ -3,6 +3,7 @@
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/Signals.h"
+#include "platform/ViewerPrompts.h"
 #include "platform/WidgetPrompts.h"
 
 #include <QApplication>
@@ -13,6 +14,7 @@ int main(int argc, char* argv[])
   QApplication app(argc, argv);
   KeepCNumericLocale();
   InstallWidgetPrompts();
+  InstallViewerPrompts();
   QuitOnTerminationSignals();
   SetApplicationTitle(QStringLiteral("Quorvalis"));
 
