@@ -16,9 +16,12 @@
 #include <QString>
 #include <array>
 #include <cstdint>
+#include <span>
 #include <vector>
 
 class ICalcProgress;
+struct CFormulaCell;
+struct CFormulaOperand;
 
 // The person being calculated, as read from PersStam.
 struct CPersonData {
@@ -57,6 +60,8 @@ struct CDayPlanState {
   int previousCode = -1; // negative: not known yet
   int nextCode = -1;
   int replacedCode = 0;  // the plan that a holiday plan displaced
+  int holiday = 0;       // 1 on a public holiday (LoadDayPlanOfDate's flags for the day)
+  int preHoliday = 0;    // 1 on the day before one
   int holidayType = 0;
   int nextHolidayType = 0;
   int halfDay = 0;       // of the date's holiday
@@ -129,6 +134,20 @@ public:
   // The day loop sets the codes of each new day here.
   CDayPlanState& DayState() { return m_day; }
 
+  // Account formulas (TimeCalcFormula.cpp). Filter mode 0 for day-plan
+  // formulas, 1 for period-plan formulas (week close), 2 for time-group
+  // formulas (month end). RunFormula gives 999 for END, n for JMP n, -1
+  // otherwise; EvalCondition leaves the text behind a condition in text.
+  int RunFormula(QString text, const QString& date, CDayResult* record, int filterMode);
+  bool EvalCondition(QString& text, const QString& dayFilter, const QString& date, CDayResult* record,
+                     int filterMode);
+  // Runs a set from its first formula: a result above 0 continues with that
+  // formula (END and numbers beyond the set end it), others with the next.
+  void RunFormulaSet(std::span<const QString> formulas, const QString& date, CDayResult* record, int filterMode);
+  CCarriedValues& Carried() { return m_carried; }
+  FlexTable& Flex() { return m_flex; }
+  int& PresenceSpan() { return m_nPresenceSpan; }
+
 private:
   int PartTime(int minutes) const;
   CHolidayCheck NoteHolidays(const QString& date, int* holiday, int* preHoliday);
@@ -138,6 +157,15 @@ private:
   void LoadBreakWindows();
   void SetTargetTime(const QString& freeDay, int sollZeit);
   void TakeDayEndFromNextDay();
+
+  // Account formulas.
+  bool ConditionHolds(QString& text, qsizetype from, const QString& date, CDayResult* record);
+  bool DayFilterHolds(const QString& dayFilter, const QString& date, int filterMode) const;
+  void RunExpression(const QString& text, qsizetype from, const CFormulaCell& target, const QString& date,
+                     CDayResult* record);
+  CFormulaCell FormulaCell(const CFormulaOperand& operand, CDayResult* record, bool newFlexSlot);
+  double FormulaValue(const CFormulaOperand& operand, const QString& date, CDayResult* record);
+  int m_nPresenceSpan = 0; // NPT: the last booking handled minus the first, set by the day evaluation
 
   // The progress window.
   ICalcProgress* m_pProgress = nullptr;

@@ -17,4 +17,9 @@ QString AskFileName(const FileDialogRequest& request)
 }
 
 void SetFileDialogPresenter(FileDialogHandler presenter) { g_presenter = std::move(presenter); }
-void SetFileDialogHook(FileDialogHandler hook) { g_hook = std::move(hook); }
+
+FileDialogHandler SetFileDialogHook(FileDialogHandler hook)
+{
+  std::swap(g_hook, hook);
+  return hook;
+}

@@ -20,4 +20,5 @@ using FileDialogHandler = std::function<QString(const FileDialogRequest&)>;
 QString AskFileName(const FileDialogRequest& request);
 
 void SetFileDialogPresenter(FileDialogHandler presenter);
-void SetFileDialogHook(FileDialogHandler hook);
+// Returns the hook it replaces.
+FileDialogHandler SetFileDialogHook(FileDialogHandler hook);

@@ -2,7 +2,10 @@
 // The one way the system asks the user something in a box. Widget-free: the
 // window layer registers a presenter at start-up; tests script the answers.
 // Without a user (background modes, or no presenter) a box never blocks: its
-// text goes to the journal and the default answer comes back.
+// text goes to the journal and the default answer comes back. A box asked
+// for by another thread is shown by the GUI thread while the asking thread
+// waits; when the GUI thread does not take it within a few seconds (no event
+// loop runs, or it waits for the asking thread) the box is journalled.
 
 #include <QString>
 #include <functional>
@@ -55,8 +58,9 @@ QString ApplicationTitle();
 
 // The presenter that shows boxes on screen (set by the window layer).
 void SetMessagePresenter(MessageHandler presenter);
-// A hook that takes precedence over everything (tests); empty to remove.
-void SetMessageHook(MessageHandler hook);
+// A hook that takes precedence over everything (tests), called on the thread
+// that asks; empty to remove. Returns the hook it replaces.
+MessageHandler SetMessageHook(MessageHandler hook);
 // Running without a user: boxes are journalled and answered by default.
 void SetUnattended(bool unattended);
 bool IsUnattended();

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QFileInfo>
 #include <QProcess>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 QString ScriptPath()
@@ -10,22 +12,37 @@ QString ScriptPath()
   const QString beside = QCoreApplication::applicationDirPath() + QStringLiteral("/dbserver.sh");
   return QFileInfo::exists(beside) ? beside : QStringLiteral(QV_SCRIPT_DIR "/dbserver.sh");
 }
+
+// Socket authentication admits the account named like the OS user.
+QString OsUserName()
+{
+  const passwd* entry = getpwuid(geteuid());
+  return entry ? QString::fromLocal8Bit(entry->pw_name) : QStringLiteral("root");
+}
+
+// Initialising a new folder and starting a server take seconds, and much
+// longer on a loaded machine; another process's start may hold the folder.
+constexpr int kScriptTimeoutMs = 300000;
 } // namespace
 
 QString PrivateServerConnectionString(const QString& socket, const QString& database)
 {
   // "MariaDB Unicode" is the name MariaDB Connector/ODBC registers.
-  return QStringLiteral("DRIVER={MariaDB Unicode};SOCKET=%1;UID=root;PWD=;DATABASE=%2;CHARSET=utf8mb4")
-      .arg(socket, database);
+  return QStringLiteral("DRIVER={MariaDB Unicode};SOCKET=%1;UID=%2;DATABASE=%3;CHARSET=utf8mb4")
+      .arg(socket, OsUserName(), database);
 }
 
-CPrivateServer::CPrivateServer(QString folder) : m_strFolder(std::move(folder)) {}
+CPrivateServer::CPrivateServer(QString folder) : CPrivateServer(std::move(folder), QCoreApplication::applicationPid())
+{
+}
+
+CPrivateServer::CPrivateServer(QString folder, qint64 userPid) : m_strFolder(std::move(folder)), m_nUserPid(userPid) {}
 
 bool CPrivateServer::RunScript(const QString& command, QString* output)
 {
   QProcess process;
-  process.start(QStringLiteral("bash"), {ScriptPath(), command, m_strFolder});
-  const bool finished = process.waitForFinished(60000);
+  process.start(QStringLiteral("bash"), {ScriptPath(), command, m_strFolder, QString::number(m_nUserPid)});
+  const bool finished = process.waitForFinished(kScriptTimeoutMs);
   if (output)
     *output = QString::fromLocal8Bit(process.readAllStandardOutput()).trimmed()
               + QString::fromLocal8Bit(process.readAllStandardError()).trimmed();

@@ -1,5 +1,6 @@
 #include "statistics/SmtpConnection.h"
 
+#include "common/format/DateUtil.h"
 #include "platform/TextCodec.h"
 #include "statistics/MimeMessage.h"
 
@@ -229,7 +230,7 @@ QByteArray CSmtpConnection::HeaderBlock(const QString& toText, const QString& se
                                         const QString& ccList) const
 {
   QByteArray block = "From: " + ToCp1252(sender) + "\r\nTo: " + ToCp1252(toText) + "\r\nSubject: " +
-                     ToCp1252(subject) + "\r\nDate: " + MakeDateHeader(QDateTime::currentDateTimeUtc()) + "\r\n";
+                     ToCp1252(subject) + "\r\nDate: " + MakeDateHeader(CurrentLocalDateTime()) + "\r\n";
   QString cc;
   for (int i = 0; !(cc = GetToken(ccList, i)).isEmpty(); ++i)
     block += "cc: " + ToCp1252(cc) + "\r\n";

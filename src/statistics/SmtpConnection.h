@@ -70,7 +70,7 @@ public:
   // The bare address of "Name <address>" or of "address comment"; false for
   // a text shorter than 3 characters.
   static bool ExtractAddress(const QString& text, QString& address);
-  // "07 Jun 2024 10:00:00 +0000".
+  // "07 Jun 2024 10:00:00 +0000"; the mails carry the system clock's time.
   static QByteArray MakeDateHeader(const QDateTime& utc);
 
 private:

@@ -7,3 +7,4 @@ qv_add_test(qv_dayprog_tests LABEL db SOURCES DayProgLoadTest.cpp LIBS qv_calc_t
 qv_add_test(qv_dayplan_tests LABEL db SOURCES DayPlanResolutionTest.cpp LIBS qv_calc_test_support)
 qv_add_test(qv_timecalc_tests LABEL db SOURCES TimeCalcTest.cpp LIBS qv_calc_test_support)
 qv_add_test(qv_calchelper_tests LABEL db SOURCES CalcHelperTest.cpp LIBS qv_calc_test_support)
+qv_add_test(qv_formula_tests LABEL db SOURCES FormulaTest.cpp LIBS qv_calc_test_support)

@@ -5,6 +5,7 @@
 #include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
+#include <gtest/gtest-spi.h>
 
 TEST(MessageBox, ScriptedAnswersAndRecordedBoxes)
 {
@@ -38,6 +39,7 @@ TEST(MessageBox, UnattendedBoxGoesToTheJournalAndNeverBlocks)
   QTemporaryDir dir;
   const QString previous = QDir::currentPath();
   QDir::setCurrent(dir.path());
+  UnhookedPrompts seam;
   SetUnattended(true);
   EXPECT_EQ(ShowMessage(QStringLiteral("Terminal 3 antwortet nicht"), MB_RETRYCANCEL | MB_DEFBUTTON2), IDCANCEL);
   SetUnattended(false);
@@ -45,4 +47,25 @@ TEST(MessageBox, UnattendedBoxGoesToTheJournalAndNeverBlocks)
   ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
   EXPECT_TRUE(journal.readAll().contains("Terminal 3 antwortet nicht"));
   QDir::setCurrent(previous);
+}
+
+namespace {
+QString AskForAFile()
+{
+  FileDialogRequest request;
+  request.title = QStringLiteral("Datei laden");
+  return AskFileName(request);
+}
+} // namespace
+
+TEST(MessageBox, PromptsOutsideAScriptFailTheTest)
+{
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(ShowMessage(QStringLiteral("Nicht erwartet"), MB_YESNO | MB_DEFBUTTON2), IDNO),
+                          "message box without a script: \"Nicht erwartet\"");
+  EXPECT_NONFATAL_FAILURE(EXPECT_EQ(AskForAFile(), QString()),
+                          "file dialog without a script: \"Datei laden\"");
+  {
+    MessageScript script;  // its end brings the failing hook back
+  }
+  EXPECT_NONFATAL_FAILURE(ShowMessage(QStringLiteral("Danach")), "Danach");
 }

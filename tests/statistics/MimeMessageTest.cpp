@@ -1,3 +1,4 @@
+#include "Golden.h"
 #include "platform/TextCodec.h"
 #include "statistics/MimeMessage.h"
 
@@ -94,18 +95,6 @@ struct GoldenCase {
   QList<GoldenPart> parts;
 };
 
-// Compares with tests/statistics/golden/<name>; QV_UPDATE_GOLDEN=1 rewrites it.
-void ExpectGolden(const QString& name, const QByteArray& actual)
-{
-  QFile golden(QStringLiteral(QV_STATISTICS_TESTS "/golden/") + name);
-  if (qEnvironmentVariableIntValue("QV_UPDATE_GOLDEN") == 1) {
-    ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
-    golden.write(actual);
-    return;
-  }
-  ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
-  EXPECT_EQ(golden.readAll(), actual) << "differs from " << golden.fileName().toStdString();
-}
 } // namespace
 
 TEST_F(MimeTest, WrittenMessagesMatchTheirGoldenFiles)

@@ -1,7 +1,7 @@
 #include "SmtpPeers.h"
 
+#include <QDeadlineTimer>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QHostAddress>
 #include <QJsonArray>
@@ -15,7 +15,8 @@
 #include <utility>
 
 namespace {
-constexpr int kStartTimeoutMs = 15000;
+// Python starts slowly on a loaded machine.
+constexpr int kStartTimeoutMs = 90000;
 constexpr int kPeerWaitMs = 10000;
 constexpr unsigned long kLinePauseMs = 50;
 } // namespace
@@ -31,13 +32,14 @@ SmtpSink::SmtpSink(const QStringList& refused) : m_port(FreeLoopbackPort())
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert(QStringLiteral("PYTHONPATH"), QStringLiteral(QV_STATISTICS_TESTS));
   m_process.setProcessEnvironment(environment);
-  m_process.setProcessChannelMode(QProcess::ForwardedChannels);
+  m_process.setProcessChannelMode(QProcess::MergedChannels);
   // Debian's own python3: one earlier on PATH may lack Debian's modules.
+  // -d makes it say when it listens.
   m_process.start(QStringLiteral("/usr/bin/python3"),
-                  QStringList{"-m", "aiosmtpd", "-n", "-l", QStringLiteral("127.0.0.1:%1").arg(m_port), "-c",
+                  QStringList{"-m", "aiosmtpd", "-n", "-d", "-l", QStringLiteral("127.0.0.1:%1").arg(m_port), "-c",
                               "smtp_sink.SavingHandler", m_folder.path()} +
                     refused);
-  m_ready = m_process.waitForStarted() && WaitForGreeting();
+  m_ready = WaitForListening();
 }
 
 SmtpSink::~SmtpSink()
@@ -48,21 +50,17 @@ SmtpSink::~SmtpSink()
   m_process.waitForFinished(5000);
 }
 
-bool SmtpSink::WaitForGreeting()
+bool SmtpSink::WaitForListening()
 {
-  QElapsedTimer clock;
-  clock.start();
-  while (clock.elapsed() < kStartTimeoutMs && m_process.state() == QProcess::Running) {
-    QTcpSocket probe;
-    probe.connectToHost(QHostAddress::LocalHost, static_cast<quint16>(m_port));
-    if (probe.waitForConnected(500) && probe.waitForReadyRead(2000) && probe.readLine().startsWith("220")) {
-      probe.write("QUIT\r\n");
-      probe.waitForBytesWritten(1000);
-      return true;
-    }
-    QThread::msleep(100);
+  const QByteArray listening = QStringLiteral("Server is listening on 127.0.0.1:%1").arg(m_port).toLatin1();
+  const QDeadlineTimer deadline(kStartTimeoutMs);
+  while (!m_output.contains(listening) && !deadline.hasExpired()) {
+    const bool more = m_process.waitForReadyRead(static_cast<int>(deadline.remainingTime()));
+    m_output += m_process.readAll();
+    if (!more && m_process.state() == QProcess::NotRunning)
+      break;  // it ended: no use waiting
   }
-  return false;
+  return m_output.contains(listening);
 }
 
 QList<ReceivedMail> SmtpSink::Received() const

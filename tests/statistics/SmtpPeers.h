@@ -28,16 +28,19 @@ public:
   SmtpSink& operator=(const SmtpSink&) = delete;
 
   bool IsReady() const { return m_ready; }
+  // What the server said while it started (why it did not, when it did not).
+  QString StartOutput() const { return QString::fromLocal8Bit(m_output); }
   int Port() const { return m_port; }
   // The mails accepted so far, in order.
   QList<ReceivedMail> Received() const;
 
 private:
-  bool WaitForGreeting();
+  bool WaitForListening();
 
   QTemporaryDir m_folder;
   QProcess m_process;
   int m_port = 0;
+  QByteArray m_output;
   bool m_ready = false;
 };
 

@@ -1,17 +1,20 @@
 // Mail through a real SMTP server (Debian's aiosmtpd) on loopback.
+#include "Golden.h"
 #include "SmtpPeers.h"
+#include "common/format/DateUtil.h"
 #include "platform/TextCodec.h"
 #include "statistics/MimeMessage.h"
 #include "statistics/SmtpConnection.h"
 
 #include <QFile>
-#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
 const QString kSender = QStringLiteral("zeit@example.test");
 const QString kRefused = QStringLiteral("refused@example.test");
+// The system clock during the tests: the mails' Date headers come from it.
+const QDateTime kNow(QDate(2024, 6, 7), QTime(9, 5, 3, 42), Qt::UTC);
 
 // Records where the progress hook was called; says stop from call cancelAt on.
 class RecordingConnection : public CSmtpConnection {
@@ -40,11 +43,16 @@ class SmtpSinkTest : public ::testing::Test {
 protected:
   void SetUp() override
   {
-    ASSERT_TRUE(m_sink.IsReady()) << "aiosmtpd did not start";
+    SetClockOverride([] { return kNow; });
+    ASSERT_TRUE(m_sink.IsReady()) << "aiosmtpd did not start:\n" << m_sink.StartOutput().toStdString();
     ASSERT_EQ(m_smtp.Connect(QStringLiteral("127.0.0.1"), QStringLiteral("testhost"), m_sink.Port()),
               SmtpConnected);
   }
-  void TearDown() override { m_smtp.Disconnect(); }
+  void TearDown() override
+  {
+    m_smtp.Disconnect();
+    SetClockOverride(nullptr);
+  }
 
   QString Write(const QString& name, const QByteArray& bytes) const
   {
@@ -70,6 +78,7 @@ TEST_F(SmtpSinkTest, MimeMessageArrivesWithItsHeadersAndAttachment)
 {
   const QByteArray html = ToCp1252(QStringLiteral("<html><body>\n<b>Müller, Anna</b>\n.\n</body></html>\n"));
   CMimeMessage message;
+  message.FixBoundarySource(kNow, 7);
   ASSERT_EQ(message.AddAttachment(Write("report.html", html), "Application/Octet-stream", MimeBase64), 0);
   ASSERT_EQ(message.AddPartHeader("Content_Description: This is the first file"), 0);
   const QString subject = QStringLiteral("Wochenübersicht");
@@ -82,15 +91,14 @@ TEST_F(SmtpSinkTest, MimeMessageArrivesWithItsHeadersAndAttachment)
 
   const QList<ReceivedMail> mails = m_sink.Received();
   ASSERT_EQ(mails.size(), 2);
+  ExpectGolden(QStringLiteral("sent_mime_mail.eml"), mails[0].content);
   EXPECT_EQ(Header(mails[0], "To"), ToCp1252(QStringLiteral("Anna Müller <anna@example.test>")));
   for (const ReceivedMail& mail : mails) {
     EXPECT_EQ(mail.from, kSender);
     EXPECT_EQ(mail.to, QStringList{"anna@example.test"});
     EXPECT_EQ(Header(mail, "From"), kSender.toLatin1());
     EXPECT_EQ(Header(mail, "Subject"), ToCp1252(subject));
-    EXPECT_TRUE(QRegularExpression(R"(^\d\d [A-Z][a-z]{2} \d{4} \d\d:\d\d:\d\d \+0000$)")
-                  .match(QString::fromLatin1(Header(mail, "Date")))
-                  .hasMatch());
+    EXPECT_EQ(Header(mail, "Date"), "07 Jun 2024 09:05:03 +0000");
     EXPECT_EQ(Header(mail, "MIME-Version"), "1.0");
     EXPECT_EQ(mail.content.count("Content-Type: Multipart/Mixed"), 1);
 

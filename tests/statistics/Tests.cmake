@@ -1,6 +1,6 @@
-qv_add_test(qv_mail_tests LABEL unit SOURCES MimeMessageTest.cpp SmtpTextTest.cpp LIBS qv_statistics)
+qv_add_test(qv_mail_tests LABEL unit SOURCES Golden.cpp MimeMessageTest.cpp SmtpTextTest.cpp LIBS qv_statistics)
 target_compile_definitions(qv_mail_tests PRIVATE QV_STATISTICS_TESTS="${CMAKE_CURRENT_LIST_DIR}")
 qv_add_test(qv_smtp_tests LABEL proto
-  SOURCES SmtpPeers.cpp SmtpSinkTest.cpp SmtpDialogueTest.cpp
+  SOURCES Golden.cpp SmtpPeers.cpp SmtpSinkTest.cpp SmtpDialogueTest.cpp
   LIBS qv_statistics)
 target_compile_definitions(qv_smtp_tests PRIVATE QV_STATISTICS_TESTS="${CMAKE_CURRENT_LIST_DIR}")

@@ -1,6 +1,8 @@
-// The main of every test program: offscreen windows, a fixed locale, and
-// numbers with a decimal point as in the program.
+// The main of every test program: offscreen windows, a fixed locale,
+// numbers with a decimal point as in the program, and no message box or file
+// dialog that a test did not script.
 #include "platform/Folders.h"
+#include "support/MessageScript.h"
 
 #include <QTemporaryDir>
 #include <gmock/gmock.h>
@@ -26,5 +28,6 @@ int main(int argc, char** argv)
   TestApplication app(argc, argv);
   KeepCNumericLocale();
   ::testing::InitGoogleMock(&argc, argv);
+  FailUnscriptedPrompts();
   return RUN_ALL_TESTS();
 }

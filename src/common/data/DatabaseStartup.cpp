@@ -2,12 +2,47 @@
 
 #include "common/data/Database.h"
 #include "platform/Folders.h"
+#include "platform/Journal.h"
 
+#include <QDir>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTextStream>
+#include <cstdio>
+#include <sql.h>
+#include <sqlext.h>
 
 QString g_strDataSource = QStringLiteral("quorvalis");
 QString g_strDataFolder;
+
+namespace {
+// The data folder holds personnel data: a new one is its owner's only.
+void MakeOwnerOnlyFolder(const QString& folder)
+{
+  if (QDir(folder).exists())
+    return;
+  QDir().mkpath(folder);
+  QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+}
+
+// A connection string may carry a password; messages show it masked.
+QString WithoutPassword(const QString& connection)
+{
+  static const QRegularExpression password(QStringLiteral("((?:PWD|PASSWORD)\\s*=)[^;]*"),
+                                           QRegularExpression::CaseInsensitiveOption);
+  return QString(connection).replace(password, QStringLiteral("\\1***"));
+}
+
+bool OpenNamed(const QString& source, const QString& origin, QString* error)
+{
+  QString failure;
+  if (theDatabase.Open(source, &failure))
+    return true;
+  *error = QStringLiteral("%1 (from %2). The program stops instead of using an empty database of its own.")
+               .arg(failure.replace(source, WithoutPassword(source)), origin);
+  return false;
+}
+} // namespace
 
 std::optional<QString> ReadIniDatabaseLine(const QString& iniPath)
 {
@@ -22,6 +57,27 @@ std::optional<QString> ReadIniDatabaseLine(const QString& iniPath)
   return std::nullopt;
 }
 
+bool DataSourceDefined(const QString& name)
+{
+  SQLHENV env = SQL_NULL_HENV;
+  if (!SQL_SUCCEEDED(SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &env)))
+    return false;
+  SQLSetEnvAttr(env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
+  bool found = false;
+  SQLCHAR dsn[SQL_MAX_DSN_LENGTH + 1];
+  SQLCHAR description[256];
+  SQLSMALLINT dsnLength = 0;
+  SQLSMALLINT descriptionLength = 0;
+  SQLUSMALLINT direction = SQL_FETCH_FIRST;
+  while (!found && SQL_SUCCEEDED(SQLDataSources(env, direction, dsn, sizeof dsn, &dsnLength, description,
+                                                sizeof description, &descriptionLength))) {
+    found = QString::fromLocal8Bit(reinterpret_cast<const char*>(dsn)).compare(name, Qt::CaseInsensitive) == 0;
+    direction = SQL_FETCH_NEXT;
+  }
+  SQLFreeHandle(SQL_HANDLE_ENV, env);
+  return found;
+}
+
 CStartupDatabase::~CStartupDatabase()
 {
   if (m_pServer) {
@@ -32,13 +88,30 @@ CStartupDatabase::~CStartupDatabase()
 
 bool CStartupDatabase::Open(QString* error)
 {
-  if (const auto line = ReadIniDatabaseLine(ConfigFolder() + QStringLiteral("/Quorvalis.ini"))) {
-    g_strDataSource = g_strDataFolder = *line;
-    return theDatabase.Open(g_strDataSource, error);
-  }
-  QString ignored;
-  if (theDatabase.Open(g_strDataSource, &ignored))
+  MakeOwnerOnlyFolder(DefaultDataFolder());
+  QString message;
+  if (OpenChosen(&message))
     return true;
+  std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
+  WriteJournalLine(message);
+  if (error)
+    *error = message;
+  return false;
+}
+
+bool CStartupDatabase::OpenChosen(QString* error)
+{
+  const QString iniPath = ConfigFolder() + QStringLiteral("/Quorvalis.ini");
+  if (const auto line = ReadIniDatabaseLine(iniPath)) {
+    if (line->isEmpty()) {
+      *error = QStringLiteral("%1 names no database: the line after [SQLDB] is empty.").arg(iniPath);
+      return false;
+    }
+    g_strDataSource = g_strDataFolder = *line;
+    return OpenNamed(g_strDataSource, iniPath, error);
+  }
+  if (DataSourceDefined(g_strDataSource))
+    return OpenNamed(g_strDataSource, QStringLiteral("the data sources of unixODBC's odbc.ini"), error);
   return OpenPrivate(error);
 }
 
@@ -46,10 +119,17 @@ bool CStartupDatabase::OpenPrivate(QString* error)
 {
   g_strDataFolder = DefaultDataFolder();
   m_pServer = std::make_unique<CPrivateServer>(g_strDataFolder + QStringLiteral("/mariadb"));
-  if (!m_pServer->Start(error))
+  if (!m_pServer->Start(error)) {
+    m_pServer->Stop(); // stops a server that came up but could not be prepared
+    m_pServer.reset();
     return false;
+  }
   if (!theDatabase.Open(m_pServer->ConnectionString(QString()), error))
     return false;
-  return theDatabase.Execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS quorvalis"))
-         && theDatabase.Execute(QStringLiteral("USE quorvalis"));
+  DbError failure;
+  if (theDatabase.Execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS quorvalis"), &failure)
+      && theDatabase.Execute(QStringLiteral("USE quorvalis"), &failure))
+    return true;
+  *error = QStringLiteral("The private database could not be prepared: %1").arg(failure.message);
+  return false;
 }

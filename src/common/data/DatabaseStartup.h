@@ -1,7 +1,10 @@
 #pragma once
 // Which database the program opens at start-up: the line after "[SQLDB]" of
 // Quorvalis.ini in the configuration folder, else the data source
-// "quorvalis", else the program's own private server under the data folder.
+// "quorvalis" when unixODBC defines it, else the program's own private server
+// under the data folder. A configured or defined database that does not open
+// is an error: falling back to an empty private database would record
+// bookings where nobody looks for them.
 
 #include "platform/PrivateServer.h"
 
@@ -15,15 +18,20 @@ extern QString g_strDataFolder;
 // The line after the first line containing "[SQLDB]", or nothing when the
 // file or the line is missing.
 std::optional<QString> ReadIniDatabaseLine(const QString& iniPath);
+// Whether unixODBC's odbc.ini files (the user's or the system's) define a
+// data source of this name.
+bool DataSourceDefined(const QString& name);
 
 class CStartupDatabase {
 public:
   ~CStartupDatabase();
-  // Opens theDatabase; false with a message for the user.
+  // Opens theDatabase; false with a message for the user, which also goes to
+  // stderr and the journal (a dialog may not be seen).
   bool Open(QString* error);
   bool UsesPrivateServer() const { return m_pServer != nullptr; }
 
 private:
+  bool OpenChosen(QString* error);
   bool OpenPrivate(QString* error);
   std::unique_ptr<CPrivateServer> m_pServer;
 };

@@ -2,6 +2,7 @@
 
 #include "common/data/LangText.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -19,7 +20,7 @@ CAppDialog::CAppDialog(int templateId, QWidget* parent)
 
 int CAppDialog::DoModal()
 {
-  return BeginRun() ? exec() : result();
+  return BeginRun() ? RunModal(*this) : result();
 }
 
 void CAppDialog::EndDialog(int result)
@@ -29,7 +30,8 @@ void CAppDialog::EndDialog(int result)
 
 QWidget* CAppDialog::GetDlgItem(int id) const
 {
-  return FindControl(this, id);
+  const auto control = m_controls.find(id);
+  return control == m_controls.end() ? nullptr : control->second.data();
 }
 
 QString CAppDialog::GetDlgItemText(int id) const
@@ -74,6 +76,15 @@ int CAppDialog::OnNotify(int, NotifyRecord&)
 
 void CAppDialog::RegisterControl(int id, QWidget* control)
 {
+  QPointer<QWidget>& entry = m_controls[id];
+  if (entry) {
+    // Two controls under one id is a fault of the dialog's code; the
+    // handlers and tests keep finding the first.
+    qCritical("%s: control id %d is registered twice; the first control keeps it", metaObject()->className(), id);
+    Q_ASSERT_X(false, "CAppDialog::RegisterControl", "control id registered twice");
+    return;
+  }
+  entry = control;
   SetControlId(control, id);
   if (auto* button = qobject_cast<QAbstractButton*>(control)) {
     connect(button, &QAbstractButton::clicked, this, [this, id] { RouteCommand(id, BN_CLICKED); });

@@ -11,6 +11,7 @@
 #include "common/gui/Notify.h"
 
 #include <QDialog>
+#include <QPointer>
 #include <QString>
 #include <functional>
 #include <map>
@@ -32,12 +33,14 @@ class CAppDialog : public QDialog, public CNotifyReceiver {
 public:
   explicit CAppDialog(int templateId, QWidget* parent = nullptr);
 
-  // Runs the dialog modally; the code it ended with (IDOK, IDCANCEL, or
-  // what OnInitDialog passed to EndDialog when it ended the dialog there).
+  // Runs the dialog modally (through the modal seam, platform/ModalDialog.h);
+  // the code it ended with (IDOK, IDCANCEL, or what OnInitDialog passed to
+  // EndDialog when it ended the dialog there).
   int DoModal();
   void EndDialog(int result);
   int TemplateId() const { return m_nTemplateId; }
 
+  // The control registered under the id; none for an unknown id.
   QWidget* GetDlgItem(int id) const;
   QString GetDlgItemText(int id) const;
   void SetDlgItemText(int id, const QString& text);
@@ -54,7 +57,9 @@ protected:
   // Registers a control under its id. Clicks of buttons (BN_CLICKED),
   // changes and focus losses of edits (EN_CHANGE, EN_KILLFOCUS) and the
   // user's choices in combo boxes (CBN_SELCHANGE, CBN_EDITCHANGE) then run
-  // as commands. The button registered as IDOK is the default button.
+  // as commands. The button registered as IDOK is the default button. An id
+  // names one control: a second one under a known id is refused (reported,
+  // and an assertion in debug builds).
   template <class T>
   T* AddControl(int id, T* control)
   {
@@ -89,4 +94,5 @@ private:
   int m_nTemplateId;
   bool m_bRunning = false;
   std::map<std::pair<int, int>, std::function<void()>> m_handlers;
+  std::map<int, QPointer<QWidget>> m_controls;
 };

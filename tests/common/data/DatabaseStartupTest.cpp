@@ -1,8 +1,10 @@
 #include "common/data/DatabaseStartup.h"
+#include "platform/Journal.h"
 #include "support/TestDatabase.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -79,18 +81,51 @@ TEST_F(DatabaseStartupTest, WithoutConfigurationThePrivateServerRunsAndStops)
     EXPECT_EQ(Scalar("SELECT DATABASE()"), "quorvalis");
     EXPECT_EQ(Scalar("SELECT @@lower_case_table_names"), "1");
     EXPECT_EQ(Scalar("SELECT @@collation_server"), "latin1_german1_ci");
+    EXPECT_EQ(Scalar("SELECT CONCAT(@@innodb_flush_log_at_trx_commit, ',', @@innodb_doublewrite + 0)"), "1,1");
     EXPECT_TRUE(ServerRunsIn(folder));
   }
   EXPECT_FALSE(theDatabase.IsOpen());
   EXPECT_FALSE(ServerRunsIn(folder));
 }
 
-TEST_F(DatabaseStartupTest, AnUnreachableConfiguredDatabaseGivesAMessage)
+// A configured or defined database that does not open stops the start with
+// a message naming where it came from; no private server takes its place.
+TEST_F(DatabaseStartupTest, AnUnreachableOrMissingConfiguredDatabaseStopsTheStart)
 {
-  WriteFile(m_config.filePath("Quorvalis.ini"), "[SQLDB]\nDRIVER={MariaDB Unicode};SOCKET=/nonexistent.sock;UID=root\n");
+  const QString ini = m_config.filePath("Quorvalis.ini");
+  const QString odbcIni = m_config.filePath("odbc.ini");
+  WriteFile(odbcIni, "[quorvalis]\nDriver=MariaDB Unicode\nSOCKET=/nonexistent.sock\n");
+  const struct {
+    QByteArray ini;   // empty: no ini file
+    bool dataSource;  // a data source "quorvalis" is defined
+    QStringList says; // the message holds each
+  } cases[] = {
+      {"[SQLDB]\nDRIVER={MariaDB Unicode};SOCKET=/nonexistent.sock;UID=root;PWD=secret7\n", false,
+       {"could not be opened", ini, "PWD=***"}},
+      {"[SQLDB]\nquorvalis\n", true, {"could not be opened", ini}},
+      {"[SQLDB]\n", false, {ini, "the line after [SQLDB] is empty"}},
+      {"", true, {"could not be opened", "odbc.ini"}},
+  };
   theDatabase.Close();
-  CStartupDatabase startup;
-  QString error;
-  EXPECT_FALSE(startup.Open(&error));
-  EXPECT_TRUE(error.contains("could not be opened")) << error.toStdString();
+  for (const auto& c : cases) {
+    QFile::remove(ini);
+    if (!c.ini.isEmpty())
+      WriteFile(ini, c.ini);
+    if (c.dataSource)
+      qputenv("ODBCINI", odbcIni.toLocal8Bit());
+    else
+      qunsetenv("ODBCINI");
+    CStartupDatabase startup;
+    QString error;
+    EXPECT_FALSE(startup.Open(&error)) << c.ini.toStdString();
+    for (const QString& part : c.says)
+      EXPECT_TRUE(error.contains(part)) << error.toStdString() << " lacks " << part.toStdString();
+    EXPECT_FALSE(error.contains("secret7")) << error.toStdString();
+    EXPECT_FALSE(startup.UsesPrivateServer());
+    EXPECT_FALSE(QFileInfo::exists(m_data.filePath("mariadb")));
+    QFile journal(JournalPath());
+    ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(journal.readAll().contains(error.toLocal8Bit())) << error.toStdString();
+  }
+  qunsetenv("ODBCINI");
 }

@@ -4,7 +4,9 @@
 
 #include "ControlTest.h"
 #include "ExampleDlg.h"
+#include "ExampleNumberDlg.h"
 #include "support/MessageScript.h"
+#include "support/ModalScript.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
@@ -12,6 +14,7 @@
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -65,6 +68,11 @@ TEST_F(ExampleDlgTest, FindsEveryControlByItsId)
   EXPECT_NE(Item<CButtonOk>(IDOK), nullptr);
   EXPECT_EQ(dlg.GetDlgItem(4711), nullptr);
   EXPECT_EQ(dlg.GetDlgItemText(IDC_EXAMPLE_SEPARATOR), QStringLiteral("Buchung"));
+  // A dialog's ids are its own: a dialog opened over it has its own OK button.
+  CExampleNumberDlg nested(&dlg);
+  EXPECT_EQ(dlg.GetDlgItem(IDC_NUMBER_VALUE), nullptr);
+  EXPECT_EQ(dlg.GetDlgItem(IDOK), Item<CButtonOk>(IDOK));
+  EXPECT_NE(nested.GetDlgItem(IDOK), dlg.GetDlgItem(IDOK));
 }
 
 TEST_F(ExampleDlgTest, AnyCommandRunsBeforeEveryHandler)
@@ -212,4 +220,93 @@ TEST(AppDialogTest, LeavingAnEditIsACommand)
   dlg.log.clear();
   FocusControl(dlg.GetDlgItem(11));
   EXPECT_EQ(dlg.log, (QStringList{"any", "killfocus 10"}));
+}
+
+namespace {
+void Press(CAppDialog& dlg, int id)
+{
+  auto* button = qobject_cast<QAbstractButton*>(dlg.GetDlgItem(id));
+  ASSERT_NE(button, nullptr) << id;
+  button->click();
+}
+
+void Enter(CAppDialog& dlg, int id, const QString& text)
+{
+  FocusControl(dlg.GetDlgItem(id));
+  TypeText(dlg.GetDlgItem(id), text);
+}
+
+// A dialog whose step leaves it open ends as with Cancel.
+void RunDialogLeftOpen()
+{
+  ModalScript modal;
+  modal.Expect<CExampleDlg>([](CExampleDlg&) {});
+  CExampleDlg dlg;
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+  EXPECT_FALSE(dlg.isVisible());
+}
+
+void RunUnexpectedDialog()
+{
+  ModalScript modal;
+  CExampleNumberDlg dlg;
+  EXPECT_EQ(dlg.DoModal(), IDCANCEL);
+}
+} // namespace
+
+TEST(AppDialogTest, ModalDialogsAndTheDialogsTheyOpenAreScriptedByTheirIds)
+{
+  ModalScript modal;
+  MessageScript messages;
+  modal.Expect<CExampleDlg>([](CExampleDlg& dlg) {
+    Enter(dlg, IDC_EXAMPLE_DATE, QStringLiteral("241209"));
+    Enter(dlg, IDC_EXAMPLE_TIME, QStringLiteral("0830"));
+    Press(dlg, IDC_EXAMPLE_CHOOSE);
+    Press(dlg, IDC_EXAMPLE_ADD);
+    Press(dlg, IDOK);
+  });
+  messages.Expect(IDOK, QStringLiteral("Bitte eine Nummer eingeben!"));
+  modal.Expect<CExampleNumberDlg>([](CExampleNumberDlg& dlg) {
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_NUMBER_VALUE), QStringLiteral("1"));  // the caller's number
+    Enter(dlg, IDC_NUMBER_VALUE, QStringLiteral("\b"));
+    Press(dlg, IDOK);  // refused with the message; the dialog stays
+    EXPECT_TRUE(dlg.isVisible());
+    Enter(dlg, IDC_NUMBER_VALUE, QStringLiteral("42"));
+    Press(dlg, IDOK);
+  });
+  CExampleDlg dlg;
+  EXPECT_EQ(dlg.DoModal(), IDOK);
+  EXPECT_EQ(dlg.m_bookings, QStringList{QStringLiteral("24.12.09 08:30 42")});
+}
+
+TEST(AppDialogTest, DialogLeftOpenOrNotExpectedFailsTheScript)
+{
+  EXPECT_NONFATAL_FAILURE(RunDialogLeftOpen(), "still open after its step");
+  EXPECT_NONFATAL_FAILURE(RunUnexpectedDialog(), "unexpected modal dialog: \"Nummer\"");
+}
+
+namespace {
+// Registers a second control under the id of its first.
+class CDuplicateIdDlg : public CAppDialog {
+public:
+  CDuplicateIdDlg()
+      : CAppDialog(4)
+  {
+    AddControl(10, &first);
+    AddControl(10, &second);
+  }
+  QLineEdit first;
+  QLineEdit second;
+};
+} // namespace
+
+TEST(AppDialogTest, AnIdNamesOneControlTheFirstRegistered)
+{
+  GTEST_FLAG_SET(death_test_style, "threadsafe");
+  EXPECT_DEBUG_DEATH(
+    {
+      CDuplicateIdDlg dlg;
+      EXPECT_EQ(dlg.GetDlgItem(10), &dlg.first);
+    },
+    "control id 10 is registered twice");
 }

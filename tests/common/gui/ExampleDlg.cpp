@@ -1,6 +1,7 @@
 #include "ExampleDlg.h"
 
 #include "ExampleListView.h"
+#include "ExampleNumberDlg.h"
 #include "common/gui/VirtualKey.h"
 #include "platform/MessageBox.h"
 
@@ -25,6 +26,7 @@ CExampleDlg::CExampleDlg(QWidget* parent)
   MapCommand(IDC_EXAMPLE_ADD, BN_CLICKED, [this] { OnAdd(); });
   MapCommand(IDC_EXAMPLE_DELETE, BN_CLICKED, [this] { OnDelete(); });
   MapCommand(IDC_EXAMPLE_PRINT, BN_CLICKED, [this] { OnPrint(); });
+  MapCommand(IDC_EXAMPLE_CHOOSE, BN_CLICKED, [this] { OnChooseNumber(); });
   MapCommand(IDC_EXAMPLE_NUMBER, EN_CHANGE, [this] { OnNumberChanged(); });
 }
 
@@ -39,6 +41,8 @@ void CExampleDlg::BuildControls()
   layout->addWidget(AddControl(IDC_EXAMPLE_TIME, &m_editTime), 1, 3);
   layout->addWidget(new QLabel(QStringLiteral("Nr.:")), 2, 0);
   layout->addWidget(AddControl(IDC_EXAMPLE_NUMBER, &m_editNumber), 2, 1);
+  m_btnChoose.setText(QStringLiteral("Nummer..."));
+  layout->addWidget(AddControl(IDC_EXAMPLE_CHOOSE, &m_btnChoose), 2, 2);
   layout->addWidget(AddControl(IDC_EXAMPLE_LIST, &m_list), 3, 0, 1, 4);
   auto* buttons = new QHBoxLayout;
   m_btnAdd.setText(QStringLiteral("&Hinzufügen"));
@@ -101,6 +105,15 @@ void CExampleDlg::OnPrint()
   m_log << QStringLiteral("OnPrint");
   CExampleListView view(ListLines());
   view.Print(QStringLiteral("Buchungen"));
+}
+
+void CExampleDlg::OnChooseNumber()
+{
+  m_log << QStringLiteral("OnChooseNumber");
+  CExampleNumberDlg dlg(this);
+  dlg.m_nNumber = m_editNumber.text().toInt();
+  if (dlg.DoModal() == IDOK)
+    m_editNumber.SetNumberText(QString::number(dlg.m_nNumber));
 }
 
 void CExampleDlg::OnNumberChanged()

@@ -8,7 +8,7 @@
 //
 // The dialog keeps a list of bookings: a date, a time and a number are
 // added to the list, a row of the list can be loaded, deleted and the list
-// printed.
+// printed. The number can be chosen in a dialog of its own.
 
 #include "common/gui/AppDialog.h"
 #include "common/gui/DateEdit.h"
@@ -18,6 +18,7 @@
 #include "common/gui/SeparatorStatic.h"
 #include "common/gui/TimeEdit.h"
 
+#include <QPushButton>
 #include <QStringList>
 
 // Control ids.
@@ -29,6 +30,7 @@ enum : int {
   IDC_EXAMPLE_TIME = 1146,
   IDC_EXAMPLE_ADD = 1147,
   IDC_EXAMPLE_DELETE = 1148,
+  IDC_EXAMPLE_CHOOSE = 1149,
   IDC_EXAMPLE_SEPARATOR = 1293,
 };
 
@@ -54,6 +56,7 @@ private:
   void OnAdd();
   void OnDelete();
   void OnPrint();
+  void OnChooseNumber();
   void OnNumberChanged();
   void LoadRow(int row);
   QStringList ListLines() const;
@@ -66,6 +69,7 @@ private:
   CButtonAdd m_btnAdd;
   CButtonDelete m_btnDelete;
   CButtonPrint m_btnPrint;
+  QPushButton m_btnChoose;
   CButtonOk m_btnOk;
   CButtonCancel m_btnCancel;
   bool m_bOpened = false;  // commands during OnInitDialog are no changes
