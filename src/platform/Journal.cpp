@@ -24,12 +24,19 @@ QString LogFolder()
 
 QString JournalPath() { return LogFolder() + QStringLiteral("/logfile.txt"); }
 
+void AppendToLogFile(const QString& fileName, const QByteArray& bytes)
+{
+  const QString path = LogFolder() + QLatin1Char('/') + fileName;
+  const std::lock_guard guard(g_journalLock);
+  QFile file(path);
+  if (file.open(QIODevice::Append))
+    file.write(bytes);
+}
+
+void AppendJournalText(const QString& text) { AppendToLogFile(QStringLiteral("logfile.txt"), ToCp1252(text)); }
+
 void WriteJournalLine(const QString& text)
 {
-  const QString line = QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss ")) + text
-                       + QLatin1Char('\n');
-  const std::lock_guard guard(g_journalLock);
-  QFile file(JournalPath());
-  if (file.open(QIODevice::Append))
-    file.write(ToCp1252(line));
+  AppendJournalText(QDateTime::currentDateTime().toString(QStringLiteral("dd.MM.yyyy HH:mm:ss ")) + text
+                    + QLatin1Char('\n'));
 }

@@ -73,7 +73,10 @@ protected:
   void TearDown() override
   {
     CPrivateServer(Folder()).Stop();
-    QDir(ReadFile(Folder() + "/run-folder")).removeRecursively();
+    // QDir of an empty path is the working folder: never remove that.
+    const QString runFolder = ReadFile(Folder() + "/run-folder");
+    if (!runFolder.isEmpty())
+      QDir(runFolder).removeRecursively();
   }
   QString DataFolder() const { return m_top.filePath("data-" + QString(90, 'x')); }
   QString Folder() const { return DataFolder() + "/mariadb"; }

@@ -1,13 +1,12 @@
 #include "common/data/Database.h"
 
-#include <QStringList>
-#include <QVariant>
+#include "common/data/OdbcStatement.h"
+#include "platform/Journal.h"
 
-#include <sql.h>
+#include <QRegularExpression>
+#include <QVariant>
 #include <sqlext.h>
 #include <sqlucode.h>
-
-static_assert(sizeof(SQLWCHAR) == sizeof(char16_t), "the ODBC wide character must be UTF-16");
 
 CDatabase theDatabase;
 bool g_bShowSqlErrors = false;
@@ -18,73 +17,8 @@ SQLWCHAR* Wide(const QString& text)
   return reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(reinterpret_cast<const char16_t*>(text.utf16())));
 }
 
-QString FromWide(const SQLWCHAR* text, qsizetype length = -1)
-{
-  return QString::fromUtf16(reinterpret_cast<const char16_t*>(text), length);
-}
-
-bool Succeeded(SQLRETURN ret) { return ret == SQL_SUCCESS || ret == SQL_SUCCESS_WITH_INFO; }
-
-DbError Diagnose(SQLSMALLINT handleType, SQLHANDLE handle)
-{
-  DbError error;
-  SQLWCHAR state[6] = {};
-  SQLINTEGER native = 0;
-  SQLWCHAR message[1024] = {};
-  SQLSMALLINT length = 0;
-  if (Succeeded(SQLGetDiagRecW(handleType, handle, 1, state, &native, message, 1024, &length))) {
-    error.sqlState = FromWide(state);
-    error.nativeCode = native;
-    error.message = FromWide(message);
-  } else {
-    error.message = QStringLiteral("unknown database error");
-  }
-  return error;
-}
-
-// Reads one column of the current row as text, in pieces until it is whole.
-std::optional<QString> ReadText(SQLHSTMT stmt, SQLUSMALLINT column)
-{
-  QString text;
-  SQLWCHAR buffer[256];
-  for (;;) {
-    SQLLEN indicator = 0;
-    const SQLRETURN ret = SQLGetData(stmt, column, SQL_C_WCHAR, buffer, sizeof buffer, &indicator);
-    if (ret == SQL_NO_DATA)
-      return text;
-    if (!Succeeded(ret))
-      return std::nullopt;
-    if (indicator == SQL_NULL_DATA)
-      return std::nullopt;
-    text += FromWide(buffer);
-    const bool truncated = ret == SQL_SUCCESS_WITH_INFO
-        && (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer));
-    if (!truncated)
-      return text;
-  }
-}
-
-class Statement {
-public:
-  explicit Statement(SQLHDBC dbc) { m_ok = Succeeded(SQLAllocHandle(SQL_HANDLE_STMT, dbc, &m_stmt)); }
-  ~Statement()
-  {
-    if (m_ok)
-      SQLFreeHandle(SQL_HANDLE_STMT, m_stmt);
-  }
-  Statement(const Statement&) = delete;
-  Statement& operator=(const Statement&) = delete;
-  bool Ok() const { return m_ok; }
-  SQLHSTMT Handle() const { return m_stmt; }
-
-private:
-  SQLHSTMT m_stmt = SQL_NULL_HSTMT;
-  bool m_ok = false;
-};
-
-// The connection string with DATABASE set to the given name (a data-source
-// name or DATABASE given before is replaced). Values in braces may hold ';'.
-QString WithDatabase(const QString& connect, const QString& database)
+// The parts "KEY=value" of a connection string; values in braces may hold ';'.
+QStringList ConnectionParts(const QString& connect)
 {
   QStringList parts;
   QString part;
@@ -102,99 +36,97 @@ QString WithDatabase(const QString& connect, const QString& database)
     }
   }
   parts << part;
-  parts.removeIf([](const QString& p) {
-    const QString key = p.section(QLatin1Char('='), 0, 0).trimmed();
-    return p.trimmed().isEmpty() || key.compare(QLatin1String("DATABASE"), Qt::CaseInsensitive) == 0
-           || key.compare(QLatin1String("DB"), Qt::CaseInsensitive) == 0;
-  });
+  parts.removeIf([](const QString& p) { return p.trimmed().isEmpty(); });
+  return parts;
+}
+
+bool HasKey(const QString& part, std::initializer_list<const char*> keys)
+{
+  const QString key = part.section(QLatin1Char('='), 0, 0).trimmed();
+  return std::any_of(keys.begin(), keys.end(),
+                     [&](const char* k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; });
+}
+
+// The connection string with DATABASE set to the given name.
+QString WithDatabase(const QString& connect, const QString& database)
+{
+  QStringList parts = ConnectionParts(connect);
+  parts.removeIf([](const QString& p) { return HasKey(p, {"DATABASE", "DB"}); });
   parts << QStringLiteral("DATABASE=") + database;
   return parts.join(QLatin1Char(';'));
 }
 
-bool IsUseStatement(const QString& sql)
+// A connection string fit for a message or the journal.
+QString WithoutPassword(const QString& connect)
 {
-  const QString text = sql.trimmed();
-  return text.startsWith(QLatin1String("USE"), Qt::CaseInsensitive) && text.size() > 3 && text[3].isSpace();
+  QStringList parts = ConnectionParts(connect);
+  for (QString& part : parts)
+    if (HasKey(part, {"PWD", "PASSWORD"}))
+      part = part.section(QLatin1Char('='), 0, 0) + QStringLiteral("=***");
+  return parts.join(QLatin1Char(';'));
 }
 
-// Keeps the bound values alive until the statement ran.
-class Parameters {
-public:
-  bool Bind(SQLHSTMT stmt, const SqlParams& params)
-  {
-    m_values.resize(params.size());
-    for (qsizetype i = 0; i < params.size(); ++i)
-      if (!BindOne(stmt, static_cast<SQLUSMALLINT>(i + 1), params[i], m_values[i]))
-        return false;
-    return true;
-  }
-
-private:
-  struct Value {
-    QString text;
-    qint64 integer = 0;
-    double real = 0;
-    SQLLEN indicator = 0;
-  };
-
-  static bool BindOne(SQLHSTMT stmt, SQLUSMALLINT number, const QVariant& param, Value& value)
-  {
-    if (param.isNull()) {
-      value.indicator = SQL_NULL_DATA;
-      return Succeeded(SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0, nullptr, 0,
-                                        &value.indicator));
-    }
-    switch (param.typeId()) {
-    case QMetaType::Bool:
-    case QMetaType::Int:
-    case QMetaType::UInt:
-    case QMetaType::LongLong:
-      value.integer = param.toLongLong();
-      return Succeeded(SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_BIGINT, 0, 0, &value.integer,
-                                        0, nullptr));
-    case QMetaType::Double:
-    case QMetaType::Float:
-      value.real = param.toDouble();
-      return Succeeded(SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &value.real, 0,
-                                        nullptr));
-    default:
-      value.text = param.toString();
-      value.indicator = value.text.size() * static_cast<SQLLEN>(sizeof(SQLWCHAR));
-      return Succeeded(SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
-                                        std::max<SQLULEN>(1, value.text.size()), 0, Wide(value.text),
-                                        value.indicator, &value.indicator));
-    }
-  }
-
-  std::vector<Value> m_values;
-};
-
-void FetchAll(SQLHSTMT stmt, Snapshot& result)
+QString FirstWord(const QString& sql)
 {
-  SQLSMALLINT count = 0;
-  SQLNumResultCols(stmt, &count);
-  for (SQLSMALLINT i = 1; i <= count; ++i) {
-    SQLWCHAR name[256] = {};
-    SQLSMALLINT nameLength = 0, type = 0, decimals = 0, nullable = 0;
-    SQLULEN size = 0;
-    SQLDescribeColW(stmt, i, name, 256, &nameLength, &type, &size, &decimals, &nullable);
-    result.AddColumn(FromWide(name), type);
-  }
-  while (Succeeded(SQLFetch(stmt))) {
-    std::vector<std::optional<QString>> row;
-    row.reserve(count);
-    for (SQLSMALLINT i = 1; i <= count; ++i)
-      row.push_back(ReadText(stmt, i));
-    result.rows.push_back(std::move(row));
-  }
+  static const QRegularExpression word(QStringLiteral("^[\\s(]*([A-Za-z]+)"));
+  return word.match(sql).captured(1).toUpper();
+}
+
+// Statements that may be sent again on a new session: reads, the choice of
+// the database and the start of a transaction. Values that belong to the old
+// session are not read again.
+bool IsRepeatable(const QString& sql)
+{
+  static const QStringList reads{QStringLiteral("SELECT"),  QStringLiteral("SHOW"), QStringLiteral("DESCRIBE"),
+                                 QStringLiteral("DESC"),    QStringLiteral("EXPLAIN"), QStringLiteral("USE"),
+                                 QStringLiteral("START")};
+  static const QRegularExpression sessionValues(QStringLiteral("LAST_INSERT_ID|FOUND_ROWS|ROW_COUNT"),
+                                                QRegularExpression::CaseInsensitiveOption);
+  return reads.contains(FirstWord(sql)) && !sql.contains(sessionValues);
+}
+
+// Statements that change neither rows nor the catalog.
+bool LeavesDataAlone(const QString& word)
+{
+  static const QStringList words{QStringLiteral("SET"),    QStringLiteral("START"),     QStringLiteral("BEGIN"),
+                                 QStringLiteral("COMMIT"), QStringLiteral("SAVEPOINT"), QStringLiteral("RELEASE")};
+  return words.contains(word);
+}
+
+// The table a plain single-table write changes, lower-case; empty when the
+// statement is of another form.
+QString WrittenTable(const QString& sql)
+{
+  static const QRegularExpression write(
+      QStringLiteral("^\\s*(?:INSERT(?:\\s+IGNORE)?\\s+INTO|REPLACE\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+`?(\\w+)`?"
+                     "\\s*(?:[(]|VALUES|SET|WHERE|$)"),
+      QRegularExpression::CaseInsensitiveOption);
+  return write.match(sql).captured(1).toLower();
+}
+
+DbError NotOpen()
+{
+  return DbError{QStringLiteral("08003"), 0, QStringLiteral("the database is not open"), false};
+}
+
+DbError TransactionLost()
+{
+  return DbError{QStringLiteral("08007"), 0,
+                 QStringLiteral("the connection to the database was lost during the transaction"), true};
 }
 } // namespace
 
 struct CDatabase::Handles {
-  SQLHENV env = SQL_NULL_HENV;
-  SQLHDBC dbc = SQL_NULL_HDBC;
+  COdbcHandle env;
+  COdbcHandle dbc;
   bool connected = false;
 };
+
+bool DbError::IsMissingTable() const
+{
+  // 1146: no such table; 1103: a name that cannot be a table's.
+  return nativeCode == 1146 || nativeCode == 1103 || sqlState == QLatin1String("42S02");
+}
 
 void Snapshot::AddColumn(const QString& name, short sqlType)
 {
@@ -219,25 +151,41 @@ bool CDatabase::Open(const QString& dataSource, QString* error)
 {
   const std::lock_guard guard(m_lock);
   Close();
+  m_strConnection = dataSource.contains(QLatin1Char('=')) ? dataSource : QStringLiteral("DSN=") + dataSource;
+  QString failure;
+  if (Connect(&failure))
+    return true;
+  m_strConnection.clear();
+  if (error)
+    *error = QStringLiteral("The database %1 could not be opened: %2").arg(WithoutPassword(dataSource), failure);
+  return false;
+}
+
+bool CDatabase::Connect(QString* error)
+{
+  Disconnect();
+  ForgetCatalog();
   Handles& h = *m_pHandles;
-  SQLAllocHandle(SQL_HANDLE_ENV, SQL_NULL_HANDLE, &h.env);
-  SQLSetEnvAttr(h.env, SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0);
-  SQLAllocHandle(SQL_HANDLE_DBC, h.env, &h.dbc);
-  const QString connect = dataSource.contains(QLatin1Char('=')) ? dataSource : QStringLiteral("DSN=") + dataSource;
+  if (!OdbcSucceeded(h.env.Allocate(SQL_HANDLE_ENV, SQL_NULL_HANDLE))) {
+    *error = QStringLiteral("the ODBC environment could not be set up");
+    return false;
+  }
+  if (!OdbcSucceeded(SQLSetEnvAttr(h.env.Get(), SQL_ATTR_ODBC_VERSION, reinterpret_cast<SQLPOINTER>(SQL_OV_ODBC3), 0))
+      || !OdbcSucceeded(h.dbc.Allocate(SQL_HANDLE_DBC, h.env.Get()))) {
+    *error = OdbcDiagnose(h.env).message;
+    return false;
+  }
   SQLWCHAR out[1024];
   SQLSMALLINT outLength = 0;
-  const SQLRETURN ret = SQLDriverConnectW(h.dbc, nullptr, Wide(connect), SQL_NTS, out, 1024, &outLength,
-                                          SQL_DRIVER_NOPROMPT);
-  if (!Succeeded(ret)) {
-    if (error)
-      *error = QStringLiteral("The database %1 could not be opened: %2").arg(dataSource, Diagnose(SQL_HANDLE_DBC, h.dbc).message);
-    Close();
+  if (!OdbcSucceeded(SQLDriverConnectW(h.dbc.Get(), nullptr, Wide(m_strConnection), SQL_NTS, out, 1024, &outLength,
+                                       SQL_DRIVER_NOPROMPT))) {
+    *error = OdbcDiagnose(h.dbc).message;
+    Disconnect();
     return false;
   }
   h.connected = true;
-  m_strConnection = connect;
   if (!PrepareSession(error)) {
-    Close();
+    Disconnect();
     return false;
   }
   NoteDatabase();
@@ -251,37 +199,57 @@ bool CDatabase::PrepareSession(QString* error)
   for (const char* setting : {"SET SESSION sql_mode=''", "SET SESSION explicit_defaults_for_timestamp=0",
                               "SET SESSION old_passwords=0", "SET SESSION innodb_strict_mode=0"}) {
     DbError failure;
-    if (!Execute(QString::fromLatin1(setting), &failure)) {
-      if (error)
-        *error = QStringLiteral("The database session could not be set up: %1").arg(failure.message);
+    if (!RunOnce(QString::fromLatin1(setting), {}, nullptr, failure)) {
+      *error = QStringLiteral("The database session could not be set up: %1").arg(failure.message);
       return false;
     }
   }
   Snapshot names;
-  if (!Query(QStringLiteral("SELECT @@lower_case_table_names"), names) || names.rows.empty()
+  DbError failure;
+  if (!RunOnce(QStringLiteral("SELECT @@lower_case_table_names"), {}, &names, failure) || names.rows.empty()
       || names.rows[0][0].value_or(QString()) != QLatin1String("1")) {
-    if (error)
-      *error = QStringLiteral("The database server must run with lower_case_table_names=1; "
-                              "the program spells table names in mixed case.");
+    *error = QStringLiteral("The database server must run with lower_case_table_names=1; "
+                            "the program spells table names in mixed case.");
     return false;
   }
   return true;
 }
 
+void CDatabase::NoteDatabase()
+{
+  Snapshot name;
+  DbError failure;
+  if (RunOnce(QStringLiteral("SELECT DATABASE()"), {}, &name, failure) && !name.rows.empty())
+    m_strConnection = WithDatabase(m_strConnection, name.rows[0][0].value_or(QString()));
+}
+
+void CDatabase::Disconnect()
+{
+  Handles& h = *m_pHandles;
+  if (h.connected)
+    SQLDisconnect(h.dbc.Get()); // a session that is gone cannot be ended more
+  h.connected = false;
+  h.dbc.Free();
+  h.env.Free();
+}
+
 void CDatabase::Close()
 {
   const std::lock_guard guard(m_lock);
-  Handles& h = *m_pHandles;
-  if (h.connected)
-    SQLDisconnect(h.dbc);
-  if (h.dbc != SQL_NULL_HDBC)
-    SQLFreeHandle(SQL_HANDLE_DBC, h.dbc);
-  if (h.env != SQL_NULL_HENV)
-    SQLFreeHandle(SQL_HANDLE_ENV, h.env);
-  h = Handles{};
+  Disconnect();
+  ForgetCatalog();
+  m_strConnection.clear();
 }
 
-bool CDatabase::IsOpen() const { return m_pHandles->connected; }
+bool CDatabase::IsOpen() const
+{
+  const std::lock_guard guard(m_lock);
+  if (!m_pHandles->connected)
+    return false;
+  SQLUINTEGER dead = SQL_CD_FALSE;
+  return !OdbcSucceeded(SQLGetConnectAttr(m_pHandles->dbc.Get(), SQL_ATTR_CONNECTION_DEAD, &dead, 0, nullptr))
+         || dead != SQL_CD_TRUE;
+}
 
 bool CDatabase::Execute(const QString& sql, DbError* error) { return Run(sql, {}, nullptr, error); }
 
@@ -302,50 +270,168 @@ bool CDatabase::QueryBound(const QString& sql, const QString& parameter, Snapsho
   return Run(sql, {parameter}, &result, error);
 }
 
-void CDatabase::NoteDatabase()
+quint64 CDatabase::StatementCount() const
 {
-  Snapshot name;
-  if (Query(QStringLiteral("SELECT DATABASE()"), name) && !name.rows.empty())
-    m_strConnection = WithDatabase(m_strConnection, name.rows[0][0].value_or(QString()));
+  const std::lock_guard guard(m_lock);
+  return m_nStatements;
 }
 
-quint64 CDatabase::StatementCount() const { return m_nStatements; }
+QString CDatabase::ConnectionString() const
+{
+  const std::lock_guard guard(m_lock);
+  return m_strConnection;
+}
 
-QString CDatabase::ConnectionString() const { return m_strConnection; }
+bool CDatabase::DescribeTable(const QString& name, QStringList* columns, DbError* error)
+{
+  const std::lock_guard guard(m_lock);
+  const QString key = name.toLower();
+  auto known = m_tables.constFind(key);
+  if (known == m_tables.cend()) {
+    Snapshot described;
+    if (!Query(QStringLiteral("DESCRIBE ") + name, described, error))
+      return false;
+    QStringList names;
+    for (const auto& row : described.rows)
+      names << row[0].value_or(QString()).toLower();
+    known = m_tables.insert(key, names);
+  }
+  if (columns)
+    *columns = *known;
+  return true;
+}
+
+quint64 CDatabase::ChangeCount(const QString& table) const
+{
+  const std::lock_guard guard(m_lock);
+  return m_nCatalogChanges + m_tableChanges.value(table.toLower());
+}
+
+void CDatabase::ForgetCatalog()
+{
+  m_tables.clear();
+  ++m_nCatalogChanges;
+}
 
 bool CDatabase::Run(const QString& sql, const SqlParams& params, Snapshot* result, DbError* error)
 {
   const std::lock_guard guard(m_lock);
+  DbError failure;
+  bool ok = false;
+  if (m_bTransactionLost) { // the rest of its statements must not go to a new session
+    if (result)
+      *result = Snapshot{};
+    failure = TransactionLost();
+  } else {
+    ok = RunOnce(sql, params, result, failure) || (failure.lostConnection && Recover(sql, params, result, failure));
+  }
+  if (!ok && error)
+    *error = failure;
+  return ok;
+}
+
+bool CDatabase::RunOnce(const QString& sql, const SqlParams& params, Snapshot* result, DbError& failure)
+{
   if (result)
     *result = Snapshot{};
   if (!m_pHandles->connected) {
-    if (error)
-      *error = DbError{QStringLiteral("08003"), 0, QStringLiteral("the database is not open")};
+    failure = NotOpen();
+    // A session lost before is opened again by the caller's recovery.
+    failure.lostConnection = !m_strConnection.isEmpty();
     return false;
   }
-  Statement stmt(m_pHandles->dbc);
-  if (!stmt.Ok()) {
-    if (error)
-      *error = Diagnose(SQL_HANDLE_DBC, m_pHandles->dbc);
-    return false;
-  }
-  Parameters bound;
-  if (!bound.Bind(stmt.Handle(), params)) {
-    if (error)
-      *error = Diagnose(SQL_HANDLE_STMT, stmt.Handle());
-    return false;
-  }
+  COdbcStatement stmt(m_pHandles->dbc.Get());
   ++m_nStatements;
-  const SQLRETURN ret = SQLExecDirectW(stmt.Handle(), Wide(sql), SQL_NTS);
-  if (!Succeeded(ret) && ret != SQL_NO_DATA) {
-    if (error)
-      *error = Diagnose(SQL_HANDLE_STMT, stmt.Handle());
+  if (!stmt.Execute(sql, params) || (result && !stmt.FetchAll(*result))) {
+    failure = stmt.Error();
+    if (result)
+      *result = Snapshot{};
+    // Another connection may have dropped a table this one knew.
+    if (failure.IsMissingTable())
+      ForgetCatalog();
     return false;
   }
-  if (result)
-    FetchAll(stmt.Handle(), *result);
-  if (IsUseStatement(sql))
+  NoteSuccess(sql);
+  return true;
+}
+
+void CDatabase::NoteSuccess(const QString& sql)
+{
+  static const QRegularExpression changesDatabase(QStringLiteral("^\\s*(USE\\s|DROP\\s+(DATABASE|SCHEMA)\\s)"),
+                                                  QRegularExpression::CaseInsensitiveOption);
+  const QString word = FirstWord(sql);
+  if (LeavesDataAlone(word) || (IsRepeatable(sql) && word != QLatin1String("USE")))
+    return;
+  if (const QString table = WrittenTable(sql); !table.isEmpty())
+    ++m_tableChanges[table];
+  else
+    ForgetCatalog(); // CREATE, DROP, ALTER, RENAME, USE, ROLLBACK and what else may change much
+  if (changesDatabase.match(sql).hasMatch())
     NoteDatabase();
+}
+
+bool CDatabase::Recover(const QString& sql, const SqlParams& params, Snapshot* result, DbError& failure)
+{
+  // The statements of a transaction belong to its session; a new session
+  // must not write the rest of them on their own.
+  const bool inTransaction = m_nTransactionDepth > 0;
+  if (inTransaction)
+    m_bTransactionLost = true;
+  // While the server stays away, its absence is written down once.
+  const bool firstTry = m_pHandles->connected;
+  QString reconnectError;
+  if (Connect(&reconnectError))
+    WriteJournalLine(QStringLiteral("The connection to the database was lost and has been opened again."));
+  else if (firstTry)
+    WriteJournalLine(QStringLiteral("The connection to the database was lost and could not be opened again: %1")
+                         .arg(reconnectError));
+  const bool repeatable = IsRepeatable(sql);
+  if (m_pHandles->connected && !inTransaction && repeatable)
+    return RunOnce(sql, params, result, failure);
+  if (!repeatable) {
+    failure.message = QStringLiteral("The connection to the database was lost; the statement was not repeated: %1 (%2)")
+                          .arg(sql, failure.message);
+    WriteJournalLine(failure.message);
+  }
+  failure.lostConnection = true;
+  return false;
+}
+
+CDbTransaction::CDbTransaction(CDatabase& database) : m_database(database), m_lock(database.Lock())
+{
+  const int depth = m_database.m_nTransactionDepth;
+  m_bOpen = m_database.Execute(depth == 0 ? QStringLiteral("START TRANSACTION")
+                                          : QStringLiteral("SAVEPOINT qv_nested_%1").arg(depth));
+  if (m_bOpen)
+    ++m_database.m_nTransactionDepth;
+}
+
+CDbTransaction::~CDbTransaction()
+{
+  if (!m_bOpen)
+    return;
+  const int depth = --m_database.m_nTransactionDepth;
+  if (m_database.m_bTransactionLost) {
+    // The server rolled back with the session; nothing is left to undo.
+    m_database.m_bTransactionLost = depth > 0;
+    return;
+  }
+  m_database.Execute(depth == 0 ? QStringLiteral("ROLLBACK")
+                                : QStringLiteral("ROLLBACK TO SAVEPOINT qv_nested_%1").arg(depth));
+}
+
+bool CDbTransaction::IsOpen() const { return m_bOpen; }
+
+bool CDbTransaction::Commit()
+{
+  if (!m_bOpen)
+    return false;
+  const int depth = m_database.m_nTransactionDepth - 1;
+  if (!m_database.Execute(depth == 0 ? QStringLiteral("COMMIT")
+                                     : QStringLiteral("RELEASE SAVEPOINT qv_nested_%1").arg(depth)))
+    return false;
+  m_bOpen = false;
+  m_database.m_nTransactionDepth = depth;
   return true;
 }
 
@@ -375,36 +461,5 @@ bool IsPlainInteger(const QString& value)
   for (; i < value.size(); ++i)
     if (!value[i].isDigit() || value[i].unicode() > 127)
       return false;
-  return true;
-}
-
-CDbTransaction::CDbTransaction(CDatabase& database) : m_database(database), m_lock(database.Lock())
-{
-  const int depth = m_database.m_nTransactionDepth;
-  m_bOpen = m_database.Execute(depth == 0 ? QStringLiteral("START TRANSACTION")
-                                          : QStringLiteral("SAVEPOINT qv_nested_%1").arg(depth));
-  if (m_bOpen)
-    ++m_database.m_nTransactionDepth;
-}
-
-CDbTransaction::~CDbTransaction()
-{
-  if (!m_bOpen)
-    return;
-  const int depth = --m_database.m_nTransactionDepth;
-  m_database.Execute(depth == 0 ? QStringLiteral("ROLLBACK") : QStringLiteral("ROLLBACK TO SAVEPOINT qv_nested_%1").arg(depth));
-}
-
-bool CDbTransaction::IsOpen() const { return m_bOpen; }
-
-bool CDbTransaction::Commit()
-{
-  if (!m_bOpen)
-    return false;
-  const int depth = m_database.m_nTransactionDepth - 1;
-  if (!m_database.Execute(depth == 0 ? QStringLiteral("COMMIT") : QStringLiteral("RELEASE SAVEPOINT qv_nested_%1").arg(depth)))
-    return false;
-  m_bOpen = false;
-  m_database.m_nTransactionDepth = depth;
   return true;
 }

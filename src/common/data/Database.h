@@ -2,9 +2,11 @@
 // The ODBC connection of the process. Every statement runs under the
 // connection lock, so worker threads can share it; a query fetches its
 // whole result into memory (a snapshot) before the lock is released.
+// A lost connection is opened again once; only reads are repeated on it.
 
 #include <QHash>
 #include <QString>
+#include <QStringList>
 #include <QVariantList>
 #include <mutex>
 #include <optional>
@@ -14,6 +16,9 @@ struct DbError {
   QString sqlState;
   int nativeCode = 0;
   QString message;
+  bool lostConnection = false; // the session ended: server restart, idle time-out, killed
+
+  bool IsMissingTable() const; // the table does not exist, or cannot by its name
 };
 
 // Values bound to the "?" of a statement, in order: a null QVariant is NULL; bool, int, qlonglong bind
@@ -48,7 +53,7 @@ public:
   // Sets the session up as the system needs it; false with a message.
   bool Open(const QString& dataSource, QString* error = nullptr);
   void Close();
-  bool IsOpen() const;
+  bool IsOpen() const; // asks the driver whether the session still lives
 
   bool Execute(const QString& sql, DbError* error = nullptr);
   bool Execute(const QString& sql, const SqlParams& params, DbError* error = nullptr);
@@ -62,6 +67,15 @@ public:
   // workers can open connections of their own.
   QString ConnectionString() const;
 
+  // Whether a table exists, with its column names (lower-case) as DESCRIBE
+  // gives them. Kept per connection; statements that may change the catalog
+  // and a new session forget it. A missing table is never kept, so another
+  // connection's new table is seen at once.
+  bool DescribeTable(const QString& name, QStringList* columns = nullptr, DbError* error = nullptr);
+  // Grows with every change of the table's rows written on this connection,
+  // and with every change of the catalog or session (for caches of rows).
+  quint64 ChangeCount(const QString& table) const;
+
   // Held across statements that belong together (INSERT and LAST_INSERT_ID).
   std::recursive_mutex& Lock() { return m_lock; }
 
@@ -69,14 +83,24 @@ private:
   friend class CDbTransaction;
   struct Handles;
   bool Run(const QString& sql, const SqlParams& params, Snapshot* result, DbError* error);
+  bool RunOnce(const QString& sql, const SqlParams& params, Snapshot* result, DbError& failure);
+  bool Recover(const QString& sql, const SqlParams& params, Snapshot* result, DbError& failure);
+  void NoteSuccess(const QString& sql);
+  bool Connect(QString* error);
+  void Disconnect();
   bool PrepareSession(QString* error);
   void NoteDatabase(); // keeps the database in use in the stored connection string
+  void ForgetCatalog();
 
   Handles* m_pHandles;
-  std::recursive_mutex m_lock;
+  mutable std::recursive_mutex m_lock;
   QString m_strConnection;
   quint64 m_nStatements = 0;
-  int m_nTransactionDepth = 0; // nested transactions are savepoints
+  int m_nTransactionDepth = 0;      // nested transactions are savepoints
+  bool m_bTransactionLost = false;  // the session of an open transaction ended
+  QHash<QString, QStringList> m_tables;         // existing tables and their columns
+  quint64 m_nCatalogChanges = 0;
+  QHash<QString, quint64> m_tableChanges;
 };
 
 extern CDatabase theDatabase;

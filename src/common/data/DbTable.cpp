@@ -8,6 +8,8 @@
 namespace {
 // What GetField reports in its error argument when a value cannot be read.
 constexpr int kReadError = 1;
+// The server's code for a CREATE TABLE of a name that exists.
+constexpr int kTableExists = 1050;
 
 // Column names that are SQL words, and the names they are stored under.
 const std::pair<const char*, const char*> kReservedNames[] = {
@@ -43,6 +45,19 @@ QString StoredTableName(const QString& name)
 {
   const qsizetype slash = name.lastIndexOf(QLatin1Char('\\'));
   return (slash > 0 ? name.mid(slash + 1) : name).toLower();
+}
+
+// The column names of a whole-row write, backquoted and each followed by the
+// suffix, and their values in the same order.
+std::pair<QStringList, SqlParams> SplitRow(const FieldValues& values, const QString& suffix)
+{
+  QStringList columns;
+  SqlParams params;
+  for (const auto& [name, value] : values) {
+    columns << QLatin1Char('`') + CDbTable::MapColumnName(name) + QLatin1Char('`') + suffix;
+    params << value;
+  }
+  return {columns, params};
 }
 
 QString FormatDate(const QString& text)
@@ -121,12 +136,12 @@ bool CDbTable::Query(const QString& sql, bool lower)
 
 bool CDbTable::ExecuteSql(const QString& sql) { return Run(sql, {}); }
 
-bool CDbTable::Run(const QString& sql, const SqlParams& params)
+bool CDbTable::Run(const QString& sql, const SqlParams& params, int expectedNative)
 {
   m_strLastSql = sql;
   if (m_pDatabase->Execute(sql, params, &m_lastError))
     return true;
-  if (g_bShowSqlErrors && !sql.contains(QLatin1String("DESCRIBE"))) {
+  if (g_bShowSqlErrors && !sql.contains(QLatin1String("DESCRIBE")) && m_lastError.nativeCode != expectedNative) {
     const QString text = QStringLiteral("The following SQL statement failed to execute: %1 (%2)").arg(sql, m_lastError.message);
     ShowMessage(text, MB_OK, QStringLiteral("Fehler"));
   }
@@ -135,7 +150,15 @@ bool CDbTable::Run(const QString& sql, const SqlParams& params)
 
 DbError CDbTable::LastError() const { return m_lastError; }
 
-bool CDbTable::Describe(const QString& name) { return ExecuteSql(QStringLiteral("DESCRIBE ") + name); }
+bool CDbTable::Describe(const QString& name)
+{
+  m_strLastSql = QStringLiteral("DESCRIBE ") + name;
+  if (m_pDatabase->DescribeTable(name, nullptr, &m_lastError))
+    return true;
+  // Callers create a table that is missing; a lost connection says nothing
+  // about the table, so it is not reported as missing.
+  return m_lastError.lostConnection;
+}
 
 bool CDbTable::Exists() { return Describe(m_strTable); }
 
@@ -360,12 +383,7 @@ bool CDbTable::Append()
 
 bool CDbTable::AppendRow(const FieldValues& values)
 {
-  QStringList names;
-  SqlParams params;
-  for (const auto& [name, value] : values) {
-    names << QLatin1Char('`') + MapColumnName(name) + QLatin1Char('`');
-    params << value;
-  }
+  const auto [names, params] = SplitRow(values, QString());
   const QString marks = QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','));
   const std::lock_guard guard(m_pDatabase->Lock());
   if (!Run(QStringLiteral("INSERT INTO ") + m_strTable + QLatin1Char('(') + names.join(QLatin1Char(','))
@@ -379,16 +397,11 @@ bool CDbTable::AppendRow(const FieldValues& values)
 
 bool CDbTable::UpdateRow(const FieldValues& values)
 {
-  if (m_nRecNo == -1)
+  if (m_nRecNo <= 0) // record numbers start at 1
     return false;
   if (values.empty())
     return true;
-  QStringList assignments;
-  SqlParams params;
-  for (const auto& [name, value] : values) {
-    assignments << QLatin1Char('`') + MapColumnName(name) + QStringLiteral("`=?");
-    params << value;
-  }
+  const auto [assignments, params] = SplitRow(values, QStringLiteral("=?"));
   return Run(QStringLiteral("UPDATE ") + m_strTable + QStringLiteral(" SET ") + assignments.join(QLatin1Char(','))
                  + QStringLiteral(" WHERE ") + m_strKeyColumn + QLatin1Char('=') + QString::number(m_nRecNo),
              params);
@@ -396,9 +409,8 @@ bool CDbTable::UpdateRow(const FieldValues& values)
 
 bool CDbTable::ReadLastInsertId()
 {
-  Query(QStringLiteral("SELECT LAST_INSERT_ID()"), true);
-  First();
-  m_nRecNo = GetFieldValue(0).toInt();
+  // Without the number no later write may guess a row: -1 writes nothing.
+  m_nRecNo = Query(QStringLiteral("SELECT LAST_INSERT_ID()"), true) && First() ? GetFieldValue(0).toInt() : -1;
   Close();
   return true;
 }
@@ -412,7 +424,7 @@ bool CDbTable::Delete(bool really)
 
 int CDbTable::Count()
 {
-  CDbTable counter(&theDatabase);
+  CDbTable counter(m_pDatabase);
   if (!counter.Query(QStringLiteral("select count(%1) from %2").arg(m_strKeyColumn, m_strTable), true))
     return 0;
   return counter.GetFieldValue(0).toInt();
@@ -482,7 +494,8 @@ bool CDbTable::CreateTable(const QString& name, const FieldDef* columns, const I
   }
   columnText += QStringLiteral(" ,PRIMARY KEY (REC_NUM)");
   m_strCreateSql = QStringLiteral("CREATE TABLE ") + table + QLatin1Char('(') + columnText + QLatin1Char(')');
-  if (!ExecuteSql(m_strCreateSql))
+  // 1050: another connection created the table first; it is there to use.
+  if (!Run(m_strCreateSql, {}, kTableExists) && m_lastError.nativeCode != kTableExists)
     return false;
   return Open(name);
 }

@@ -74,6 +74,7 @@ public:
   QString LastStatement() const { return m_strLastSql; }
   QString LastCreateStatement() const { return m_strCreateSql; }
   bool NotFound() const { return m_bNotFound; }
+  bool QueryRan() const { return m_bQueryRan; }
   int FieldCount() const { return m_nFieldCount; }
   QString LastSeekValue() const { return m_strLastSeek; }
 
@@ -81,7 +82,9 @@ public:
   static QString MapColumnName(const QString& name);
 
 private:
-  bool Run(const QString& sql, const SqlParams& params);
+  // Runs a statement and shows its failure while that is switched on, except
+  // one of the native code the caller expects and handles.
+  bool Run(const QString& sql, const SqlParams& params, int expectedNative = 0);
   bool HasCurrentRow() const;
   const std::optional<QString>* CurrentValue(int column) const;
 

@@ -6,6 +6,7 @@
 #include "common/data/DbTable.h"
 
 #include <QString>
+#include <optional>
 
 class CLangText {
 public:
@@ -17,9 +18,12 @@ public:
 
   // Replaces the key in text by its text in the current language, without
   // trailing blanks; false leaves the text unchanged (no table, no key).
+  // Answers are kept per language until the text table changes.
   bool Lookup(QString& text);
 
 private:
+  std::optional<QString> Read(const QString& key); // the text of the language, none when not found
+
   CDbTable m_table;
   int m_nLanguage;
 };

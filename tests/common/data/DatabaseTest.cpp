@@ -1,8 +1,12 @@
 #include "common/data/Database.h"
+#include "common/data/DbTable.h"
+#include "platform/Journal.h"
 #include "support/TestDatabase.h"
 
+#include <QCoreApplication>
+#include <QFile>
+#include <QThread>
 #include <QVariant>
-#include <cmath>
 
 class DatabaseTest : public DbTest {
 protected:
@@ -99,4 +103,185 @@ TEST_F(DatabaseTest, StatementsAreCountedAndTheConnectionNamesItsDatabase)
   Snapshot result;
   ASSERT_TRUE(worker.Query("SELECT DATABASE()", result));
   EXPECT_EQ(result.rows[0][0], DatabaseName());
+}
+
+namespace {
+QString JournalText()
+{
+  QFile file(JournalPath());
+  return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
+}
+
+// Sets one key of a connection string (UID, PWD, ...).
+QString WithKey(const QString& connect, const QString& key, const QString& value)
+{
+  QStringList parts = connect.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  parts.removeIf([&](const QString& p) { return p.section('=', 0, 0).compare(key, Qt::CaseInsensitive) == 0; });
+  return (parts << key + "=" + value).join(QLatin1Char(';'));
+}
+} // namespace
+
+class LostConnectionTest : public DatabaseTest {
+protected:
+  void SetUp() override
+  {
+    DatabaseTest::SetUp();
+    QString error;
+    ASSERT_TRUE(m_db.Open(theDatabase.ConnectionString(), &error)) << error.toStdString();
+  }
+
+  // Ends the session from outside, as a server restart does.
+  void Kill()
+  {
+    Snapshot id;
+    ASSERT_TRUE(m_db.Query("SELECT CONNECTION_ID()", id));
+    Exec("KILL CONNECTION " + id.rows[0][0].value_or(QString()));
+  }
+
+  void IdleTimeOut()
+  {
+    ASSERT_TRUE(m_db.Execute("SET SESSION wait_timeout=1"));
+    QThread::msleep(2100);
+  }
+
+  CDatabase m_db;
+};
+
+TEST_F(LostConnectionTest, ReadsAreRepeatedOnANewSessionWritesAreReported)
+{
+  for (const bool idle : {true, false}) {
+    SCOPED_TRACE(idle ? "idle time-out" : "killed");
+    idle ? IdleTimeOut() : Kill();
+    EXPECT_FALSE(m_db.IsOpen());
+    Snapshot result;
+    DbError error;
+    ASSERT_TRUE(m_db.Query("SELECT @@SESSION.sql_mode, @@SESSION.wait_timeout > 1, DATABASE()", result, &error))
+        << error.message.toStdString();
+    EXPECT_EQ(result.rows[0][0], ""); // the session was set up again
+    EXPECT_EQ(result.rows[0][1], "1");
+    EXPECT_EQ(result.rows[0][2], DatabaseName());
+    EXPECT_TRUE(m_db.IsOpen());
+
+    idle ? IdleTimeOut() : Kill();
+    EXPECT_FALSE(m_db.Execute("INSERT INTO vals(s) VALUES ('lost')", &error));
+    EXPECT_TRUE(error.lostConnection);
+    EXPECT_TRUE(error.message.contains("not repeated: INSERT INTO vals")) << error.message.toStdString();
+    EXPECT_TRUE(JournalText().contains("not repeated: INSERT INTO vals"));
+    EXPECT_TRUE(m_db.Execute("INSERT INTO vals(s) VALUES ('next')"));
+  }
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM vals WHERE s = 'lost'"), "0");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM vals WHERE s = 'next'"), "2");
+}
+
+TEST_F(LostConnectionTest, ATransactionLostWithItsSessionWritesNothingMore)
+{
+  {
+    CDbTransaction transaction(m_db);
+    ASSERT_TRUE(m_db.Execute("INSERT INTO vals(s) VALUES ('first')"));
+    Kill();
+    DbError error;
+    EXPECT_FALSE(m_db.Execute("INSERT INTO vals(s) VALUES ('second')", &error));
+    EXPECT_TRUE(error.lostConnection);
+    // Not written on the new session by itself, half a transaction.
+    EXPECT_FALSE(m_db.Execute("INSERT INTO vals(s) VALUES ('third')", &error));
+    EXPECT_EQ(error.sqlState, "08007");
+    EXPECT_FALSE(transaction.Commit());
+  }
+  DbError error;
+  EXPECT_TRUE(m_db.Execute("INSERT INTO vals(s) VALUES ('after')", &error)) << error.message.toStdString();
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(s) FROM vals"), "after");
+}
+
+TEST_F(LostConnectionTest, ATableIsNotMissingWhileTheServerCannotBeReached)
+{
+  const QString user = QStringLiteral("qv_lost_%1").arg(QCoreApplication::applicationPid());
+  Exec("CREATE USER " + user + " IDENTIFIED BY 'secret'");
+  Exec("GRANT ALL ON " + DatabaseName() + ".* TO " + user);
+  CDatabase db;
+  ASSERT_TRUE(db.Open(WithKey(WithKey(theDatabase.ConnectionString(), "UID", user), "PWD", "secret")));
+  CDbTable table(&db);
+  EXPECT_FALSE(table.Open("nothere"));
+  EXPECT_TRUE(table.LastError().IsMissingTable());
+
+  Exec("DROP USER " + user); // the next session cannot be opened
+  Snapshot id;
+  ASSERT_TRUE(db.Query("SELECT CONNECTION_ID()", id));
+  Exec("KILL CONNECTION " + id.rows[0][0].value_or(QString()));
+  EXPECT_TRUE(table.Open("nothere")); // unknown, so not to be created
+  EXPECT_TRUE(table.LastError().lostConnection);
+  EXPECT_FALSE(db.IsOpen());
+  EXPECT_TRUE(JournalText().contains("could not be opened again"));
+  EXPECT_FALSE(JournalText().contains("secret"));
+}
+
+TEST_F(DatabaseTest, AFailureWhileTheResultIsMadeFailsTheQuery)
+{
+  // Row 900 of 1000 cannot be computed.
+  Snapshot result;
+  DbError error;
+  EXPECT_FALSE(theDatabase.Query("SELECT seq, IF(seq = 900, (SELECT 1 UNION SELECT 2), 0) FROM seq_1_to_1000",
+                                 result, &error));
+  EXPECT_TRUE(result.rows.empty());
+  EXPECT_TRUE(result.columns.empty());
+  EXPECT_EQ(error.nativeCode, 1242);
+  EXPECT_EQ(error.sqlState, "21000");
+
+  CDbTable table;
+  EXPECT_FALSE(table.Query("SELECT seq, IF(seq = 900, (SELECT 1 UNION SELECT 2), 0) FROM seq_1_to_1000", false));
+  EXPECT_EQ(table.LastError().nativeCode, 1242);
+  EXPECT_FALSE(table.First());
+}
+
+TEST_F(DatabaseTest, LongTextsDoublesAndManyRowsAreReadWhole)
+{
+  const QString wide = QString(255, QChar(0xfc));
+  ASSERT_TRUE(theDatabase.Execute("INSERT INTO vals(d, s) VALUES (?, ?), (?, NULL)",
+                                  {-1.7976931348623157e308, wide.left(40), 3.141592653589793}));
+  Snapshot result;
+  ASSERT_TRUE(theDatabase.Query("SELECT d, s, CAST(d AS DECIMAL(8,2)), REPEAT(?, 30000) FROM vals ORDER BY rec_num",
+                                {QStringLiteral("ä€😀")}, result));
+  ASSERT_EQ(result.rows.size(), 2u);
+  EXPECT_EQ(result.rows[0][0]->toDouble(), -1.7976931348623157e308);
+  EXPECT_EQ(result.rows[0][1], wide.left(40));
+  EXPECT_EQ(result.rows[1][0]->toDouble(), 3.141592653589793);
+  EXPECT_FALSE(result.rows[1][1].has_value());
+  EXPECT_EQ(result.rows[1][2], "3.14");
+  EXPECT_EQ(result.rows[1][3], QStringLiteral("ä€😀").repeated(30000));
+
+  ASSERT_TRUE(theDatabase.Query("SELECT seq, CONCAT(REPEAT(?, 200), seq) FROM seq_1_to_5000", {"ü"}, result));
+  ASSERT_EQ(result.rows.size(), 5000u);
+  for (size_t i = 0; i < result.rows.size(); ++i)
+    ASSERT_EQ(result.rows[i][1], QString(200, QChar(0xfc)) + QString::number(i + 1)) << i;
+}
+
+TEST_F(DatabaseTest, TablesAreDescribedOncePerConnection)
+{
+  CDbTable table;
+  ASSERT_TRUE(table.Open("vals"));
+  const quint64 before = theDatabase.StatementCount();
+  EXPECT_TRUE(table.Open("vals"));
+  EXPECT_TRUE(table.Exists());
+  EXPECT_EQ(table.LastStatement(), "DESCRIBE vals");
+  EXPECT_EQ(theDatabase.StatementCount(), before);
+  QStringList columns;
+  ASSERT_TRUE(theDatabase.DescribeTable("VALS", &columns));
+  EXPECT_EQ(columns, QStringList({"rec_num", "i", "d", "s"}));
+
+  // Another connection's new table is seen at once; a table it drops is
+  // missing after the first failure.
+  CDatabase other;
+  ASSERT_TRUE(other.Open(theDatabase.ConnectionString()));
+  EXPECT_FALSE(table.Open("fresh"));
+  ASSERT_TRUE(other.Execute("CREATE TABLE fresh(rec_num int)"));
+  EXPECT_TRUE(table.Open("fresh"));
+  ASSERT_TRUE(other.Execute("DROP TABLE fresh"));
+  EXPECT_FALSE(table.Query("SELECT * FROM fresh", false));
+  EXPECT_FALSE(table.Open("fresh"));
+
+  // This connection's own changes of the catalog are seen at once.
+  Exec("ALTER TABLE vals ADD COLUMN extra int");
+  ASSERT_TRUE(theDatabase.DescribeTable("vals", &columns));
+  EXPECT_TRUE(columns.contains("extra"));
+  Exec("DROP TABLE vals");
+  EXPECT_FALSE(table.Open("vals"));
 }

@@ -2,6 +2,11 @@
 #include "support/MessageScript.h"
 #include "support/TestDatabase.h"
 
+#include <QProcess>
+#include <QThread>
+#include <barrier>
+#include <thread>
+
 namespace {
 // A booking-like month table: tags of the catalog's booking list.
 constexpr FieldDef kBookingColumns[] = {
@@ -363,4 +368,48 @@ TEST_F(DbTableTest, WholeRowWritesBindTheirValues)
   EXPECT_EQ(table.LastError().sqlState, "42S22");
   EXPECT_FALSE(table.UpdateRow({{"Name", "stray"}})); // no current record after the failure
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM bk200801"), "2");
+}
+
+TEST_F(DbTableTest, TwoConnectionsCreatingOneMonthTableBothWriteTheirRow)
+{
+  Exec("DROP TABLE IF EXISTS bk200802");
+  const QString connection = theDatabase.ConnectionString();
+  std::barrier bothLooked(2);
+  auto book = [&](const char* persId, bool& written) {
+    CDatabase database;
+    database.Open(connection);
+    CDbTable table(&database);
+    const bool existed = table.Open("bk200802");
+    bothLooked.arrive_and_wait(); // both found no table: both create it
+    written = !existed && table.CreateTable("bk200802", kBookingColumns) && table.AppendRow({{"PersId", persId}});
+  };
+  bool first = false, second = false;
+  std::thread one(book, "1", std::ref(first)), two(book, "2", std::ref(second));
+  one.join();
+  two.join();
+  EXPECT_TRUE(first);
+  EXPECT_TRUE(second);
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(persid ORDER BY persid) FROM bk200802"), "1,2");
+}
+
+TEST_F(DbTableTest, ARowIsWholeOrAbsentAfterTheWriterIsKilled)
+{
+  QStringList columns;
+  for (int i = 1; i <= 40; ++i)
+    columns << QStringLiteral("c%1 varchar(200)").arg(i);
+  Exec("CREATE TABLE wide(rec_num int NOT NULL AUTO_INCREMENT PRIMARY KEY, " + columns.join(',') + ")");
+  QProcess writer;
+  writer.start(QStringLiteral(QV_APPEND_ROWS_CHILD), {theDatabase.ConnectionString(), "wide"});
+  ASSERT_TRUE(writer.waitForStarted());
+  for (int i = 0; i < 200 && Scalar("SELECT COUNT(*) FROM wide").toInt() < 50; ++i)
+    QThread::msleep(50);
+  writer.kill(); // SIGKILL, in the middle of some row
+  ASSERT_TRUE(writer.waitForFinished());
+  EXPECT_EQ(writer.exitStatus(), QProcess::CrashExit);
+
+  QStringList torn;
+  for (int i = 2; i <= 40; ++i)
+    torn << QStringLiteral("NOT c%1 <=> c1").arg(i);
+  EXPECT_GE(Scalar("SELECT COUNT(*) FROM wide").toInt(), 50);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM wide WHERE c1 IS NULL OR " + torn.join(" OR ")), "0");
 }

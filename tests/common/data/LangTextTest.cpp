@@ -77,3 +77,23 @@ TEST_F(LangTextTest, WithoutTheTableNothingIsFound)
   EXPECT_EQ(Lookup(0, "ID000001"), std::make_pair(false, QStringLiteral("ID000001")));
   EXPECT_EQ(Lookup(2, "BBOK"), std::make_pair(false, QStringLiteral("BBOK")));
 }
+
+TEST_F(LangTextTest, AnswersAreKeptPerLanguageUntilTheTableChanges)
+{
+  AddText({"ID000001", "Speichern", "Save"});
+  EXPECT_EQ(Lookup(0, "ID000001"), std::make_pair(true, QStringLiteral("Speichern")));
+  EXPECT_EQ(Lookup(0, "ID000404"), std::make_pair(false, QStringLiteral("ID000404")));
+  const quint64 before = theDatabase.StatementCount();
+  EXPECT_EQ(Lookup(0, "ID000001"), std::make_pair(true, QStringLiteral("Speichern")));
+  EXPECT_EQ(Lookup(0, "ID000404"), std::make_pair(false, QStringLiteral("ID000404")));
+  EXPECT_EQ(theDatabase.StatementCount(), before);
+  EXPECT_EQ(Lookup(1, "ID000001"), std::make_pair(true, QStringLiteral("Save")));
+
+  CDbTable table;
+  ASSERT_TRUE(table.Open("StaticID"));
+  ASSERT_TRUE(table.Seek("ID000001"));
+  table.SetField("Sichern", "Text");
+  EXPECT_EQ(Lookup(0, "ID000001"), std::make_pair(true, QStringLiteral("Sichern")));
+  AddText({"ID000404", "Neu"});
+  EXPECT_EQ(Lookup(0, "ID000404"), std::make_pair(true, QStringLiteral("Neu")));
+}

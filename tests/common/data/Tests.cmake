@@ -4,4 +4,10 @@ qv_add_test(qv_schema_tests LABEL db SOURCES TableColumnsTest.cpp DatabasePrepar
 qv_add_test(qv_options_tests LABEL db SOURCES GeneralOptionsTest.cpp LangTextTest.cpp PasswordDigestTest.cpp SchemaQueries.cpp LIBS qv_common_data)
 qv_add_test(qv_rights_tests LABEL db SOURCES AccessRightsTest.cpp LIBS qv_common_data)
 qv_add_test(qv_startup_tests LABEL db SOURCES DatabaseStartupTest.cpp LIBS qv_common_data)
+qv_add_test(qv_options_holder_tests LABEL db SOURCES GeneralOptionsHolderTest.cpp SchemaQueries.cpp LIBS qv_common_data)
 qv_add_test(qv_database_tests LABEL db SOURCES DatabaseTest.cpp LIBS qv_common_data)
+# A writer that the crash test kills in the middle of its work.
+add_executable(qv_append_rows_child ${CMAKE_CURRENT_LIST_DIR}/AppendRowsChild.cpp)
+target_link_libraries(qv_append_rows_child PRIVATE qv_common_data)
+add_dependencies(qv_dbtable_tests qv_append_rows_child)
+target_compile_definitions(qv_dbtable_tests PRIVATE QV_APPEND_ROWS_CHILD="$<TARGET_FILE:qv_append_rows_child>")

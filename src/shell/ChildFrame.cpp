@@ -1,0 +1,8 @@
+#include "shell/ChildFrame.h"
+
+CChildFrame::CChildFrame(QWidget* view)
+{
+  setAttribute(Qt::WA_DeleteOnClose);
+  setWidget(view);
+  setWindowTitle(view->windowTitle());
+}

@@ -1,0 +1,146 @@
+// The command dispatcher of the main frame and the commands it handles itself.
+#include "shell/MainFrame.h"
+
+#include "common/data/Database.h"
+#include "common/data/Globals.h"
+#include "platform/MessageBox.h"
+#include "shell/AboutDlg.h"
+#include "common/data/AccessRights.h"
+#include "shell/Commands.h"
+#include "shell/DocTemplate.h"
+#include "shell/PasswordGroupDlg.h"
+#include "shell/ShellRegistry.h"
+
+#include <QAction>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+void CMainFrame::InitHandlers()
+{
+  m_handlers = {
+    {32838, [this] { OnTimeTasks(); }},
+    {32800, [this] { OnMonthOverview(); }},
+    {32772, [this] { OnGeneralOptions(); }},
+    {32782, [this] { OnPasswordGroups(); }},
+    {57664, [this] { OnAppAbout(); }},
+    {57665, [this] { close(); }},
+    {32822, [this] { OnFirstPerson(); }},
+    {32823, [this] { OnPrevPerson(); }},
+    {32824, [this] { OnNextPerson(); }},
+    {32825, [this] { OnLastPerson(); }},
+    {32810, [this] { NotifyPersonChanged(); }},
+    {32860, [this] { OnToggleSqlErrors(); }},
+  };
+}
+
+// Every command passes here, whatever started it: the right first, then the
+// active view for its page commands, then the frame's own handler or target.
+void CMainFrame::RunCommand(int id)
+{
+  if (!CommandAllowed(id))
+    return;
+  if (IsViewCommand(id) && DispatchToActiveView(id))
+    return;
+  const auto handler = m_handlers.find(id);
+  if (handler != m_handlers.end())
+    handler->second();
+  else
+    RunTarget(id);
+}
+
+bool CMainFrame::CommandAllowed(int id) const
+{
+  const CommandRight* right = FindCommandRight(id);
+  return !right || RightAllows(right->rule, GetAccessRight(QString::fromLatin1(right->key)));
+}
+
+bool CMainFrame::DispatchToActiveView(int id)
+{
+  QMdiSubWindow* frame = m_pMdiArea->activeSubWindow();
+  auto* view = frame ? dynamic_cast<CCommandReceiver*>(frame->widget()) : nullptr;
+  return view && view->OnCommand(id);
+}
+
+void CMainFrame::RunTarget(int id)
+{
+  const CommandTarget* target = FindCommandTarget(id);
+  if (!target)
+    return;
+  const QString className = QString::fromLatin1(target->className);
+  switch (target->kind) {
+  case TargetKind::Modal:
+    ShellRegistry().RunModal(className, this, target->mode);
+    break;
+  case TargetKind::Modeless:
+    OpenModeless(target->closingCode, className, target->mode);
+    break;
+  case TargetKind::Document:
+    if (const CDocTemplate* docTemplate = FindTemplate(className))
+      docTemplate->OpenDocumentFile(m_pMdiArea);
+    break;
+  }
+}
+
+// An open window only comes to the top; otherwise the old object goes and
+// a new window opens in the record.
+void CMainFrame::OpenModeless(int closingCode, const QString& className, int mode)
+{
+  ModelessRecord& record = m_records[closingCode];
+  if (record.open && record.window) {
+    record.window->raise();
+    record.window->activateWindow();
+    if (closingCode == NM_CLOSED_BOOKINGS)
+      Send(record.window, NM_REFRESH_BOOKINGS);
+    return;
+  }
+  delete record.window.data();
+  record.window = ShellRegistry().CreateModeless(className, this, mode);
+  record.open = record.window != nullptr;
+}
+
+void CMainFrame::ShowBookingsPane() { RunCommand(32798); }
+
+void CMainFrame::OnTimeTasks()
+{
+  ShellRegistry().RunModal(QStringLiteral("CTimeTaskDlg"), this);
+  if (m_bCloseAfterTimeTasks)
+    close();
+}
+
+void CMainFrame::OnMonthOverview()
+{
+  if (m_pMonthOvView) {
+    QWidget* frame = m_pMonthOvView->parentWidget() ? m_pMonthOvView->parentWidget() : m_pMonthOvView.data();
+    if (auto* child = qobject_cast<QMdiSubWindow*>(frame))
+      m_pMdiArea->setActiveSubWindow(child);
+    frame->raise();
+    return;
+  }
+  FindTemplate(QStringLiteral("CMonthOvDoc"))->OpenDocumentFile(m_pMdiArea);
+}
+
+void CMainFrame::OnGeneralOptions()
+{
+  if (ShellRegistry().RunModal(QStringLiteral("CGeneralOptionsDlg"), this) == IDOK)
+    TakeCalcLock();
+}
+
+void CMainFrame::OnPasswordGroups()
+{
+  CPasswordGroupDlg dialog(this);
+  dialog.DoModal();
+  if (dialog.m_bSaved)
+    HideMenusByRights();
+}
+
+void CMainFrame::OnAppAbout()
+{
+  CAboutDlg dialog(this);
+  dialog.DoModal();
+}
+
+void CMainFrame::OnToggleSqlErrors()
+{
+  g_bShowSqlErrors = !g_bShowSqlErrors;
+  m_actions.at(32860)->setChecked(g_bShowSqlErrors);
+}

@@ -1,0 +1,119 @@
+#include "shell/QuorvalisApp.h"
+
+#include "common/data/DatabasePreparation.h"
+#include "common/data/Globals.h"
+#include "platform/MessageBox.h"
+#include "platform/ViewerPrompts.h"
+#include "platform/WidgetPrompts.h"
+#include "shell/LoginDlg.h"
+#include "shell/Login.h"
+#include "shell/MainFrame.h"
+#include "shell/MonthLayout.h"
+#include "shell/RunModes.h"
+#include "shell/ServiceAccount.h"
+#include "shell/ShellRegistry.h"
+#include "shell/TerminalLibrary.h"
+#include "shell/VisualManager.h"
+
+#include <QScreen>
+#include <cstdio>
+
+namespace {
+// The password of a new service account goes to the terminal once; it is
+// stored nowhere.
+void AnnounceNewServiceAccount(const QString& password)
+{
+  if (password.isEmpty())
+    return;
+  std::fprintf(stdout,
+               "Quorvalis: das Service-Konto \"Service\" wurde angelegt.\n"
+               "Passwort (wird nur dieses eine Mal angezeigt): %s\n",
+               qPrintable(password));
+  std::fflush(stdout);
+}
+
+// Without a window manager a window is not maximised: it takes the screen.
+void ShowMaximized(QWidget* window)
+{
+  if (const QScreen* screen = window->screen())
+    window->setGeometry(screen->availableGeometry());
+  window->showMaximized();
+}
+} // namespace
+
+CQuorvalisApp::CQuorvalisApp() { StartTerminalLibrary(); }
+
+CQuorvalisApp::~CQuorvalisApp()
+{
+  // The windows go before the database closes.
+  m_pMainFrame.reset();
+  EndTerminalLibrary();
+}
+
+bool CQuorvalisApp::InitInstance(const QStringList& arguments)
+{
+  InstallWidgetPrompts();
+  InstallViewerPrompts();
+  SetApplicationTitle(QStringLiteral("Quorvalis"));
+  QString error;
+  if (!m_database.Open(&error)) {
+    ShowMessage(error, MB_ICONSTOP);
+    m_nExitCode = 1;
+    return false;
+  }
+  if (m_database.UsesPrivateServer())
+    AnnounceNewServiceAccount(CreateServiceAccountOnFirstStart());
+  return StartWithDatabase(arguments);
+}
+
+bool CQuorvalisApp::StartWithDatabase(const QStringList& arguments)
+{
+  ApplyVisualStyle(StartupVisualStyle());
+  PrepareDatabase();
+  GetLastUser(&g_nLanguage, &g_nUserGroup, &g_strCurrentUser);
+  m_pMainFrame = std::make_unique<CMainFrame>();
+  m_pMainFrame->setWindowTitle(QStringLiteral("Quorvalis Professional Net"));
+  if (!m_pMainFrame->OnCreate()) {
+    m_nExitCode = 1;
+    return false;
+  }
+  ShowMaximized(m_pMainFrame.get());
+  ReadRunSwitches(arguments.mid(1));
+  if (g_bBackgroundMode) {
+    RunBackgroundMode();
+    return false;
+  }
+  return RunInteractiveMode();
+}
+
+// The time tasks run modally and the program ends with them. They run in
+// the service account's name, never with the rights of whoever used this
+// workstation last; no message box waits for a user.
+void CQuorvalisApp::RunBackgroundMode()
+{
+  SetUnattended(true);
+  g_bServiceAccount = true;
+  g_nUserGroup = 1;
+  g_strCurrentUser = CServiceAccount::Load().Name();
+  m_pMainFrame->m_bCloseAfterTimeTasks = true;
+  ShellRegistry().Call(QStringLiteral("CTimeTaskDlg::PrepareAutoStart"));
+  m_pMainFrame->RunCommand(32838);
+}
+
+bool CQuorvalisApp::RunInteractiveMode()
+{
+  CLoginDlg login;
+  if (login.DoModal() != IDOK)
+    return false;
+  g_nLanguage = login.m_nLanguage;
+  g_nUserGroup = login.m_nGroup;
+  g_bServiceAccount = login.m_bServiceAccount;
+  if (!login.m_bServiceAccount)
+    g_strCurrentUser = login.m_strRecNum;
+  m_pMainFrame->SetUser(FrameUser{login.m_nGroup, login.m_nLanguage, login.m_strUserName, login.m_strPersId});
+  m_pMainFrame->RefillPersonList();
+  m_pMainFrame->ApplyMenuRights();
+  m_pMainFrame->OnMonthOverview();
+  m_pMainFrame->NotifyPersonChanged();
+  return true;
+}

@@ -1,0 +1,33 @@
+#include "shell/RunModes.h"
+
+#include "common/data/Globals.h"
+
+#include <cstdlib>
+
+namespace {
+bool Has(const QString& line, const char* word) { return line.contains(QLatin1String(word), Qt::CaseSensitive); }
+
+bool AnyBackgroundSwitch(const QString& line)
+{
+  return Has(line, "/COMMCLIENT") || Has(line, "/TIMETASK") || Has(line, "/TTSERVICE");
+}
+} // namespace
+
+void ReadRunSwitches(const QStringList& arguments)
+{
+  const QString line = arguments.join(QLatin1Char(' '));
+  g_bCommClient = Has(line, "/COMMCLIENT");
+  g_bServiceMode = Has(line, "/TTSERVICE");
+  g_bBackgroundMode = AnyBackgroundSwitch(line);
+  g_bTerminalDebug = Has(line, "/DEBUG");
+}
+
+void UseOffscreenWhenHeadless(int argc, char** argv)
+{
+  QStringList arguments;
+  for (int i = 1; i < argc; ++i)
+    arguments << QString::fromLocal8Bit(argv[i]);
+  const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
+  if (!display && AnyBackgroundSwitch(arguments.join(QLatin1Char(' '))))
+    setenv("QT_QPA_PLATFORM", "offscreen", 0);
+}

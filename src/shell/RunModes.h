@@ -1,0 +1,16 @@
+#pragma once
+// The run modes chosen on the command line. Each switch counts wherever it
+// stands in the arguments, also inside a longer word, and only in capitals:
+// "/COMMCLIENT" the communication client, "/TIMETASK" the time tasks,
+// "/TTSERVICE" the time-task service (all three run in the background),
+// "/DEBUG" the terminal makers' own logging.
+
+#include <QStringList>
+
+// Sets g_bBackgroundMode, g_bCommClient, g_bServiceMode and g_bTerminalDebug
+// from the arguments after the program's path.
+void ReadRunSwitches(const QStringList& arguments);
+
+// A background mode started where there is no display runs on the
+// offscreen platform. Call before the application object is built.
+void UseOffscreenWhenHeadless(int argc, char** argv);

@@ -1,0 +1,148 @@
+#include "terminals/TermBase.h"
+
+#include "common/data/TableColumns.h"
+#include "common/format/DateUtil.h"
+#include "platform/Journal.h"
+#include "platform/TextCodec.h"
+#include "terminals/TermClock.h"
+#include "terminals/TermCommLink.h"
+
+CTermBase::CTermBase() : m_pClock(&SystemClock()) {}
+
+// A queue that was not run is dropped without recalculation.
+CTermBase::~CTermBase() { ClearRecalcQueue(); }
+
+int CTermBase::SendFunctionCodes(QString& /*code*/) { return 1; }
+
+QString& CTermBase::FindCardOwner(const QString& card, QString& person, int& inJob)
+{
+  person.clear();
+  // An empty card (all zeros) would match every person without a card.
+  if (card.isEmpty())
+    return person;
+  CDbTable persons;
+  if (persons.Open(QStringLiteral("PersStam")) && persons.SetIndex(QStringLiteral("TCardNr")) && persons.Seek(card)) {
+    person = persons.GetField(QStringLiteral("FileNr"));
+    inJob = persons.GetField(QStringLiteral("InJob")).startsWith(QLatin1Char('T')) ? 1 : 0;
+  }
+  return person;
+}
+
+void CTermBase::WriteLog(const QString& text)
+{
+  AppendJournalText(text);
+  if (CommDlg)
+    CommDlg->AddStatusLines(text);
+}
+
+void CTermBase::WriteDataLog(const QByteArray& records)
+{
+  AppendToLogFile(DataJournalFileName(), records);
+  if (CommDlg)
+    CommDlg->AddStatusLines(FromCp1252(records));
+}
+
+void CTermBase::ResetAck() { AckDigit = '0'; }
+
+QString& CTermBase::TrimLeadingBlanks(QString& text) { return ::TrimLeadingBlanks(text); }
+
+QString& CTermBase::TrimLeadingZeros(QString& text) { return ::TrimLeadingZeros(text); }
+
+int CTermBase::BuildMessageRecord(QByteArray& /*buffer*/) { return 0; }
+
+qint64 CTermBase::GetClock() { return ClockStart != 0 ? m_pClock->Seconds() : 0; }
+
+int CTermBase::StartClock()
+{
+  ClockStart = m_pClock->Seconds();
+  return 1;
+}
+
+bool CTermBase::PumpAndCheckCancel()
+{
+  if (!CommDlg)
+    return false;
+  CommDlg->Pump();
+  return CommDlg->IsCancelled();
+}
+
+bool CTermBase::OpenJournal()
+{
+  CloseJournal();
+  Journal.setFileName(JournalPath());
+  return Journal.open(QIODevice::Append | QIODevice::Unbuffered);
+}
+
+void CTermBase::CloseJournal() { Journal.close(); }
+
+QString CTermBase::JournalStamp() const
+{
+  const QDateTime now = m_pClock->Now();
+  return DateToDisplay(now.toString(QStringLiteral("yyyyMMdd"))) + QLatin1Char(' ')
+         + now.toString(QStringLiteral("HH:mm:ss "));
+}
+
+void CTermBase::JournalWrite(const QString& text)
+{
+  if (Journal.isOpen())
+    Journal.write(ToCp1252(text));
+}
+
+QString CTermBase::DataJournalFileName() const
+{
+  return QStringLiteral("db") + m_pClock->CurrentMonth() + QStringLiteral(".txt");
+}
+
+bool CTermBase::OpenDataJournal()
+{
+  CloseDataJournal();
+  DataJournal.setFileName(LogFolder() + QLatin1Char('/') + DataJournalFileName());
+  return DataJournal.open(QIODevice::Append | QIODevice::Unbuffered);
+}
+
+void CTermBase::CloseDataJournal() { DataJournal.close(); }
+
+std::optional<QString> CTermBase::BuildJobStr(int functionCode, const QString& jobPart, JobPlacement placement) const
+{
+  if (functionCode < 0 || functionCode >= static_cast<int>(JobLayouts.size()) || !JobLayouts[functionCode])
+    return std::nullopt;
+  return BuildJobText(jobPart, placement(*JobLayouts[functionCode], JobFields)).jobStr;
+}
+
+void CTermBase::ReleaseJobLayouts() { JobLayouts.fill(std::nullopt); }
+
+// The native exchange: the connection, the frames and the intake of booking
+// records. Until the transports are connected a terminal cannot be reached,
+// and every exchange ends as a failed connection does.
+
+int CTermBase::ReadBookings(QString& /*code*/) { return 0; }
+int CTermBase::SendTime(QString& /*code*/) { return 0; }
+int CTermBase::SendDaylightSaving(QString& /*code*/) { return 0; }
+int CTermBase::SendResults(QString& /*code*/) { return 0; }
+int CTermBase::ImportBookingFile(const QString& /*source*/) { return 0; }
+int CTermBase::ImportCheckInOut(const QString& /*dataSource*/) { return 0; }
+int CTermBase::StoreBooking(const QString& /*record*/) { return 0; }
+int CTermBase::StoreJobBooking(const QString& /*record*/) { return 0; }
+int CTermBase::Open(QString& /*code*/) { return 0; }
+void CTermBase::Close() {}
+int CTermBase::SendCommand(int /*command*/) { return 0; }
+int CTermBase::Receive(quint8 /*maxBytes*/) { return 7; }
+int CTermBase::SendEot() { return 5; }
+int CTermBase::SendEotCrLf() { return 5; }
+int CTermBase::ProcessReply(int /*step*/, int /*command*/) { return 8; }
+int CTermBase::BuildNak(QByteArray& /*buffer*/) { return 0; }
+int CTermBase::BuildAck(QByteArray& /*buffer*/) { return 0; }
+int CTermBase::BuildEot(QByteArray& /*buffer*/) { return 0; }
+void CTermBase::BuildTimeFrame(QByteArray& /*buffer*/) {}
+char CTermBase::ComputeBcc(const QByteArray& /*buffer*/, int /*length*/) { return 0; }
+int CTermBase::BuildTimeSelect(int /*address*/, QByteArray& /*buffer*/) { return 0; }
+int CTermBase::BuildDstSelect(int /*address*/, QByteArray& /*buffer*/) { return 0; }
+int CTermBase::BuildPoll(int /*address*/, QByteArray& /*buffer*/) { return 0; }
+int CTermBase::BuildMessageSelect(int /*address*/, QByteArray& /*buffer*/) { return 0; }
+int CTermBase::BuildPersonRecord(QByteArray& /*buffer*/) { return 0; }
+void CTermBase::EncodeMaskRuns(const QString& /*mask*/, QByteArray& /*field*/) {}
+QString CTermBase::FormatControlChars(const QByteArray& /*text*/, int /*length*/) { return {}; }
+void CTermBase::FormatCurrentDateTime(QString& /*date*/, QString& /*time*/) {}
+int CTermBase::BuildDstFrame(QByteArray& /*buffer*/) { return 0; }
+QString& CTermBase::GetDstStartDate(QString& buffer) { return buffer; }
+QString& CTermBase::GetDstEndDate(QString& buffer) { return buffer; }

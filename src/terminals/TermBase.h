@@ -1,0 +1,148 @@
+#pragma once
+// The object through which every terminal function runs. A caller builds
+// the driver of a terminal's type, links the communication dialog when there
+// is one, calls one operation and destroys the object. The base is also the
+// driver of the native terminal family and holds what every driver shares:
+// the journals, the recalculation queue and the job layouts.
+
+#include "common/data/DbTable.h"
+#include "terminals/JobText.h"
+#include "terminals/ModemSettings.h"
+
+#include <QByteArray>
+#include <QFile>
+#include <QString>
+#include <array>
+#include <optional>
+#include <vector>
+
+class IClock;
+class ITermCommLink;
+
+// One queued recalculation: a person and the earliest date of its bookings.
+struct CRecalcNode {
+  QString person; // FileNr
+  QString date;   // YYYYMMDD
+};
+
+class CTermBase {
+public:
+  CTermBase();
+  virtual ~CTermBase();
+  CTermBase(const CTermBase&) = delete;
+  CTermBase& operator=(const CTermBase&) = delete;
+
+  // Results: 1 success, 0 failure; ReadBookings gives 100 for no new bookings.
+  virtual int ReadBookings(QString& code);
+  virtual int SendTime(QString& code);
+  virtual int SendFunctionCodes(QString& code);
+  virtual int SendDaylightSaving(QString& code);
+  virtual int SendResults(QString& code);
+  virtual int ImportBookingFile(const QString& source);
+  // The FileNr of the card's owner into person (empty when nobody owns the
+  // card); inJob tells whether the owner books jobs, untouched when not found.
+  virtual QString& FindCardOwner(const QString& card, QString& person, int& inJob);
+  virtual int ImportCheckInOut(const QString& dataSource);
+  virtual int StoreBooking(const QString& record);
+  virtual int StoreJobBooking(const QString& record);
+  // Appends the text unchanged to the text journal and the status list.
+  virtual void WriteLog(const QString& text);
+  // Appends raw records unchanged to the current month's data journal.
+  virtual void WriteDataLog(const QByteArray& records);
+  virtual void QueueRecalc(const QString& person, const QString& date);
+  // Recalculates every queued person up to today and empties the queue;
+  // lastPerson gets the person worked off last. Flag 0: from the day before
+  // the queued date, else from the date itself.
+  virtual void RunQueuedRecalc(QString& lastPerson, int flag);
+  virtual void ClearRecalcQueue();
+  virtual int UpdateQueuedRecalc(const QString& person, const QString& date);
+  virtual int Open(QString& code);
+  virtual void Close();
+  virtual int SendCommand(int command);
+  virtual int Receive(quint8 maxBytes);
+  virtual int SendEot();
+  virtual int SendEotCrLf();
+  virtual int ProcessReply(int step, int command);
+  virtual int BuildNak(QByteArray& buffer);
+  virtual int BuildAck(QByteArray& buffer);
+  virtual void ResetAck();
+  virtual int BuildEot(QByteArray& buffer);
+  virtual void BuildTimeFrame(QByteArray& buffer);
+  virtual char ComputeBcc(const QByteArray& buffer, int length);
+  virtual int BuildTimeSelect(int address, QByteArray& buffer);
+  virtual int BuildDstSelect(int address, QByteArray& buffer);
+  virtual int BuildPoll(int address, QByteArray& buffer);
+  virtual int BuildMessageSelect(int address, QByteArray& buffer);
+  virtual QString& TrimLeadingBlanks(QString& text);
+  virtual QString& TrimLeadingZeros(QString& text);
+  virtual int BuildMessageRecord(QByteArray& buffer);
+  virtual int BuildPersonRecord(QByteArray& buffer);
+  virtual void EncodeMaskRuns(const QString& mask, QByteArray& field);
+  virtual QString FormatControlChars(const QByteArray& text, int length);
+  // The current time in seconds once StartClock ran, else 0.
+  virtual qint64 GetClock();
+  virtual int StartClock();
+  virtual void FormatCurrentDateTime(QString& date, QString& time);
+  virtual int BuildDstFrame(QByteArray& buffer);
+  virtual QString& GetDstStartDate(QString& buffer);
+  virtual QString& GetDstEndDate(QString& buffer);
+
+  // Tests let time pass faster; the clock must outlive the object.
+  void SetClock(IClock& clock) { m_pClock = &clock; }
+  IClock& Clock() const { return *m_pClock; }
+
+  // The communication dialog of this run; null in time tasks and background modes.
+  ITermCommLink* CommDlg = nullptr;
+
+protected:
+  bool HasQueuedRecalc() const { return !RecalcQueue.empty(); }
+  // Lets the linked dialog handle its events; true when its abort was pressed.
+  bool PumpAndCheckCancel();
+
+  // The text journal and the data journal, open for one terminal function.
+  bool OpenJournal();
+  void CloseJournal();
+  // "DD.MM.YY HH:MM:SS " of the clock, the start of every journal line.
+  QString JournalStamp() const;
+  // Writes into the open text journal only (not into the status list).
+  void JournalWrite(const QString& text);
+  bool OpenDataJournal();
+  void CloseDataJournal();
+  QString DataJournalFileName() const;
+
+  // The job string of a job booking by the layout of its function code;
+  // none while no layout is defined for the code.
+  std::optional<QString> BuildJobStr(int functionCode, const QString& jobPart, JobPlacement placement) const;
+  void ReleaseJobLayouts();
+
+  std::vector<CRecalcNode> RecalcQueue;
+  quint32 BytesRead = 0;
+  int RecordLength = 85;
+  int TermAddress = 0;
+  int TimeoutSeconds = 5;
+  qint64 LastActivity = 0;
+  char AckDigit = '0';
+  quint8 Retries = 0;
+  bool FrameSent = false;
+  QByteArray Frame = QByteArray(256, '\0');
+  bool ListEnd = false;
+  CDbTable WorkTable;
+  CDbTable PersTable;
+  CDbTable GroupTable;
+  CDbTable StagingTable;
+  QFile Journal;
+  qint64 ClockStart = 0;
+  int BlockRecords = 0;
+  bool CancelRead = false;
+  std::array<std::optional<CJobLayout>, 100> JobLayouts;
+  CJobFields JobFields; // JobFieldStart, JobFieldWidth
+  QString TermCode;
+  QString TermNr;
+  QString Telephon;
+  CModemSettings ModemSettings;
+  bool TimerElapsed = false;
+  QFile DataJournal;
+
+private:
+  IClock* m_pClock;
+};

@@ -1,0 +1,379 @@
+// The main frame over a real database: bars and panes, the person list by
+// the group's scope, the command dispatcher with its rights, the records of
+// modeless windows, the refresh notices, and the run modes of start-up.
+#include "shell/MainFrame.h"
+
+#include "common/data/DbTable.h"
+#include "common/data/Globals.h"
+#include "common/data/TableColumns.h"
+#include "shell/AboutDlg.h"
+#include "shell/LoginDlg.h"
+#include "shell/ServiceAccount.h"
+#include "shell/DocTemplate.h"
+#include "shell/Document.h"
+#include "shell/MonthLayout.h"
+#include "shell/QuorvalisApp.h"
+#include "shell/ShellRegistry.h"
+#include "support/ModalScript.h"
+#include "support/TestDatabase.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+
+#include <QAction>
+#include <QComboBox>
+#include <QDate>
+#include <QDockWidget>
+#include <QMdiArea>
+#include <QMenuBar>
+#include <QTemporaryDir>
+#include <QToolBar>
+#include <cstdlib>
+
+namespace {
+QStringList g_log;
+
+// A window or pane that writes every notice it gets into the log.
+class RecordingWindow : public QWidget, public CNotifyReceiver {
+public:
+  explicit RecordingWindow(QString name, QWidget* parent = nullptr)
+      : QWidget(parent)
+      , m_name(std::move(name))
+  {
+  }
+  int OnNotify(int code, NotifyRecord& record) override
+  {
+    g_log << QStringLiteral("%1:%2").arg(m_name).arg(code);
+    EXPECT_EQ(record.idFrom, kRefreshSenderId);
+    return 1;
+  }
+
+private:
+  QString m_name;
+};
+
+class RefusingDocument : public CDocument {
+public:
+  bool OnNewDocument() override { return false; }
+};
+
+void RegisterRecordingModeless(const QString& className, const QString& name)
+{
+  ShellRegistry().RegisterModeless(className, [name](QWidget* parent, int mode) -> QWidget* {
+    g_log << QStringLiteral("open %1 %2").arg(name).arg(mode);
+    return new RecordingWindow(name, parent);
+  });
+}
+
+QStringList Numbers(const std::vector<PersonEntry>& persons)
+{
+  QStringList numbers;
+  for (const PersonEntry& person : persons)
+    numbers << person.fileNr;
+  return numbers;
+}
+} // namespace
+
+class MainFrameTest : public DbTest {
+protected:
+  static void SetUpTestSuite()
+  {
+    DbTest::SetUpTestSuite();
+    CDbTable table;
+    for (const char* name : {"PersStam", "Passgrp", "GroupDef", "access", "Password"})
+      ASSERT_TRUE(OpenOrCreateTable(table, QString::fromLatin1(name)));
+    Exec("INSERT INTO persstam (FileNr, Name, Disabled) VALUES (1, 'Berg', 'F'), (2, 'Adler', 'F'), "
+         "(3, 'Adler', 'F'), (4, 'Cramer', 'T')");
+    Exec("INSERT INTO groupdef (Code, Name, Members) VALUES (5, 'Lager', '        3        1        4')");
+    // MPK002 (bookings) at position 5, MPK000 (time tasks) at 6.
+    Exec("INSERT INTO access (id, pos) VALUES ('MPK002', '5'), ('MPK000', '6')");
+    Exec("INSERT INTO passgrp (sgroup, Name, slimit, Department, Field1) VALUES "
+         "(10, 'alle', 0, '', '0000000'), (11, 'Lager', 1, '5', '0000000'), (12, 'selbst', 2, '', '0000022')");
+    Exec("INSERT INTO password (User, Password, sgroup, persid, Lang) VALUES ('eva', '', 12, '1', 0)");
+  }
+
+  void SetUp() override
+  {
+    setenv("QUORVALIS_CONFIG_DIR", qPrintable(m_config.path()), 1);
+    g_log.clear();
+  }
+
+  void TearDown() override
+  {
+    ShellRegistry().Clear();
+    g_nUserGroup = 0;
+    g_strCurrentUser.clear();
+    g_bServiceAccount = false;
+    g_bBackgroundMode = false;
+    SetUnattended(false);
+    unsetenv("QUORVALIS_CONFIG_DIR");
+  }
+
+  // A frame whose day pane, calendar and month overview record their notices.
+  std::unique_ptr<CMainFrame> MakeFrame(int group, const QString& persId = QString())
+  {
+    ShellRegistry().RegisterPane(ID_PANE_DAY, [](QWidget* parent) { return new RecordingWindow("day", parent); });
+    ShellRegistry().RegisterPane(ID_PANE_CALENDAR,
+                                 [](QWidget* parent) { return new RecordingWindow("calendar", parent); });
+    auto frame = std::make_unique<CMainFrame>();
+    EXPECT_TRUE(frame->OnCreate());
+    frame->SetUser(FrameUser{group, 0, QStringLiteral("user"), persId});
+    frame->RefillPersonList();
+    return frame;
+  }
+
+  QTemporaryDir m_config;
+};
+
+TEST_F(MainFrameTest, FrameHasTheMenuBarTheThreeToolBarsAndTheFourPanes)
+{
+  const auto frame = MakeFrame(10);
+  QStringList menus;
+  for (QAction* action : frame->menuBar()->actions())
+    menus << action->text();
+  EXPECT_EQ(menus, (QStringList{"&Datei", "Aus&wertungen", "Bearbeiten", "Ko&mmunikation", "&Personal", "Pro&gramm",
+                                "Extras", "Ansicht", "&?"}));
+  ASSERT_NE(frame->Action(32858), nullptr);
+  EXPECT_EQ(frame->Action(32858)->text(), "Importiere Personaldaten");
+  EXPECT_FALSE(frame->Action(32847)->isEnabled());
+
+  QStringList bars;
+  for (QToolBar* bar : frame->findChildren<QToolBar*>())
+    bars << bar->windowTitle();
+  EXPECT_EQ(bars, (QStringList{"Standard", "Mitarbeiterselektion", "Seitennavigation"}));
+
+  const std::pair<int, const char*> panes[] = {
+    {ID_PANE_CALENDAR, "Kalender"}, {ID_PANE_TOOLBOX, "Quorvalis Net"},
+    {ID_PANE_DAY, "Buchungen"},     {ID_PANE_ACCOUNTS, "Information"},
+  };
+  for (const auto& [id, caption] : panes) {
+    ASSERT_NE(frame->Pane(id), nullptr) << id;
+    EXPECT_EQ(frame->Pane(id)->windowTitle(), caption);
+  }
+  EXPECT_EQ(frame->CurrentDay(), QDate::currentDate().toString("yyyyMMdd"));
+}
+
+TEST_F(MainFrameTest, PersonListFollowsTheScopeOfTheGroupAndKeepsEachNumber)
+{
+  const struct {
+    int group;
+    const char* persId;
+    QStringList numbers;
+  } cases[] = {
+    {10, "", {"2", "3", "1"}},   // all not disabled, by name; both Adlers stay apart
+    {11, "", {"3", "1"}},        // the filter group's members, not the disabled one
+    {12, "1", {"1"}},            // the own person
+    {12, "", {}},                // no own person number: nobody
+    {99, "", {"2", "3", "1"}},   // no Passgrp row: all
+  };
+  for (const auto& c : cases) {
+    PersonScope scope;
+    scope.ownPersonFilter = c.persId;
+    QStringList numbers = Numbers(ListPersons(c.group, scope));
+    if (c.group != 11 && numbers.size() == 3)
+      std::sort(numbers.begin(), numbers.begin() + 2);  // the two Adlers in either order
+    EXPECT_EQ(numbers, c.numbers) << c.group << " " << c.persId;
+  }
+}
+
+TEST_F(MainFrameTest, TheSelectorIsBuiltWithAllPersonsAndRefilledByTheGroup)
+{
+  const auto frame = MakeFrame(11);
+  EXPECT_EQ(Numbers(frame->PersonEntries()), (QStringList{"3", "1"}));
+  EXPECT_TRUE(frame->Scope().groupLimited);
+  EXPECT_EQ(frame->CurrentPersonNumber(), "3");
+  EXPECT_EQ(frame->CurrentPersonName(), "Adler");
+  EXPECT_TRUE(frame->SelectPerson("1"));
+  EXPECT_EQ(frame->CurrentPersonName(), "Berg");
+  EXPECT_FALSE(frame->SelectPerson("2"));
+}
+
+TEST_F(MainFrameTest, NavigationStopsAtBothEndsWithoutANotice)
+{
+  const auto frame = MakeFrame(10);
+  ASSERT_EQ(frame->PersonEntries().size(), 3u);
+  const struct {
+    int command;
+    int index;
+    bool notice;
+  } steps[] = {
+    {32822, 0, false}, {32823, 0, false}, {32824, 1, true}, {32825, 2, true},
+    {32824, 2, false}, {32825, 2, false}, {32823, 1, true}, {32822, 0, true},
+  };
+  for (const auto& step : steps) {
+    g_log.clear();
+    frame->RunCommand(step.command);
+    EXPECT_EQ(frame->CurrentPersonIndex(), step.index) << step.command;
+    EXPECT_EQ(g_log, step.notice ? QStringList{"day:10006"} : QStringList{}) << step.command;
+  }
+  frame->PersonCombo()->setCurrentIndex(-1);
+  frame->RunCommand(32825);
+  EXPECT_EQ(frame->CurrentPersonIndex(), 2);
+}
+
+TEST_F(MainFrameTest, NoticesReachTheOpenWindowsInOrderUntilTheyAnnounceTheirClosing)
+{
+  g_bServiceAccount = true;
+  RegisterRecordingModeless("CAccountEditDlg", "accounts");
+  RegisterRecordingModeless("CYearAbsenceDlg", "year");
+  RegisterRecordingModeless("CBookingsPane", "bookings");
+  const auto frame = MakeFrame(10);
+  RecordingWindow month("month");
+  frame->SetMonthOverviewView(&month);
+  for (const int command : {32798, 32891, 32836})
+    frame->RunCommand(command);
+  g_log.clear();
+  frame->NotifyPersonChanged();
+  EXPECT_EQ(g_log, (QStringList{"accounts:4000", "year:10006", "month:10006", "day:10006", "bookings:4000"}));
+
+  g_log.clear();
+  frame->ShowBookingsPane();  // open: only raised, and told to reload
+  EXPECT_EQ(g_log, QStringList{"bookings:4000"});
+
+  NotifyRecord closing;
+  for (const int code : {NM_CLOSED_BOOKINGS, NM_CLOSED_ACCOUNT_EDIT, NM_CLOSED_MONTH_OVERVIEW})
+    frame->OnNotify(code, closing);
+  g_log.clear();
+  frame->NotifyPersonChanged();
+  EXPECT_EQ(g_log, (QStringList{"year:10006", "day:10006"}));
+
+  g_log.clear();
+  frame->RunCommand(32798);  // closed: a new window
+  EXPECT_EQ(g_log, QStringList{"open bookings 0"});
+  EXPECT_TRUE(frame->IsWindowOpen(NM_CLOSED_BOOKINGS));
+}
+
+TEST_F(MainFrameTest, CommunicationCommandsShareOneWindowAndItsMode)
+{
+  g_bServiceAccount = true;
+  RegisterRecordingModeless("CTermCommDlg", "comm");
+  const auto frame = MakeFrame(10);
+  frame->RunCommand(32837);
+  frame->RunCommand(32799);  // open in mode 0: stays as it is
+  EXPECT_EQ(g_log, QStringList{"open comm 0"});
+}
+
+TEST_F(MainFrameTest, SendRefreshReachesTheNamedReceiverOrAllOthers)
+{
+  const auto frame = MakeFrame(10);
+  RecordingWindow month("month");
+  const struct {
+    int kind;
+    bool only;
+    bool monthOpen;
+    QStringList receivers;
+  } cases[] = {
+    {0, true, true, {"day:10006"}},
+    {1, true, false, {}},
+    {1, true, true, {"month:10006"}},
+    {5, false, true, {"month:10006", "day:10006"}},
+    {0, false, true, {"month:10006", "calendar:10006"}},
+    {7, false, true, {"month:10006", "day:10006", "calendar:10006"}},
+    {7, true, true, {}},
+  };
+  for (const auto& c : cases) {
+    frame->SetMonthOverviewView(c.monthOpen ? &month : nullptr);
+    g_log.clear();
+    frame->SendRefresh(c.kind, c.only);
+    EXPECT_EQ(g_log, c.receivers) << c.kind << " " << c.only;
+  }
+  g_bBackgroundMode = true;
+  g_log.clear();
+  frame->SendRefresh(7, false);
+  EXPECT_TRUE(g_log.isEmpty());
+}
+
+TEST_F(MainFrameTest, ARefusedCommandDoesNothingFromTheToolbarEither)
+{
+  RegisterRecordingModeless("CBookingsPane", "bookings");
+  g_nUserGroup = 12;  // MPK002 digit 2
+  const auto frame = MakeFrame(12, "1");
+  for (QToolBar* bar : frame->findChildren<QToolBar*>())
+    for (QAction* action : bar->actions())
+      if (action->data().toInt() == 32798)
+        action->trigger();
+  frame->Action(32798)->trigger();
+  EXPECT_TRUE(g_log.isEmpty());
+  g_nUserGroup = 10;
+  frame->Action(32798)->trigger();
+  EXPECT_EQ(g_log, QStringList{"open bookings 0"});
+}
+
+TEST_F(MainFrameTest, ADocumentThatRefusesToOpenOpensNoWindow)
+{
+  ShellRegistry().RegisterDocument("CPersDoc", {[] { return new RefusingDocument; },
+                                                [](CDocument*) { return new QWidget; }});
+  ShellRegistry().RegisterDocument("CVacationDoc", {[] { return new CDocument; },
+                                                    [](CDocument*) { return new RecordingWindow("vacation"); }});
+  g_bServiceAccount = true;
+  const auto frame = MakeFrame(10);
+  frame->RunCommand(32804);
+  EXPECT_TRUE(frame->MdiArea()->subWindowList().isEmpty());
+  frame->RunCommand(32895);
+  EXPECT_EQ(frame->MdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(MainFrameTest, BackgroundModeRunsTheTimeTasksInTheServiceAccountsNameAndEnds)
+{
+  // The last user of the workstation may not run time tasks (MPK000 digit 2).
+  ApplicationProfile()->setValue("Settings/LastUser", "eva");
+  ShellRegistry().RegisterCall("CTimeTaskDlg::PrepareAutoStart", [] { g_log << "prepare"; });
+  ShellRegistry().RegisterModal("CTimeTaskDlg", [](QWidget*, int) {
+    g_log << QStringLiteral("run %1 %2").arg(g_bServiceAccount).arg(g_nUserGroup);
+    return 1;
+  });
+  CQuorvalisApp app;
+  EXPECT_FALSE(app.StartWithDatabase({"quorvalis", "/TIMETASK", "/DEBUG"}));
+  EXPECT_EQ(g_log, (QStringList{"prepare", "run 1 1"}));
+  EXPECT_TRUE(g_bTerminalDebug);
+  EXPECT_FALSE(app.MainFrame()->isVisible());
+  g_bTerminalDebug = false;
+}
+
+TEST_F(MainFrameTest, InteractiveStartOpensTheMonthOverviewAndNotifiesIt)
+{
+  ShellRegistry().RegisterDocument("CMonthOvDoc", {[] { return new CDocument; }, [](CDocument*) {
+                                                     auto* view = new RecordingWindow("month");
+                                                     TheMainFrame()->SetMonthOverviewView(view);
+                                                     return view;
+                                                   }});
+  ShellRegistry().RegisterPane(ID_PANE_DAY, [](QWidget* parent) { return new RecordingWindow("day", parent); });
+  const QString password = CServiceAccount::Create("Service");
+  ModalScript modal;
+  modal.Expect<CLoginDlg>([&](CLoginDlg& login) {
+    static_cast<QLineEdit*>(login.GetDlgItem(IDC_LOGIN_USER))->setText("Service");
+    static_cast<QLineEdit*>(login.GetDlgItem(IDC_LOGIN_PASSWORD))->setText(password);
+    static_cast<QPushButton*>(login.GetDlgItem(IDOK))->click();
+  });
+  CQuorvalisApp app;
+  ASSERT_TRUE(app.StartWithDatabase({"quorvalis"}));
+  EXPECT_TRUE(g_bServiceAccount);
+  EXPECT_EQ(g_strCurrentUser, "Service");
+  EXPECT_EQ(app.MainFrame()->MdiArea()->subWindowList().size(), 1);
+  EXPECT_EQ(g_log, (QStringList{"month:10006", "day:10006"}));
+  EXPECT_TRUE(app.MainFrame()->isVisible());
+  app.MainFrame()->RunCommand(32800);  // open: raised, not opened again
+  EXPECT_EQ(app.MainFrame()->MdiArea()->subWindowList().size(), 1);
+}
+
+TEST_F(MainFrameTest, StartupStyleComesFromTheLayoutRow)
+{
+  Exec("DROP TABLE IF EXISTS monthdef");
+  EXPECT_EQ(StartupVisualStyle().scheme, 1);
+  CDbTable table;
+  ASSERT_TRUE(OpenOrCreateTable(table, "MonthDef"));
+  Exec("INSERT INTO monthdef (Name, Location) VALUES ('M', '" + QString(32, ' ') + "       25512')");
+  const VisualStyle style = StartupVisualStyle();
+  EXPECT_EQ(style.scheme, 3);
+  EXPECT_TRUE(style.custom);
+  EXPECT_EQ(style.colour, 255u);
+  Exec("DROP TABLE monthdef");
+}
+
+TEST_F(MainFrameTest, AboutBoxCaptionIsNameEditionAndRelease)
+{
+  CAboutDlg dialog;
+  dialog.show();
+  EXPECT_EQ(dialog.windowTitle(), "Quorvalis Professional Net " QUORVALIS_RELEASE_TEXT);
+  EXPECT_NE(dialog.GetDlgItem(IDC_ABOUT_WEB), nullptr);
+  dialog.EndDialog(IDOK);
+}

@@ -1,0 +1,8 @@
+add_library(qv_terminals_test_support STATIC ${CMAKE_CURRENT_LIST_DIR}/TermFakes.cpp)
+target_link_libraries(qv_terminals_test_support PUBLIC qv_test_support qv_terminals)
+target_precompile_headers(qv_terminals_test_support REUSE_FROM qv_test_pch)
+
+qv_add_test(qv_jobtext_tests LABEL unit SOURCES JobTextTest.cpp LIBS qv_terminals)
+qv_add_test(qv_termjournal_tests LABEL unit SOURCES TermJournalTest.cpp LIBS qv_terminals_test_support)
+qv_add_test(qv_recalcqueue_tests LABEL db SOURCES RecalcQueueTest.cpp LIBS qv_terminals_test_support)
+qv_add_test(qv_modemsettings_tests LABEL unit SOURCES ModemSettingsTest.cpp LIBS qv_terminals)
