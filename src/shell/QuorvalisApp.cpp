@@ -3,6 +3,7 @@
 #include "common/data/DatabasePreparation.h"
 #include "common/data/Globals.h"
 #include "platform/MessageBox.h"
+#include "platform/ViewerPrompts.h"
 #include "platform/WidgetPrompts.h"
 #include "shell/LoginDlg.h"
 #include "shell/Login.h"
@@ -52,6 +53,7 @@ CQuorvalisApp::~CQuorvalisApp()
 bool CQuorvalisApp::InitInstance(const QStringList& arguments)
 {
   InstallWidgetPrompts();
+  InstallViewerPrompts();
   SetApplicationTitle(QStringLiteral("Quorvalis"));
   QString error;
   if (!m_database.Open(&error)) {

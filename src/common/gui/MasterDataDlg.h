@@ -1,0 +1,154 @@
+#pragma once
+// The base of the master-data and rule editors: a list of all records
+// (number, optional colour cell, name; in number order) beside a form for
+// the current record, and the buttons "&Hinzufügen", "&Löschen",
+// "&Übernehmen" (default) and "&Beenden" in one row of one size. An editor
+// builds its form, declares its table, its plain fields, its labels and the
+// controls whose changes count, and adds its checks and special fields
+// through the hooks. The base keeps the list, the rights (level 0 full,
+// 1 only shows, 2 does not open), the changed state of "&Übernehmen", the
+// save (refused, appended or updated; the list row follows) and the delete.
+// Everything read and written goes through a CMasterDataStore.
+
+#include "common/data/MasterDataStore.h"
+#include "common/gui/AppDialog.h"
+#include "common/gui/GridBase.h"
+#include "common/gui/ImageButton.h"
+
+#include <QPushButton>
+#include <QString>
+#include <vector>
+
+class QLineEdit;
+
+// Ids of the base's controls.
+enum : int {
+  IDC_MASTER_HELP = 6,  // "Hilfe", where an editor has it
+  IDC_MASTER_LIST = 1500,
+  IDC_MASTER_ADD = 1501,
+  IDC_MASTER_DELETE = 1502,
+};
+
+// How the base reads and writes a plain field of the form.
+enum class FieldKind {
+  Text,    // a line edit; at most the column's catalog width
+  Mask,    // a mask edit (digits or short codes)
+  Number,  // a number edit
+  Check,   // a check box: "T" / "F"
+  Color,   // a colour button: the stored colour
+};
+
+struct MasterField {
+  int id;
+  const char* column;
+  FieldKind kind;
+};
+
+// A label (or group, check box) whose text the language table may give;
+// colon: ":" follows the found text.
+struct MasterLabel {
+  int id;
+  const char* key;
+  bool colon;
+};
+
+struct MasterDataSetup {
+  MasterTableDef table;
+  QString rightKey;  // the menu point of the rights and of the title
+  QString title;     // the title when the language table has no text for it
+  int codeId = 0;    // the form's number field
+  int nameId = 0;    // the form's name field
+  int colorId = 0;   // the form's colour button, when the list shows the colour
+  QString codeHeading = QStringLiteral("Nr.");
+  QString nameHeading = QStringLiteral("Bezeichner");
+  int codeWidth = 40;
+  int nameWidth = 165;
+  bool confirmDelete = true;       // ask "Soll der Eintrag wirklich gelöscht werden?"
+  bool refuseExistingCode = true;  // a new record may not take an existing number
+  bool proposeNextCode = false;    // "&Hinzufügen" proposes the highest number + 1
+  bool headingClicks = false;      // number heading refills, name heading sorts
+  bool helpButton = false;
+  // The messages of a refused number (stop icon, the application's title).
+  QString invalidCodeMessage;
+  QString existingCodeMessage;
+};
+
+class CMasterDataDlg : public CAppDialog {
+  Q_OBJECT
+public:
+  CMasterDataDlg(int templateId, MasterDataSetup setup, QWidget* parent = nullptr);
+
+  // The access level at the last opening.
+  int AccessLevel() const { return m_nAccessLevel; }
+  bool IsNewRecord() const { return m_bNewRecord; }
+  CGridBase& List() { return m_list; }
+  CMasterDataStore& Store() { return m_store; }
+
+  // 1 updated, 0 appended, -1 refused (the form stays, nothing is written).
+  int SaveRecord();
+  // Opens "Hlp/Quorvalis.chm" of the working folder.
+  static void OnHelpButton();
+
+protected:
+  // The editor's parts, called by its constructor.
+  void BuildFrame(QWidget* form);
+  void DeclareFields(std::vector<MasterField> fields) { m_fields = std::move(fields); }
+  void DeclareLabels(std::vector<MasterLabel> labels) { m_labels = std::move(labels); }
+  // A command of the control that enables "&Übernehmen" (then runs handler).
+  void CountAsChange(int id, int code, std::function<void()> handler = {});
+
+  // Hooks around the plain fields.
+  virtual void OnInitForm() {}
+  virtual void ClearRecord() {}
+  virtual void LoadRecord(const MasterRecord&) {}
+  // The editor's checks after the number's: false refuses (the editor shows
+  // its message and puts the focus).
+  virtual bool CheckRecord() { return true; }
+  virtual void CollectValues(FieldValues&) {}
+  // False refuses the deletion of the number (the editor says why).
+  virtual bool CanDelete(int) { return true; }
+
+  void OnInitDialog() override;
+  void OnOK() override;
+  int OnNotify(int code, NotifyRecord& record) override;
+
+  void OnAdd();
+  void OnDelete();
+  void FillList();
+  void LoadCurrentRow();
+  // Enables "&Übernehmen" at full access once opening has ended and no
+  // fill is running.
+  void MarkChanged();
+  bool IsFilling() const { return m_bFilling; }
+
+private:
+  int NameColumn() const { return m_setup.colorId ? 2 : 1; }
+  int FormCode() const;
+  int FormColor() const;
+  void ApplyTexts();
+  void LimitTextFields();
+  void ArrangeButtons();
+  void ClearFields();
+  void LoadFields(const MasterRecord& record);
+  FieldValues FieldValuesOfForm() const;
+  bool RefuseCode(int code);
+  void ShowListRow(int row, const MasterListRow& values);
+  void SelectRow(int row);
+  void SortListByName();
+
+  MasterDataSetup m_setup;
+  CMasterDataStore m_store;
+  std::vector<MasterField> m_fields;
+  std::vector<MasterLabel> m_labels;
+  CGridBase m_list;
+  CButtonAdd m_btnAdd;
+  CButtonDelete m_btnDelete;
+  CButtonOk m_btnOk;
+  CButtonCancel m_btnCancel;
+  QPushButton m_btnHelp;
+  int m_nAccessLevel = 0;
+  int m_nLoadedRecNo = -1;
+  bool m_bNewRecord = false;
+  bool m_bOpened = false;   // commands while opening are no changes
+  bool m_bFilling = false;  // fills, loads and clears are no changes
+};

@@ -1,0 +1,2 @@
+qv_add_test(qv_function_code_tests LABEL unit SOURCES FunctionCodeTest.cpp LIBS qv_rules)
+qv_add_test(qv_function_code_dlg_tests LABEL db GUI SOURCES FunctionCodeDlgTest.cpp LIBS qv_rules qv_calc)
