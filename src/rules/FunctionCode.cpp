@@ -72,7 +72,9 @@ std::vector<MasterListRow> PlansOfPosition(int position)
   static const char* const kTables[] = {"DayProg", "Shift", "Cyclus"};
   if (position < kPosDayPlan || position > kPosWeekPlan)
     return {};
-  CMasterDataStore plans(MasterTableDef{QString::fromLatin1(kTables[position - kPosDayPlan])});
+  MasterTableDef table;
+  table.table = QString::fromLatin1(kTables[position - kPosDayPlan]);
+  CMasterDataStore plans(table);
   std::vector<MasterListRow> rows = plans.List();
   SortByName(rows);
   return rows;

@@ -1,5 +1,7 @@
 #include "shell/MainFrame.h"
 
+#include "shell/MenuLogo.h"
+
 #include "common/data/GeneralOptionsHolder.h"
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
@@ -134,8 +136,15 @@ QAction* CMainFrame::MakeAction(int id, const QString& text)
 void CMainFrame::BuildMenuBar()
 {
   std::map<QString, QMenu*> menus;
-  for (const char* top : TopMenus())
-    menus[QString::fromUtf8(top)] = menuBar()->addMenu(QString::fromUtf8(top));
+  for (const char* top : TopMenus()) {
+    const QString text = QString::fromUtf8(top);
+    // The logo strip shows beside the first menu of the bar only.
+    auto* menu = new CLogoMenu(text, this);
+    if (menuBar()->actions().isEmpty())
+      menu->SetLogo(m_imgMenuLogo);
+    menuBar()->addMenu(menu);
+    menus[text] = menu;
+  }
   const auto addSubMenu = [this](QMenu* parent, const QString& text) {
     QMenu* menu = parent->addMenu(text);
     connect(menu, &QMenu::aboutToShow, this, [this, menu] { OnShowPopupMenu(menu); });

@@ -8,6 +8,7 @@
 
 #include "common/gui/Notify.h"
 #include "shell/FrameAccess.h"
+#include "shell/MenuLogo.h"
 
 #include <QMainWindow>
 #include <QPointer>
@@ -136,4 +137,5 @@ private:
   QString m_strCurrentDay;
   FrameUser m_user;
   PersonScope m_scope;
+  QImage m_imgMenuLogo = MenuLogoImage(); // the strip beside the first menu
 };

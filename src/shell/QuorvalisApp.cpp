@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ViewerPrompts.h"
 #include "platform/WidgetPrompts.h"
+#include "rules/RulesWindows.h"
 #include "shell/LoginDlg.h"
 #include "shell/Login.h"
 #include "shell/MainFrame.h"
@@ -54,6 +55,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
 {
   InstallWidgetPrompts();
   InstallViewerPrompts();
+  RegisterRulesWindows();
   SetApplicationTitle(QStringLiteral("Quorvalis"));
   QString error;
   if (!m_database.Open(&error)) {

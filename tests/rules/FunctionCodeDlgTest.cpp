@@ -7,6 +7,9 @@
 #include "common/data/Globals.h"
 #include "common/data/TableColumns.h"
 #include "rules/FunctionCodeDlg.h"
+#include "rules/RulesWindows.h"
+#include "shell/ShellRegistry.h"
+#include "support/ModalScript.h"
 #include "support/MessageScript.h"
 #include "support/TestDatabase.h"
 #include "support/TestRights.h"
@@ -314,4 +317,13 @@ TEST_F(FunctionCodeDlgTest, DeleteAfterYes)
   Button(dlg, IDC_MASTER_DELETE)->click();
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(code) FROM mcdef"), QStringLiteral("6"));
   EXPECT_EQ(Edit(dlg, IDC_FC_NAME)->text(), QStringLiteral("Urlaub"));
+}
+
+TEST_F(FunctionCodeDlgTest, TheMenuCommandsTargetOpensTheEditor)
+{
+  RegisterRulesWindows();
+  ModalScript dialogs;
+  dialogs.Expect<CFunctionCodeDlg>([](CFunctionCodeDlg& dlg) { Button(dlg, IDCANCEL)->click(); });
+  EXPECT_EQ(ShellRegistry().RunModal(QStringLiteral("CFunctionCodeDlg"), nullptr), IDCANCEL);
+  ShellRegistry().Clear();
 }

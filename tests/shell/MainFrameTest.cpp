@@ -8,6 +8,7 @@
 #include "common/data/TableColumns.h"
 #include "shell/AboutDlg.h"
 #include "shell/LoginDlg.h"
+#include "shell/MenuLogo.h"
 #include "shell/ServiceAccount.h"
 #include "shell/DocTemplate.h"
 #include "shell/Document.h"
@@ -25,6 +26,7 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMenuBar>
+#include <QPainter>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <cstdlib>
@@ -150,6 +152,39 @@ TEST_F(MainFrameTest, FrameHasTheMenuBarTheThreeToolBarsAndTheFourPanes)
     EXPECT_EQ(frame->Pane(id)->windowTitle(), caption);
   }
   EXPECT_EQ(frame->CurrentDay(), QDate::currentDate().toString("yyyyMMdd"));
+}
+
+TEST_F(MainFrameTest, OnlyTheFirstMenuHasTheLogoStrip)
+{
+  const auto frame = MakeFrame(10);
+  const QList<QAction*> tops = frame->menuBar()->actions();
+  ASSERT_FALSE(tops.isEmpty());
+  for (qsizetype i = 0; i < tops.size(); ++i) {
+    const auto* menu = dynamic_cast<CLogoMenu*>(tops[i]->menu());
+    ASSERT_NE(menu, nullptr);
+    EXPECT_EQ(menu->HasLogo(), i == 0) << i;
+  }
+}
+
+TEST(MenuLogo, LogoSitsOnTheFootWithTheGradientAboveAndRedTransparent)
+{
+  QImage logo(10, 20, QImage::Format_ARGB32);
+  logo.fill(Qt::green);
+  logo.setPixel(0, 0, qRgb(255, 0, 0));
+  const QImage clear = WithTransparentRed(logo);
+  EXPECT_EQ(qAlpha(clear.pixel(0, 0)), 0);
+  EXPECT_EQ(clear.pixel(1, 0), QColor(Qt::green).rgb());
+
+  QImage strip(10, 50, QImage::Format_ARGB32);
+  strip.fill(Qt::black);
+  QPainter painter(&strip);
+  DrawMenuLogo(painter, clear, strip.rect());
+  painter.end();
+  EXPECT_EQ(strip.pixel(5, 49), QColor(Qt::green).rgb()); // the logo's foot on the strip's
+  EXPECT_EQ(strip.pixel(5, 30), QColor(Qt::green).rgb());
+  EXPECT_EQ(QColor(strip.pixel(0, 10)), QColor(4, 50, 165)); // the gradient starts blue
+  EXPECT_GT(QColor(strip.pixel(9, 10)).blue(), 200);          // and ends near white
+  EXPECT_GT(QColor(strip.pixel(9, 10)).red(), 180);
 }
 
 TEST_F(MainFrameTest, PersonListFollowsTheScopeOfTheGroupAndKeepsEachNumber)

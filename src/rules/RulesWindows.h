@@ -1,0 +1,4 @@
+#pragma once
+// Makes the rule editors known to the main frame's commands.
+
+void RegisterRulesWindows();
