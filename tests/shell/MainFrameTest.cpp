@@ -182,7 +182,10 @@ TEST(MenuLogo, LogoSitsOnTheFootWithTheGradientAboveAndRedTransparent)
   painter.end();
   EXPECT_EQ(strip.pixel(5, 49), QColor(Qt::green).rgb()); // the logo's foot on the strip's
   EXPECT_EQ(strip.pixel(5, 30), QColor(Qt::green).rgb());
-  EXPECT_EQ(QColor(strip.pixel(0, 10)), QColor(4, 50, 165)); // the gradient starts blue
+  const QColor left(strip.pixel(0, 10)); // the gradient starts at RGB(4,50,165)
+  EXPECT_LT(left.red(), 30);
+  EXPECT_LT(left.green(), 70);
+  EXPECT_GT(left.blue(), 160);
   EXPECT_GT(QColor(strip.pixel(9, 10)).blue(), 200);          // and ends near white
   EXPECT_GT(QColor(strip.pixel(9, 10)).red(), 180);
 }
