@@ -107,7 +107,9 @@ bool CStartupDatabase::OpenChosen(QString* error)
       *error = QStringLiteral("%1 names no database: the line after [SQLDB] is empty.").arg(iniPath);
       return false;
     }
-    g_strDataSource = g_strDataFolder = *line;
+    g_strDataSource = *line;
+    // The line is also the prefix of the data folder.
+    g_strDataFolder = *line + QStringLiteral("db/");
     return OpenNamed(g_strDataSource, iniPath, error);
   }
   if (DataSourceDefined(g_strDataSource))
@@ -117,8 +119,10 @@ bool CStartupDatabase::OpenChosen(QString* error)
 
 bool CStartupDatabase::OpenPrivate(QString* error)
 {
-  g_strDataFolder = DefaultDataFolder();
-  m_pServer = std::make_unique<CPrivateServer>(g_strDataFolder + QStringLiteral("/mariadb"));
+  // Without a configuration the folder "db/" lies in the data folder, not in
+  // whatever folder the program was started from.
+  g_strDataFolder = DefaultDataFolder() + QStringLiteral("/db/");
+  m_pServer = std::make_unique<CPrivateServer>(DefaultDataFolder() + QStringLiteral("/mariadb"));
   if (!m_pServer->Start(error)) {
     m_pServer->Stop(); // stops a server that came up but could not be prepared
     m_pServer.reset();
