@@ -1,5 +1,6 @@
 #include "shell/PasswordGroups.h"
 
+#include "common/data/AccessRights.h"
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
 #include "common/format/TextUtil.h"
@@ -12,11 +13,7 @@ constexpr int kFields = 5;
 // Position of the key's digit in the rights strings, or -1.
 int DigitPosition(const QString& key)
 {
-  CDbTable access;
-  if (!access.Query(QStringLiteral("select * from access where id=") + SqlLiteral(key.left(6), QLatin1Char('"')), true)
-      || access.NotFound())
-    return -1;
-  const int position = LeadingInt(access.GetField(QStringLiteral("pos")));
+  const int position = AccessPosition(key).value_or(-1);
   return position >= 0 && position < 100 * kFields ? position : -1;
 }
 

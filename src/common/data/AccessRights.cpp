@@ -2,6 +2,7 @@
 
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
+#include "common/format/TextUtil.h"
 #include "platform/Journal.h"
 
 int GetAccessRight(const QString& key)
@@ -18,14 +19,22 @@ int GetAccessLevel(const QString& key) { return AccessLevelOf(GetAccessRight(key
 
 int LookupAccessRight(const QString& key, CDbTable& passgrp) { return ReadAccessDigit(key, passgrp, g_nUserGroup); }
 
+std::optional<int> AccessPosition(const QString& key)
+{
+  CDbTable access;
+  if (!access.Query(QStringLiteral("select * from access where id=") + SqlLiteral(key.left(6), QLatin1Char('"')), true)
+      || access.NotFound())
+    return std::nullopt;
+  return LeadingInt(access.GetField(QStringLiteral("pos")));
+}
+
 int ReadAccessDigit(const QString& key, CDbTable& passgrp, int group)
 {
   const QString point = key.left(6);
-  CDbTable access;
-  if (!access.Query(QStringLiteral("select * from access where id=") + SqlLiteral(point, QLatin1Char('"')), true)
-      || access.NotFound())
+  const std::optional<int> found = AccessPosition(point);
+  if (!found)
     return 0;
-  const int position = access.GetField(QStringLiteral("pos")).trimmed().toInt();
+  const int position = *found;
   if (!passgrp.Exists() || !passgrp.SeekInt(group)) {
     // Without its group row a user must not get everything.
     WriteJournalLine(QStringLiteral("Rights group %1 has no Passgrp row: no access to %2").arg(group).arg(point));

@@ -4,6 +4,7 @@
 // the digit divided by 3 the person circle. Every decision tests the level.
 
 #include <QString>
+#include <optional>
 
 class CDbTable;
 
@@ -21,6 +22,9 @@ inline int AccessLevelOf(int digit) { return digit % 3; }
 int GetAccessRight(const QString& key);
 // The access level of GetAccessRight.
 int GetAccessLevel(const QString& key);
+// The position of the menu point's digit in the rights strings (access.pos
+// read as atoi reads it); nothing when the menu point has no access row.
+std::optional<int> AccessPosition(const QString& key);
 int LookupAccessRight(const QString& key, CDbTable& passgrp);
 // The digit of one group. A menu point without an access row reads 0; a
 // group without a Passgrp row has no access (level 2), with a journal line.
