@@ -47,6 +47,7 @@ void CUserAdminDlg::BuildControls()
   m_editPassword.setEchoMode(QLineEdit::Password);
   m_editConfirmation.setEchoMode(QLineEdit::Password);
   m_btnGroups.setText(QStringLiteral("...\nPasswortgruppen bearbeiten"));
+  m_btnGroups.setFixedWidth(30);
   layout->addWidget(AddControl(IDC_USER_EDIT_GROUPS, &m_btnGroups), 4, 3);
   m_comboLevel.addItems({QStringLiteral("1"), QStringLiteral("2"), QStringLiteral("3"), QStringLiteral("4"),
                          QStringLiteral("5")});

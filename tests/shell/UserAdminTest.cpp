@@ -151,6 +151,22 @@ TEST_F(UserAdminTest, SavingWithoutTypingKeepsTheDigestAndTheDisabledState)
   EXPECT_EQ(Scalar("SELECT offline FROM persstam WHERE FileNr = 7"), "1");
 }
 
+TEST_F(UserAdminTest, ReceptionIsReadAndWrittenWhereTheTableHasTheColumn)
+{
+  Exec("ALTER TABLE password ADD `reception` VARCHAR(1)");
+  Exec("UPDATE password SET reception = '1' WHERE User = 'anna'");
+  {
+    CUserAdminDlg dialog;
+    dialog.show();
+    EXPECT_TRUE(Check(dialog, IDC_USER_RECEPTION)->isChecked());
+    Check(dialog, IDC_USER_RECEPTION)->click();
+    Check(dialog, IDC_USER_ACCESS)->click();
+    Button(dialog, IDOK)->click();
+  }
+  EXPECT_EQ(Row("anna", "reception, access"), "0|0");
+  Exec("ALTER TABLE password DROP COLUMN `reception`");
+}
+
 TEST_F(UserAdminTest, AddingAUserStoresTheDigestTheLogInAccepts)
 {
   CUserAdminDlg dialog;
