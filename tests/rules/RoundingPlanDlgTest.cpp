@@ -12,6 +12,9 @@
 #include "support/ModalScript.h"
 #include "support/TestDatabase.h"
 #include "support/TestRights.h"
+#include "support/ViewerScript.h"
+
+#include <QDir>
 
 #include <QAbstractButton>
 
@@ -214,6 +217,10 @@ TEST_F(RoundingPlanDlgTest, ReadOnlyShowsOnlyAndTheMenuCommandOpensIt)
     SendNotify(&dlg.EntryGrid(), NM_GRID_MENUCOMMAND, menu);
     EXPECT_FALSE(Button(dlg, IDOK)->isEnabled());
     Button(dlg, IDOK)->click();
+    ViewerScript viewers;
+    Button(dlg, IDC_RP_HELP)->click();
+    ASSERT_EQ(viewers.HelpShown().size(), 1u);
+    EXPECT_EQ(viewers.HelpShown()[0], QDir::current().absoluteFilePath(QStringLiteral("Hlp/Quorvalis.chm")));
     Button(dlg, IDCANCEL)->click();
   });
   EXPECT_EQ(ShellRegistry().RunModal(QStringLiteral("CRoundingPlanDlg"), nullptr), IDCANCEL);
