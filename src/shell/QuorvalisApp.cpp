@@ -15,6 +15,7 @@
 #include "shell/ShellRegistry.h"
 #include "shell/TerminalLibrary.h"
 #include "shell/VisualManager.h"
+#include "terminals/setup/TerminalWindows.h"
 
 #include <QScreen>
 #include <cstdio>
@@ -56,6 +57,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   InstallWidgetPrompts();
   InstallViewerPrompts();
   RegisterRulesWindows();
+  RegisterTerminalWindows();
   SetApplicationTitle(QStringLiteral("Quorvalis"));
   QString error;
   if (!m_database.Open(&error)) {
