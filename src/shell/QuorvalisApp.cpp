@@ -14,6 +14,7 @@
 #include "shell/ServiceAccount.h"
 #include "shell/ShellRegistry.h"
 #include "shell/TerminalLibrary.h"
+#include "shell/UserWindows.h"
 #include "shell/VisualManager.h"
 #include "terminals/setup/TerminalWindows.h"
 
@@ -57,6 +58,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   InstallWidgetPrompts();
   InstallViewerPrompts();
   RegisterRulesWindows();
+  RegisterUserWindows();
   RegisterTerminalWindows();
   SetApplicationTitle(QStringLiteral("Quorvalis"));
   QString error;
