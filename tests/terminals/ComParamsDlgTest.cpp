@@ -140,3 +140,26 @@ TEST(SelectByPrefixTest, TheFirstItemThatBeginsWithTheTextElseTheDefault)
     EXPECT_EQ(combo.currentIndex(), c.index) << c.text;
   }
 }
+
+TEST_F(ComParamsDlgTest, TextsFromTheLanguageTableKeepEveryParityItemInItsPlace)
+{
+  CDbTable table;
+  ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("StaticID")));
+  Exec("INSERT INTO staticid (id, text) VALUES ('MPM003', 'Ports'), ('ID000109', 'Port'), ('ID000116', 'Format'), "
+       "('ID000117', 'none'), ('ID000119', 'odd')");
+  CComParamsDlg dlg;
+  dlg.show();
+  Exec("DELETE FROM staticid");
+  EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Ports"));
+  EXPECT_EQ(dlg.GetDlgItemText(IDC_COM_LABEL_PORT), QStringLiteral("Port:"));
+  EXPECT_EQ(static_cast<QGroupBox*>(dlg.GetDlgItem(IDC_COM_FORMAT))->title(), QStringLiteral("Format"));
+  EXPECT_EQ(dlg.GetDlgItemText(IDC_COM_LABEL_BAUD), QStringLiteral("Baudrate:"));
+  QComboBox* parity = Combo(dlg, IDC_COM_PARITY);
+  ASSERT_EQ(parity->count(), 3);
+  EXPECT_EQ(parity->itemText(0), QStringLiteral("none"));
+  EXPECT_EQ(parity->itemText(1), QStringLiteral("gerade"));
+  EXPECT_EQ(parity->itemText(2), QStringLiteral("odd"));
+  Choose(dlg, IDC_COM_PARITY, 2);
+  Ok(dlg)->click();
+  EXPECT_EQ(Rows(), QStringLiteral("COM1,9600,8,2,1"));
+}
