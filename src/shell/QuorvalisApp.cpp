@@ -5,6 +5,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ViewerPrompts.h"
 #include "platform/WidgetPrompts.h"
+#include "personnel/PersonnelWindows.h"
 #include "rules/RulesWindows.h"
 #include "shell/LoginDlg.h"
 #include "shell/Login.h"
@@ -56,6 +57,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   InstallWidgetPrompts();
   InstallViewerPrompts();
   RegisterRulesWindows();
+  RegisterPersonnelWindows();
   SetApplicationTitle(QStringLiteral("Quorvalis"));
   QString error;
   if (!m_database.Open(&error)) {

@@ -303,9 +303,12 @@ void CMasterDataDlg::OnAdd()
     FlagScope filling(m_bFilling);
     SetDlgItemText(m_setup.codeId, QString::number(next));
   }
-  if (QWidget* code = GetDlgItem(m_setup.codeId))
+  if (QWidget* code = GetDlgItem(m_setup.codeId); code && m_setup.addFocusesCode)
     code->setFocus();
-  MarkChanged();
+  if (m_setup.addLeavesOk == AddLeavesOk::Enabled)
+    MarkChanged();
+  else if (m_setup.addLeavesOk == AddLeavesOk::Disabled)
+    m_btnOk.EnableButton(false);
 }
 
 bool CMasterDataDlg::RefuseCode(int code)
@@ -320,7 +323,7 @@ bool CMasterDataDlg::RefuseCode(int code)
   }
   if (message.isNull())
     return false;
-  ShowMessage(message, MB_OK | MB_ICONSTOP);
+  ShowMessage(message, MB_OK | m_setup.codeMessageIcon, m_setup.codeMessageTitle);
   if (QWidget* field = GetDlgItem(m_setup.codeId))
     field->setFocus();
   return true;
@@ -332,9 +335,12 @@ int CMasterDataDlg::SaveRecord()
   const int code = FormCode();
   if (m_nAccessLevel != kFullAccess || RefuseCode(code) || !CheckRecord())
     return kSaveRefused;
+  // A table that cannot be created stores nothing; the table object has said why.
+  if (!m_store.Open())
+    return kSaveRefused;
   FieldValues values = FieldValuesOfForm();
   CollectValues(values);
-  const SaveResult result = m_store.Save(code, values);
+  const SaveResult result = WriteRecord(code, values);
   if (result == kSaveRefused) {
     ShowMessage(m_store.LastError().message, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
     return kSaveRefused;
@@ -368,9 +374,9 @@ void CMasterDataDlg::OnDelete()
           != IDYES)
     return;
   const int row = m_list.currentRow();
-  if (row < 0)
+  if (row < 0 && !m_setup.deleteFormCode)
     return;
-  const int code = m_list.GetCellText(0, row).toInt();
+  const int code = m_setup.deleteFormCode ? FormCode() : m_list.GetCellText(0, row).toInt();
   if (!CanDelete(code))
     return;
   m_store.Delete(code);

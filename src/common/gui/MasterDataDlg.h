@@ -14,6 +14,7 @@
 #include "common/gui/AppDialog.h"
 #include "common/gui/GridBase.h"
 #include "common/gui/ImageButton.h"
+#include "platform/MessageBox.h"
 
 #include <QPushButton>
 #include <QString>
@@ -52,6 +53,9 @@ struct MasterLabel {
   bool colon;
 };
 
+// What "&Hinzufügen" does to "&Übernehmen".
+enum class AddLeavesOk { Enabled, Disabled, Unchanged };
+
 struct MasterDataSetup {
   MasterTableDef table;
   QString rightKey;  // the menu point of the rights and of the title
@@ -68,9 +72,15 @@ struct MasterDataSetup {
   bool proposeNextCode = false;    // "&Hinzufügen" proposes the highest number + 1
   bool headingClicks = false;      // number heading refills, name heading sorts
   bool helpButton = false;
-  // The messages of a refused number (stop icon, the application's title).
+  AddLeavesOk addLeavesOk = AddLeavesOk::Enabled;
+  bool addFocusesCode = true;      // "&Hinzufügen" puts the focus into the number field
+  bool deleteFormCode = false;     // "&Löschen" deletes the number of the form, not of the list row
+  // The messages of a refused number (by default a stop icon and the
+  // application's title).
   QString invalidCodeMessage;
   QString existingCodeMessage;
+  unsigned codeMessageIcon = MB_ICONSTOP;
+  QString codeMessageTitle;
 };
 
 class CMasterDataDlg : public CAppDialog {
@@ -107,6 +117,9 @@ protected:
   virtual void CollectValues(FieldValues&) {}
   // False refuses the deletion of the number (the editor says why).
   virtual bool CanDelete(int) { return true; }
+  // Writes the checked record; an editor that changes other rows with it
+  // does so here, in one transaction with the save.
+  virtual SaveResult WriteRecord(int code, const FieldValues& values) { return m_store.Save(code, values); }
 
   void OnInitDialog() override;
   void OnOK() override;
