@@ -9,6 +9,10 @@
 #include "common/gui/DateEdit.h"
 #include "personnel/ChangeLog.h"
 #include "personnel/ChangeLogDlg.h"
+#include "personnel/PersonnelWindows.h"
+#include "platform/MessageBox.h"
+#include "shell/ShellRegistry.h"
+#include "support/ModalScript.h"
 #include "support/TestDatabase.h"
 #include "TestFrame.h"
 
@@ -192,11 +196,16 @@ TEST_F(ChangeLogTest, TheDialogListsUnderItsFilters)
   EXPECT_EQ(list.rowCount(), 6);
 }
 
-TEST_F(ChangeLogTest, AMissingTableListsNothing)
+TEST_F(ChangeLogTest, TheMenuCommandOpensTheDialogOnAMissingTable)
 {
+  RegisterPersonnelWindows();
   TestFrame frame;
-  CChangeLogDlg dlg;
-  dlg.show();
-  EXPECT_EQ(dlg.List().rowCount(), 0);
-  EXPECT_EQ(static_cast<QComboBox*>(dlg.GetDlgItem(IDC_CHANGELOG_PERSON))->count(), 1);
+  ModalScript dialogs;
+  dialogs.Expect<CChangeLogDlg>([](CChangeLogDlg& dlg) {
+    EXPECT_EQ(dlg.List().rowCount(), 0);
+    EXPECT_EQ(static_cast<QComboBox*>(dlg.GetDlgItem(IDC_CHANGELOG_PERSON))->count(), 1);
+    static_cast<QAbstractButton*>(dlg.GetDlgItem(IDCANCEL))->click();
+  });
+  EXPECT_EQ(ShellRegistry().RunModal(QStringLiteral("CChangeLogDlg"), nullptr), IDCANCEL);
+  ShellRegistry().Clear();
 }
