@@ -147,7 +147,19 @@ TEST_P(MemberTest, ListsAddsAndSavesByNumber)
   Type(*dlg, IDC_ORG_NAME, QStringLiteral("Drei"));
   EXPECT_EQ(dlg->SaveRecord(), kSaveUpdated);
   EXPECT_EQ(Names(table), QStringLiteral("1=Alpha,2=Beta,3=Drei,7=Sieben"));
-  SaveShot(*dlg, QString::fromLatin1(GetParam().name));
+
+  // Through "&Übernehmen" the list follows: a new row for a new number, the
+  // number's own row for an existing one; the shown record's row stays.
+  auto again = Open();
+  SelectCode(*again, 2);
+  Type(*again, IDC_ORG_CODE, QStringLiteral("9"));
+  Button(*again, IDOK)->click();
+  SelectCode(*again, 2);
+  Type(*again, IDC_ORG_CODE, QStringLiteral("7"));
+  Type(*again, IDC_ORG_NAME, QStringLiteral("Sept"));
+  Button(*again, IDOK)->click();
+  EXPECT_EQ(ListText(*again), QStringLiteral("1=Alpha,2=Beta,3=Drei,7=Sept,9=Beta"));
+  SaveShot(*again, QString::fromLatin1(GetParam().name));
 }
 
 TEST_P(MemberTest, RefusesBadNumbersAndEmptyNames)

@@ -178,6 +178,14 @@ void CMasterDataDlg::SelectRow(int row)
     m_list.setCurrentCell(row, 0);
 }
 
+int CMasterDataDlg::RowOfCode(int code) const
+{
+  for (int row = 0; row < m_list.rowCount(); ++row)
+    if (m_list.GetCellText(0, row).toInt() == code)
+      return row;
+  return -1;
+}
+
 void CMasterDataDlg::SortListByName()
 {
   std::vector<MasterListRow> rows;
@@ -358,7 +366,12 @@ void CMasterDataDlg::OnOK()
     SelectRow(listRow);
     return;
   }
-  const int row = result == kSaveUpdated && listRow >= 0 ? listRow : m_list.rowCount();
+  // An update shows in the row of its number: another record's row when the
+  // form took that record's number.
+  const int codeRow = RowOfCode(FormCode());
+  int row = m_list.rowCount();
+  if (result == kSaveUpdated)
+    row = codeRow >= 0 ? codeRow : (listRow >= 0 ? listRow : row);
   ShowListRow(row, {FormCode(), GetDlgItemText(m_setup.nameId), FormColor()});
   SelectRow(row);
   m_btnOk.EnableButton(false);

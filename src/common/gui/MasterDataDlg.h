@@ -147,6 +147,7 @@ private:
   bool RefuseCode(int code);
   void ShowListRow(int row, const MasterListRow& values);
   void SelectRow(int row);
+  int RowOfCode(int code) const;
   void SortListByName();
 
   MasterDataSetup m_setup;
