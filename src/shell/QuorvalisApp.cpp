@@ -2,10 +2,10 @@
 
 #include "common/data/DatabasePreparation.h"
 #include "common/data/Globals.h"
+#include "personnel/PersonnelWindows.h"
 #include "platform/MessageBox.h"
 #include "platform/ViewerPrompts.h"
 #include "platform/WidgetPrompts.h"
-#include "personnel/PersonnelWindows.h"
 #include "rules/RulesWindows.h"
 #include "shell/LoginDlg.h"
 #include "shell/Login.h"
@@ -15,6 +15,7 @@
 #include "shell/ServiceAccount.h"
 #include "shell/ShellRegistry.h"
 #include "shell/TerminalLibrary.h"
+#include "shell/UserWindows.h"
 #include "shell/VisualManager.h"
 
 #include <QScreen>
@@ -58,6 +59,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   InstallViewerPrompts();
   RegisterRulesWindows();
   RegisterPersonnelWindows();
+  RegisterUserWindows();
   SetApplicationTitle(QStringLiteral("Quorvalis"));
   QString error;
   if (!m_database.Open(&error)) {
