@@ -64,11 +64,12 @@ QGridLayout* COrganisationDlg::BuildDefinition(QLineEdit* code, const QString& n
   if (!shortLabel.isEmpty()) {
     AddRow(grid, IDC_ORG_SHORT_LABEL, shortLabel, IDC_ORG_SHORT, new QLineEdit);
     fields.push_back({IDC_ORG_SHORT, "Shortname", FieldKind::Text});
+    CountAsChange(IDC_ORG_SHORT, EN_CHANGE);
   }
   DeclareFields(std::move(fields));
   BuildFrame(form);
-  for (const int id : {IDC_ORG_CODE, IDC_ORG_NAME, IDC_ORG_SHORT})
-    CountAsChange(id, EN_CHANGE);
+  CountAsChange(IDC_ORG_CODE, EN_CHANGE);
+  CountAsChange(IDC_ORG_NAME, EN_CHANGE);
   return grid;
 }
 
