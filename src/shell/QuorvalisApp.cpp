@@ -2,6 +2,7 @@
 
 #include "common/data/DatabasePreparation.h"
 #include "common/data/Globals.h"
+#include "personnel/PersonnelWindows.h"
 #include "platform/MessageBox.h"
 #include "platform/ViewerPrompts.h"
 #include "platform/WidgetPrompts.h"
@@ -58,6 +59,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   InstallWidgetPrompts();
   InstallViewerPrompts();
   RegisterRulesWindows();
+  RegisterPersonnelWindows();
   RegisterUserWindows();
   RegisterTerminalWindows();
   SetApplicationTitle(QStringLiteral("Quorvalis"));

@@ -183,6 +183,14 @@ void CMasterDataDlg::SelectRow(int row)
     m_list.setCurrentCell(row, 0);
 }
 
+int CMasterDataDlg::RowOfCode(int code) const
+{
+  for (int row = 0; row < m_list.rowCount(); ++row)
+    if (m_list.GetCellText(0, row).toInt() == code)
+      return row;
+  return -1;
+}
+
 void CMasterDataDlg::SortListByName()
 {
   std::vector<MasterListRow> rows;
@@ -317,18 +325,22 @@ void CMasterDataDlg::OnAdd()
     FlagScope filling(m_bFilling);
     SetDlgItemText(m_setup.codeId, QString::number(next));
   }
-  if (QWidget* code = GetDlgItem(m_setup.codeId))
+  if (QWidget* code = GetDlgItem(m_setup.codeId); code && m_setup.addFocusesCode)
     code->setFocus();
-  MarkChanged();
+  if (m_setup.addLeavesOk == AddLeavesOk::Enabled)
+    MarkChanged();
+  else if (m_setup.addLeavesOk == AddLeavesOk::Disabled)
+    m_btnOk.EnableButton(false);
 }
 
 bool CMasterDataDlg::RefuseCode(int code)
 {
   QString message;
-  QString title;
+  QString title = m_setup.codeMessageTitle;
   if (code <= 0) {
     message = m_setup.invalidCodeMessage;
-    title = m_setup.invalidCodeTitle;
+    if (!m_setup.invalidCodeTitle.isEmpty())
+      title = m_setup.invalidCodeTitle;
   } else if (m_setup.refuseExistingCode) {
     const int recNo = m_store.FindRecNo(code);
     if (recNo >= 0 && (recNo != m_nLoadedRecNo || m_bNewRecord))
@@ -336,7 +348,7 @@ bool CMasterDataDlg::RefuseCode(int code)
   }
   if (message.isNull())
     return false;
-  ShowMessage(message, MB_OK | MB_ICONSTOP, title);
+  ShowMessage(message, MB_OK | m_setup.codeMessageIcon, title);
   if (QWidget* field = GetDlgItem(m_setup.codeId))
     field->setFocus();
   return true;
@@ -348,10 +360,13 @@ int CMasterDataDlg::SaveRecord()
   const int code = FormCode();
   if (m_nAccessLevel != kFullAccess || RefuseCode(code) || !CheckRecord())
     return kSaveRefused;
+  // A table that cannot be created stores nothing; the table object has said why.
+  if (!m_store.Open())
+    return kSaveRefused;
   FieldValues values = FieldValuesOfForm();
   CollectValues(values);
   const int recNo = m_setup.keepRowOnNewCode && !m_bNewRecord ? m_nLoadedRecNo : -1;
-  const SaveResult result = m_store.Save(code, values, recNo);
+  const SaveResult result = WriteRecord(code, values, recNo);
   if (result == kSaveRefused) {
     ShowMessage(m_store.LastError().message, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
     return kSaveRefused;
@@ -369,7 +384,12 @@ void CMasterDataDlg::OnOK()
     SelectRow(listRow);
     return;
   }
-  const int row = result == kSaveUpdated && listRow >= 0 ? listRow : m_list.rowCount();
+  // An update shows in the row of its number: another record's row when the
+  // form took that record's number.
+  const int codeRow = RowOfCode(FormCode());
+  int row = m_list.rowCount();
+  if (result == kSaveUpdated)
+    row = codeRow >= 0 ? codeRow : (listRow >= 0 ? listRow : row);
   ShowListRow(row, {FormCode(), GetDlgItemText(m_setup.nameId), FormColor()});
   SelectRow(m_setup.listByName ? SortedRowOfCode(FormCode()) : row);
   m_btnOk.EnableButton(false);
@@ -385,9 +405,9 @@ void CMasterDataDlg::OnDelete()
           != IDYES)
     return;
   const int row = m_list.currentRow();
-  if (row < 0)
+  if (row < 0 && !m_setup.deleteFormCode)
     return;
-  const int code = m_list.GetCellText(0, row).toInt();
+  const int code = m_setup.deleteFormCode ? FormCode() : m_list.GetCellText(0, row).toInt();
   if (!CanDelete(code))
     return;
   m_store.Delete(code);

@@ -14,6 +14,7 @@
 #include "common/gui/AppDialog.h"
 #include "common/gui/GridBase.h"
 #include "common/gui/ImageButton.h"
+#include "platform/MessageBox.h"
 
 #include <QPushButton>
 #include <QString>
@@ -52,6 +53,9 @@ struct MasterLabel {
   bool colon;
 };
 
+// What "&Hinzufügen" does to "&Übernehmen".
+enum class AddLeavesOk { Enabled, Disabled, Unchanged };
+
 struct MasterDataSetup {
   MasterTableDef table;
   QString rightKey;  // the menu point of the rights and of the title
@@ -78,11 +82,16 @@ struct MasterDataSetup {
   int addId = IDC_MASTER_ADD;
   int deleteId = IDC_MASTER_DELETE;
   QString cancelText = QStringLiteral("&Beenden");
-  // The messages of a refused number (stop icon, the application's title
-  // unless invalidCodeTitle gives one).
+  AddLeavesOk addLeavesOk = AddLeavesOk::Enabled;
+  bool addFocusesCode = true;      // "&Hinzufügen" puts the focus into the number field
+  bool deleteFormCode = false;     // "&Löschen" deletes the number of the form, not of the list row
+  // The messages of a refused number (by default a stop icon and the
+  // application's title; invalidCodeTitle, where given, titles the first).
   QString invalidCodeMessage;
   QString invalidCodeTitle;
   QString existingCodeMessage;
+  unsigned codeMessageIcon = MB_ICONSTOP;
+  QString codeMessageTitle;
 };
 
 // A blank name field: "Bitte einen Bezeichner eingeben." and the focus on
@@ -123,6 +132,12 @@ protected:
   virtual void CollectValues(FieldValues&) {}
   // False refuses the deletion of the number (the editor says why).
   virtual bool CanDelete(int) { return true; }
+  // Writes the checked record; an editor that changes other rows with it
+  // does so here, in one transaction with the save. recNo: the row to update, or -1 for the number's row.
+  virtual SaveResult WriteRecord(int code, const FieldValues& values, int recNo)
+  {
+    return m_store.Save(code, values, recNo);
+  }
 
   void OnInitDialog() override;
   void OnOK() override;
@@ -150,6 +165,7 @@ private:
   bool RefuseCode(int code);
   void ShowListRow(int row, const MasterListRow& values);
   void SelectRow(int row);
+  int RowOfCode(int code) const;
   void SortListByName();
   // Sorts the list by name; the row of the number afterwards.
   int SortedRowOfCode(int code);
