@@ -6,3 +6,10 @@ qv_add_test(qv_jobtext_tests LABEL unit SOURCES JobTextTest.cpp LIBS qv_terminal
 qv_add_test(qv_termjournal_tests LABEL unit SOURCES TermJournalTest.cpp LIBS qv_terminals_test_support)
 qv_add_test(qv_recalcqueue_tests LABEL db SOURCES RecalcQueueTest.cpp LIBS qv_terminals_test_support)
 qv_add_test(qv_modemsettings_tests LABEL unit SOURCES ModemSettingsTest.cpp LIBS qv_terminals)
+qv_add_test(qv_nativeframes_tests LABEL unit SOURCES NativeFramesTest.cpp LIBS qv_terminals_test_support)
+
+add_library(qv_native_term_fixture STATIC ${CMAKE_CURRENT_LIST_DIR}/NativeTermFixture.cpp)
+target_link_libraries(qv_native_term_fixture PUBLIC qv_terminals_test_support qv_term_sim)
+target_precompile_headers(qv_native_term_fixture REUSE_FROM qv_test_pch)
+qv_add_test(qv_nativeexchange_tests LABEL db SOURCES NativeExchangeTest.cpp LIBS qv_native_term_fixture)
+qv_add_test(qv_bookingintake_tests LABEL db SOURCES BookingIntakeTest.cpp LIBS qv_native_term_fixture)
