@@ -139,6 +139,9 @@ TEST_F(BookingIntakeTest, NoInterruptionLosesABookingOrStoresItTwice)
     for (Fault fault : c.faults)
       sim->Script(fault);
     Read();
+    if (c.faults.front() == Fault::NoCrLf) {
+      EXPECT_EQ(sim->FramesStartingWith("\x15").size(), 1u);
+    }
     const int stored = std::max(0, Rows("bk202403"));
     EXPECT_EQ(stored + int(sim->PendingRecords().size()), 2) << c.name;
     Read();
