@@ -4,6 +4,7 @@
 #include "common/format/DateUtil.h"
 #include "platform/Journal.h"
 #include "platform/TextCodec.h"
+#include "terminals/CalcEngine.h"
 #include "terminals/TermClock.h"
 #include "terminals/TermCommLink.h"
 
@@ -111,38 +112,8 @@ std::optional<QString> CTermBase::BuildJobStr(int functionCode, const QString& j
 
 void CTermBase::ReleaseJobLayouts() { JobLayouts.fill(std::nullopt); }
 
-// The native exchange: the connection, the frames and the intake of booking
-// records. Until the transports are connected a terminal cannot be reached,
-// and every exchange ends as a failed connection does.
+// The imports of booking files and of an outside attendance database are
+// not connected yet; they report failure.
 
-int CTermBase::ReadBookings(QString& /*code*/) { return 0; }
-int CTermBase::SendTime(QString& /*code*/) { return 0; }
-int CTermBase::SendDaylightSaving(QString& /*code*/) { return 0; }
-int CTermBase::SendResults(QString& /*code*/) { return 0; }
 int CTermBase::ImportBookingFile(const QString& /*source*/) { return 0; }
 int CTermBase::ImportCheckInOut(const QString& /*dataSource*/) { return 0; }
-int CTermBase::StoreBooking(const QString& /*record*/) { return 0; }
-int CTermBase::StoreJobBooking(const QString& /*record*/) { return 0; }
-int CTermBase::Open(QString& /*code*/) { return 0; }
-void CTermBase::Close() {}
-int CTermBase::SendCommand(int /*command*/) { return 0; }
-int CTermBase::Receive(quint8 /*maxBytes*/) { return 7; }
-int CTermBase::SendEot() { return 5; }
-int CTermBase::SendEotCrLf() { return 5; }
-int CTermBase::ProcessReply(int /*step*/, int /*command*/) { return 8; }
-int CTermBase::BuildNak(QByteArray& /*buffer*/) { return 0; }
-int CTermBase::BuildAck(QByteArray& /*buffer*/) { return 0; }
-int CTermBase::BuildEot(QByteArray& /*buffer*/) { return 0; }
-void CTermBase::BuildTimeFrame(QByteArray& /*buffer*/) {}
-char CTermBase::ComputeBcc(const QByteArray& /*buffer*/, int /*length*/) { return 0; }
-int CTermBase::BuildTimeSelect(int /*address*/, QByteArray& /*buffer*/) { return 0; }
-int CTermBase::BuildDstSelect(int /*address*/, QByteArray& /*buffer*/) { return 0; }
-int CTermBase::BuildPoll(int /*address*/, QByteArray& /*buffer*/) { return 0; }
-int CTermBase::BuildMessageSelect(int /*address*/, QByteArray& /*buffer*/) { return 0; }
-int CTermBase::BuildPersonRecord(QByteArray& /*buffer*/) { return 0; }
-void CTermBase::EncodeMaskRuns(const QString& /*mask*/, QByteArray& /*field*/) {}
-QString CTermBase::FormatControlChars(const QByteArray& /*text*/, int /*length*/) { return {}; }
-void CTermBase::FormatCurrentDateTime(QString& /*date*/, QString& /*time*/) {}
-int CTermBase::BuildDstFrame(QByteArray& /*buffer*/) { return 0; }
-QString& CTermBase::GetDstStartDate(QString& buffer) { return buffer; }
-QString& CTermBase::GetDstEndDate(QString& buffer) { return buffer; }

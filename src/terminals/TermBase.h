@@ -8,16 +8,40 @@
 #include "common/data/DbTable.h"
 #include "terminals/JobText.h"
 #include "terminals/ModemSettings.h"
+#include "terminals/TermTransport.h"
 
 #include <QByteArray>
 #include <QFile>
 #include <QString>
 #include <array>
+#include <memory>
 #include <optional>
 #include <vector>
 
 class IClock;
+class ITermCalcEngine;
 class ITermCommLink;
+
+// Control bytes of the native protocol.
+namespace NativeBytes {
+constexpr char STX = 0x02, ETX = 0x03, EOT = 0x04, ENQ = 0x05, DLE = 0x10, NAK = 0x15, ETB = 0x17;
+}
+
+// The fields of a raw booking record of the native layout; shorter records
+// hold the fields up to their length.
+struct CBookingFields {
+  QString id, date, hour, minute, gtTn, sft, card, mc, gsTn, job;
+  int Minutes() const { return hour.toInt() * 60 + minute.toInt(); }
+};
+CBookingFields DecodeBookingRecord(const QString& record);
+
+// A decoded record with the owner of its card.
+struct COwnedBooking {
+  CBookingFields fields;
+  QString card;   // without leading zeros
+  QString person; // FileNr; empty when nobody owns the card
+  int inJob = 0;
+};
 
 // One queued recalculation: a person and the earliest date of its bookings.
 struct CRecalcNode {
@@ -95,7 +119,31 @@ public:
   ITermCommLink* CommDlg = nullptr;
 
 protected:
+  // Steps of the native exchanges.
+  enum Step { StepSend = 0, StepRead = 1, StepReply = 4, StepDone = 5, StepEnd = 6, StepTimeout = 7, StepFailure = 8 };
+
   bool HasQueuedRecalc() const { return !RecalcQueue.empty(); }
+  // The reply of the last Receive.
+  QByteArray Reply() const { return Frame.left(static_cast<int>(BytesRead)); }
+  // Writes a frame to the line; false when there is none or it refused.
+  bool WriteFrame(const QByteArray& frame);
+  void SetReadTotalConstant(int milliseconds);
+  // ProcessReply of the reply read; a reply that leaves the step unchanged
+  // is passed over and the next one read, up to the repeat limit, after
+  // which the exchange ends with overLimit.
+  int HandleReply(int command, int overLimit);
+  // A booking record whose date and time are real (the date names a table).
+  virtual bool IsRealRecord(const QByteArray& record) const;
+  // The tables a record is stored into, created before the record's
+  // transaction (creating a table would commit it early).
+  virtual QStringList TargetTables(const QString& record);
+  // Stores a record once: the booking, its job part and the terminal's mark
+  // in one transaction. A record equal to the mark (sent again after a lost
+  // acknowledgement) only queues its person. 0 when it was not stored.
+  int TakeRecord(const QByteArray& record);
+  // Called after a record's transaction committed, before it is acknowledged.
+  virtual void RecordCommitted() {}
+
   // Lets the linked dialog handle its events; true when its abort was pressed.
   bool PumpAndCheckCancel();
 
@@ -142,7 +190,35 @@ protected:
   CModemSettings ModemSettings;
   bool TimerElapsed = false;
   QFile DataJournal;
+  std::unique_ptr<ITermTransport> Port; // the serial line or the TCP connection
+  bool ModemDialled = false;            // Open dialled: Close hangs up
+  QByteArray LastRecord;                // the last result or message record written, check byte included
+  int SkippedReplies = 0;
 
 private:
+  bool OpenTcp();
+  bool OpenSerial(const QString& portName, const QString& deviceControl);
+  bool DialModem();
+  bool DialAttempt();
+  bool SendInitCommands();
+  bool DialNumber();
+  bool WaitRetryPause();
+  void HangUp();
+  // The time select (100) or daylight-saving select (103) with its frame;
+  // true when the time phase hands over to the daylight-saving phase.
+  bool RunFramePhase(int command, const QString& code, int& result);
+  int FrameAck(int command, bool crLf);
+  int ListAck(int command, char digit, int step);
+  int NextListRecord(int command, int step);
+  int RecordReply(const QByteArray& reply);
+  void JournalCommError(const QString& code);
+  bool MoveToNextPerson();
+  int PollLoop(const QString& code);
+  void WalkStaging();
+  void QueueOwner(const QString& record);
+  COwnedBooking LookUpOwner(const QString& record);
+  bool CreateTargetTables(const QString& record);
+
   IClock* m_pClock;
+  std::unique_ptr<ITermCalcEngine> m_pResultEngine; // balances while results are sent
 };

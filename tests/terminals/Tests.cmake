@@ -11,3 +11,10 @@ qv_add_test(qv_term_setup_dlg_tests LABEL db GUI
   SOURCES TermSetupShots.cpp ComParamsDlgTest.cpp ModemDlgTest.cpp TermDefDlgTest.cpp TermGroupDlgTest.cpp
           ../common/gui/ControlTest.cpp
   LIBS qv_terminals_gui)
+qv_add_test(qv_nativeframes_tests LABEL unit SOURCES NativeFramesTest.cpp LIBS qv_terminals_test_support)
+
+add_library(qv_native_term_fixture STATIC ${CMAKE_CURRENT_LIST_DIR}/NativeTermFixture.cpp)
+target_link_libraries(qv_native_term_fixture PUBLIC qv_terminals_test_support qv_term_sim)
+target_precompile_headers(qv_native_term_fixture REUSE_FROM qv_test_pch)
+qv_add_test(qv_nativeexchange_tests LABEL db SOURCES NativeExchangeTest.cpp LIBS qv_native_term_fixture)
+qv_add_test(qv_bookingintake_tests LABEL db SOURCES BookingIntakeTest.cpp LIBS qv_native_term_fixture)

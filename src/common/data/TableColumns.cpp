@@ -222,6 +222,9 @@ constexpr Column kBooking[] = {
   N("GsTn", 2),    S("PersId", 10),  S("Cost", 7),    S("Project", 10),   N("Diff", 4),
 };
 
+// Job bookings of the intake wait in TmpBooks with their job text.
+constexpr Column kJobText[] = {C("JobStr", 71)};
+
 constexpr Column kJobBooking[] = {
   N("Id", 3),       N("Mc", 3),         N("Sft", 3),         D("Date"),          N("Time", 4),
   N("RndTime", 4),  N("OrgTime", 4),    N("GtTn", 1),        N("GsTn", 2),       C("PersId", 9),
@@ -349,7 +352,7 @@ public:
       {"MSG", TableNameForm::Exact, Add(kMsg)},
       {"tempAMX", TableNameForm::Exact, Add(kTempAmx)},
       {"Badbooks", TableNameForm::Exact, booking},
-      {"TmpBooks", TableNameForm::Exact, booking},
+      {"TmpBooks", TableNameForm::Exact, Add(kBooking, kJobText)},
       {"FailList", TableNameForm::Exact, jobBooking},
       {"ConvertionTableJob", TableNameForm::Exact, jobBooking},
       {"ConvertionTableGPS", TableNameForm::Exact, trip},
@@ -359,10 +362,11 @@ public:
   const std::vector<TableColumns>& Tables() const { return m_tables; }
 
 private:
-  const FieldDef* Add(Columns columns)
+  const FieldDef* Add(Columns columns, Columns more = {})
   {
     std::vector<FieldDef>& list = m_lists.emplace_back();
     Append(list, columns);
+    Append(list, more);
     list.push_back({});
     return list.data();
   }

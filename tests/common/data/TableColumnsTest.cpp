@@ -118,8 +118,16 @@ TEST(TableColumns, NamesFindTheirListByNameOrByPeriodPrefix)
   const FieldDef* jobBookings = GetTableFields(QStringLiteral("jb200801"));
   ASSERT_NE(bookings, nullptr);
   ASSERT_NE(dayResults, nullptr);
-  for (const char* name : {"bk", "ac200801", "Badbooks", "TmpBooks"})
+  for (const char* name : {"bk", "ac200801", "Badbooks"})
     EXPECT_EQ(GetTableFields(QString::fromLatin1(name)), bookings) << name;
+  // TmpBooks: the booking columns, then the job text.
+  const FieldDef* tmpBooks = GetTableFields(QStringLiteral("TmpBooks"));
+  int column = 0;
+  for (; bookings[column].name; ++column)
+    EXPECT_STREQ(tmpBooks[column].name, bookings[column].name);
+  EXPECT_STREQ(tmpBooks[column].name, "JobStr");
+  EXPECT_EQ(tmpBooks[column].width, 71);
+  EXPECT_EQ(tmpBooks[column + 1].name, nullptr);
   for (const char* name : {"cj200801", "CountCorr", "chexcnt"})
     EXPECT_EQ(GetTableFields(QString::fromLatin1(name)), dayResults) << name;
   for (const char* name : {"FailList", "ConvertionTableJob"})

@@ -1,0 +1,299 @@
+// Booking intake: the poll loop of the native protocol, the staging table,
+// and the decoding and storing of raw booking records. A record reaches its
+// table once: it is acknowledged only after its transaction committed, and
+// the terminal's mark tells a record sent again from a new one.
+
+#include "terminals/TermBase.h"
+
+#include "common/data/TableColumns.h"
+#include "platform/MessageBox.h"
+#include "platform/TextCodec.h"
+#include "terminals/TermClock.h"
+#include "terminals/TermCommLink.h"
+
+namespace {
+const QString kMarkTable = QStringLiteral("TermMark");
+
+// The last record each terminal delivered, so that a record sent again after
+// a lost acknowledgement is not stored twice.
+bool EnsureMarkTable()
+{
+  return theDatabase.Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS TermMark (`TermCode` VARCHAR(20) NOT NULL "
+                                            "PRIMARY KEY, `Record` VARCHAR(255) NOT NULL DEFAULT '')"));
+}
+
+QString ReadMark(const QString& terminal)
+{
+  Snapshot rows;
+  if (!theDatabase.Query(QStringLiteral("SELECT `Record` FROM TermMark WHERE `TermCode` = ?"), {terminal}, rows)
+      || rows.rows.empty() || !rows.rows[0][0])
+    return {};
+  return *rows.rows[0][0];
+}
+
+bool WriteMark(const QString& terminal, const QString& record)
+{
+  return theDatabase.Execute(QStringLiteral("INSERT INTO TermMark (`TermCode`, `Record`) VALUES (?, ?) "
+                                            "ON DUPLICATE KEY UPDATE `Record` = VALUES(`Record`)"),
+                             {terminal, record});
+}
+
+bool IsTwoDigits(const QByteArray& digits, int max)
+{
+  bool ok = false;
+  const int value = digits.toInt(&ok);
+  return digits.size() == 2 && ok && value >= 0 && value <= max && digits.at(0) != '-' && digits.at(0) != '+';
+}
+
+bool IsSkippedType(const QString& id)
+{
+  const int type = id.toInt();
+  return type == 71 || type == 82;
+}
+
+// Id, Date, Time, GtTn, Sft, PersId, Mc and GsTn of a booking row.
+FieldValues BookingRow(const CBookingFields& fields, const QString& person)
+{
+  QString mc = fields.mc;
+  QString gsTn = fields.gsTn;
+  return {{QStringLiteral("Id"), fields.id},
+          {QStringLiteral("Date"), fields.date},
+          {QStringLiteral("Time"), fields.Minutes()},
+          {QStringLiteral("GtTn"), fields.gtTn},
+          {QStringLiteral("Sft"), fields.sft},
+          {QStringLiteral("PersId"), person},
+          {QStringLiteral("Mc"), TrimLeadingZeros(mc)},
+          {QStringLiteral("GsTn"), TrimLeadingZeros(gsTn)}};
+}
+} // namespace
+
+CBookingFields DecodeBookingRecord(const QString& record)
+{
+  CBookingFields fields;
+  fields.id = record.mid(1, 2);
+  fields.date = record.mid(3, 8);
+  fields.hour = record.mid(11, 2);
+  fields.minute = record.mid(13, 2);
+  fields.gtTn = record.mid(17, 1);
+  fields.sft = record.mid(18, 1);
+  fields.card = record.mid(19, 10);
+  fields.mc = record.mid(29, 2);
+  fields.gsTn = record.mid(31, 2);
+  fields.job = record.mid(33, 50);
+  return fields;
+}
+
+int CTermBase::ReadBookings(QString& code)
+{
+  StartClock();
+  OpenDataJournal();
+  if (!OpenOrCreateTable(StagingTable, QStringLiteral("tempAMX")) || !EnsureMarkTable()) {
+    CloseDataJournal();
+    return 0;
+  }
+  int result = Open(code);
+  if (!result) {
+    CloseDataJournal();
+    return 0;
+  }
+  result = PollLoop(code);
+  Close();
+  WalkStaging();
+  StagingTable.Close();
+  ReleaseJobLayouts();
+  if (HasQueuedRecalc()) {
+    QString lastPerson;
+    RunQueuedRecalc(lastPerson, 0);
+  } else if (result != 0) {
+    result = 100;
+  }
+  CloseDataJournal();
+  return result;
+}
+
+int CTermBase::PollLoop(const QString& code)
+{
+  int result = 1;
+  int step = StepSend;
+  while (step != StepDone) {
+    if (PumpAndCheckCancel())
+      step = StepEnd;
+    if (CommDlg)
+      CommDlg->TickBusyIcon(1);
+    switch (step) {
+    case StepSend:
+      SendCommand(101);
+      BlockRecords = 0;
+      [[fallthrough]];
+    case StepRead:
+      Clock().Wait(TransportTimings().pollPause);
+      step = Receive(static_cast<quint8>(RecordLength));
+      break;
+    case StepReply:
+      step = HandleReply(101, StepFailure);
+      if (CancelRead)
+        step = StepEnd;
+      break;
+    case StepTimeout:
+      if (Journal.isOpen())
+        JournalWrite(JournalStamp() + QStringLiteral("Kommunikationsfehler Terminal ") + code + QStringLiteral(".\n"));
+      result = 0;
+      step = SendEot();
+      break;
+    case StepEnd:
+      step = SendEot();
+      break;
+    default:
+      step = SendEot();
+      result = 0;
+    }
+  }
+  return result;
+}
+
+// A booking record: stored and acknowledged, or answered with NAK when it
+// came without its CR LF or with a date or time that does not exist.
+int CTermBase::RecordReply(const QByteArray& reply)
+{
+  if (!reply.endsWith("\r\n") || !IsRealRecord(reply)) {
+    if (Retries > 3) {
+      Retries = 0;
+      return StepFailure;
+    }
+    QByteArray nak;
+    BuildNak(nak);
+    WriteFrame(nak);
+    LastActivity = GetClock();
+    ++Retries;
+    return StepRead;
+  }
+  if (DataJournal.isOpen())
+    DataJournal.write(reply);
+  if (!TakeRecord(reply)) {
+    ShowMessage(QStringLiteral("Datenbank läßt sich nicht öffnen !\nKommunikation wird abgebrochen."),
+                MB_OK | MB_ICONSTOP, QStringLiteral("FEHLER"));
+    return StepDone;
+  }
+  QByteArray ack;
+  BuildAck(ack);
+  WriteFrame(ack);
+  ++BlockRecords;
+  Retries = 0;
+  return StepRead;
+}
+
+bool CTermBase::IsRealRecord(const QByteArray& record) const
+{
+  const QDate date = QDate::fromString(QString::fromLatin1(record.mid(3, 8)), QStringLiteral("yyyyMMdd"));
+  return date.isValid() && IsTwoDigits(record.mid(11, 2), 23) && IsTwoDigits(record.mid(13, 2), 59);
+}
+
+QStringList CTermBase::TargetTables(const QString& record)
+{
+  const COwnedBooking booking = LookUpOwner(record);
+  QStringList tables{booking.person.isEmpty() ? QStringLiteral("Badbooks")
+                                              : QStringLiteral("bk") + booking.fields.date.left(6)};
+  if (booking.inJob == 1)
+    tables << QStringLiteral("TmpBooks");
+  return tables;
+}
+
+bool CTermBase::CreateTargetTables(const QString& record)
+{
+  for (const QString& table : TargetTables(record)) {
+    CDbTable target;
+    if (!OpenOrCreateTable(target, table))
+      return false;
+  }
+  return true;
+}
+
+int CTermBase::TakeRecord(const QByteArray& record)
+{
+  const QString text = FromCp1252(record);
+  if (!CreateTargetTables(text))
+    return 0;
+  CDbTransaction transaction;
+  if (!transaction.IsOpen())
+    return 0;
+  if (ReadMark(TermCode) == text) {
+    QueueOwner(text);
+    return 1;
+  }
+  if (!StoreBooking(text) || !StoreJobBooking(text) || !WriteMark(TermCode, text) || !transaction.Commit())
+    return 0;
+  RecordCommitted();
+  return 1;
+}
+
+void CTermBase::QueueOwner(const QString& record)
+{
+  const COwnedBooking booking = LookUpOwner(record);
+  if (!IsSkippedType(booking.fields.id) && !booking.person.isEmpty())
+    QueueRecalc(booking.person, booking.fields.date);
+}
+
+COwnedBooking CTermBase::LookUpOwner(const QString& record)
+{
+  COwnedBooking booking;
+  booking.fields = DecodeBookingRecord(record);
+  booking.card = booking.fields.card;
+  FindCardOwner(TrimLeadingZeros(booking.card), booking.person, booking.inJob);
+  return booking;
+}
+
+// Staged records of the drivers that stage: each stored and deleted in one
+// transaction; the walk stops at the first that cannot be stored.
+void CTermBase::WalkStaging()
+{
+  if (!StagingTable.Query(QStringLiteral("select * from tempamx order by rec_num"), true))
+    return;
+  for (bool row = StagingTable.First(); row; row = StagingTable.Next()) {
+    const QString record = StagingTable.GetField(QStringLiteral("buffer"));
+    const int recNo = StagingTable.GetRecNo();
+    if (!CreateTargetTables(record))
+      return;
+    CDbTransaction transaction;
+    if (!transaction.IsOpen() || !StoreBooking(record) || !StoreJobBooking(record)
+        || !theDatabase.Execute(QStringLiteral("DELETE FROM tempamx WHERE rec_num = ?"), {recNo})
+        || !transaction.Commit())
+      return;
+  }
+}
+
+int CTermBase::StoreBooking(const QString& record)
+{
+  const COwnedBooking booking = LookUpOwner(record);
+  const bool known = !booking.person.isEmpty();
+  // A card without owner keeps its number without leading zeros.
+  const QString person = known ? booking.person : booking.card.isEmpty() ? QStringLiteral("0") : booking.card;
+  const QString target = known ? QStringLiteral("bk") + booking.fields.date.left(6) : QStringLiteral("Badbooks");
+  if (IsSkippedType(booking.fields.id))
+    return 1;
+  if (!OpenOrCreateTable(WorkTable, target))
+    return 0;
+  const bool stored = WorkTable.AppendRow(BookingRow(booking.fields, person));
+  WorkTable.Close();
+  if (!stored)
+    return 0;
+  if (known)
+    QueueRecalc(person, booking.fields.date);
+  return 1;
+}
+
+int CTermBase::StoreJobBooking(const QString& record)
+{
+  const COwnedBooking booking = LookUpOwner(record);
+  if (booking.person.isEmpty() || booking.inJob != 1)
+    return 1;
+  if (!OpenOrCreateTable(WorkTable, QStringLiteral("TmpBooks")))
+    return 0;
+  const CBookingFields& fields = booking.fields;
+  // Without a layout for its function code the job part is kept as it came.
+  const QString jobStr = BuildJobStr(fields.mc.toInt(), fields.job, IntakeJobPieces).value_or(fields.job);
+  FieldValues row = BookingRow(fields, booking.person);
+  row.emplace_back(QStringLiteral("JobStr"), jobStr);
+  const bool stored = WorkTable.AppendRow(row);
+  WorkTable.Close();
+  return stored ? 1 : 0;
+}
