@@ -12,6 +12,7 @@
 #include "shell/MonthLayout.h"
 #include "shell/RunModes.h"
 #include "shell/ServiceAccount.h"
+#include "shell/ShellPanes.h"
 #include "shell/ShellRegistry.h"
 #include "shell/TerminalLibrary.h"
 #include "shell/VisualManager.h"
@@ -56,6 +57,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   InstallWidgetPrompts();
   InstallViewerPrompts();
   RegisterRulesWindows();
+  RegisterShellPanes();
   SetApplicationTitle(QStringLiteral("Quorvalis"));
   QString error;
   if (!m_database.Open(&error)) {
@@ -94,6 +96,7 @@ bool CQuorvalisApp::StartWithDatabase(const QStringList& arguments)
 void CQuorvalisApp::RunBackgroundMode()
 {
   SetUnattended(true);
+  m_pMainFrame->StartListener();
   g_bServiceAccount = true;
   g_nUserGroup = 1;
   g_strCurrentUser = CServiceAccount::Load().Name();
@@ -104,6 +107,7 @@ void CQuorvalisApp::RunBackgroundMode()
 
 bool CQuorvalisApp::RunInteractiveMode()
 {
+  m_pMainFrame->StartListener();
   CLoginDlg login;
   if (login.DoModal() != IDOK)
     return false;
