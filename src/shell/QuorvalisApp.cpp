@@ -15,6 +15,7 @@
 #include "shell/ShellPanes.h"
 #include "shell/ShellRegistry.h"
 #include "shell/TerminalLibrary.h"
+#include "shell/UserWindows.h"
 #include "shell/VisualManager.h"
 
 #include <QScreen>
@@ -58,6 +59,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   InstallViewerPrompts();
   RegisterRulesWindows();
   RegisterShellPanes();
+  RegisterUserWindows();
   SetApplicationTitle(QStringLiteral("Quorvalis"));
   QString error;
   if (!m_database.Open(&error)) {
