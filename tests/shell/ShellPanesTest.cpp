@@ -12,13 +12,17 @@
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
 #include "common/data/TableColumns.h"
+#include "support/MessageScript.h"
 #include "support/TestDatabase.h"
+#include "platform/Profile.h"
 
 #include <QComboBox>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTableView>
+#include <QTcpServer>
 #include <QTableWidget>
 #include <QTemporaryDir>
 #include <QToolButton>
@@ -353,4 +357,29 @@ TEST_F(ShellPanesTest, ToolBoxClickOpensWhatItsButtonNames)
   EXPECT_TRUE(frame->Pane(ID_PANE_TOOLBOX)->isVisible());
   Exec("DROP TABLE statistic");
   Exec("DROP TABLE expmaskn");
+}
+
+TEST_F(ShellPanesTest, ListenerOnABusyPortIsReportedAndTheFrameRunsOn)
+{
+  QTcpServer busy;
+  ASSERT_TRUE(busy.listen(QHostAddress::LocalHost, 0));
+  ApplicationProfile()->setValue(LocalPortKey(LocalPort::Listener), busy.serverPort());
+  const auto frame = MakeFrame();
+  {
+    MessageScript script;
+    script.Expect(IDOK, QString::number(busy.serverPort()));
+    EXPECT_FALSE(frame->StartListener());
+  }
+  EXPECT_FALSE(frame->m_sockListener.IsListening());
+
+  const uint16_t port = busy.serverPort();
+  busy.close();
+  ASSERT_TRUE(frame->StartListener());
+  QSignalSpy lines(&frame->m_sockListener, &COXTACommunicator::LineReceived);
+  COXTACommunicator neighbour;
+  ASSERT_TRUE(neighbour.Create(0));
+  ASSERT_TRUE(neighbour.Connect(port, 1000));
+  neighbour.SendLine("newBookings");
+  ASSERT_TRUE(lines.wait(2000));
+  EXPECT_EQ(lines[0][0].toString(), "newBookings");
 }
