@@ -13,7 +13,6 @@
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QVBoxLayout>
-#include <array>
 
 namespace {
 // Restores a flag when a scope ends.
@@ -36,6 +35,15 @@ private:
 
 QString CodeText(const QString& text) { return CMaskEdit::StripPlaceholders(text).trimmed(); }
 } // namespace
+
+bool RefuseBlankName(QLineEdit& name)
+{
+  if (!name.text().trimmed().isEmpty())
+    return false;
+  ShowMessage(QStringLiteral("Bitte einen Bezeichner eingeben."), MB_OK | MB_ICONINFORMATION, QStringLiteral("Fehler"));
+  name.setFocus();
+  return true;
+}
 
 CMasterDataDlg::CMasterDataDlg(int templateId, MasterDataSetup setup, QWidget* parent)
     : CAppDialog(templateId, parent)
@@ -138,12 +146,7 @@ void CMasterDataDlg::LimitTextFields()
 
 void CMasterDataDlg::ArrangeButtons()
 {
-  const std::array<QPushButton*, 4> buttons{&m_btnAdd, &m_btnDelete, &m_btnOk, &m_btnCancel};
-  QSize size;
-  for (const QPushButton* button : buttons)
-    size = size.expandedTo(button->sizeHint());
-  for (QPushButton* button : buttons)
-    button->setFixedSize(size);
+  GiveCommonSize({&m_btnAdd, &m_btnDelete, &m_btnOk, &m_btnCancel});
 }
 
 // --- the list ---
@@ -311,8 +314,10 @@ void CMasterDataDlg::OnAdd()
 bool CMasterDataDlg::RefuseCode(int code)
 {
   QString message;
+  QString title;
   if (code <= 0) {
     message = m_setup.invalidCodeMessage;
+    title = m_setup.invalidCodeTitle;
   } else if (m_setup.refuseExistingCode) {
     const int recNo = m_store.FindRecNo(code);
     if (recNo >= 0 && (recNo != m_nLoadedRecNo || m_bNewRecord))
@@ -320,7 +325,7 @@ bool CMasterDataDlg::RefuseCode(int code)
   }
   if (message.isNull())
     return false;
-  ShowMessage(message, MB_OK | MB_ICONSTOP);
+  ShowMessage(message, MB_OK | MB_ICONSTOP, title);
   if (QWidget* field = GetDlgItem(m_setup.codeId))
     field->setFocus();
   return true;

@@ -68,10 +68,16 @@ struct MasterDataSetup {
   bool proposeNextCode = false;    // "&Hinzufügen" proposes the highest number + 1
   bool headingClicks = false;      // number heading refills, name heading sorts
   bool helpButton = false;
-  // The messages of a refused number (stop icon, the application's title).
+  // The messages of a refused number (stop icon, the application's title
+  // unless invalidCodeTitle gives one).
   QString invalidCodeMessage;
+  QString invalidCodeTitle;
   QString existingCodeMessage;
 };
+
+// A blank name field: "Bitte einen Bezeichner eingeben." and the focus on
+// the field; true when it refused.
+bool RefuseBlankName(QLineEdit& name);
 
 class CMasterDataDlg : public CAppDialog {
   Q_OBJECT
