@@ -21,3 +21,6 @@ struct CDayResult {
   QString cost;       // cost centre of a split record
   QString project;    // project of a split record
 };
+
+// Every number back to 0 and the function code to none, as a new record.
+inline void ClearDayResult(CDayResult& record) { record = CDayResult(); }

@@ -7,6 +7,8 @@
 #include "common/data/Globals.h"
 #include "common/data/AccessRights.h"
 #include "shell/Commands.h"
+#include "shell/NavigationToolBox.h"
+#include "platform/MessageBox.h"
 #include "shell/ShellRegistry.h"
 
 #include <QAction>
@@ -245,6 +247,22 @@ void CMainFrame::BuildPanes()
   AddPane(ID_PANE_ACCOUNTS, QStringLiteral("Information"), Qt::BottomDockWidgetArea, QSize(600, 150));
   resizeDocks({m_panes[ID_PANE_CALENDAR], m_panes[ID_PANE_DAY]}, {200, 250}, Qt::Horizontal);
   resizeDocks({m_panes[ID_PANE_ACCOUNTS]}, {150}, Qt::Vertical);
+  if (auto* toolBox = qobject_cast<CNavigationToolBox*>(Pane(ID_PANE_TOOLBOX)->widget()))
+    connect(toolBox, &CNavigationToolBox::ToolClicked, this, [this] { OnToolBoxLink(true); });
+}
+
+bool CMainFrame::StartListener()
+{
+  const uint16_t port = LocalPortNumber(LocalPort::Listener);
+  if (m_sockListener.Create(port))
+    return true;
+  ShowMessage(QStringLiteral("Der Port %1 für Nachrichten anderer Programme dieses Rechners kann nicht geöffnet "
+                             "werden:\n%2\n\nDas Programm läuft ohne diese Nachrichten weiter. Der Port wird "
+                             "mit %3 in den Einstellungen festgelegt.")
+                  .arg(port)
+                  .arg(m_sockListener.ErrorText(), LocalPortKey(LocalPort::Listener)),
+              MB_ICONEXCLAMATION);
+  return false;
 }
 
 QDockWidget* CMainFrame::Pane(int id) const

@@ -6,6 +6,7 @@
 // the command's right first. Modeless windows are recorded until they
 // announce their closing; refresh notices fan out to views and panes.
 
+#include "common/data/TACommunicator.h"
 #include "common/gui/Notify.h"
 #include "shell/FrameAccess.h"
 #include "shell/MenuLogo.h"
@@ -85,6 +86,12 @@ public:
   // Top-level menus the group may not use become gaps that cannot open.
   void HideMenusByRights();
   void ApplyMenuRights() { HideMenusByRights(); }
+  // Listens for the neighbours' lines on the loopback port of the setting;
+  // a port that cannot be bound is reported and the frame runs on without.
+  bool StartListener();
+  // A click in the navigation toolbox opens what its button names; the
+  // command from elsewhere shows or hides the toolbox.
+  void OnToolBoxLink(bool fromToolBox);
 
   QMdiArea* MdiArea() const { return m_pMdiArea; }
   QDockWidget* Pane(int id) const;
@@ -93,6 +100,8 @@ public:
   bool IsWindowOpen(int closingCode) const;
 
   bool m_bCloseAfterTimeTasks = false;
+  COXTACommunicator m_sockListener;
+  COXTACommunicator m_sockClient; // for the time-task scheduler
 
 private:
   struct ModelessRecord {
@@ -123,6 +132,7 @@ private:
   void OnGeneralOptions();
   void OnPasswordGroups();
   void OnToggleSqlErrors();
+  void OnExportLink(const QString& name);
   void InitHandlers();
 
   void Send(QWidget* receiver, int code);

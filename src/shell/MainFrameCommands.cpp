@@ -2,16 +2,19 @@
 #include "shell/MainFrame.h"
 
 #include "common/data/Database.h"
+#include "common/data/DbTable.h"
 #include "common/data/Globals.h"
 #include "platform/MessageBox.h"
 #include "shell/AboutDlg.h"
 #include "common/data/AccessRights.h"
 #include "shell/Commands.h"
 #include "shell/DocTemplate.h"
+#include "shell/NavigationToolBox.h"
 #include "shell/PasswordGroupDlg.h"
 #include "shell/ShellRegistry.h"
 
 #include <QAction>
+#include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 
@@ -30,6 +33,7 @@ void CMainFrame::InitHandlers()
     {32825, [this] { OnLastPerson(); }},
     {32810, [this] { NotifyPersonChanged(); }},
     {32860, [this] { OnToggleSqlErrors(); }},
+    {ID_PANE_TOOLBOX, [this] { OnToolBoxLink(false); }},
   };
 }
 
@@ -96,6 +100,54 @@ void CMainFrame::OpenModeless(int closingCode, const QString& className, int mod
   delete record.window.data();
   record.window = ShellRegistry().CreateModeless(className, this, mode);
   record.open = record.window != nullptr;
+}
+
+// The fixed buttons of the first two pages are commands, with their rights.
+void CMainFrame::OnToolBoxLink(bool fromToolBox)
+{
+  QDockWidget* pane = Pane(ID_PANE_TOOLBOX);
+  const auto* toolBox = qobject_cast<CNavigationToolBox*>(pane->widget());
+  if (!fromToolBox || !toolBox) {
+    pane->setVisible(!pane->isVisible());
+    if (pane->isVisible())
+      pane->raise();
+    return;
+  }
+  static const int kRuleCommands[] = {32787, 32805, 32786, 32834};
+  static const int kEvaluationCommands[] = {65532, 32895, 32780, 32882};
+  const int button = toolBox->LastClickedButton();
+  const QString label = toolBox->LastClickedLabel();
+  switch (toolBox->LastClickedPage()) {
+  case TOOLBOX_RULES:
+    if (button >= 0 && button < 4)
+      RunCommand(kRuleCommands[button]);
+    break;
+  case TOOLBOX_EVALUATIONS:
+    if (button >= 0 && button < 4)
+      RunCommand(kEvaluationCommands[button]);
+    else if (button >= 4)
+      ShellRegistry().Call(QStringLiteral("CListGeneratorDlg::RunReport"), label);
+    break;
+  case TOOLBOX_STATISTICS:
+    // "Name (2)" is the statistic " 2Name".
+    if (label.size() >= 3)
+      ShellRegistry().Call(QStringLiteral("CStatisticGenDlg::ShowChart"),
+                           QLatin1Char(' ') + label[label.size() - 2] + label.left(label.size() - 3));
+    break;
+  case TOOLBOX_EXPORTS:
+    OnExportLink(label);
+    break;
+  default:
+    break;
+  }
+}
+
+void CMainFrame::OnExportLink(const QString& name)
+{
+  CDbTable masks;
+  if (masks.Open(QStringLiteral("ExpMaskN")) && masks.Seek(name))
+    ShellRegistry().Call(QStringLiteral("CExportGeneratorDlg::RunExport"),
+                         QString::number(masks.GetField(QStringLiteral("Code")).toInt()));
 }
 
 void CMainFrame::ShowBookingsPane() { RunCommand(32798); }

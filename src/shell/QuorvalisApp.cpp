@@ -13,6 +13,7 @@
 #include "shell/MonthLayout.h"
 #include "shell/RunModes.h"
 #include "shell/ServiceAccount.h"
+#include "shell/ShellPanes.h"
 #include "shell/ShellRegistry.h"
 #include "shell/TerminalLibrary.h"
 #include "shell/UserWindows.h"
@@ -60,6 +61,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   InstallViewerPrompts();
   RegisterRulesWindows();
   RegisterPersonnelWindows();
+  RegisterShellPanes();
   RegisterUserWindows();
   RegisterTerminalWindows();
   SetApplicationTitle(QStringLiteral("Quorvalis"));
@@ -100,6 +102,7 @@ bool CQuorvalisApp::StartWithDatabase(const QStringList& arguments)
 void CQuorvalisApp::RunBackgroundMode()
 {
   SetUnattended(true);
+  m_pMainFrame->StartListener();
   g_bServiceAccount = true;
   g_nUserGroup = 1;
   g_strCurrentUser = CServiceAccount::Load().Name();
@@ -110,6 +113,7 @@ void CQuorvalisApp::RunBackgroundMode()
 
 bool CQuorvalisApp::RunInteractiveMode()
 {
+  m_pMainFrame->StartListener();
   CLoginDlg login;
   if (login.DoModal() != IDOK)
     return false;

@@ -30,6 +30,11 @@ void CShellRegistry::RegisterPane(int paneId, PaneFactory factory) { m_panes[pan
 
 void CShellRegistry::RegisterCall(const QString& name, std::function<void()> call) { m_calls[name] = std::move(call); }
 
+void CShellRegistry::RegisterTextCall(const QString& name, std::function<void(const QString&)> call)
+{
+  m_textCalls[name] = std::move(call);
+}
+
 int CShellRegistry::RunModal(const QString& className, QWidget* parent, int mode) const
 {
   const auto* factory = Find(m_modal, className);
@@ -61,6 +66,14 @@ bool CShellRegistry::Call(const QString& name) const
   return call != nullptr;
 }
 
+bool CShellRegistry::Call(const QString& name, const QString& text) const
+{
+  const auto* call = Find(m_textCalls, name);
+  if (call)
+    (*call)(text);
+  return call != nullptr;
+}
+
 void CShellRegistry::Clear()
 {
   m_modal.clear();
@@ -68,6 +81,7 @@ void CShellRegistry::Clear()
   m_documents.clear();
   m_panes.clear();
   m_calls.clear();
+  m_textCalls.clear();
 }
 
 CShellRegistry& ShellRegistry()

@@ -33,6 +33,8 @@ public:
   void RegisterDocument(const QString& className, DocumentClasses classes);
   void RegisterPane(int paneId, PaneFactory factory);
   void RegisterCall(const QString& name, std::function<void()> call);
+  // A call that takes one text (a list's name, an export's code).
+  void RegisterTextCall(const QString& name, std::function<void(const QString&)> call);
 
   // IDCANCEL when the dialog is not registered.
   int RunModal(const QString& className, QWidget* parent, int mode = 0) const;
@@ -41,6 +43,7 @@ public:
   QWidget* CreatePane(int paneId, QWidget* parent) const;
   // False when the call is not registered.
   bool Call(const QString& name) const;
+  bool Call(const QString& name, const QString& text) const;
 
   void Clear();
 
@@ -50,6 +53,7 @@ private:
   std::map<QString, DocumentClasses> m_documents;
   std::map<int, PaneFactory> m_panes;
   std::map<QString, std::function<void()>> m_calls;
+  std::map<QString, std::function<void(const QString&)>> m_textCalls;
 };
 
 CShellRegistry& ShellRegistry();

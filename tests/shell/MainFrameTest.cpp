@@ -27,6 +27,7 @@
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPainter>
+#include <QTcpServer>
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <cstdlib>
@@ -97,6 +98,10 @@ protected:
   {
     setenv("QUORVALIS_CONFIG_DIR", qPrintable(m_config.path()), 1);
     g_log.clear();
+    // The start-up's listener takes a free port, never the computer's 1001.
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    ApplicationProfile()->setValue(LocalPortKey(LocalPort::Listener), probe.serverPort());
   }
 
   void TearDown() override

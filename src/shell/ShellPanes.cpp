@@ -1,0 +1,14 @@
+#include "shell/ShellPanes.h"
+
+#include "shell/AccountPane.h"
+#include "shell/CalendarBar.h"
+#include "shell/MainFrame.h"
+#include "shell/NavigationToolBox.h"
+#include "shell/ShellRegistry.h"
+
+void RegisterShellPanes()
+{
+  ShellRegistry().RegisterPane(ID_PANE_CALENDAR, [](QWidget* parent) { return new CCalendarBar(parent); });
+  ShellRegistry().RegisterPane(ID_PANE_TOOLBOX, [](QWidget* parent) { return new CNavigationToolBox(parent); });
+  ShellRegistry().RegisterPane(ID_PANE_ACCOUNTS, [](QWidget* parent) { return new CAccountPane(parent); });
+}
