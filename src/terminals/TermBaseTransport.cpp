@@ -5,6 +5,7 @@
 
 #include "common/format/TextUtil.h"
 #include "platform/TextCodec.h"
+#include "terminals/ComParams.h"
 #include "terminals/TermClock.h"
 #include "terminals/TermCommLink.h"
 
@@ -13,14 +14,11 @@ namespace {
 // it has none, which keeps the port's own settings.
 QString DeviceControlText(const QString& portName)
 {
-  CDbTable params;
-  if (!params.Open(QStringLiteral("ComParam")) || !params.SetIndex(QStringLiteral("TPort")) || !params.Seek(portName))
+  ComParamRow row;
+  if (!ReadComParam(portName, row))
     return portName;
-  const int parity = params.GetField(QStringLiteral("Parity")).toInt();
-  const QString letter = parity == 1 ? QStringLiteral("e,") : parity == 2 ? QStringLiteral("o,") : QStringLiteral("n,");
-  return portName + QLatin1Char(':') + params.GetField(QStringLiteral("BaudRate")).trimmed() + QLatin1Char(',')
-         + letter + params.GetField(QStringLiteral("DataBits")).trimmed() + QLatin1Char(',')
-         + params.GetField(QStringLiteral("StopBits")).trimmed();
+  const QLatin1String parity(row.parity == 1 ? "e" : row.parity == 2 ? "o" : "n");
+  return QStringLiteral("%1:%2,%3,%4,%5").arg(portName).arg(row.baudRate).arg(parity).arg(row.dataBits).arg(row.stopBits);
 }
 } // namespace
 
