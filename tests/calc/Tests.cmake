@@ -12,3 +12,4 @@ qv_add_test(qv_bookingrounding_tests LABEL db SOURCES BookingRoundingTest.cpp LI
 qv_add_test(qv_accountposting_tests LABEL db SOURCES AccountPostingTest.cpp LIBS qv_calc_test_support)
 qv_add_test(qv_absences_tests LABEL db SOURCES AbsencesTest.cpp LIBS qv_calc_test_support)
 qv_add_test(qv_formula_tests LABEL db SOURCES FormulaTest.cpp LIBS qv_calc_test_support)
+qv_add_test(qv_dayevaluation_tests LABEL db SOURCES DayEvaluationTest.cpp LIBS qv_calc_test_support)
