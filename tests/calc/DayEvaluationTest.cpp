@@ -90,6 +90,12 @@ DayPlanRow NormalPlan()
 // Break mode 0: 30 minutes between 12:00 and 13:00.
 BreakPlanRow LunchBreak() { return {1, 0, 30, 720, 780, 0}; }
 
+// A code-group text whose fifth group (the limit per day) is given.
+QString WithDayLimit(const QString& groups, int limit)
+{
+  return groups.leftJustified(20, QLatin1Char(' ')) + QString::number(limit);
+}
+
 // A 25-character account text of a window or an overtime band.
 QString Text25(const QString& groups) { return groups.leftJustified(25, QLatin1Char(' ')); }
 
@@ -103,12 +109,13 @@ const char* const kTables[] = {"dayprog", "breakgrp", "rndgroup", "cyclus", "dep
 
 class DayEvaluationTest : public DbTest {
 protected:
-  void SetUp() override
+  static void SetUpTestSuite()
   {
+    DbTest::SetUpTestSuite();
     for (const char* table : kTables)
       Exec(QStringLiteral("DROP TABLE IF EXISTS %1").arg(table));
-    ResetTables();
   }
+  void SetUp() override { ResetTables(); }
 
   // Emptied rather than dropped between the cases of a table: creating
   // tables is what takes the time.
@@ -148,6 +155,22 @@ protected:
     calc.EvalAbsences(calc.DayRecord(), date, 0);
     calc.DayRecord().Ist = 0;
     calc.EvaluateDay(date, "42");
+  }
+
+  // Writes the day's plan, codes, bookings and absences (code, minutes) of the evaluated date.
+  static void WriteDay(const DayPlanRow& plan, const std::vector<CodeRow>& codes, const std::vector<Stamp>& stamps,
+                       const std::vector<std::pair<int, int>>& absences = {})
+  {
+    WritePlan(plan, {LunchBreak()});
+    for (const CodeRow& code : codes)
+      WriteCode(code);
+    WriteStamps(stamps);
+    for (const auto& [code, minutes] : absences)
+      AppendRow("Absent", {{"PersId", "42"},
+                           {"AbsCode", QString::number(code)},
+                           {"From", kDate},
+                           {"To", kDate},
+                           {"Time", QString::number(minutes)}});
   }
 
   static std::vector<int> StoredRoundedTimes()
@@ -276,4 +299,219 @@ TEST_F(DayEvaluationTest, GoldenDays)
     ExpectAccounts(record, day.times, {}, day.name);
     EXPECT_EQ(StoredRoundedTimes(), day.rounded) << day.name;
   }
+}
+
+namespace {
+DayPlanRow PlanWithoutCoreTime()
+{
+  DayPlanRow plan = NormalPlan();
+  NoCoreTime(plan);
+  return plan;
+}
+
+// What a function-code case checks besides the accounts.
+struct DayOutcome {
+  int ist;
+  int absent;
+  int mc;
+};
+
+void ExpectOutcome(const CDayResult& record, const DayOutcome& expected, const std::string& name)
+{
+  EXPECT_EQ(record.Ist, expected.ist) << name;
+  EXPECT_EQ(record.Absent, expected.absent) << name;
+  EXPECT_EQ(record.MC, expected.mc) << name;
+}
+} // namespace
+
+TEST_F(DayEvaluationTest, UsesPerDayLimitTurnsTheThirdBookingOrdinary)
+{
+  WriteDay(PlanWithoutCoreTime(), {{15, 0, 1, "", 0, WithDayLimit("1", 2), "3"}},
+           {{0, 480}, {0, 540, 15}, {0, 570}, {0, 600, 15}, {0, 630}, {0, 660, 15}, {0, 690}, {0, 1020}});
+  CTimeCalc calc;
+  Prepare(calc);
+  RunDay(calc, kDate);
+  ExpectOutcome(calc.DayRecord(), {420, 60, 15}, "uses");
+  ExpectAccounts(calc.DayRecord(), {{3, 60}}, {{1, 2}}, "uses");
+  EXPECT_EQ(calc.Evaluation().codeSlots[0].uses, 2);
+}
+
+TEST_F(DayEvaluationTest, MinutesPerDayLimitCutsTheErrandAndDropsTheNextBooking)
+{
+  // The errand of 60 minutes counts 45; the 15 beyond are no presence, and
+  // the next go with the code is an ordinary one.
+  WriteDay(PlanWithoutCoreTime(), {{16, 1, 1, "", 0, "2", WithDayLimit("3", 45)}},
+           {{0, 480}, {0, 600, 16}, {0, 660}, {0, 720, 16}, {0, 750}, {0, 1020}});
+  CTimeCalc calc;
+  Prepare(calc);
+  RunDay(calc, kDate);
+  ExpectOutcome(calc.DayRecord(), {495, 45, 16}, "minutes");
+  ExpectAccounts(calc.DayRecord(), {{3, 45}}, {}, "minutes");
+}
+
+TEST_F(DayEvaluationTest, ASixthCodeOfTheDayGoesWithoutASlot)
+{
+  std::vector<CodeRow> codes;
+  std::vector<Stamp> stamps = {{0, 480}};
+  for (int code = 41; code <= 46; ++code) {
+    codes.push_back({code, 0, 1, "", 0, "", QString::number(code - 40)});
+    const int go = 510 + 20 * (code - 41);
+    stamps.push_back({0, go, code});
+    stamps.push_back({0, go + 10});
+  }
+  stamps.push_back({0, 1020});
+  WriteDay(PlanWithoutCoreTime(), codes, stamps);
+  CTimeCalc calc;
+  Prepare(calc);
+  RunDay(calc, kDate);
+  ExpectOutcome(calc.DayRecord(), {450, 60, 46}, "sixth code");
+  ExpectAccounts(calc.DayRecord(), {{1, 10}, {2, 10}, {3, 10}, {4, 10}, {5, 10}, {6, 10}}, {}, "sixth code");
+  for (int n = 0; n < 5; ++n) {
+    EXPECT_EQ(calc.Evaluation().codeSlots[n].code, 41 + n);
+    EXPECT_EQ(calc.Evaluation().codeSlots[n].minutes, 10);
+  }
+}
+
+TEST_F(DayEvaluationTest, AmongEqualPrioritiesTheLaterCodeWinsAndNineNever)
+{
+  WriteDay(PlanWithoutCoreTime(), {{21, 0, 3}, {22, 0, 3}, {23, 0, 9}},
+           {{0, 480}, {0, 540, 21}, {0, 570}, {0, 600, 22}, {0, 630}, {0, 660, 23}, {0, 690}, {0, 1020}});
+  CTimeCalc calc;
+  Prepare(calc);
+  RunDay(calc, kDate);
+  EXPECT_EQ(calc.DayRecord().MC, 22);
+}
+
+TEST_F(DayEvaluationTest, RememberedCodeCreditedOnADayWithoutBookingsForgottenOnTheNext)
+{
+  WriteDay(PlanWithoutCoreTime(), {{24, 2, 1, "13"}}, {{0, 480}, {0, 600, 24}});
+  WriteStamps({{2, 480}, {2, 960}});
+  CTimeCalc calc;
+  Prepare(calc);
+  RunDay(calc, kDate);
+  ExpectOutcome(calc.DayRecord(), {600, 480, 24}, "the day of the booking");
+  EXPECT_EQ(calc.RememberedCode(), 24);
+
+  calc.m_bUntilToday = true;
+  RunDay(calc, DateAt(1));
+  ExpectOutcome(calc.DayRecord(), {480, 480, 24}, "a day without bookings");
+  ExpectAccounts(calc.DayRecord(), {{5, 480}}, {{2, 1}}, "a day without bookings");
+  EXPECT_TRUE(calc.m_bUntilToday);
+
+  RunDay(calc, DateAt(2));
+  ExpectOutcome(calc.DayRecord(), {450, 0, -1}, "a day with bookings");
+  EXPECT_EQ(calc.RememberedCode(), -1);
+  EXPECT_FALSE(calc.m_bUntilToday);
+}
+
+TEST_F(DayEvaluationTest, AbsenceModesAtTheLastGo)
+{
+  // 08:00-12:00 and 13:00-16:00 (420 minutes), the go at 16:00 with code 30.
+  struct ModeCase {
+    const char* name;
+    CodeRow code;
+    DayOutcome outcome;
+    Accounts times;
+    Accounts counts;
+  };
+  const std::vector<ModeCase> cases = {
+    {"0: one use, the rest of the day absent", {30, 0}, {420, 60, 30}, {}, {{2, 1}}},
+    {"1: an errand to the standard end", {30, 1}, {450, 30, 30}, {{5, 30}}, {{2, 1}}},
+    {"2: the target time at the day end", {30, 2, 1, "1"}, {900, 480, 30}, {{5, 480}}, {{2, 1}}},
+    {"2 without AbsValid1 is ordinary", {30, 2}, {420, 0, -1}, {}, {{2, 0}}},
+    {"3: filled up to the target time", {30, 3, 1, "1"}, {480, 60, 30}, {{5, 60}}, {{2, 2}}},
+    {"4: half the target time at the day end", {30, 4, 1, "1"}, {660, 240, 30}, {{5, 240}}, {{2, 0.5}}},
+    {"5: AbsHours at once, not again", {30, 5, 1, "1"}, {540, 120, 30}, {{5, 120}}, {{2, 1}}},
+    {"6: AbsHours deducted at once and at the day end", {30, 6, 1, "1"}, {180, 0, 30}, {{5, -240}}, {{2, 2}}},
+    {"7: one use", {30, 7}, {420, 0, 30}, {}, {{2, 1}}},
+  };
+  for (const ModeCase& test : cases) {
+    ResetTables();
+    WriteDay(PlanWithoutCoreTime(), {test.code}, {{0, 480}, {0, 720}, {0, 780}, {0, 960, 30}});
+    CTimeCalc calc;
+    Prepare(calc);
+    RunDay(calc, kDate);
+    ExpectOutcome(calc.DayRecord(), test.outcome, test.name);
+    ExpectAccounts(calc.DayRecord(), test.times, test.counts, test.name);
+  }
+}
+
+TEST_F(DayEvaluationTest, AbsenceModesCreditedAtTheDayEnd)
+{
+  // 08:00-13:00 less the break (270 minutes) and an absence of code 30 listed for the day.
+  struct CreditCase {
+    const char* name;
+    CodeRow code;
+    int given;      // minutes of the absence; -1: the plan's own code instead of an absence
+    DayOutcome outcome;
+    int soll;
+    Accounts times;
+    double sick;     // Hard4
+    double vacation; // Hard5
+  };
+  const std::vector<CreditCase> cases = {
+    {"0: the missing time posted", {30, 0}, 0, {270, 0, 30}, 480, {{5, 210}}, 0, 0},
+    {"1: nothing", {30, 1}, 0, {270, 0, 30}, 480, {}, 0, 0},
+    {"2: the target time, a sick day", {30, 2, 1, "I"}, 0, {750, 480, 30}, 480, {{5, 480}}, 1, 0},
+    {"2 as the plan's own code", {30, 2}, -1, {750, 480, 30}, 480, {{5, 480}}, 0, 0},
+    {"3: filled up", {30, 3}, 0, {480, 210, 30}, 480, {{5, 210}}, 0, 0},
+    {"3: the given minutes", {30, 3}, 90, {360, 90, 30}, 480, {{5, 90}}, 0, 0},
+    {"4: half the target, half a vacation day", {30, 4, 1, "H"}, 0, {510, 240, 30}, 480, {{5, 240}}, 0, 0.5},
+    {"5: AbsHours", {30, 5}, 0, {390, 120, 30}, 480, {{5, 120}}, 0, 0},
+    {"5 with Ctrl1: posted, not worked", {30, 5, 1, "", 120, "2", "5", 1}, 0, {270, 120, 30}, 480, {{5, 120}},
+     0, 0},
+    {"5 with AbsValid2: the credit is the target", {30, 5, 1, "2"}, 0, {390, 120, 30}, 120, {{5, 120}}, 0, 0},
+    {"6: AbsHours deducted", {30, 6}, 0, {150, 0, 30}, 480, {{5, -120}}, 0, 0},
+    {"7: nothing", {30, 7}, 0, {270, 0, 30}, 480, {}, 0, 0},
+  };
+  for (const CreditCase& test : cases) {
+    ResetTables();
+    DayPlanRow plan = PlanWithoutCoreTime();
+    std::vector<std::pair<int, int>> absences = {{30, test.given}};
+    if (test.given < 0) {
+      plan.functionCode = 30;
+      absences.clear();
+    }
+    WriteDay(plan, {test.code}, {{0, 480}, {0, 780}}, absences);
+    CTimeCalc calc;
+    Prepare(calc);
+    RunDay(calc, kDate);
+    const CDayResult& record = calc.DayRecord();
+    ExpectOutcome(record, test.outcome, test.name);
+    EXPECT_EQ(record.Soll, test.soll) << test.name;
+    ExpectAccounts(record, test.times, {}, test.name);
+    EXPECT_DOUBLE_EQ(record.Hard[3], test.sick) << test.name;
+    EXPECT_DOUBLE_EQ(record.Hard[4], test.vacation) << test.name;
+  }
+}
+
+TEST_F(DayEvaluationTest, AFreeDayCreditsOnlyCodesValidOnFreeDays)
+{
+  DayPlanRow plan = PlanWithoutCoreTime();
+  plan.freeDay = "T";
+  WriteDay(plan, {{30, 2}, {31, 2, 1, "4"}}, {{0, 480}, {0, 780}}, {{30, 0}, {31, 0}});
+  CTimeCalc calc;
+  Prepare(calc);
+  RunDay(calc, kDate);
+  ExpectOutcome(calc.DayRecord(), {750, 480, 31}, "free day");
+}
+
+TEST_F(DayEvaluationTest, TheDayEndCarriesIntoTheNextDaysBookingWindow)
+{
+  // Every day runs until 07:40 of the following date, without a frame.
+  DayPlanRow plan = PlanWithoutCoreTime();
+  plan.frameStart = plan.frameEnd = 0;
+  plan.dayEnd = 1900;
+  WriteDay(plan, {}, {{0, 1320}, {1, 360}, {1, 480}, {1, 960}});
+  CTimeCalc calc;
+  Prepare(calc);
+  RunDay(calc, kDate);
+  EXPECT_EQ(calc.DayRecord().Ist, 480);
+  EXPECT_DOUBLE_EQ(calc.DayRecord().Hard[10], 1900);
+  EXPECT_EQ(calc.CarriedValues().previousDayEnd, 1900);
+
+  // The next day begins at 07:40: its 06:00 go belonged to the night before.
+  RunDay(calc, DateAt(1));
+  EXPECT_EQ(calc.DayRecord().Ist, 450);
+  EXPECT_DOUBLE_EQ(calc.DayRecord().Hard[11], 460);
 }
