@@ -103,8 +103,8 @@ void NoCoreTime(DayPlanRow& plan) { plan.coreStart = plan.coreEnd = 0; }
 
 using Accounts = std::map<int, double>;
 
-const char* const kTables[] = {"dayprog", "breakgrp", "rndgroup", "cyclus", "departm", "mcdef", "bk202401",
-                               "dp202401", "shift", "dpchange", "countcorr", "absent"}; // account number (1-based) and value
+const char* const kTables[] = {"dayprog", "breakgrp", "rndgroup", "cyclus", "departm", "mcdef",
+                               "bk202401", "shift", "dpchange", "countcorr", "absent"}; // account number (1-based) and value
 } // namespace
 
 class DayEvaluationTest : public DbTest {
@@ -514,4 +514,49 @@ TEST_F(DayEvaluationTest, TheDayEndCarriesIntoTheNextDaysBookingWindow)
   RunDay(calc, DateAt(1));
   EXPECT_EQ(calc.DayRecord().Ist, 450);
   EXPECT_DOUBLE_EQ(calc.DayRecord().Hard[11], 460);
+}
+
+TEST_F(DayEvaluationTest, PlanCodesAtTheFirstBooking)
+{
+  struct PlanCase {
+    const char* name;
+    CodeRow code;
+    bool dpRow;  // a DP row of the date with a target time of 420
+    int soll;
+    int dayCode; // the day plan the day ended with
+    int mc;
+  };
+  const std::vector<PlanCase> cases = {
+    {"a day-plan change", {50, 0, 1, "", 0, "2", "", 0, 1, 2}, false, 300, 2, 50},
+    {"a shift change: the shift's time table chooses the plan", {51, 0, 1, "", 0, "2", "", 0, 4, 60}, false, 360,
+     3, 51},
+    {"a shift change: the DP row is read again", {51, 0, 1, "", 0, "2", "", 0, 4, 60}, true, 420, 3, 51},
+    {"a period-plan change for the day", {52, 0, 1, "", 0, "2", "", 0, 5, 11}, false, 300, 2, 52},
+  };
+  for (const PlanCase& test : cases) {
+    ResetTables();
+    WriteDay(PlanWithoutCoreTime(), {test.code}, {{0, 480, test.code.code}, {0, 960}});
+    for (const auto& [code, soll] : {std::pair{2, 300}, {3, 360}}) {
+      DayPlanRow plan;
+      plan.code = code;
+      plan.sollZeit = soll;
+      WriteDayPlan(plan);
+    }
+    WriteShiftPlan(60, 2, {{600, 3}, {1440, 2}});
+    WritePeriodPlan(Cycle(11, "20240101", {2}));
+    // The month's DP table exists only for the case that has a row.
+    Exec("DROP TABLE IF EXISTS dp202401");
+    if (test.dpRow)
+      AppendRow("DP202401", {{"persid", "42"}, {"date", kDate}, {"Soll", "420"}});
+    CTimeCalc calc;
+    Prepare(calc);
+    RunDay(calc, kDate);
+    const CDayResult& record = calc.DayRecord();
+    EXPECT_EQ(record.Ist, 480) << test.name;
+    EXPECT_EQ(record.Soll, test.soll) << test.name;
+    EXPECT_EQ(record.MC, test.mc) << test.name;
+    EXPECT_EQ(calc.DayState().code, test.dayCode) << test.name;
+    // The period plan of the time group is in force again for the next day.
+    EXPECT_EQ(calc.PeriodPlan().CodeAt(kDate), 1) << test.name;
+  }
 }
