@@ -560,3 +560,29 @@ TEST_F(DayEvaluationTest, PlanCodesAtTheFirstBooking)
     EXPECT_EQ(calc.PeriodPlan().CodeAt(kDate), 1) << test.name;
   }
 }
+
+TEST_F(DayEvaluationTest, CoreTimeViolationsAreMarkedInTheBookingRows)
+{
+  // The go at 10:00 leaves during the core time; the come at 10:30 returns in it.
+  WriteDay(NormalPlan(), {}, {{0, 480}, {0, 600}, {0, 630}, {0, 1020}});
+  CTimeCalc calc;
+  Prepare(calc);
+  RunDay(calc, kDate);
+  EXPECT_DOUBLE_EQ(calc.DayRecord().Hard[1], 1.0);
+  QStringList marks;
+  CDbTable rows;
+  ASSERT_TRUE(rows.Query("select Sft from bk202401 order by time", true));
+  for (bool row = !rows.NotFound(); row; row = rows.Next())
+    marks << rows.GetField("Sft").left(1);
+  EXPECT_EQ(marks, QStringList({"0", "1", "1", "0"}));
+}
+
+TEST_F(DayEvaluationTest, TheDaysAccountCorrectionsAreAdded)
+{
+  WriteDay(NormalPlan(), {}, {{0, 480}, {0, 960}});
+  AppendRow("CountCorr", {{"CardNr", "42"}, {"Datum", kDate}, {"Time5", "30"}, {"Count2", "1"}});
+  CTimeCalc calc;
+  Prepare(calc);
+  RunDay(calc, kDate);
+  ExpectAccounts(calc.DayRecord(), {{5, 30}}, {{2, 1}}, "corrections");
+}
