@@ -281,6 +281,10 @@ private:
   // Function codes.
   bool FunctionCodeStep(const QString& date, const QString& cardNr, BookingList& bookings, size_t index);
   bool AbsenceCodeStep(const CFunctionCodeData& code);
+  bool ChangeDayPlan(const CFunctionCodeData& code, const QString& date, const QString& cardNr,
+                     BookingList& bookings);
+  void ChangeShift(const CFunctionCodeData& code);
+  void ChangePeriodPlan(const CFunctionCodeData& code, const QString& date, const QString& cardNr);
   bool TakeSlot(const CFunctionCodeData& code);
   void ApplyPriority(const CFunctionCodeData& code);
   int EffectiveTime(int rounded, bool come);

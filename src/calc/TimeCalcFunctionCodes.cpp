@@ -34,43 +34,21 @@ bool CTimeCalc::FunctionCodeStep(const QString& date, const QString& cardNr, Boo
   case 0:
     inForce = AbsenceCodeStep(*code);
     break;
-  case 1: {
-    m_day.code = code->AbsCode;
-    const int dayEnd = m_dayPlan.dayEnd;
-    LoadDayProg(code->AbsCode);
-    if (dayEnd != m_dayPlan.dayEnd) {
-      ReadBookings(date, cardNr, bookings);
-      if (bookings.empty())
-        return false;
-    }
-    ApplyPriority(*code);
+  case 1:
+    if (!ChangeDayPlan(*code, date, cardNr, bookings))
+      return false;
     inForce = true;
     break;
-  }
   case 4:
+    // Shift and period plan only change the day at its first booking.
     if (m_eval.firstBooking) {
-      m_day.shiftMode = 1;
-      CShiftPlan shift;
-      if (LoadShiftPlan(code->AbsCode, shift)) {
-        m_day.code = shift.StdTp;
-        m_day.shiftTimes = shift;
-        LoadDayProg(shift.StdTp);
-      }
-      ApplyPriority(*code);
+      ChangeShift(*code);
       inForce = true;
     }
     break;
   case 5:
-    if (m_eval.firstBooking) {
-      m_eval.restoredPeriodPlan = m_timeGroup.plans.periodPlan;
-      m_eval.periodPlanSwitched = true;
-      m_day.code = -1;
-      LoadPeriodPlan(QString::number(code->AbsCode));
-      int holiday = 0;
-      int preHoliday = 0;
-      LoadDayPlanOfDate(cardNr, date, &holiday, &preHoliday);
-      ApplyPriority(*code);
-    }
+    if (m_eval.firstBooking)
+      ChangePeriodPlan(*code, date, cardNr);
     break;
   default:
     break;
@@ -86,6 +64,51 @@ bool CTimeCalc::FunctionCodeStep(const QString& date, const QString& cardNr, Boo
     m_eval.pairTexts = TextsOf(*code);
   }
   return true;
+}
+
+// false when the new plan's day end leaves the day without bookings; the
+// list read anew goes on at the same position.
+bool CTimeCalc::ChangeDayPlan(const CFunctionCodeData& code, const QString& date, const QString& cardNr,
+                              BookingList& bookings)
+{
+  m_day.code = code.AbsCode;
+  const int dayEnd = m_dayPlan.dayEnd;
+  LoadDayProg(code.AbsCode);
+  if (dayEnd != m_dayPlan.dayEnd) {
+    ReadBookings(date, cardNr, bookings);
+    if (bookings.empty())
+      return false;
+  }
+  ApplyPriority(code);
+  return true;
+}
+
+// The shift's standard plan becomes the day's plan (and is loaded, so that
+// the day is evaluated by the plan it records); its time table may choose
+// another one by the first booking's time.
+void CTimeCalc::ChangeShift(const CFunctionCodeData& code)
+{
+  m_day.shiftMode = 1;
+  CShiftPlan shift;
+  if (LoadShiftPlan(code.AbsCode, shift)) {
+    m_day.code = shift.StdTp;
+    m_day.shiftTimes = shift;
+    LoadDayProg(shift.StdTp);
+  }
+  ApplyPriority(code);
+}
+
+// The period plan counts for this day only; the day plan is decided anew from it.
+void CTimeCalc::ChangePeriodPlan(const CFunctionCodeData& code, const QString& date, const QString& cardNr)
+{
+  m_eval.restoredPeriodPlan = m_timeGroup.plans.periodPlan;
+  m_eval.periodPlanSwitched = true;
+  m_day.code = -1;
+  LoadPeriodPlan(QString::number(code.AbsCode));
+  int holiday = 0;
+  int preHoliday = 0;
+  LoadDayPlanOfDate(cardNr, date, &holiday, &preHoliday);
+  ApplyPriority(code);
 }
 
 // false when the code is dropped and the booking counts as an ordinary one.
