@@ -7,11 +7,13 @@
 #include "calc/BookingItem.h"
 #include "calc/HolidayList.h"
 #include "calc/PlanData.h"
+#include "calc/VacationYear.h"
 #include "common/data/DbTable.h"
 
 #include <QDateTime>
 #include <QString>
 #include <QStringList>
+#include <vector>
 
 class CLangText;
 
@@ -72,6 +74,19 @@ public:
   static int GetGroupMembers(int code, QStringList& fileNumbers, QStringList* names);
   // The server's password digest of the text, as HashPassword gives it.
   static QString QueryPasswordHash(const QString& text);
+
+  // The person's vacation account, one record per vacation year from the
+  // year of the start date (or of "vacstart" when later) to next year.
+  // HolidayTo is the deadline's MMDD ("0101": no carry-over; empty: the
+  // remainder is carried whole). Without a table Vacation is read with one
+  // of its own.
+  static void CalcVacation(CDbTable* vacation, const QString& startDate, const QString& person,
+                           const QString& birthday, const QString& entry, const QString& probationEnd,
+                           const QString& holidayTo, int holidayMin, std::vector<CVacationYear>& years, int mode);
+  // The same with the dates as numbers YYYYMMDD and no probation.
+  static void CalcVacationOfYear(CDbTable* vacation, int startDate, const QString& person, int birthday, int entry,
+                                 const QString& holidayTo, int holidayMin, std::vector<CVacationYear>& years,
+                                 int mode);
 
 private:
   bool SeekFunctionCode(int code);

@@ -18,3 +18,11 @@ QString PersonKeyEquals(const QString& column, const QString& cardNr)
   const bool number = converted && IsPlainInteger(cardNr);
   return column + QLatin1Char('=') + (number ? SqlLiteral(QString::number(key)) : QStringLiteral("NULL"));
 }
+
+QString NumberedColumn(const char* name, int number) { return QLatin1String(name) + QString::number(number); }
+
+QString OneDecimalText(double value)
+{
+  const QString text = QString::asprintf("%f", value);
+  return text.left(text.indexOf(QLatin1Char('.')) + 2);
+}

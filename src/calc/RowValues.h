@@ -17,3 +17,7 @@ QString SqlNumber(const QString& value);
 // serves and that matches the rows "column=42" matches. A key that is not
 // a number matches nothing.
 QString PersonKeyEquals(const QString& column, const QString& cardNr);
+// A numbered column such as Count12.
+QString NumberedColumn(const char* name, int number);
+// "%f" cut after the first decimal, not rounded: 2.96 gives "2.9".
+QString OneDecimalText(double value);

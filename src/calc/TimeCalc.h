@@ -237,6 +237,37 @@ public:
   // The function code carried to later days without bookings; -1 none.
   int& RememberedCode() { return m_nRememberedCode; }
 
+  // Results, balances and vacation (TimeCalcSaldo.cpp, TimeCalcWriteResult.cpp,
+  // TimeCalcMonthEnd.cpp, TimeCalcVacation.cpp).
+  // The accounts of Cntnames whose CNTTYPE is above 0, rebuilt per call.
+  void LoadCarriedAccounts();
+  const std::vector<CCarriedAccount>& CarriedAccounts() const { return m_carriedAccounts; }
+  // Clears in the day record every carried account of the level or below.
+  void ResetCarriedAccounts(int level);
+  // The balance from the newest valid day row on or before the date (flag
+  // 0: before it), with the carried values and accounts of that row; the
+  // date moves to the row's day (flag 0: the day after). No row back to
+  // StartCyc gives 0 and StartCyc (flag 0: the day after).
+  int GetSaldo(const QString& cardNr, QString& date, int flag);
+  // The balance at the end of yesterday, searched back one month.
+  int GetSaldoToday(const QString& cardNr);
+  // The balance carried into the date after the level resets of a month
+  // start and, on a settlement day of a flex time group, the limits.
+  int Settle(int balance, const QString& date);
+  // Kind 1 writes the record as the day row of the date (YYYYMMDD); kind 2
+  // applies the time group's month rules to a month record and writes them
+  // into the row of the month's (YYYYMM) last day. The change flag drops to
+  // 0 when the row is new or a carried account changed.
+  void WriteDayResult(CDayResult* record, const QString& date, int kind, int* changeFlag = nullptr);
+  // Adds what the record changes against the stored row to the person's chexcnt row.
+  void UpdateCheckedAccounts(const QString& date, int recNo, const CDayResult& record);
+  // Stores the computed account of the date's vacation year in the person's Vacation row.
+  void UpdateVacationAccount(const QString& person, const QString& date);
+  // Marks planned vacation in the day rows of future days and keeps the planned totals in step.
+  void PlanVacationDays(const QString& first, const QString& last, const QString& person);
+  int SavedTimeCorrection() const { return m_nSavedTimeCorrection; }
+  int& Hard15Value() { return m_nHard15; }
+
 private:
   int PartTime(int minutes) const;
   CHolidayCheck NoteHolidays(const QString& date, int* holiday, int* preHoliday);
@@ -295,6 +326,16 @@ private:
   void CreditDayCodes(bool withBookings);
   void CreditDayCode(int code, int given);
   CDayEvaluation m_eval;
+
+  // Results, balances and vacation.
+  bool ReadLastValidRow(const QString& cardNr, QString& date, int& balance);
+  bool IsSettlementDay(const QString& date, bool monthStart) const;
+  void WriteDayRow(const CDayResult& record, const QString& date, int* changeFlag);
+  FieldValues DayRowValues(const CDayResult& record, bool flexUsed) const;
+  void BookVacationChange(const CDayResult& record, const QString& date, double change, double amount, bool planned);
+  void WriteFlexRow(const QString& cardNr, const QString& date);
+  void WriteMonthEnd(const CDayResult& month, const QString& yearMonth);
+  void PlanVacationDay(const QString& date, const QString& person);
 
   // The progress window.
   ICalcProgress* m_pProgress = nullptr;

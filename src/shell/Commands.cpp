@@ -122,7 +122,7 @@ const CommandRight* FindCommandRight(int id)
     {32838, "MPK000", FullOnly}, {32787, "MPG001", NotNone},  {32805, "MPG002", NotNone},
     {32786, "MPG003", NotNone},  {32834, "MPG004", NotNone},  {32789, "MPG005", NotNone},
     {32839, "MPG006", NotNone},  {32859, "MPM001", NotNone},  {32837, "MPM001", NotNone},
-    {32831, "MPM001", FullOnly},
+    {32831, "MPM001", FullOnly}, {32827, "MPO00B", NotNone},  {32848, "MPO002", NotNone},
   };
   return FindById(rights, id);
 }

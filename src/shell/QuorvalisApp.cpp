@@ -14,6 +14,7 @@
 #include "shell/ServiceAccount.h"
 #include "shell/ShellRegistry.h"
 #include "shell/TerminalLibrary.h"
+#include "shell/UserWindows.h"
 #include "shell/VisualManager.h"
 
 #include <QScreen>
@@ -56,6 +57,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   InstallWidgetPrompts();
   InstallViewerPrompts();
   RegisterRulesWindows();
+  RegisterUserWindows();
   SetApplicationTitle(QStringLiteral("Quorvalis"));
   QString error;
   if (!m_database.Open(&error)) {

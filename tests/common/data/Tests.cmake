@@ -11,3 +11,4 @@ add_executable(qv_append_rows_child ${CMAKE_CURRENT_LIST_DIR}/AppendRowsChild.cp
 target_link_libraries(qv_append_rows_child PRIVATE qv_common_data)
 add_dependencies(qv_dbtable_tests qv_append_rows_child)
 target_compile_definitions(qv_dbtable_tests PRIVATE QV_APPEND_ROWS_CHILD="$<TARGET_FILE:qv_append_rows_child>")
+qv_add_test(qv_vacation_rule_tests LABEL db SOURCES VacationRuleHolderTest.cpp LIBS qv_common_data)

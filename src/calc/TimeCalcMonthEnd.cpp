@@ -1,0 +1,100 @@
+// The month end of a time group: the five sum tiers of the month's actual
+// time and the time-group formulas, applied to the month's sums and written
+// as changes into the row of the month's last day; checked minutes come
+// out of that day's balance and are kept in its Hard10.
+#include "calc/TimeCalc.h"
+
+#include "calc/RowValues.h"
+#include "common/format/DateUtil.h"
+#include "common/format/NumberFormat.h"
+#include "common/format/TextUtil.h"
+
+#include <algorithm>
+#include <array>
+
+namespace {
+constexpr int kCounts = 40;
+constexpr int kTimes = 50;
+constexpr int kTiers = 5;
+constexpr int kNoLimit = 99999;
+
+// This month's thresholds: a first threshold of 0 stands for the month's
+// target when the second is set; when both are 0 the second does.
+std::array<int, kTiers> MonthThresholds(const std::array<CSumRule, 5>& sums, int target)
+{
+  std::array<int, kTiers> thresholds{};
+  for (int i = 0; i < kTiers; ++i)
+    thresholds[i] = sums[i].threshold;
+  if (thresholds[0] == 0) {
+    if (thresholds[1] != 0)
+      thresholds[0] = target;
+    else
+      thresholds[1] = target;
+  }
+  return thresholds;
+}
+} // namespace
+
+void CTimeCalc::WriteMonthEnd(const CDayResult& month, const QString& yearMonth)
+{
+  if (month.Ist <= 0 || yearMonth.size() != 6 || !IsAllDigits(yearMonth) || !IsPlainInteger(month.cardNr))
+    return;
+  const QString lastDay = yearMonth + QString::asprintf("%02d", DaysInMonthOfDate(yearMonth + QStringLiteral("01")));
+  CDbTable row;
+  if (!row.Open(QStringLiteral("ct") + yearMonth) || !row.SeekKey(month.cardNr, lastDay))
+    return;
+
+  CDayResult local;
+  local.cardNr = month.cardNr;
+  local.Hard[5] = month.Hard[5];
+  local.Ist = month.Ist;
+  local.Soll = month.Soll;
+  local.DSaldo = local.Saldo = month.Saldo;
+  local.Count = month.Count;
+  local.Time = month.Time;
+
+  const std::array<int, kTiers> thresholds = MonthThresholds(m_timeGroup.sums, month.Soll);
+  int checkedMinutes = 0;
+  for (int i = 0; i < kTiers; ++i) {
+    const int limit = i < kTiers - 1 && thresholds[i + 1] > thresholds[i] ? thresholds[i + 1] - thresholds[i] : kNoLimit;
+    if (month.Ist <= thresholds[i])
+      continue;
+    const int minutes = std::min(month.Ist - thresholds[i], limit);
+    PostAccounts(&local, minutes, QString(), m_timeGroup.sums[i].text, QString(), false);
+    if (m_timeGroup.sums[i].flag.startsWith(QLatin1Char('1')))
+      checkedMinutes += minutes;
+  }
+
+  const int savedBefore = m_carried.savedTimeSum;
+  const int balanceBefore = local.DSaldo;
+  RunFormulaSet(m_timeGroup.formulas, lastDay, &local, 2);
+  m_dayRecord.Hard[5] = local.Hard[5];
+  m_nSavedTimeCorrection += m_carried.savedTimeSum - savedBefore;
+  local.Hard[7] = m_dayRecord.Hard[7] = m_carried.savedTimeSum;
+  m_dayRecord.Saldo += local.DSaldo - balanceBefore;
+
+  FieldValues values;
+  for (int n = 0; n < kTimes; ++n)
+    if (local.Time[n] != month.Time[n]) {
+      const QString column = NumberedColumn("Time", n + 1);
+      values.emplace_back(column, QString::number(FieldInt(row, column) + local.Time[n] - month.Time[n]));
+    }
+  for (int n = 0; n < kCounts; ++n)
+    if (local.Count[n] != month.Count[n]) {
+      const QString column = NumberedColumn("Count", n + 1);
+      values.emplace_back(column, FormatNumberMask(row.GetField(column).toDouble() + local.Count[n] - month.Count[n],
+                                                   QStringLiteral("#.#")));
+    }
+  int balance = local.Saldo;
+  const int difference = FieldInt(row, QStringLiteral("Hard10")) - checkedMinutes;
+  if (difference != 0) {
+    balance = FieldInt(row, QStringLiteral("Saldo")) + difference;
+    values.emplace_back(QStringLiteral("Hard10"), QString::number(difference < 0 ? -difference : 0));
+    m_dayRecord.Saldo += difference;
+  }
+  values.emplace_back(QStringLiteral("Saldo"), QString::number(balance));
+  values.emplace_back(QStringLiteral("Hard6"), OneDecimalText(local.Hard[5]));
+  values.emplace_back(QStringLiteral("Hard8"), OneDecimalText(local.Hard[7]));
+  // One statement: the row never holds half of the month end.
+  row.UpdateRow(values);
+}

@@ -1,0 +1,164 @@
+// The vacation account in the calculation: the computed figures of a
+// vacation year stored in the person's Vacation row, and planned vacation
+// on future days marked in their day rows with the planned totals in step.
+#include "calc/TimeCalc.h"
+
+#include "calc/CalcHelper.h"
+#include "calc/RowValues.h"
+#include "calc/VacationYear.h"
+#include "common/data/GeneralOptions.h"
+#include "common/data/TableColumns.h"
+#include "common/format/DateUtil.h"
+#include "common/format/NumberFormat.h"
+#include "common/format/TextUtil.h"
+
+#include <QSet>
+
+namespace {
+constexpr int kNoBalance = -60039;
+
+// "%f" cut after the second decimal.
+QString TwoDecimals(double value)
+{
+  QString text = QString::asprintf("%f", value);
+  CutToTwoDecimals(text);
+  return text;
+}
+
+// The result columns of a vacation year as the Vacation row stores them.
+FieldValues VacationResultValues(const CVacationYear& year)
+{
+  return {
+    {QStringLiteral("r_takeover"), TwoDecimals(year.takeover)},
+    {QStringLiteral("r_holidays"), TwoDecimals(year.entitlement)},
+    {QStringLiteral("r_addextra"), TwoDecimals(year.serviceExtra + year.ageExtra)},
+    {QStringLiteral("r_add"), TwoDecimals(year.Add)},
+    {QStringLiteral("r_corr"), TwoDecimals(year.Correction)},
+    {QStringLiteral("r_all"), TwoDecimals(year.total)},
+    {QStringLiteral("r_taken"), TwoDecimals(year.Taken + year.TakenBef)},
+    {QStringLiteral("r_fromleft"), TwoDecimals(year.fromLeft)},
+    {QStringLiteral("r_planned"), TwoDecimals(year.Planed + year.PlanedBef)},
+    {QStringLiteral("r_left"), TwoDecimals(year.left)},
+    {QStringLiteral("date_time"), CurrentLocalDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+  };
+}
+
+// Only the columns the row has: the result columns come with a schema
+// upgrade and date_time with none, and a missing one must not cost the rest.
+FieldValues ColumnsOfRow(CDbTable& row, const FieldValues& values)
+{
+  QSet<QString> names;
+  for (int column = 0; column < row.FieldCount(); ++column)
+    names.insert(row.GetFieldName(column).toLower());
+  FieldValues present;
+  for (const auto& value : values)
+    if (names.contains(value.first))
+      present.push_back(value);
+  return present;
+}
+} // namespace
+
+void CTimeCalc::UpdateVacationAccount(const QString& person, const QString& date)
+{
+  CDbTable persons;
+  if (!persons.Query(QStringLiteral("select * from persstam where filenr=") + SqlNumber(person), true)
+      || persons.NotFound())
+    return;
+  const QString birthday = persons.GetField(QStringLiteral("Birthday"));
+  const QString entry = persons.GetField(QStringLiteral("Entry"));
+  const int mode = VacationYearMode(FieldInt(persons, QStringLiteral("HCT")), birthday, entry);
+  const CVacationDeadline deadline = ReadVacationDeadline(FieldInt(persons, QStringLiteral("Dptmt")));
+  const int year = VacationYearOf(date, mode, birthday, entry);
+
+  CDbTable vacation;
+  if (!OpenOrCreateTable(vacation, QStringLiteral("Vacation")))
+    return;
+  std::vector<CVacationYear> years;
+  CCalcHelper::CalcVacation(&vacation, persons.GetField(QStringLiteral("StartCyc")), person, birthday, entry,
+                            persons.GetField(QStringLiteral("Probation")), deadline.monthDay, deadline.minimum, years,
+                            mode);
+  const auto found = std::find_if(years.begin(), years.end(), [year](const CVacationYear& y) { return y.year == year; });
+  if (found == years.end() || !SeekVacationRow(vacation, person, year))
+    return;
+  vacation.UpdateRow(ColumnsOfRow(vacation, VacationResultValues(*found)));
+}
+
+void CTimeCalc::PlanVacationDays(const QString& first, const QString& last, const QString& person)
+{
+  if (!IsPlainInteger(person) || first.size() != 8 || !IsAllDigits(first) || last.size() != 8 || !IsAllDigits(last))
+    return;
+  QString date = first;
+  while (date <= last) {
+    PlanVacationDay(date, person);
+    QString next = date;
+    if (NextDay(next) == 1 && next <= last)
+      UpdateVacationAccount(person, date);
+    date = next;
+  }
+  UpdateVacationAccount(person, last);
+}
+
+// The day's planned vacation from its absences, marked in its day row.
+void CTimeCalc::PlanVacationDay(const QString& date, const QString& person)
+{
+  CDayResult scratch;
+  ResetDayAccounts(scratch, Carried::Keep);
+  m_day.code = m_day.previousCode = -1;
+  LoadDayPlanOfDate(person, date, nullptr, nullptr);
+  // Only the scratch record takes the credit: the splits, flex slots and
+  // carried sums belong to the days the calculation evaluates.
+  const std::deque<CDayResult> splits = m_splits;
+  const FlexTable flex = m_flex;
+  const CCarriedValues carried = m_carried;
+  const int code = EvalAbsences(scratch, date, 1);
+  m_splits = splits;
+  m_flex = flex;
+  m_carried = carried;
+  const double days = scratch.Hard[4];
+  const QString mark = days <= 0 ? QString() : days < 1 ? QStringLiteral("H") : QStringLiteral("P");
+
+  CDbTable row;
+  if (!OpenOrCreateTable(row, MonthTableName(QStringLiteral("ct"), date)))
+    return;
+  FieldValues values = {{QStringLiteral("MC"), code}, {QStringLiteral("Saldo"), kNoBalance}};
+  bool changed = false;
+  bool removed = false;
+  bool half = mark == QLatin1String("H");
+  if (row.SeekKey(person, date)) {
+    const QString stored = row.GetField(QStringLiteral("Hard5"));
+    const bool planned = stored.startsWith(QLatin1Char('P')) || stored.startsWith(QLatin1Char('H'));
+    if (planned && days == 0) {
+      values.emplace_back(QStringLiteral("Hard5"), QStringLiteral("0"));
+      changed = removed = true;
+      half = stored.startsWith(QLatin1Char('H'));
+    } else if (!planned && days != 0) {
+      values.emplace_back(QStringLiteral("Hard5"), mark);
+      changed = true;
+    }
+    row.UpdateRow(values);
+  } else {
+    if (days != 0)
+      values.emplace_back(QStringLiteral("Hard5"), mark);
+    values.emplace_back(QStringLiteral("all"), QStringLiteral("F"));
+    values.emplace_back(QStringLiteral("Datum"), date);
+    values.emplace_back(QStringLiteral("correction"), QStringLiteral("F"));
+    values.emplace_back(QStringLiteral("CardNr"), person);
+    row.AppendRow(values);
+    changed = true;
+  }
+  if (!changed)
+    return;
+
+  double amount = ReadGeneralOptionInt(QStringLiteral("VacationFo")) != 0 ? m_day.targetTime / 60.0 : 1.0;
+  if (half)
+    amount /= 2;
+  const QString column = BeforeDeadline(ReadVacationDeadline(m_person.department), date) ? QStringLiteral("PlanedBef")
+                                                                                          : QStringLiteral("Planed");
+  const double change = removed ? -amount : days > 0 ? amount : 0.0;
+  const int year = VacationYearOf(date, m_person.vacationYearMode, m_person.Birthday, m_person.Entry);
+  CDbTable vacation;
+  if (SeekVacationRow(vacation, person, year))
+    vacation.UpdateRow({{column, vacation.GetField(column).toDouble() + change}});
+  else if (vacation.QueryRan())
+    vacation.AppendRow({{QStringLiteral("PersId"), person}, {QStringLiteral("Year"), year}, {column, change}});
+}

@@ -1,0 +1,270 @@
+// Writing a calculated day: the day row of the month table ct, the vacation
+// account kept in step with the day's vacation value, the changes of a
+// checked day, the project day rows and the day's flex accounts.
+#include "calc/TimeCalc.h"
+
+#include "calc/RowValues.h"
+#include "calc/VacationYear.h"
+#include "common/data/GeneralOptions.h"
+#include "common/data/TableColumns.h"
+#include "common/format/NumberFormat.h"
+
+#include <array>
+
+namespace {
+constexpr int kCounts = 40;
+constexpr int kTimes = 50;
+constexpr int kFlexSlots = 20;
+
+double FieldDouble(CDbTable& row, const QString& column) { return row.GetField(column).toDouble(); }
+
+// The carried accounts' values as a row holds them.
+std::vector<double> CarriedValuesOfRow(CDbTable& row, const std::vector<CCarriedAccount>& accounts)
+{
+  std::vector<double> values;
+  for (const CCarriedAccount& account : accounts)
+    values.push_back(account.timeFlag ? FieldInt(row, NumberedColumn("Time", account.index + 1))
+                                      : FieldDouble(row, NumberedColumn("Count", account.index + 1)));
+  return values;
+}
+
+// What the stored day row held before it is overwritten.
+struct StoredDay {
+  bool found = false;
+  int recNo = -1;
+  int hard13 = 0;
+  int soll = 0;
+  double vacation = 0.0; // the number in Hard5
+  bool vacationChanged = false;
+  bool planned = false; // Hard5 held "P" or "H"
+  bool halfDay = false;
+  std::vector<double> carried;
+};
+
+StoredDay ReadStoredDay(CDbTable& row, const CDayResult& record, const std::vector<CCarriedAccount>& accounts)
+{
+  StoredDay stored;
+  stored.found = true;
+  stored.recNo = row.GetRecNo();
+  stored.hard13 = FieldInt(row, QStringLiteral("Hard13"));
+  stored.soll = FieldInt(row, QStringLiteral("Soll"));
+  const QString hard5 = row.GetField(QStringLiteral("Hard5"));
+  const double number = hard5.toDouble();
+  const double vacation = record.Hard[4];
+  stored.vacation = number;
+  stored.vacationChanged = vacation != number;
+  stored.planned = hard5.startsWith(QLatin1Char('P')) || hard5.startsWith(QLatin1Char('H'));
+  // A full day that became a half one changes by half a day too.
+  stored.halfDay = hard5.startsWith(QLatin1Char('H')) || (number > 0 && number < 1) || (vacation > 0 && vacation < 1);
+  stored.carried = CarriedValuesOfRow(row, accounts);
+  return stored;
+}
+
+bool ValidDay(const QString& cardNr, const QString& date) { return IsPlainInteger(cardNr) && IsPlainInteger(date) && date.size() == 8; }
+} // namespace
+
+void CTimeCalc::WriteDayResult(CDayResult* record, const QString& date, int kind, int* changeFlag)
+{
+  if (kind == 1)
+    WriteDayRow(*record, date, changeFlag);
+  else if (kind == 2)
+    WriteMonthEnd(*record, date);
+}
+
+FieldValues CTimeCalc::DayRowValues(const CDayResult& record, bool flexUsed) const
+{
+  FieldValues values;
+  for (int n = 0; n < kCounts; ++n)
+    values.emplace_back(NumberedColumn("Count", n + 1), FormatNumberMask(record.Count[n], QStringLiteral("#.#")));
+  for (int n = 0; n < kTimes; ++n)
+    values.emplace_back(NumberedColumn("Time", n + 1), QString::number(record.Time[n]));
+  for (int n : {1, 2, 3, 4, 5, 11, 12})
+    values.emplace_back(NumberedColumn("Hard", n), OneDecimalText(record.Hard[n - 1]));
+  if (m_bNoBalance) {
+    for (int n : {6, 7, 8})
+      values.emplace_back(NumberedColumn("Hard", n), OneDecimalText(record.Hard[n - 1]));
+  } else {
+    values.emplace_back(QStringLiteral("Saldo"), QString::number(record.Saldo));
+    values.emplace_back(QStringLiteral("Ist"), QString::number(record.Ist));
+    values.emplace_back(QStringLiteral("DSaldo"), QString::number(record.DSaldo));
+    values.emplace_back(QStringLiteral("Soll"), QString::number(record.Soll));
+    values.emplace_back(QStringLiteral("Hard6"), QString::number(m_carried.cappingSum));
+    values.emplace_back(QStringLiteral("Hard7"), QString::number(m_carried.raisingSum));
+    values.emplace_back(QStringLiteral("Hard8"), QString::number(m_carried.savedTimeSum));
+  }
+  values.emplace_back(QStringLiteral("Hard9"), QString::number(m_day.code));
+  values.emplace_back(QStringLiteral("MC"), QString::number(record.MC));
+  values.emplace_back(QStringLiteral("Absent"), QString::number(record.Absent));
+  values.emplace_back(QStringLiteral("Hard10"), QStringLiteral("0"));
+  values.emplace_back(QStringLiteral("Hard14"), flexUsed ? QStringLiteral("1") : QStringLiteral("0"));
+  values.emplace_back(QStringLiteral("Hard15"), QString::number(m_nHard15));
+  return values;
+}
+
+void CTimeCalc::WriteDayRow(const CDayResult& record, const QString& date, int* changeFlag)
+{
+  const QString& cardNr = record.cardNr;
+  CDbTable table;
+  if (!ValidDay(cardNr, date) || !OpenOrCreateTable(table, MonthTableName(QStringLiteral("ct"), date)))
+    return;
+  StoredDay stored;
+  if (table.SeekKey(cardNr, date)) {
+    stored = ReadStoredDay(table, record, m_carriedAccounts);
+    const int savedTime = m_bNoBalance ? static_cast<int>(record.Hard[7]) : m_carried.savedTimeSum;
+    m_nSavedTimeCorrection = savedTime - FieldInt(table, QStringLiteral("Hard8"));
+  } else {
+    stored.vacationChanged = record.Hard[4] != 0;
+    stored.halfDay = record.Hard[4] == 0.5;
+    if (changeFlag)
+      *changeFlag = 0;
+  }
+
+  // Counted in days, a changed target alone changes no vacation day.
+  const bool inHours = ReadGeneralOptionInt(QStringLiteral("VacationFo")) != 0;
+  if (stored.vacationChanged || (inHours && stored.soll != record.Soll && record.Hard[4] > 0)) {
+    double amount = 1.0;
+    if (inHours)
+      amount = (stored.vacationChanged ? record.Soll : record.Soll - stored.soll) / 60.0;
+    if (stored.halfDay)
+      amount /= 2;
+    // Taken follows the direction of the change; an unchanged value books the change of the target.
+    const bool grows = record.Hard[4] != stored.vacation ? record.Hard[4] > stored.vacation : record.Hard[4] > 0;
+    BookVacationChange(record, date, grows ? amount : -amount, amount, stored.planned);
+  }
+  if (stored.hard13 != 0)
+    UpdateCheckedAccounts(date, stored.recNo, record);
+
+  // The row is written whole: a new one in one INSERT, a stored one in one UPDATE.
+  const bool flexUsed = m_flex[0].code != 0;
+  FieldValues values = DayRowValues(record, flexUsed);
+  if (stored.found) {
+    table.UpdateRow(values);
+  } else {
+    values.emplace_back(QStringLiteral("all"), QStringLiteral("F"));
+    values.emplace_back(QStringLiteral("Datum"), date);
+    values.emplace_back(QStringLiteral("correction"), QStringLiteral("F"));
+    values.emplace_back(QStringLiteral("CardNr"), cardNr);
+    table.AppendRow(values);
+  }
+
+  if (!m_splits.empty()) {
+    WriteProjectRows(date);
+  } else {
+    CDbTable projects;
+    if (projects.Open(MonthTableName(QStringLiteral("cj"), date)))
+      projects.ExecuteSql(QStringLiteral("delete from ") + projects.TableName() + QStringLiteral(" where ")
+                          + PersonKeyEquals(QStringLiteral("cardnr"), cardNr) + QStringLiteral(" AND datum=")
+                          + SqlLiteral(date));
+  }
+
+  if (!table.SeekKey(cardNr, date)) {
+    if (changeFlag)
+      *changeFlag = 1;
+  } else if (changeFlag && *changeFlag != 0 && stored.carried != CarriedValuesOfRow(table, m_carriedAccounts)) {
+    *changeFlag = 0;
+  }
+  WriteFlexRow(cardNr, date);
+}
+
+// The day's vacation value changed (days or hours): taken grows or shrinks
+// by the change, a plan it replaces is taken off by the amount, in the
+// columns before or after the department's deadline; then the account is
+// recomputed.
+void CTimeCalc::BookVacationChange(const CDayResult& record, const QString& date, double change, double amount,
+                                   bool planned)
+{
+  const bool before = BeforeDeadline(ReadVacationDeadline(m_person.department), date);
+  const QString takenColumn = before ? QStringLiteral("TakenBef") : QStringLiteral("Taken");
+  const QString plannedColumn = before ? QStringLiteral("PlanedBef") : QStringLiteral("Planed");
+  const int year = VacationYearOf(date, m_person.vacationYearMode, m_person.Birthday, m_person.Entry);
+  CDbTable vacation;
+  if (SeekVacationRow(vacation, record.cardNr, year)) {
+    FieldValues values;
+    if (planned)
+      values.emplace_back(plannedColumn, QString::asprintf("%f", FieldDouble(vacation, plannedColumn) - amount));
+    values.emplace_back(takenColumn, FieldDouble(vacation, takenColumn) + change);
+    vacation.UpdateRow(values);
+  } else if (vacation.QueryRan()) {
+    vacation.AppendRow({{QStringLiteral("PersId"), record.cardNr}, {QStringLiteral("Year"), year}, {takenColumn, change}});
+  }
+  UpdateVacationAccount(record.cardNr, date);
+}
+
+void CTimeCalc::WriteFlexRow(const QString& cardNr, const QString& date)
+{
+  CDbTable table;
+  const QString name = MonthTableName(QStringLiteral("fc"), date);
+  if (m_flex[0].code == 0) {
+    if (table.Open(name) && table.SeekKey(cardNr, date))
+      table.Delete(true);
+    return;
+  }
+  if (!OpenOrCreateTable(table, name))
+    return;
+  FieldValues values;
+  int k = 0;
+  for (const CFlexSlot& slot : m_flex) {
+    if (slot.value == 0)
+      continue;
+    ++k;
+    values.emplace_back(NumberedColumn("flex", k), OneDecimalText(slot.value));
+    values.emplace_back(NumberedColumn("name", k), QString::number(slot.code));
+  }
+  while (k < kFlexSlots) {
+    ++k;
+    values.emplace_back(NumberedColumn("flex", k), OneDecimalText(0));
+    values.emplace_back(NumberedColumn("name", k), QStringLiteral("0"));
+  }
+  if (table.SeekKey(cardNr, date)) {
+    table.UpdateRow(values);
+    return;
+  }
+  values.emplace_back(QStringLiteral("Datum"), date);
+  values.emplace_back(QStringLiteral("CardNr"), cardNr);
+  table.AppendRow(values);
+}
+
+void CTimeCalc::UpdateCheckedAccounts(const QString& date, int recNo, const CDayResult& record)
+{
+  CDbTable stored;
+  if (!ValidDay(record.cardNr, date)
+      || !stored.Query(QStringLiteral("select * from ") + MonthTableName(QStringLiteral("ct"), date)
+                           + QStringLiteral(" where rec_num=") + QString::number(recNo),
+                       true)
+      || stored.NotFound())
+    return;
+  std::array<double, kCounts> counts{};
+  std::array<int, kTimes + 3> times{}; // the times, then Ist, DSaldo and Soll
+  const std::array<QString, 3> totals = {QStringLiteral("ist"), QStringLiteral("dsaldo"), QStringLiteral("soll")};
+  const std::array<int, 3> recordTotals = {record.Ist, record.DSaldo, record.Soll};
+  bool changed = false;
+  for (int n = 0; n < kCounts; ++n)
+    changed |= (counts[n] = record.Count[n] - FieldDouble(stored, NumberedColumn("Count", n + 1))) != 0;
+  for (int n = 0; n < kTimes; ++n)
+    changed |= (times[n] = record.Time[n] - FieldInt(stored, NumberedColumn("Time", n + 1))) != 0;
+  for (int n = 0; n < 3; ++n)
+    changed |= (times[kTimes + n] = recordTotals[n] - FieldInt(stored, totals[n])) != 0;
+  if (!changed)
+    return;
+
+  CDbTable checked;
+  if (!OpenOrCreateTable(checked, QStringLiteral("chexcnt")))
+    return;
+  const bool found = checked.SeekKey(record.cardNr, date);
+  FieldValues values;
+  for (int n = 0; n < kCounts; ++n) {
+    const QString column = NumberedColumn("Count", n + 1);
+    values.emplace_back(column, FormatNumberMask(counts[n] + (found ? FieldDouble(checked, column) : 0.0), QStringLiteral("#.#")));
+  }
+  for (int n = 0; n < kTimes + 3; ++n) {
+    const QString column = n < kTimes ? NumberedColumn("Time", n + 1) : totals[n - kTimes];
+    values.emplace_back(column, QString::number(times[n] + (found ? FieldInt(checked, column) : 0)));
+  }
+  if (found) {
+    checked.UpdateRow(values);
+    return;
+  }
+  values.emplace_back(QStringLiteral("Datum"), date);
+  values.emplace_back(QStringLiteral("CardNr"), record.cardNr);
+  checked.AppendRow(values);
+}

@@ -1,0 +1,60 @@
+#include "calc/VacationYear.h"
+
+#include "calc/RowValues.h"
+#include "common/data/DbTable.h"
+#include "common/data/TableColumns.h"
+#include "common/format/TextUtil.h"
+
+namespace {
+QString MonthAndDay(const QString& date) { return date.mid(4, 4); }
+} // namespace
+
+int VacationYearMode(int mode, const QString& birthday, const QString& entry)
+{
+  if (mode == 1)
+    return birthday.mid(4, 2) == QLatin1String("01") ? 0 : 1;
+  if (mode == 2)
+    return entry.mid(4, 2) == QLatin1String("01") ? 0 : 2;
+  return 0;
+}
+
+int VacationYearOf(const QString& date, int mode, const QString& birthday, const QString& entry)
+{
+  const int year = LeadingInt(QStringView(date).left(4));
+  switch (VacationYearMode(mode, birthday, entry)) {
+  case 1:
+    return MonthAndDay(date) < MonthAndDay(birthday) ? year - 1 : year;
+  case 2:
+    return MonthAndDay(date) < MonthAndDay(entry) ? year - 1 : year;
+  default:
+    return year;
+  }
+}
+
+CVacationDeadline ReadVacationDeadline(int department)
+{
+  CVacationDeadline deadline;
+  CDbTable row;
+  if (!row.Query(QStringLiteral("select holidayto,holidaymin from Deps where code =%1").arg(department), true)
+      || row.NotFound())
+    return deadline;
+  const QString holidayTo = row.GetField(QStringLiteral("holidayto"));
+  if (!holidayTo.trimmed().isEmpty())
+    deadline.monthDay = holidayTo.right(4);
+  deadline.minimum = FieldInt(row, QStringLiteral("holidaymin"));
+  return deadline;
+}
+
+bool BeforeDeadline(const CVacationDeadline& deadline, const QString& date)
+{
+  return deadline.monthDay > date.right(4);
+}
+
+bool SeekVacationRow(CDbTable& table, const QString& person, int year)
+{
+  return OpenOrCreateTable(table, QStringLiteral("Vacation"))
+         && table.Query(QStringLiteral("select * from vacation where ") + PersonKeyEquals(QStringLiteral("persid"), person)
+                            + QStringLiteral(" and year=") + QString::number(year),
+                        true)
+         && !table.NotFound();
+}
