@@ -1,12 +1,24 @@
 #include "rules/RulesWindows.h"
 
+#include "rules/BreakPlanDlg.h"
 #include "rules/FunctionCodeDlg.h"
+#include "rules/RoundingPlanDlg.h"
 #include "shell/ShellRegistry.h"
+
+namespace {
+template <class Dialog>
+void RegisterDialog(const char* name)
+{
+  ShellRegistry().RegisterModal(QString::fromLatin1(name), [](QWidget* parent, int) {
+    Dialog dialog(parent);
+    return dialog.DoModal();
+  });
+}
+} // namespace
 
 void RegisterRulesWindows()
 {
-  ShellRegistry().RegisterModal(QStringLiteral("CFunctionCodeDlg"), [](QWidget* parent, int) {
-    CFunctionCodeDlg dialog(parent);
-    return dialog.DoModal();
-  });
+  RegisterDialog<CFunctionCodeDlg>("CFunctionCodeDlg");
+  RegisterDialog<CBreakPlanDlg>("CBreakPlanDlg");
+  RegisterDialog<CRoundingPlanDlg>("CRoundingPlanDlg");
 }

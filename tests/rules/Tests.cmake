@@ -1,2 +1,7 @@
 qv_add_test(qv_function_code_tests LABEL unit SOURCES FunctionCodeTest.cpp LIBS qv_rules)
 qv_add_test(qv_function_code_dlg_tests LABEL db GUI SOURCES FunctionCodeDlgTest.cpp LIBS qv_rules qv_calc)
+qv_add_test(qv_overtime_sum_tests LABEL gui SOURCES OvertimeSumTest.cpp LIBS qv_rules)
+qv_add_test(qv_break_plan_dlg_tests LABEL db GUI SOURCES BreakPlanDlgTest.cpp LIBS qv_rules)
+qv_add_test(qv_rounding_plan_tests LABEL db SOURCES RoundingPlanTest.cpp LIBS qv_rules)
+qv_add_test(qv_rounding_plan_dlg_tests LABEL db GUI SOURCES RoundingPlanDlgTest.cpp LIBS qv_rules)
+qv_add_test(qv_formula_editor_tests LABEL db GUI SOURCES FormulaEditorTest.cpp LIBS qv_rules)
