@@ -10,6 +10,7 @@
 #include "calc/BookingItem.h"
 #include "calc/CalcCache.h"
 #include "calc/CarriedAccount.h"
+#include "calc/DayEvaluation.h"
 #include "calc/DayResult.h"
 #include "calc/FlexSlot.h"
 #include "calc/HolidayList.h"
@@ -213,6 +214,29 @@ public:
   void RunFormulaSet(std::span<const QString> formulas, const QString& date, CDayResult* record, int filterMode);
   int& PresenceSpan() { return m_nPresenceSpan; }
 
+  // Day evaluation (TimeCalcEvaluate.cpp, TimeCalcBreaks.cpp,
+  // TimeCalcFunctionCodes.cpp, TimeCalcAccountWindows.cpp).
+  // Pairs the person's bookings of the date by alternation into the day
+  // record's actual time, breaks, absences, function code and accounts.
+  // The driver has reset the record and listed the day's absences before.
+  void EvaluateDay(const QString& date, const QString& cardNr);
+  // 1 inside the core time and outside every break window.
+  int IsInCoreTime(int time) const;
+  // The break minutes that automatic break mode counts in the gap from a
+  // go to a come; notes the breaks taken in either mode.
+  int CountBreakGap(int lastGo, int come);
+  // Takes the breaks that a presence owes from the actual time.
+  void DeductBreaks(int come, int go);
+  // The day plan of the shift time table for a first booking; -1 none.
+  int ShiftPlanByTime(int time) const;
+  // Posts an absence span less the break slots inside it; returns what counted.
+  int PostAbsenceSpan(int from, int to, int lastCome, int gapBreak, const CAccountTexts& texts);
+  void PostAccountWindows(int come, int go, bool final);
+  void PostOvertimeBands();
+  const CDayEvaluation& Evaluation() const { return m_eval; }
+  // The function code carried to later days without bookings; -1 none.
+  int& RememberedCode() { return m_nRememberedCode; }
+
   // Results, balances and vacation (TimeCalcSaldo.cpp, TimeCalcWriteResult.cpp,
   // TimeCalcMonthEnd.cpp, TimeCalcVacation.cpp).
   // The accounts of Cntnames whose CNTTYPE is above 0, rebuilt per call.
@@ -266,6 +290,42 @@ private:
   CFormulaCell FormulaCell(const CFormulaOperand& operand, CDayResult* record, bool newFlexSlot);
   double FormulaValue(const CFormulaOperand& operand, const QString& date, CDayResult* record);
   int m_nPresenceSpan = 0; // NPT: the last booking handled minus the first, set by the day evaluation
+
+  // Day evaluation state
+  void StartDayEvaluation();
+  bool EvaluatePlannedDay(const QString& date, const QString& cardNr);
+  void ReadBookings(const QString& date, const QString& cardNr, BookingList& bookings);
+  bool EvaluateBookings(const QString& date, const QString& cardNr, BookingList& bookings);
+  int EvaluationTime(const BookingItem& booking, const QString& date);
+  void EvaluateBooking(BookingList& bookings, size_t index, int time);
+  bool RefineFirstBooking(const QString& date, const QString& cardNr, BookingList& bookings, int time);
+  void RereadDayPlanRow(const QString& cardNr, const QString& date);
+  void TakeDayPlanDetails(CDbTable& row);
+  void EvaluateGo(BookingItem& booking, int rounded, int effective);
+  void CloseErrandAtDayEnd(int rounded, int diff);
+  void EvaluateCome(BookingItem& booking, int rounded, int effective, bool first, const BookingList& bookings,
+                    size_t index);
+  void MarkViolation(BookingItem& booking);
+  void AddWorkedTime(int minutes);
+  void EndDay(const QString& date, bool withBookings);
+  void CarryDayEnd();
+  // Function codes.
+  bool FunctionCodeStep(const QString& date, const QString& cardNr, BookingList& bookings, size_t index);
+  bool AbsenceCodeStep(const CFunctionCodeData& code);
+  bool ChangeDayPlan(const CFunctionCodeData& code, const QString& date, const QString& cardNr,
+                     BookingList& bookings);
+  void ChangeShift(const CFunctionCodeData& code);
+  void ChangePeriodPlan(const CFunctionCodeData& code, const QString& date, const QString& cardNr);
+  bool TakeSlot(const CFunctionCodeData& code);
+  void ApplyPriority(const CFunctionCodeData& code);
+  int EffectiveTime(int rounded, bool come);
+  void CreditAtBooking(const CFunctionCodeData& code, bool credit);
+  void AddSlotMinutes(int minutes);
+  void PostAtLastGo(int rounded, int end);
+  void PostAtCome(int rounded, const BookingList& bookings, size_t index);
+  void CreditDayCodes(bool withBookings);
+  void CreditDayCode(int code, int given);
+  CDayEvaluation m_eval;
 
   // Results, balances and vacation.
   bool ReadLastValidRow(const QString& cardNr, QString& date, int& balance);

@@ -165,13 +165,18 @@ void CTimeCalc::ApplyDayPlanDetails(const QString& cardNr, const QString& date)
     m_day.plannedGrid = {};
     return;
   }
-  m_dayPlan.frameEnd = FieldInt(m_dayPlanDetails, QStringLiteral("FEnd"));
-  m_dayPlan.frameStart = FieldInt(m_dayPlanDetails, QStringLiteral("FStart"));
-  m_day.targetTime = PartTime(FieldInt(m_dayPlanDetails, QStringLiteral("Soll")));
-  m_dayPlan.dayEnd = FieldInt(m_dayPlanDetails, QStringLiteral("DEnd"));
+  TakeDayPlanDetails(m_dayPlanDetails);
   m_dayPlan.dayStart = 0;
+}
+
+void CTimeCalc::TakeDayPlanDetails(CDbTable& row)
+{
+  m_dayPlan.frameEnd = FieldInt(row, QStringLiteral("FEnd"));
+  m_dayPlan.frameStart = FieldInt(row, QStringLiteral("FStart"));
+  m_day.targetTime = PartTime(FieldInt(row, QStringLiteral("Soll")));
+  m_dayPlan.dayEnd = FieldInt(row, QStringLiteral("DEnd"));
   for (int i = 0; i < 4; ++i)
-    m_day.plannedGrid[i] = m_dayPlanDetails.GetField(QStringLiteral("Time%1").arg(i + 1));
+    m_day.plannedGrid[i] = row.GetField(QStringLiteral("Time%1").arg(i + 1));
 }
 
 void CTimeCalc::OpenDayPlanTables(const QString& date)

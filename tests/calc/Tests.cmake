@@ -12,6 +12,7 @@ qv_add_test(qv_bookingrounding_tests LABEL db SOURCES BookingRoundingTest.cpp LI
 qv_add_test(qv_accountposting_tests LABEL db SOURCES AccountPostingTest.cpp LIBS qv_calc_test_support)
 qv_add_test(qv_absences_tests LABEL db SOURCES AbsencesTest.cpp LIBS qv_calc_test_support)
 qv_add_test(qv_formula_tests LABEL db SOURCES FormulaTest.cpp LIBS qv_calc_test_support)
+qv_add_test(qv_dayevaluation_tests LABEL db SOURCES DayEvaluationTest.cpp LIBS qv_calc_test_support)
 qv_add_test(qv_saldo_tests LABEL db SOURCES SaldoTest.cpp LIBS qv_calc_test_support)
 qv_add_test(qv_writeresult_tests LABEL db SOURCES WriteDayResultTest.cpp LIBS qv_calc_test_support)
 qv_add_test(qv_vacation_tests LABEL db SOURCES VacationTest.cpp LIBS qv_calc_test_support)
