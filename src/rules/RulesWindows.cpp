@@ -1,7 +1,20 @@
 #include "rules/RulesWindows.h"
 
 #include "rules/FunctionCodeDlg.h"
+#include "rules/GeneralOptionsDlg.h"
+#include "rules/VacationRuleDlg.h"
 #include "shell/ShellRegistry.h"
+
+namespace {
+template <class Dialog>
+void RegisterDialog(const char* name)
+{
+  ShellRegistry().RegisterModal(QString::fromLatin1(name), [](QWidget* parent, int) {
+    Dialog dialog(parent);
+    return dialog.DoModal();
+  });
+}
+} // namespace
 
 void RegisterRulesWindows()
 {
@@ -9,4 +22,6 @@ void RegisterRulesWindows()
     CFunctionCodeDlg dialog(parent);
     return dialog.DoModal();
   });
+  RegisterDialog<CGeneralOptionsDlg>("CGeneralOptionsDlg");
+  RegisterDialog<CVacationRuleDlg>("CVacationRuleDlg");
 }
