@@ -2,6 +2,7 @@
 
 #include "rules/FunctionCodeDlg.h"
 #include "rules/GeneralOptionsDlg.h"
+#include "rules/LanguageTableDlg.h"
 #include "rules/VacationRuleDlg.h"
 #include "shell/ShellRegistry.h"
 
@@ -24,4 +25,5 @@ void RegisterRulesWindows()
   });
   RegisterDialog<CGeneralOptionsDlg>("CGeneralOptionsDlg");
   RegisterDialog<CVacationRuleDlg>("CVacationRuleDlg");
+  RegisterDialog<CLanguageTableDlg>("CLanguageTableDlg");
 }
