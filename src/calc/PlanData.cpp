@@ -1,5 +1,6 @@
 #include "calc/PlanData.h"
 
+#include "calc/FormulaLine.h"
 #include "calc/RowValues.h"
 #include "common/data/DbTable.h"
 #include "common/format/DateUtil.h"
@@ -9,16 +10,6 @@
 
 namespace {
 QString Numbered(const char* name, int n) { return QLatin1String(name) + QString::number(n); }
-
-// Time-group and period-plan formulas carry an 18-character remark in front.
-QString FixedFormFormula(const QString& stored) { return stored.mid(18); }
-
-// Day-plan formulas keep what follows the first "#"; a text without one stays whole.
-QString DayPlanFormula(const QString& stored)
-{
-  const qsizetype hash = stored.indexOf(QLatin1Char('#'));
-  return hash < 0 ? stored : stored.mid(hash + 1);
-}
 
 // The character after the 25 characters of an overtime sum's accounts.
 QString SumFlag(const QString& text) { return text.size() > 25 ? text.mid(25, 1) : QString(); }
@@ -36,7 +27,7 @@ template <size_t N>
 void ReadFixedFormFormulas(CDbTable& row, std::array<QString, N>& formulas)
 {
   for (size_t n = 0; n < N; ++n)
-    formulas[n] = FixedFormFormula(row.GetField(Numbered("Formel", static_cast<int>(n) + 1)));
+    formulas[n] = EngineFixedFormFormula(row.GetField(Numbered("Formel", static_cast<int>(n) + 1)));
 }
 
 CAccountWindow ReadAccountWindow(CDbTable& row, int i)
@@ -104,7 +95,7 @@ void ReadDayPlan(CDbTable& row, CDayPlanData& plan)
       plan.sums[i].flag = QStringLiteral("0");
   }
   for (int n = 0; n < 150; ++n)
-    plan.formulas[n] = DayPlanFormula(row.GetField(Numbered("formel", n + 1)));
+    plan.formulas[n] = EngineDayPlanFormula(row.GetField(Numbered("formel", n + 1)));
 }
 
 CBreakWindow ReadBreakWindow(CDbTable& row)

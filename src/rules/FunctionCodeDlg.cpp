@@ -301,12 +301,7 @@ bool CFunctionCodeDlg::CheckRecord()
     m_editShort.setFocus();
     return false;
   }
-  if (m_editName.text().trimmed().isEmpty()) {
-    ShowMessage(QStringLiteral("Bitte einen Bezeichner eingeben."), MB_OK | MB_ICONINFORMATION, QStringLiteral("Fehler"));
-    m_editName.setFocus();
-    return false;
-  }
-  return true;
+  return !RefuseBlankName(m_editName);
 }
 
 QString CFunctionCodeDlg::AccountList(int firstId, bool timeList) const

@@ -1,8 +1,10 @@
 #include "rules/RulesWindows.h"
 
+#include "rules/BreakPlanDlg.h"
 #include "rules/FunctionCodeDlg.h"
 #include "rules/GeneralOptionsDlg.h"
 #include "rules/LanguageTableDlg.h"
+#include "rules/RoundingPlanDlg.h"
 #include "rules/VacationRuleDlg.h"
 #include "shell/ShellRegistry.h"
 
@@ -19,10 +21,9 @@ void RegisterDialog(const char* name)
 
 void RegisterRulesWindows()
 {
-  ShellRegistry().RegisterModal(QStringLiteral("CFunctionCodeDlg"), [](QWidget* parent, int) {
-    CFunctionCodeDlg dialog(parent);
-    return dialog.DoModal();
-  });
+  RegisterDialog<CFunctionCodeDlg>("CFunctionCodeDlg");
+  RegisterDialog<CBreakPlanDlg>("CBreakPlanDlg");
+  RegisterDialog<CRoundingPlanDlg>("CRoundingPlanDlg");
   RegisterDialog<CGeneralOptionsDlg>("CGeneralOptionsDlg");
   RegisterDialog<CVacationRuleDlg>("CVacationRuleDlg");
   RegisterDialog<CLanguageTableDlg>("CLanguageTableDlg");

@@ -417,9 +417,10 @@ bool CDbTable::ReadLastInsertId()
 
 bool CDbTable::Delete(bool really)
 {
-  if (really)
-    ExecuteSql(QString::asprintf("DELETE FROM %s WHERE %s = %d", qPrintable(m_strTable), qPrintable(m_strKeyColumn), m_nRecNo));
-  return really;
+  // A failed statement is no deletion: callers report it instead of dropping the row from their lists.
+  return really
+         && ExecuteSql(QString::asprintf("DELETE FROM %s WHERE %s = %d", qPrintable(m_strTable),
+                                         qPrintable(m_strKeyColumn), m_nRecNo));
 }
 
 int CDbTable::Count()

@@ -31,6 +31,15 @@ CImageButton::CImageButton(const QString& captionKey, QWidget* parent)
   LoadCaption();
 }
 
+void GiveCommonSize(std::initializer_list<QPushButton*> buttons)
+{
+  QSize size;
+  for (const QPushButton* button : buttons)
+    size = size.expandedTo(button->sizeHint());
+  for (QPushButton* button : buttons)
+    button->setFixedSize(size);
+}
+
 bool CImageButton::EnableButton(bool enable)
 {
   const bool wasDisabled = !isEnabled();

@@ -10,6 +10,7 @@
 #include <QColor>
 #include <QPushButton>
 #include <QString>
+#include <initializer_list>
 
 class QPainter;
 
@@ -20,6 +21,9 @@ struct ButtonTexts {
   QString toolTip;  // empty: the button keeps no tooltip of its own
 };
 ButtonTexts ButtonTextsFor(const QString& dialogCaption, const QString& languageCaption);
+
+// Gives the buttons one common size, the largest width and height among them.
+void GiveCommonSize(std::initializer_list<QPushButton*> buttons);
 
 class CImageButton : public QPushButton {
   Q_OBJECT

@@ -211,6 +211,9 @@ TEST_F(DbTableTest, SnapshotKeepsDeletedRowsAndAppendEndsTheScan)
   // The append released the scan: the next read is a new whole-table query.
   EXPECT_EQ(table.GetField("PersId"), "2");
   EXPECT_EQ(table.GetRecNo(), 2);
+
+  Exec("DROP TABLE bk200801");
+  EXPECT_FALSE(table.Delete(true)); // the statement failed
 }
 
 TEST_F(DbTableTest, WrittenValuesShowOnlyAfterTheNextRead)

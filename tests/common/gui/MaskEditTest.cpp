@@ -3,6 +3,7 @@
 #include "ControlTest.h"
 #include "common/gui/AutoCompleteEdit.h"
 #include "common/gui/MaskEdit.h"
+#include "common/gui/MaskedEdit.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -113,4 +114,41 @@ TEST(AutoCompleteEditTest, RefusesShortWordsAndTheHundredThirtiethWord)
   EXPECT_FALSE(edit.AddWord(QStringLiteral("word999")));
   EXPECT_EQ(edit.Words().size(), 129);
   EXPECT_TRUE(std::is_sorted(edit.Words().begin(), edit.Words().end()));
+}
+
+TEST(MaskedEditTest, LettersAndDigitsFillThePlacesAroundFixedCharacters)
+{
+  CNoticeWindow window;
+  CMaskedEdit edit(&window);
+  edit.SetMask(QStringLiteral("AAA:AA"));
+  EXPECT_EQ(edit.GetInputText(), QStringLiteral("   :  "));
+  FocusControl(&edit);
+  edit.setCursorPosition(0);
+  TypeText(&edit, QStringLiteral("Sol"));
+  EXPECT_EQ(edit.GetInputText(), QStringLiteral("Sol:  "));
+  // Refused: signs, punctuation, blanks; a place beyond the mask.
+  edit.setCursorPosition(0);
+  TypeText(&edit, QStringLiteral("-+ .,:x 12345"));
+  EXPECT_EQ(edit.GetInputText(), QStringLiteral("x12:34"));
+  TypeText(&edit, QStringLiteral("\b\b\b"));
+  EXPECT_EQ(edit.GetInputText(), QStringLiteral("x1 :  "));
+  edit.setCursorPosition(0);
+  QTest::keyClick(&edit, Qt::Key_Delete);
+  EXPECT_EQ(edit.GetInputText(), QStringLiteral(" 1 :  "));
+}
+
+TEST(MaskedEditTest, TheSignOfATimeGroupMaskStandsFixed)
+{
+  CNoticeWindow window;
+  CMaskedEdit edit(&window);
+  edit.SetMask(QStringLiteral("-AAA:AA"));
+  edit.SetInputText(QStringLiteral("-  8:30"));
+  EXPECT_EQ(edit.GetInputText(), QStringLiteral("-  8:30"));
+  edit.SetInputText(QStringLiteral("+123x45"));  // fixed places keep the mask's characters
+  EXPECT_EQ(edit.GetInputText(), QStringLiteral("-123:45"));
+  FocusControl(&edit);
+  edit.setCursorPosition(0);
+  TypeText(&edit, QStringLiteral("9"));
+  EXPECT_EQ(edit.GetInputText(), QStringLiteral("-923:45"));
+  EXPECT_EQ(edit.cursorPosition(), 2);
 }

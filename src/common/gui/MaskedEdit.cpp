@@ -1,0 +1,90 @@
+#include "common/gui/MaskedEdit.h"
+
+#include <QKeyEvent>
+
+namespace {
+constexpr QChar kInputPlace = u'A';
+constexpr QChar kEmptyPlace = u' ';
+} // namespace
+
+CMaskedEdit::CMaskedEdit(QWidget* parent)
+    : CKitEdit(parent)
+{
+}
+
+void CMaskedEdit::SetMask(const QString& mask)
+{
+  m_strMask = mask;
+  setMaxLength(qMax(1, int(mask.size())));
+  ShowText(EmptyText(), NextInputPlace(0));
+}
+
+QString CMaskedEdit::EmptyText() const
+{
+  QString empty = m_strMask;
+  for (QChar& ch : empty)
+    if (ch == kInputPlace)
+      ch = kEmptyPlace;
+  return empty;
+}
+
+bool CMaskedEdit::IsInputPlace(int place) const
+{
+  return place >= 0 && place < m_strMask.size() && m_strMask[place] == kInputPlace;
+}
+
+int CMaskedEdit::NextInputPlace(int place) const
+{
+  while (place < m_strMask.size() && !IsInputPlace(place))
+    ++place;
+  return place;
+}
+
+int CMaskedEdit::PreviousInputPlace(int place) const
+{
+  do
+    --place;
+  while (place >= 0 && !IsInputPlace(place));
+  return place;
+}
+
+void CMaskedEdit::SetInputText(const QString& text)
+{
+  QString shown = EmptyText();
+  for (int place = 0; place < shown.size() && place < text.size(); ++place)
+    if (IsInputPlace(place) || text[place] == m_strMask[place])
+      shown[place] = text[place];
+  ShowText(shown, NextInputPlace(0));
+}
+
+void CMaskedEdit::OnKeyDown(QKeyEvent* event)
+{
+  if (event->key() != Qt::Key_Delete) {
+    CKitEdit::OnKeyDown(event);
+    return;
+  }
+  const int place = NextInputPlace(SelectionStart());
+  if (place >= m_strMask.size())
+    return;
+  QString edited = text();
+  edited[place] = kEmptyPlace;
+  ShowText(edited, place);
+}
+
+void CMaskedEdit::OnChar(QChar ch, QKeyEvent*)
+{
+  QString edited = text();
+  if (ch == u'\b') {
+    const int place = PreviousInputPlace(SelectionStart());
+    if (place < 0)
+      return;
+    edited[place] = kEmptyPlace;
+    ShowText(edited, place);
+    return;
+  }
+  const int place = NextInputPlace(SelectionStart());
+  if (!ch.isLetterOrNumber() || place >= m_strMask.size())
+    return;
+  edited[place] = ch;
+  ShowText(edited, NextInputPlace(place + 1));
+}

@@ -1,0 +1,40 @@
+#pragma once
+// The masked edit of the toolbox: a mask in which every "A" is a place for
+// a letter or a digit and every other character stands fixed ("AAA:AA",
+// "+AAA:AA"). Typing fills the places from the cursor on and jumps over
+// the fixed characters; Backspace and Delete empty a place (a blank).
+// Other characters are refused. Unlike the time edits it does not read
+// what it holds: its owner does.
+
+#include "common/gui/KitEdit.h"
+
+class CMaskedEdit : public CKitEdit {
+  Q_OBJECT
+public:
+  explicit CMaskedEdit(QWidget* parent = nullptr);
+
+  // Sets the mask and empties every place.
+  void SetMask(const QString& mask);
+  QString Mask() const { return m_strMask; }
+  // Puts the text's characters into the places, in order of the mask (a
+  // fixed character of the mask is taken over from the text when it holds
+  // one there); missing places stay blank.
+  void SetInputText(const QString& text);
+  // The whole text, fixed characters included, blanks in empty places.
+  QString GetInputText() const { return text(); }
+  // Whether the mask has an input place at place.
+  bool IsInputPlace(int place) const;
+
+protected:
+  void OnKeyDown(QKeyEvent* event) override;
+  void OnChar(QChar ch, QKeyEvent* event) override;
+
+private:
+  QString EmptyText() const;
+  // The first input place at or after place; the mask's length when none.
+  int NextInputPlace(int place) const;
+  // The last input place before place; -1 when none.
+  int PreviousInputPlace(int place) const;
+
+  QString m_strMask;
+};
