@@ -2,6 +2,7 @@
 
 #include "common/data/AccessRights.h"
 #include "common/data/DbTable.h"
+#include "platform/MessageBox.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>

@@ -38,7 +38,8 @@ protected:
   }
   static QString Row(const char* id)
   {
-    return Scalar(QStringLiteral("SELECT CONCAT_WS('|', ID, Text, Lang1, Lang2, Lang3) FROM staticid WHERE ID='%1'")
+    return Scalar(QStringLiteral("SELECT CONCAT_WS('|', ID, IFNULL(Text, ''), RTRIM(IFNULL(Lang1, '')), RTRIM(IFNULL(Lang2, '')), "
+                           "RTRIM(IFNULL(Lang3, ''))) FROM staticid WHERE ID='%1'")
                       .arg(QLatin1String(id)));
   }
 };
