@@ -2,7 +2,10 @@
 
 #include "rules/BreakPlanDlg.h"
 #include "rules/FunctionCodeDlg.h"
+#include "rules/GeneralOptionsDlg.h"
+#include "rules/LanguageTableDlg.h"
 #include "rules/RoundingPlanDlg.h"
+#include "rules/VacationRuleDlg.h"
 #include "shell/ShellRegistry.h"
 
 namespace {
@@ -21,4 +24,7 @@ void RegisterRulesWindows()
   RegisterDialog<CFunctionCodeDlg>("CFunctionCodeDlg");
   RegisterDialog<CBreakPlanDlg>("CBreakPlanDlg");
   RegisterDialog<CRoundingPlanDlg>("CRoundingPlanDlg");
+  RegisterDialog<CGeneralOptionsDlg>("CGeneralOptionsDlg");
+  RegisterDialog<CVacationRuleDlg>("CVacationRuleDlg");
+  RegisterDialog<CLanguageTableDlg>("CLanguageTableDlg");
 }

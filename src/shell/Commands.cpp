@@ -123,6 +123,9 @@ const CommandRight* FindCommandRight(int id)
     {32786, "MPG003", NotNone},  {32834, "MPG004", NotNone},  {32789, "MPG005", NotNone},
     {32839, "MPG006", NotNone},  {32859, "MPM001", NotNone},  {32837, "MPM001", NotNone},
     {32831, "MPM001", FullOnly}, {32827, "MPO00B", NotNone},  {32848, "MPO002", NotNone},
+    // Settings dialogs without a right of their own: their menu points' keys.
+    {32772, "MPO000", NotNone},  {32783, "MPO008", NotNone},  {32774, "MPO006", NotNone},
+    {32806, "MPO009", NotNone},  {32855, "MPG000", NotNone},
   };
   return FindById(rights, id);
 }

@@ -37,6 +37,16 @@ QString StepsText(const std::array<CVacationStep, 10>& steps)
 // "%f" cut to five characters: 30 gives 30.00, 2.5 gives 2.500.
 QString FiveCharacters(double value) { return QString::asprintf("%f", value).left(5); }
 
+bool StepsFit(const std::array<CVacationStep, 10>& steps)
+{
+  for (const CVacationStep& step : steps) {
+    const int days = static_cast<int>(step.days);
+    if (step.years < 0 || step.years > 99 || days < 0 || days > 99)
+      return false;
+  }
+  return true;
+}
+
 double ReachedDays(const std::array<CVacationStep, 10>& steps, int value)
 {
   double days = 0.0;
@@ -70,6 +80,8 @@ QString CVacationRuleHolder::HolidayDefText() const
   text = text.leftJustified(kAgeStart, QLatin1Char(' '));
   return text + StepsText(AgeSteps) + StepsText(ServiceSteps) + FiveCharacters(ProbationDaysPerMonth);
 }
+
+bool CVacationRuleHolder::StepsFit() const { return ::StepsFit(AgeSteps) && ::StepsFit(ServiceSteps); }
 
 void CVacationRuleHolder::SaveHolidayDef() const { WriteGeneralOption(kKey, HolidayDefText()); }
 

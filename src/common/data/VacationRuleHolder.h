@@ -21,6 +21,9 @@ public:
   void LoadHolidayDef();
   // The stored form: 105 characters at fixed positions.
   QString HolidayDefText() const;
+  // Whether every step's years and whole days fit the two characters of the
+  // stored form (0 to 99); one that does not would shift every later field.
+  bool StepsFit() const;
   // Writes the stored form, creating the table and the row when missing.
   void SaveHolidayDef() const;
 
