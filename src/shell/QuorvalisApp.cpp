@@ -16,6 +16,7 @@
 #include "shell/TerminalLibrary.h"
 #include "shell/UserWindows.h"
 #include "shell/VisualManager.h"
+#include "terminals/setup/TerminalWindows.h"
 
 #include <QScreen>
 #include <cstdio>
@@ -58,6 +59,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   InstallViewerPrompts();
   RegisterRulesWindows();
   RegisterUserWindows();
+  RegisterTerminalWindows();
   SetApplicationTitle(QStringLiteral("Quorvalis"));
   QString error;
   if (!m_database.Open(&error)) {

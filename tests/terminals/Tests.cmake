@@ -6,3 +6,8 @@ qv_add_test(qv_jobtext_tests LABEL unit SOURCES JobTextTest.cpp LIBS qv_terminal
 qv_add_test(qv_termjournal_tests LABEL unit SOURCES TermJournalTest.cpp LIBS qv_terminals_test_support)
 qv_add_test(qv_recalcqueue_tests LABEL db SOURCES RecalcQueueTest.cpp LIBS qv_terminals_test_support)
 qv_add_test(qv_modemsettings_tests LABEL unit SOURCES ModemSettingsTest.cpp LIBS qv_terminals)
+qv_add_test(qv_term_setup_rules_tests LABEL unit SOURCES TermSetupRulesTest.cpp LIBS qv_terminals)
+qv_add_test(qv_term_setup_dlg_tests LABEL db GUI
+  SOURCES TermSetupShots.cpp ComParamsDlgTest.cpp ModemDlgTest.cpp TermDefDlgTest.cpp TermGroupDlgTest.cpp
+          ../common/gui/ControlTest.cpp
+  LIBS qv_terminals_gui)

@@ -51,7 +51,7 @@ std::vector<MasterListRow> CMasterDataStore::List()
 bool CMasterDataStore::Read(int code, MasterRecord& record)
 {
   CDbTable table;
-  if (!table.Open(m_def.table) || !table.SeekInt(code))
+  if (!table.Open(m_def.table) || !SeekCode(table, code))
     return false;
   record = MasterRecord();
   for (int i = 0; i < table.FieldCount(); ++i)
@@ -76,7 +76,7 @@ int CMasterDataStore::NextFreeCode()
   return result.rows[0][0]->trimmed().toInt() + 1;
 }
 
-SaveResult CMasterDataStore::Save(int code, const FieldValues& values)
+SaveResult CMasterDataStore::Save(int code, const FieldValues& values, int recNo)
 {
   FieldValues row{{m_def.codeColumn, code}};
   for (const auto& value : values)
@@ -87,7 +87,7 @@ SaveResult CMasterDataStore::Save(int code, const FieldValues& values)
     m_lastError = table.LastError();
     return kSaveRefused;
   }
-  const bool exists = table.SeekInt(code);
+  const bool exists = recNo > 0 ? table.GoToRecNo(recNo) && !table.NotFound() : SeekCode(table, code);
   if (exists ? table.UpdateRow(row) : table.AppendRow(row))
     return exists ? kSaveUpdated : kSaveAppended;
   m_lastError = table.LastError();
@@ -107,6 +107,11 @@ int CMasterDataStore::TextWidth(const QString& column) const
     if (CDbTable::MapColumnName(QString::fromLatin1(field->name)) == CDbTable::MapColumnName(column))
       return field->type == u'C' ? field->width : 0;
   return 0;
+}
+
+bool CMasterDataStore::SeekCode(CDbTable& table, int code) const
+{
+  return (m_def.codeTag.isEmpty() || table.SetIndex(m_def.codeTag)) && table.SeekInt(code);
 }
 
 QString CMasterDataStore::ColumnSql(const QString& column) const

@@ -18,6 +18,7 @@ struct MasterTableDef {
   QString codeColumn = QStringLiteral("Code");
   QString nameColumn = QStringLiteral("Name");
   QString colorColumn;                      // empty: the records have no colour
+  QString codeTag = QString();              // the index tag of the code; empty: the table's first
 };
 
 // One record as read: every column's text by lower-case column name.
@@ -60,11 +61,11 @@ public:
   int FindRecNo(int code);
   // The highest number plus 1; 0 (none) on an empty table.
   int NextFreeCode();
-  // Writes the values and the number as one row: the record with that
-  // number is updated, otherwise a row is appended (values bound).
-  // kSaveRefused when the statement fails (LastError says why; nothing is
-  // written).
-  SaveResult Save(int code, const FieldValues& values);
+  // Writes the values and the number as one row: the row recNo (the record
+  // loaded, whatever number it had) or else the record with that number is
+  // updated, otherwise a row is appended (values bound). kSaveRefused when
+  // the statement fails (LastError says why; nothing is written).
+  SaveResult Save(int code, const FieldValues& values, int recNo = -1);
   bool Delete(int code);
   // The catalog width of a text column; 0 when the catalog has none.
   int TextWidth(const QString& column) const;
@@ -73,6 +74,7 @@ public:
 
 private:
   QString ColumnSql(const QString& column) const;
+  bool SeekCode(CDbTable& table, int code) const;
 
   MasterTableDef m_def;
   DbError m_lastError;

@@ -50,8 +50,8 @@ CMasterDataDlg::CMasterDataDlg(int templateId, MasterDataSetup setup, QWidget* p
     , m_setup(std::move(setup))
     , m_store(m_setup.table)
 {
-  MapCommand(IDC_MASTER_ADD, BN_CLICKED, [this] { OnAdd(); });
-  MapCommand(IDC_MASTER_DELETE, BN_CLICKED, [this] { OnDelete(); });
+  MapCommand(m_setup.addId, BN_CLICKED, [this] { OnAdd(); });
+  MapCommand(m_setup.deleteId, BN_CLICKED, [this] { OnDelete(); });
   MapCommand(IDC_MASTER_HELP, BN_CLICKED, [] { OnHelpButton(); });
 }
 
@@ -59,16 +59,16 @@ void CMasterDataDlg::BuildFrame(QWidget* form)
 {
   auto* layout = new QVBoxLayout(this);
   auto* top = new QHBoxLayout;
-  top->addWidget(AddControl(IDC_MASTER_LIST, &m_list));
+  top->addWidget(AddControl(m_setup.listId, &m_list));
   top->addWidget(form, 1);
   layout->addLayout(top);
   auto* buttons = new QHBoxLayout;
   m_btnAdd.setText(QStringLiteral("&Hinzufügen"));
   m_btnDelete.setText(QStringLiteral("&Löschen"));
   m_btnOk.setText(QStringLiteral("&Übernehmen"));
-  m_btnCancel.setText(QStringLiteral("&Beenden"));
-  buttons->addWidget(AddControl(IDC_MASTER_ADD, &m_btnAdd));
-  buttons->addWidget(AddControl(IDC_MASTER_DELETE, &m_btnDelete));
+  m_btnCancel.setText(m_setup.cancelText);
+  buttons->addWidget(AddControl(m_setup.addId, &m_btnAdd));
+  buttons->addWidget(AddControl(m_setup.deleteId, &m_btnDelete));
   buttons->addWidget(AddControl(IDOK, &m_btnOk));
   buttons->addWidget(AddControl(IDCANCEL, &m_btnCancel));
   buttons->addStretch();
@@ -155,7 +155,9 @@ void CMasterDataDlg::FillList()
 {
   FlagScope filling(m_bFilling);
   m_list.setRowCount(0);
-  const std::vector<MasterListRow> rows = m_store.List();
+  std::vector<MasterListRow> rows = m_store.List();
+  if (m_setup.listByName)
+    SortByName(rows);
   for (int row = 0; row < static_cast<int>(rows.size()); ++row)
     ShowListRow(row, rows[row]);
 }
@@ -192,9 +194,18 @@ void CMasterDataDlg::SortListByName()
     ShowListRow(row, rows[row]);
 }
 
+int CMasterDataDlg::SortedRowOfCode(int code)
+{
+  SortListByName();
+  for (int row = 0; row < m_list.rowCount(); ++row)
+    if (m_list.GetCellText(0, row).toInt() == code)
+      return row;
+  return -1;
+}
+
 int CMasterDataDlg::OnNotify(int code, NotifyRecord& record)
 {
-  if (record.idFrom != IDC_MASTER_LIST)
+  if (record.idFrom != m_setup.listId)
     return CAppDialog::OnNotify(code, record);
   if (code == NM_GRID_ROWCHANGED && !m_bFilling) {
     LoadCurrentRow();
@@ -339,7 +350,8 @@ int CMasterDataDlg::SaveRecord()
     return kSaveRefused;
   FieldValues values = FieldValuesOfForm();
   CollectValues(values);
-  const SaveResult result = m_store.Save(code, values);
+  const int recNo = m_setup.keepRowOnNewCode && !m_bNewRecord ? m_nLoadedRecNo : -1;
+  const SaveResult result = m_store.Save(code, values, recNo);
   if (result == kSaveRefused) {
     ShowMessage(m_store.LastError().message, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
     return kSaveRefused;
@@ -359,7 +371,7 @@ void CMasterDataDlg::OnOK()
   }
   const int row = result == kSaveUpdated && listRow >= 0 ? listRow : m_list.rowCount();
   ShowListRow(row, {FormCode(), GetDlgItemText(m_setup.nameId), FormColor()});
-  SelectRow(row);
+  SelectRow(m_setup.listByName ? SortedRowOfCode(FormCode()) : row);
   m_btnOk.EnableButton(false);
 }
 

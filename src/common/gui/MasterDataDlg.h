@@ -68,6 +68,16 @@ struct MasterDataSetup {
   bool proposeNextCode = false;    // "&Hinzufügen" proposes the highest number + 1
   bool headingClicks = false;      // number heading refills, name heading sorts
   bool helpButton = false;
+  bool listByName = false;         // the list in name order (else number order)
+  // A loaded record saved under a new free number keeps its row (else the
+  // new number is a second record).
+  bool keepRowOnNewCode = false;
+  // The ids of the list and of the add and delete buttons, where an editor
+  // has ids of its own; the caption of the closing button.
+  int listId = IDC_MASTER_LIST;
+  int addId = IDC_MASTER_ADD;
+  int deleteId = IDC_MASTER_DELETE;
+  QString cancelText = QStringLiteral("&Beenden");
   // The messages of a refused number (stop icon, the application's title
   // unless invalidCodeTitle gives one).
   QString invalidCodeMessage;
@@ -141,6 +151,8 @@ private:
   void ShowListRow(int row, const MasterListRow& values);
   void SelectRow(int row);
   void SortListByName();
+  // Sorts the list by name; the row of the number afterwards.
+  int SortedRowOfCode(int code);
 
   MasterDataSetup m_setup;
   CMasterDataStore m_store;
