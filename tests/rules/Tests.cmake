@@ -5,3 +5,5 @@ qv_add_test(qv_break_plan_dlg_tests LABEL db GUI SOURCES BreakPlanDlgTest.cpp LI
 qv_add_test(qv_rounding_plan_tests LABEL db SOURCES RoundingPlanTest.cpp LIBS qv_rules)
 qv_add_test(qv_rounding_plan_dlg_tests LABEL db GUI SOURCES RoundingPlanDlgTest.cpp LIBS qv_rules)
 qv_add_test(qv_formula_editor_tests LABEL db GUI SOURCES FormulaEditorTest.cpp LIBS qv_rules)
+qv_add_test(qv_dayprog_record_tests LABEL db SOURCES DayProgRecordTest.cpp LIBS qv_rules qv_calc_test_support)
+qv_add_test(qv_account_assign_dlg_tests LABEL db GUI SOURCES AccountAssignDlgTest.cpp LIBS qv_rules)
