@@ -25,6 +25,8 @@ struct CSumRule {
   QString text;
   int threshold = 0;
   QString flag;
+
+  bool operator==(const CSumRule&) const = default;
 };
 
 // A time window of a day plan with the accounts it books into.

@@ -84,10 +84,26 @@ QString BookingTable(const QString& date) { return MonthTableName(QStringLiteral
 // The journals of the terminal side write into the folder Log.
 void CreateLogFolder() { LogFolder(); }
 
+// The window durations (threshold, "Min", "Max") take up to 99:59 in
+// minutes, five digits; a narrower column is widened, a wider one kept.
+void WidenDayProgWindowColumns()
+{
+  for (const char* prefix : {"h0", "min", "max"})
+    for (int r = 0; r < 5; ++r) {
+      const QString column = QString::fromLatin1(prefix) + QString::number(r);
+      const int width = ColumnWidth(QStringLiteral("dayprog"), column);
+      if (width >= 0 && width < 5)
+        Run(QStringLiteral("ALTER TABLE `dayprog` MODIFY `%1` VARCHAR(5)").arg(column));
+    }
+}
+
 void UpgradeDayProgColumns()
 {
   CDbTable dayPrograms;
-  if (!dayPrograms.Open(QStringLiteral("DayProg")) || HasColumn(dayPrograms, QStringLiteral("formel101")))
+  if (!dayPrograms.Open(QStringLiteral("DayProg")))
+    return;
+  WidenDayProgWindowColumns();
+  if (HasColumn(dayPrograms, QStringLiteral("formel101")))
     return;
   dayPrograms.Close();
   const int first = HasColumn(dayPrograms, QStringLiteral("formel31")) ? 101 : 31;

@@ -89,7 +89,7 @@ constexpr Column kDayProg[] = {
   N("DayStart", 4),      N("DayEnd", 4),         N("SaveTime", 4),       L("FreeDay"),
   C("Break", 12),        N("BreakMin", 4),       N("BreakMax", 4),       C("Rounding", 3),
   N("Color", 9),         Run(N("CTime", 4), 0, 9), Run(C("C0", 35), 0, 9), C("E00", 3),
-  Run(C("MIN", 3), 0, 4), Run(C("MAX", 3), 0, 4), Run(C("H0", 3), 0, 4), Run(N("SumTime", 4), 0, 4),
+  Run(C("MIN", 5), 0, 4), Run(C("MAX", 5), 0, 4), Run(C("H0", 5), 0, 4), Run(N("SumTime", 4), 0, 4),
   Run(C("Sum0", 35), 0, 4), Run(C("Formel", 50), 1, 150), N("AddTime", 3), N("AddSel", 1),
   N("MC", 3),
 };

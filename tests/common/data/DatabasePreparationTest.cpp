@@ -63,6 +63,7 @@ protected:
   static void CreateOldTables()
   {
     CreateTable(QStringLiteral("DayProg"), Numbered(QStringLiteral("formel"), 101, 150));
+    Exec("ALTER TABLE dayprog MODIFY h00 VARCHAR(3), MODIFY min2 VARCHAR(3), MODIFY max4 VARCHAR(8)");
     CreateTable(QStringLiteral("TimeTask"));
     CreateTable(QStringLiteral("Report"), {"headertext", "footer", "filterheader", "filterfooter"});
     CreateTable(QStringLiteral("TermDef"), {"userid", "cardnr", "port"});
@@ -91,7 +92,9 @@ protected:
       const char* type;
     } cases[] = {
       {"dayprog", "formel100", "varchar(50)"}, {"dayprog", "formel101", "varchar(50)"},
-      {"dayprog", "formel150", "varchar(50)"}, {"timetask", "fromdate", "varchar(8)"},
+      {"dayprog", "formel150", "varchar(50)"}, {"dayprog", "h00", "varchar(5)"},
+      {"dayprog", "min2", "varchar(5)"},      {"dayprog", "max4", "varchar(8)"},
+      {"timetask", "fromdate", "varchar(8)"},
       {"timetask", "sgroup", "varchar(3)"},    {"timetask", "filename", "varchar(20)"},
       {"report", "footer", "varchar(200)"},    {"report", "filterheader", "varchar(1)"},
       {"report", "reptype", "varchar(1)"},     {"termdef", "userid", "varchar(1)"},
