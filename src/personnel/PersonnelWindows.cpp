@@ -8,23 +8,12 @@
 #include "personnel/DepartmentDlg.h"
 #include "shell/ShellRegistry.h"
 
-namespace {
-template <class Dialog>
-void RegisterDialog(const char* className)
-{
-  ShellRegistry().RegisterModal(QString::fromLatin1(className), [](QWidget* parent, int) {
-    Dialog dialog(parent);
-    return dialog.DoModal();
-  });
-}
-} // namespace
-
 void RegisterPersonnelWindows()
 {
-  RegisterDialog<CDepartmentDlg>("CDepartmentDlg");
-  RegisterDialog<CCostCentreDlg>("CCostCentreDlg");
-  RegisterDialog<CClientDlg>("CClientDlg");
-  RegisterDialog<CCompanyPartDlg>("CCompanyPartDlg");
-  RegisterDialog<CCostUnitDlg>("CCostUnitDlg");
-  RegisterDialog<CChangeLogDlg>("CChangeLogDlg");
+  RegisterModalDialog<CDepartmentDlg>("CDepartmentDlg");
+  RegisterModalDialog<CCostCentreDlg>("CCostCentreDlg");
+  RegisterModalDialog<CClientDlg>("CClientDlg");
+  RegisterModalDialog<CCompanyPartDlg>("CCompanyPartDlg");
+  RegisterModalDialog<CCostUnitDlg>("CCostUnitDlg");
+  RegisterModalDialog<CChangeLogDlg>("CChangeLogDlg");
 }

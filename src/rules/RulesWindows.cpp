@@ -8,23 +8,12 @@
 #include "rules/VacationRuleDlg.h"
 #include "shell/ShellRegistry.h"
 
-namespace {
-template <class Dialog>
-void RegisterDialog(const char* name)
-{
-  ShellRegistry().RegisterModal(QString::fromLatin1(name), [](QWidget* parent, int) {
-    Dialog dialog(parent);
-    return dialog.DoModal();
-  });
-}
-} // namespace
-
 void RegisterRulesWindows()
 {
-  RegisterDialog<CFunctionCodeDlg>("CFunctionCodeDlg");
-  RegisterDialog<CBreakPlanDlg>("CBreakPlanDlg");
-  RegisterDialog<CRoundingPlanDlg>("CRoundingPlanDlg");
-  RegisterDialog<CGeneralOptionsDlg>("CGeneralOptionsDlg");
-  RegisterDialog<CVacationRuleDlg>("CVacationRuleDlg");
-  RegisterDialog<CLanguageTableDlg>("CLanguageTableDlg");
+  RegisterModalDialog<CFunctionCodeDlg>("CFunctionCodeDlg");
+  RegisterModalDialog<CBreakPlanDlg>("CBreakPlanDlg");
+  RegisterModalDialog<CRoundingPlanDlg>("CRoundingPlanDlg");
+  RegisterModalDialog<CGeneralOptionsDlg>("CGeneralOptionsDlg");
+  RegisterModalDialog<CVacationRuleDlg>("CVacationRuleDlg");
+  RegisterModalDialog<CLanguageTableDlg>("CLanguageTableDlg");
 }

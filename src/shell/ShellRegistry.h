@@ -57,3 +57,13 @@ private:
 };
 
 CShellRegistry& ShellRegistry();
+
+// Registers a dialog that is built with its parent only and run modally.
+template <class Dialog>
+void RegisterModalDialog(const char* className)
+{
+  ShellRegistry().RegisterModal(QString::fromLatin1(className), [](QWidget* parent, int) {
+    Dialog dialog(parent);
+    return dialog.DoModal();
+  });
+}

@@ -7,10 +7,7 @@
 
 void RegisterUserWindows()
 {
-  ShellRegistry().RegisterModal(QStringLiteral("CUserAdminDlg"), [](QWidget* parent, int) {
-    CUserAdminDlg dialog(parent);
-    return dialog.DoModal();
-  });
+  RegisterModalDialog<CUserAdminDlg>("CUserAdminDlg");
   // Only the logged-in user's own account, by the name typed at log-in.
   ShellRegistry().RegisterModal(QStringLiteral("CChangePasswordDlg"), [](QWidget* parent, int) {
     CChangePasswordDlg dialog(TheMainFrame() ? TheMainFrame()->User().name : QString(), parent);
