@@ -7,6 +7,9 @@
 #include "platform/MessageBox.h"
 #include "shell/AboutDlg.h"
 #include "common/data/AccessRights.h"
+#include "common/format/DateUtil.h"
+#include "common/gui/SqlCommandDlg.h"
+#include "shell/DatabaseCheck.h"
 #include "shell/Commands.h"
 #include "shell/DocTemplate.h"
 #include "shell/NavigationToolBox.h"
@@ -33,6 +36,8 @@ void CMainFrame::InitHandlers()
     {32825, [this] { OnLastPerson(); }},
     {32810, [this] { NotifyPersonChanged(); }},
     {32860, [this] { OnToggleSqlErrors(); }},
+    {32784, [this] { RunSqlCommand(this); }},
+    {32843, [] { RunDatabaseCheck(GetToday()); }},
     {ID_PANE_TOOLBOX, [this] { OnToolBoxLink(false); }},
   };
 }

@@ -16,6 +16,7 @@
 #include "shell/ShellPanes.h"
 #include "shell/ShellRegistry.h"
 #include "shell/TerminalLibrary.h"
+#include "shell/AdminWindows.h"
 #include "shell/UserWindows.h"
 #include "shell/VisualManager.h"
 #include "terminals/setup/TerminalWindows.h"
@@ -63,6 +64,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   RegisterPersonnelWindows();
   RegisterShellPanes();
   RegisterUserWindows();
+  RegisterAdminWindows();
   RegisterTerminalWindows();
   SetApplicationTitle(QStringLiteral("Quorvalis"));
   QString error;

@@ -397,11 +397,11 @@ bool CDatabase::Recover(const QString& sql, const SqlParams& params, Snapshot* r
   return false;
 }
 
-CDbTransaction::CDbTransaction(CDatabase& database) : m_database(database), m_lock(database.Lock())
+CDbTransaction::CDbTransaction(CDatabase& database, bool readOnly) : m_database(database), m_lock(database.Lock())
 {
   const int depth = m_database.m_nTransactionDepth;
-  m_bOpen = m_database.Execute(depth == 0 ? QStringLiteral("START TRANSACTION")
-                                          : QStringLiteral("SAVEPOINT qv_nested_%1").arg(depth));
+  const QString start = readOnly ? QStringLiteral("START TRANSACTION READ ONLY") : QStringLiteral("START TRANSACTION");
+  m_bOpen = m_database.Execute(depth == 0 ? start : QStringLiteral("SAVEPOINT qv_nested_%1").arg(depth));
   if (m_bOpen)
     ++m_database.m_nTransactionDepth;
 }

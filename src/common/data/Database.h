@@ -108,9 +108,10 @@ extern CDatabase theDatabase;
 extern bool g_bShowSqlErrors;
 
 // Holds the connection lock and an open transaction; rolls back unless committed.
+// A read-only transaction (outermost only) lets the server refuse every write.
 class CDbTransaction {
 public:
-  explicit CDbTransaction(CDatabase& database = theDatabase);
+  explicit CDbTransaction(CDatabase& database = theDatabase, bool readOnly = false);
   ~CDbTransaction();
   CDbTransaction(const CDbTransaction&) = delete;
   CDbTransaction& operator=(const CDbTransaction&) = delete;

@@ -1,5 +1,6 @@
 #include "common/data/OdbcStatement.h"
 
+#include <QScopeGuard>
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
@@ -212,6 +213,14 @@ bool COdbcStatement::FetchBlocks(Snapshot& result, std::vector<Column>& columns)
   SQLULEN fetched = 0;
   std::vector<SQLUSMALLINT> status(rows);
   const SQLHSTMT stmt = m_stmt.Get();
+  // The driver writes through these pointers at every fetch: none may
+  // outlive this function's buffers.
+  const auto unbind = qScopeGuard([stmt] {
+    SQLFreeStmt(stmt, SQL_UNBIND);
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, nullptr, 0);
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_STATUS_PTR, nullptr, 0);
+    SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(1), 0);
+  });
   if (!Check(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_BIND_TYPE, reinterpret_cast<SQLPOINTER>(SQL_BIND_BY_COLUMN), 0))
       || !Check(SQLSetStmtAttr(stmt, SQL_ATTR_ROW_ARRAY_SIZE, reinterpret_cast<SQLPOINTER>(rows), 0))
       || !Check(SQLSetStmtAttr(stmt, SQL_ATTR_ROWS_FETCHED_PTR, &fetched, 0))

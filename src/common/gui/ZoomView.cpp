@@ -1,14 +1,12 @@
 #include "common/gui/ZoomView.h"
 
-#include "platform/FileDialog.h"
+#include "common/gui/PrinterChoice.h"
 #include "platform/MessageBox.h"
 
 #include <QPaintEvent>
 #include <QPainter>
-#include <QPrintDialog>
 #include <QPrintPreviewDialog>
 #include <QPrinter>
-#include <QPrinterInfo>
 #include <QScrollBar>
 #include <algorithm>
 
@@ -87,24 +85,8 @@ bool CZoomView::PrintTo(QPrinter& printer)
 bool CZoomView::Print(const QString& documentName)
 {
   QPrinter printer(QPrinter::HighResolution);
-  printer.setDocName(documentName);
-  if (QPrinterInfo::availablePrinters().isEmpty()) {
-    FileDialogRequest request;
-    request.save = true;
-    request.filter = QStringLiteral("PDF (*.pdf)|*.pdf||");
-    request.title = documentName;
-    request.defaultExtension = QStringLiteral("pdf");
-    request.mustExist = false;
-    const QString path = AskFileName(request);
-    if (path.isEmpty())
-      return false;
-    printer.setOutputFormat(QPrinter::PdfFormat);
-    printer.setOutputFileName(path);
-  } else {
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-      return false;
-  }
+  if (!AskPrinter(printer, documentName, this))
+    return false;
   if (PrintTo(printer))
     return true;
   ShowMessage(QStringLiteral("Der Ausdruck konnte nicht erstellt werden."), MB_OK | MB_ICONEXCLAMATION);

@@ -1,4 +1,4 @@
-qv_add_test(qv_catalog_tests LABEL unit SOURCES TableCatalogTest.cpp LIBS qv_common_data)
+qv_add_test(qv_catalog_tests LABEL unit SOURCES TableCatalogTest.cpp SqlStatementTextTest.cpp LIBS qv_common_data)
 qv_add_test(qv_dbtable_tests LABEL db SOURCES DbTableTest.cpp LIBS qv_common_data)
 qv_add_test(qv_schema_tests LABEL db SOURCES TableColumnsTest.cpp DatabasePreparationTest.cpp SchemaQueries.cpp LIBS qv_common_data)
 qv_add_test(qv_options_tests LABEL db SOURCES GeneralOptionsTest.cpp LangTextTest.cpp PasswordDigestTest.cpp SchemaQueries.cpp LIBS qv_common_data)

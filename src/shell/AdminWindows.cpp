@@ -1,0 +1,6 @@
+#include "shell/AdminWindows.h"
+
+#include "common/gui/SqlReportDlg.h"
+#include "shell/ShellRegistry.h"
+
+void RegisterAdminWindows() { RegisterModalDialog<CSqlReportDlg>("CSqlReportDlg"); }

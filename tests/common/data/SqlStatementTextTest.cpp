@@ -1,0 +1,32 @@
+#include "common/data/SqlStatementText.h"
+
+#include <gtest/gtest.h>
+
+TEST(SqlStatementText, OneStatementAndQueriesAreToldApart)
+{
+  struct Case {
+    const char* sql;
+    bool single;
+    bool select;
+  };
+  const Case cases[] = {
+    {"select * from persstam", true, true},
+    {"SELECT 1;", true, true},
+    {"  (select 1) union (select 2) ;  \n", true, true},
+    {"/* note */ select ';' from x", true, true},
+    {"select 'a;b', \"c;d\", `e;f` from t -- ; drop table t", true, true},
+    {"select 'it''s; fine'", true, true},
+    {"select 'esc\\'; still inside'", true, true},
+    {"select 1; drop table persstam", false, true},
+    {"select 1 # comment\n; delete from t", false, true},
+    {"select 1 /*!; drop table t */", false, true},
+    {"update persstam set name='x'", true, false},
+    {"selected_view", true, false},
+    {"-- select\ndelete from t", true, false},
+    {"", true, false},
+  };
+  for (const Case& c : cases) {
+    EXPECT_EQ(IsSingleStatement(QString::fromUtf8(c.sql)), c.single) << c.sql;
+    EXPECT_EQ(IsSelectStatement(QString::fromUtf8(c.sql)), c.select) << c.sql;
+  }
+}
