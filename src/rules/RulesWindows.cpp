@@ -4,7 +4,9 @@
 #include "rules/FunctionCodeDlg.h"
 #include "rules/GeneralOptionsDlg.h"
 #include "rules/LanguageTableDlg.h"
+#include "rules/PeriodPlanDlg.h"
 #include "rules/RoundingPlanDlg.h"
+#include "rules/ShiftPlanDlg.h"
 #include "rules/VacationRuleDlg.h"
 #include "shell/ShellRegistry.h"
 
@@ -16,4 +18,6 @@ void RegisterRulesWindows()
   RegisterModalDialog<CGeneralOptionsDlg>("CGeneralOptionsDlg");
   RegisterModalDialog<CVacationRuleDlg>("CVacationRuleDlg");
   RegisterModalDialog<CLanguageTableDlg>("CLanguageTableDlg");
+  RegisterModalDialog<CShiftPlanDlg>("CShiftPlanDlg");
+  RegisterModalDialog<CPeriodPlanDlg>("CPeriodPlanDlg");
 }
