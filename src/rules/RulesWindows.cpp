@@ -4,6 +4,8 @@
 #include "rules/FunctionCodeDlg.h"
 #include "rules/GeneralOptionsDlg.h"
 #include "rules/LanguageTableDlg.h"
+#include "rules/MessageGroupDlg.h"
+#include "rules/NetworkParamDlg.h"
 #include "rules/PeriodPlanDlg.h"
 #include "rules/RoundingPlanDlg.h"
 #include "rules/ShiftPlanDlg.h"
@@ -20,4 +22,6 @@ void RegisterRulesWindows()
   RegisterModalDialog<CLanguageTableDlg>("CLanguageTableDlg");
   RegisterModalDialog<CShiftPlanDlg>("CShiftPlanDlg");
   RegisterModalDialog<CPeriodPlanDlg>("CPeriodPlanDlg");
+  RegisterModalDialog<CNetworkParamDlg>("CNetworkParamDlg");
+  RegisterModalDialog<CMessageGroupDlg>("CMessageGroupDlg");
 }
