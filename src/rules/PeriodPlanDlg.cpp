@@ -301,9 +301,7 @@ void CPeriodPlanDlg::LoadRecord(const MasterRecord& row)
   m_editName.setText(record.name);
   m_editLength.setText(QString::number(record.nrDays));
   m_editStart.SetDate(record.startDate);
-  QString weekday;
-  m_editStart.GetWeekday(&weekday);
-  m_labelWeekday.setText(weekday);
+  ShowStartWeekday();
   SetShiftDp(record.shiftDp);
   m_sums = record.sums;
   m_formulas = record.formulas;
@@ -435,10 +433,15 @@ void CPeriodPlanDlg::OnCycleLengthKillFocus()
   m_nRows = length;
 }
 
-void CPeriodPlanDlg::OnStartDateKillFocus()
+void CPeriodPlanDlg::ShowStartWeekday()
 {
   QString weekday;
   m_editStart.GetWeekday(&weekday);
   m_labelWeekday.setText(weekday);
+}
+
+void CPeriodPlanDlg::OnStartDateKillFocus()
+{
+  ShowStartWeekday();
   ShowWeekdays();
 }

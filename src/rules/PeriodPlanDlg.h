@@ -95,6 +95,8 @@ private:
   std::vector<int> RowCodes(bool keepUnknown) const;
   void FillDayGrid(const std::vector<int>& codes);
   void ShowDayRow(int row, const QString& planName);
+  // The weekday name of the start date, and its letters in every day row.
+  void ShowStartWeekday();
   void ShowWeekdays();
 
   CDigitEdit m_editCode;

@@ -40,6 +40,7 @@ protected:
   void SetUp() override
   {
     Exec(QStringLiteral("DROP TABLE IF EXISTS cyclus, dayprog, shift"));
+    Exec(QStringLiteral("DELETE FROM generaloptions"));
     for (const auto& [code, name] : {std::pair{1, "Früh"}, {2, "Spät"}, {3, "Nacht"}}) {
       DayPlanRow plan;
       plan.code = code;
@@ -166,6 +167,35 @@ TEST_F(PeriodPlanDlgTest, ACodeNoPlanHasShowsAsNotFoundAndIsStoredBlank)
   EXPECT_EQ(Column(4, "week0"), "2     3              ");
   EXPECT_EQ(Column(4, "week1"), "2  2  ");
   EXPECT_EQ(EnginePlan(4).CodeAt("20261208"), 0);
+}
+
+TEST_F(PeriodPlanDlgTest, WithProgramLengthFourWholeWeeksOfFourDigitsAreWritten)
+{
+  Exec(QStringLiteral("INSERT INTO generaloptions (id, buffer) VALUES ('programlen', '4')"));
+  CPeriodPlanDlg dlg;
+  dlg.show();
+  Enter(dlg, "3", QStringLiteral("Vier"), 7, "01.12.26");
+  for (int row = 0; row < 7; ++row)
+    Choose(dlg, row, QStringLiteral("Nacht"));
+  Button(dlg, IDOK)->click();
+  EXPECT_EQ(Column(3, "week0"), "4-3   3   3   3   3   3   3   ");
+  EXPECT_EQ(EnginePlan(3).CodeAt("20261207"), 3);
+}
+
+TEST_F(PeriodPlanDlgTest, TheNumberOfAnotherPlanLoadsItAndTheShownOneKeepsItsEdits)
+{
+  WritePeriodPlan(Cycle(1, "20261201", {1}));
+  WritePeriodPlan(Cycle(2, "20261201", {2, 3}));
+  CPeriodPlanDlg dlg;
+  dlg.show();
+  Edit(dlg, IDC_PP_NAME)->setText(QStringLiteral("Geändert"));
+  Leave(dlg, IDC_PP_CODE);
+  EXPECT_EQ(dlg.GetDlgItemText(IDC_PP_NAME), QStringLiteral("Geändert"));
+  Type(dlg, IDC_PP_CODE, QStringLiteral("2"));
+  EXPECT_EQ(dlg.GetDlgItemText(IDC_PP_NAME), QStringLiteral("Zyklus 2"));
+  EXPECT_EQ(dlg.List().currentRow(), 1);
+  EXPECT_EQ(Plan(dlg, 1), QStringLiteral("Nacht"));
+  EXPECT_FALSE(Button(dlg, IDOK)->isEnabled());
 }
 
 TEST_F(PeriodPlanDlgTest, RefusalsSayWhyAndStoreNothing)
