@@ -29,21 +29,6 @@ bool WeekNames(const QString& week, int code)
   return false;
 }
 
-bool PeriodPlanUses(int code)
-{
-  CDbTable cycles;
-  if (!cycles.Open(QStringLiteral("Cyclus")))
-    return false;
-  for (bool row = cycles.First(); row; row = cycles.Next()) {
-    if (FieldInt(cycles, QStringLiteral("Shift_Dp")) != 0)
-      continue;
-    for (int w = 0; w < kWeeks; ++w)
-      if (WeekNames(cycles.GetField(QStringLiteral("Week") + QString::number(w)), code))
-        return true;
-  }
-  return false;
-}
-
 bool ShiftPlanUses(int code)
 {
   CDbTable shifts;
@@ -61,4 +46,19 @@ bool ShiftPlanUses(int code)
 }
 } // namespace
 
-bool DayPlanInUse(int code) { return PeriodPlanUses(code) || ShiftPlanUses(code); }
+bool PeriodPlanNames(int shiftDp, int code)
+{
+  CDbTable cycles;
+  if (!cycles.Open(QStringLiteral("Cyclus")))
+    return false;
+  for (bool row = cycles.First(); row; row = cycles.Next()) {
+    if (FieldInt(cycles, QStringLiteral("Shift_Dp")) != shiftDp)
+      continue;
+    for (int w = 0; w < kWeeks; ++w)
+      if (WeekNames(cycles.GetField(QStringLiteral("Week") + QString::number(w)), code))
+        return true;
+  }
+  return false;
+}
+
+bool DayPlanInUse(int code) { return PeriodPlanNames(0, code) || ShiftPlanUses(code); }

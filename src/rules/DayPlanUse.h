@@ -8,3 +8,8 @@
 // plan (stdTp) or among its ten day plans (tp, four characters each).
 // Blank fields name no plan.
 bool DayPlanInUse(int code);
+
+// Whether a period plan whose days name plans of the kind (Shift_Dp: 0 day
+// plans, 1 shift plans) names the code in any of its 25 weeks, also beyond
+// its cycle.
+bool PeriodPlanNames(int shiftDp, int code);

@@ -7,7 +7,6 @@ namespace {
 constexpr int kSignedBase = 9999;
 constexpr int kSignedLimit = 5000;
 constexpr int kEventWidth = 5;
-constexpr int kSumTextWidth = 25;
 
 QString Numbered(const char* name, int n) { return QLatin1String(name) + QString::number(n); }
 
@@ -41,25 +40,6 @@ std::array<QString, 2> EventTexts(const std::array<QString, 10>& events)
   for (int k = 0; k < 10; ++k)
     texts[k / 5] += events[k].leftJustified(kEventWidth, QLatin1Char(' '), true);
   return texts;
-}
-
-// The account text in its 25 places, then the flag; an empty text (no sum)
-// stays empty, so the flag never lands among the accounts.
-QString StoredSum(const CSumRule& sum)
-{
-  if (sum.text.isEmpty())
-    return QString();
-  const QString flag = sum.flag.isEmpty() ? QStringLiteral(" ") : sum.flag.left(1);
-  return sum.text.leftJustified(kSumTextWidth, QLatin1Char(' '), true) + flag;
-}
-
-CSumRule ReadSum(const QString& stored, int threshold)
-{
-  CSumRule sum;
-  sum.text = stored.left(kSumTextWidth);
-  sum.flag = stored.mid(kSumTextWidth, 1); // empty when the text is shorter
-  sum.threshold = threshold;
-  return sum;
 }
 
 // The code when the table has a row for it, else kNoCode.
@@ -117,7 +97,7 @@ FieldValues DayProgValues(const CDayProgRecord& record)
   values.emplace_back(QStringLiteral("C05"), events[0]);
   values.emplace_back(QStringLiteral("C06"), events[1]);
   for (int r = 0; r < 5; ++r) {
-    values.emplace_back(Numbered("Sum0", r), StoredSum(record.sums[r]));
+    values.emplace_back(Numbered("Sum0", r), StoredSumColumn(record.sums[r]));
     values.emplace_back(Numbered("SumTime", r), record.sums[r].threshold);
   }
   values.emplace_back(QStringLiteral("Rounding"), QString::number(record.rounding));
@@ -158,7 +138,7 @@ CDayProgRecord ReadDayProgRecord(const MasterRecord& row)
     window.threshold = text(Numbered("H0", r));
     window.lower = text(Numbered("MAX", r));
     window.cap = text(Numbered("MIN", r));
-    record.sums[r] = ReadSum(text(Numbered("Sum0", r)), number(Numbered("SumTime", r)));
+    record.sums[r] = SumFromColumn(text(Numbered("Sum0", r)), number(Numbered("SumTime", r)));
   }
   const QString eventTexts[] = {text(QStringLiteral("C05")), text(QStringLiteral("C06"))};
   for (int k = 0; k < 10; ++k)

@@ -67,3 +67,17 @@ bool ReadSumThreshold(const QString& text, int& minutes)
   minutes = negative ? -value : value;
   return true;
 }
+
+QString StoredSumColumn(const CSumRule& sum)
+{
+  if (sum.text.isEmpty())
+    return QString();
+  const QString flag = sum.flag.isEmpty() ? QStringLiteral(" ") : sum.flag.left(1);
+  return sum.text.leftJustified(kFactorPlace + kSumFieldWidth, u' ', true) + flag;
+}
+
+CSumRule SumFromColumn(const QString& stored, int threshold)
+{
+  const int textWidth = kFactorPlace + kSumFieldWidth;
+  return {stored.left(textWidth), threshold, stored.mid(textWidth, 1)};
+}

@@ -36,3 +36,11 @@ QString SumThresholdText(int minutes);
 // minutes of the last two, negative with a minus sign among the hours.
 // Blanks read as 0. False for letters, or minutes above 59.
 bool ReadSumThreshold(const QString& text, int& minutes);
+
+// The Sum00..Sum04 column of day plans and period plans: the account text
+// in its 25 places, then the flag. An empty text (no sum) stays empty, so
+// a flag never lands among the accounts.
+QString StoredSumColumn(const CSumRule& sum);
+// The sum of a stored column and its threshold; the flag is empty when
+// the text is shorter than 26 characters.
+CSumRule SumFromColumn(const QString& stored, int threshold);

@@ -6,7 +6,9 @@
 #include "rules/LanguageTableDlg.h"
 #include "rules/MessageGroupDlg.h"
 #include "rules/NetworkParamDlg.h"
+#include "rules/PeriodPlanDlg.h"
 #include "rules/RoundingPlanDlg.h"
+#include "rules/ShiftPlanDlg.h"
 #include "rules/VacationRuleDlg.h"
 #include "shell/ShellRegistry.h"
 
@@ -18,6 +20,8 @@ void RegisterRulesWindows()
   RegisterModalDialog<CGeneralOptionsDlg>("CGeneralOptionsDlg");
   RegisterModalDialog<CVacationRuleDlg>("CVacationRuleDlg");
   RegisterModalDialog<CLanguageTableDlg>("CLanguageTableDlg");
+  RegisterModalDialog<CShiftPlanDlg>("CShiftPlanDlg");
+  RegisterModalDialog<CPeriodPlanDlg>("CPeriodPlanDlg");
   RegisterModalDialog<CNetworkParamDlg>("CNetworkParamDlg");
   RegisterModalDialog<CMessageGroupDlg>("CMessageGroupDlg");
 }

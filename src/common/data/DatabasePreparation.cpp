@@ -23,19 +23,6 @@ bool Run(const QString& sql)
   return statement.ExecuteSql(sql);
 }
 
-// The declared width of a text column; -1 when the table or the column is
-// missing or the column has no width.
-int ColumnWidth(const QString& table, const QString& column)
-{
-  CDbTable probe;
-  probe.Query(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = "
-                             "DATABASE() AND TABLE_NAME = %1 AND COLUMN_NAME = %2")
-                  .arg(SqlLiteral(table.toLower()), SqlLiteral(column)),
-              false);
-  const QString width = probe.GetFieldValue(0);
-  return width.isEmpty() ? -1 : width.toInt();
-}
-
 // A CHANGE of column types runs only when every changed column can hold
 // what its rows hold now. The steps run again when the version could not be
 // stored, and a later step may have widened a column that an earlier one
@@ -88,13 +75,11 @@ void CreateLogFolder() { LogFolder(); }
 // minutes, five digits; a narrower column is widened, a wider one kept.
 void WidenDayProgWindowColumns()
 {
+  QStringList columns;
   for (const char* prefix : {"h0", "min", "max"})
-    for (int r = 0; r < 5; ++r) {
-      const QString column = QString::fromLatin1(prefix) + QString::number(r);
-      const int width = ColumnWidth(QStringLiteral("dayprog"), column);
-      if (width >= 0 && width < 5)
-        Run(QStringLiteral("ALTER TABLE `dayprog` MODIFY `%1` VARCHAR(5)").arg(column));
-    }
+    for (int r = 0; r < 5; ++r)
+      columns << QString::fromLatin1(prefix) + QString::number(r);
+  WidenTextColumns(QStringLiteral("dayprog"), columns, 5);
 }
 
 void UpgradeDayProgColumns()
@@ -445,6 +430,28 @@ void UpgradeDatabaseVersion()
     WriteGeneralOptionDouble(kVersionKey, kDatabaseVersion);
 }
 } // namespace
+
+int ColumnWidth(const QString& table, const QString& column)
+{
+  CDbTable probe;
+  probe.Query(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = "
+                             "DATABASE() AND TABLE_NAME = %1 AND COLUMN_NAME = %2")
+                  .arg(SqlLiteral(table.toLower()), SqlLiteral(column.toLower())),
+              false);
+  const QString width = probe.GetFieldValue(0);
+  return width.isEmpty() ? -1 : width.toInt();
+}
+
+bool WidenTextColumns(const QString& table, const QStringList& columns, int width)
+{
+  QStringList clauses;
+  for (const QString& column : columns) {
+    const int declared = ColumnWidth(table, column);
+    if (declared >= 0 && declared < width)
+      clauses << QStringLiteral("MODIFY `%1` VARCHAR(%2)").arg(column.toLower()).arg(width);
+  }
+  return clauses.isEmpty() || Run(QStringLiteral("ALTER TABLE `%1` %2").arg(table.toLower(), clauses.join(u',')));
+}
 
 void PrepareDatabase()
 {

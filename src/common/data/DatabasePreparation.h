@@ -6,11 +6,20 @@
 // already there, a table that is not) passes silently and the next one runs.
 
 #include <QString>
+#include <QStringList>
 
 // The schema version this program brings a database to.
 constexpr double kDatabaseVersion = 1.32;
 
 void PrepareDatabase();
+
+// The declared width of a text column (INFORMATION_SCHEMA); -1 when the
+// table or the column is missing or the column has no width.
+int ColumnWidth(const QString& table, const QString& column);
+// Widens every one of the columns narrower than width to VARCHAR(width), in
+// one statement (VARCHAR: CHAR would drop trailing blanks on reading).
+// Wider and missing columns stay as they are. False when the change fails.
+bool WidenTextColumns(const QString& table, const QStringList& columns, int width);
 
 // The last user of this workstation (profile value Settings/LastUser): when
 // the Password table holds that user, their language, rights group and

@@ -333,6 +333,20 @@ void CMasterDataDlg::OnAdd()
     m_btnOk.EnableButton(false);
 }
 
+void CMasterDataDlg::CopyAsNew()
+{
+  m_bNewRecord = true;
+  {
+    FlagScope filling(m_bFilling);
+    const int next = m_store.NextFreeCode();
+    SetDlgItemText(m_setup.codeId, next > 0 ? QString::number(next) : QString());
+    SetDlgItemText(m_setup.nameId, QString());
+  }
+  if (QWidget* code = GetDlgItem(m_setup.codeId))
+    code->setFocus();
+  m_btnOk.EnableButton(false);
+}
+
 bool CMasterDataDlg::RefuseCode(int code)
 {
   QString message;

@@ -145,6 +145,9 @@ protected:
 
   void OnAdd();
   void OnDelete();
+  // "Kopieren": the form keeps its values under the next free number and
+  // an empty name, as a new record; "&Übernehmen" waits for a change.
+  void CopyAsNew();
   void FillList();
   void LoadCurrentRow();
   // Enables "&Übernehmen" at full access once opening has ended and no
