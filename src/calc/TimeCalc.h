@@ -354,6 +354,11 @@ private:
   int PostSumTiers(CDayResult* record, int actual, const std::array<int, 5>& thresholds,
                    const std::array<CSumRule, 5>& sums, SumTierKind kind);
   void PlanVacationDay(const QString& date, const QString& person);
+  // The re-chaining's two kinds of stored day; both return the new balance.
+  struct StoredChainValues;
+  int ReevaluateStoredDay(const QString& card, const QString& date, int balance);
+  int SettleStoredDay(CDbTable& row, const QString& card, const QString& date, int balance,
+                      StoredChainValues& stored);
 
   // The progress window.
   ICalcProgress* m_pProgress = nullptr;
