@@ -132,21 +132,41 @@ TEST_F(ChainLaterDaysTest, ASettlementDayOnTheWayCapsTheBalanceAgain)
 
 TEST_F(ChainLaterDaysTest, TheMonthsLastDayIsEvaluatedAgainAndTheMonthClosedOnce)
 {
-  WriteRows({{"20240129", 30, 930}, {"20240130", 30, 960}, {"20240131", -480, 480, 0, 480},
-             {"20240201", 30, 510}, {"20240202", 30, 540}, {"20240203", 30, 570}});
+  WriteRows({{"20240129", 420, 1320, 900}, {"20240130", 420, 1740, 900}, {"20240131", -420, 1000, 0, 480},
+             {"20240201", 30, 1030}, {"20240202", 30, 1060}, {"20240203", 30, 1090}});
+  AppendRow("CountCorr", {{"CardNr", "42"}, {"Datum", "20240131"}, {"Saldo", "60"}});
   TimeGroupRow group;
+  group.sums[1] = {"3", "1", 0}; // above the month's target, checked
   group.formulas = {{"Monat", "", "C5=C5+1"}};
   Prepare(group);
   m_calc.ChainLaterDays("42", "20240129", 1000, "20240202");
 
-  EXPECT_EQ(StoredBalance("20240129"), 1030);
-  EXPECT_EQ(StoredBalance("20240130"), 1060);
-  EXPECT_EQ(StoredBalance("20240131"), 580);
+  EXPECT_EQ(StoredBalance("20240129"), 1420);
+  EXPECT_EQ(StoredBalance("20240130"), 1840);
+  // Evaluated again: no bookings against 480 minutes, the correction of 60, then
+  // the 360 minutes worked above the month's 1440 taken out as checked.
   EXPECT_EQ(Column("Soll", "20240131"), "480");
-  EXPECT_EQ(Column("Count5", "20240131").toDouble(), 1.0);
-  EXPECT_EQ(StoredBalance("20240201"), 610);
-  EXPECT_EQ(StoredBalance("20240202"), 640);
-  EXPECT_EQ(StoredBalance("20240203"), 570); // after the last day
+  EXPECT_EQ(Column("Time3", "20240131"), "360");
+  EXPECT_EQ(StoredBalance("20240131"), 1060);
+  EXPECT_EQ(Column("Count5", "20240131").toDouble(), 1.0); // closed once
+  // The next month goes on from the balance the month end left.
+  EXPECT_EQ(StoredBalance("20240201"), 1090);
+  EXPECT_EQ(StoredBalance("20240202"), 1120);
+  EXPECT_EQ(StoredBalance("20240203"), 1090); // after the last day
+}
+
+TEST_F(ChainLaterDaysTest, ADayPlanAbsenceDecidesTheReevaluatedDay)
+{
+  DayPlanRow half;
+  half.code = 2;
+  half.sollZeit = 240;
+  WriteDayPlan(half);
+  AppendRow("McDef", {{"Code", "40"}, {"Name", "Halbtag"}, {"Function", "1"}, {"AbsCode", "2"}, {"Priority", "1"}});
+  AppendRow("Absent", {{"PersId", "42"}, {"AbsCode", "40"}, {"From", "20240131"}, {"To", "20240131"}, {"Time", "0"}});
+  WriteRows({{"20240131", -480, 480, 0, 480}});
+  Prepare();
+  m_calc.ChainLaterDays("42", "20240131", 0, "20240131");
+  EXPECT_EQ(Column("Soll", "20240131"), "240");
 }
 
 TEST_F(ChainLaterDaysTest, TheWalkEndsAtAMissingMonthTableAndAtToday)
