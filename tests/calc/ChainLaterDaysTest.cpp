@@ -188,6 +188,16 @@ TEST_F(ChainLaterDaysTest, TheWalkEndsAtAMissingMonthTableAndAtToday)
   EXPECT_EQ(StoredBalance("20240131"), 550);
 }
 
+TEST_F(ChainLaterDaysTest, AWalkFromAMonthsLastDayGoesOnPastItsZeros)
+{
+  // Nothing has been read to compare with when the month's last day comes out at 0.
+  WriteRows({{"20240131", -480, 0, 0, 480}, {"20240201", 30, 999}});
+  Prepare();
+  m_calc.ChainLaterDays("42", "20240131", 480, "20240201");
+  EXPECT_EQ(StoredBalance("20240131"), 0);
+  EXPECT_EQ(StoredBalance("20240201"), 30);
+}
+
 TEST_F(ChainLaterDaysTest, MonthCloseSumsTheRowsAndAppliesTheTimeGroupsRules)
 {
   AppendRow("ct202401", {{"CardNr", "42"}, {"Datum", "20240130"}, {"Ist", "500"}, {"Soll", "480"}, {"Saldo", "100"},

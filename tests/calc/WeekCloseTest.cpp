@@ -83,22 +83,32 @@ TEST_F(WeekCloseTest, TiersPostTheWeeksOvertimeAndCheckedMinutesLeaveTheBalance)
 
 TEST_F(WeekCloseTest, TheTargetThresholdFollowsEachWeeksRowsAcrossMonthTables)
 {
-  // Monday 28 March to Sunday 3 April 2022.
+  // Monday 28 March to Sunday 3 April 2022, then a week with four working days.
   for (const QString day : {"20220328", "20220329", "20220330", "20220331"})
     WriteDayRow(day, 500, 480);
   WriteDayRow("20220401", 520, 480);
+  for (const QString day : {"20220405", "20220406", "20220407", "20220408"})
+    WriteDayRow(day, 500, 480);
 
   CTimeCalc calc;
   LoadPlan(calc, {Tier("7", -100), Tier("", 0), Tier("", 0), Tier("", 0), Tier("", 0)});
-  EXPECT_EQ(calc.CloseWeek("20220403", "42"), 1);
-  EXPECT_EQ(calc.DayRecord().Time[6], 120); // target 2400, worked 2520
+  struct Case {
+    const char* sunday;
+    int overtime;
+  };
+  // Target 2400 and 2520 worked; target 1920 and 2000 worked.
+  for (const Case& week : {Case{"20220403", 120}, Case{"20220410", 80}}) {
+    calc.ResetDayAccounts(calc.DayRecord(), CTimeCalc::Carried::Clear);
+    EXPECT_EQ(calc.CloseWeek(week.sunday, "42"), 1) << week.sunday;
+    EXPECT_EQ(calc.DayRecord().Time[6], week.overtime) << week.sunday;
+  }
+  EXPECT_EQ(calc.PeriodPlan().sums[0].threshold, -100);
 
   // Without the April table only the March days count: target 1920, worked 2000.
   Exec("DROP TABLE ct202204");
   calc.ResetDayAccounts(calc.DayRecord(), CTimeCalc::Carried::Clear);
   EXPECT_EQ(calc.CloseWeek("20220403", "42"), 1);
   EXPECT_EQ(calc.DayRecord().Time[6], 80);
-  EXPECT_EQ(calc.PeriodPlan().sums[0].threshold, -100);
   CDbTable april;
   EXPECT_FALSE(april.Open("ct202204"));
 }
