@@ -63,6 +63,17 @@ QString DayAfter(QString date)
 
 bool IsDate(const QString& date) { return date.size() == 8 && IsAllDigits(date); }
 
+bool HasValidDayRow(const QString& person, const QString& date)
+{
+  CDbTable row;
+  return IsDate(date) && row.Open(MonthTableName(QStringLiteral("ct"), date))
+         && row.Query(QStringLiteral("select saldo from ") + row.TableName() + QStringLiteral(" where ")
+                          + PersonKeyEquals(QStringLiteral("cardnr"), person) + QStringLiteral(" and datum=")
+                          + SqlLiteral(date) + QStringLiteral(" and saldo<>-60039"),
+                      false)
+         && !row.NotFound();
+}
+
 // The names of the booking tables on or before the month of the date, newest first.
 QStringList BookingTablesBackFrom(const QString& date)
 {
@@ -204,18 +215,23 @@ void CTimeCalc::LoadStartValues(CPeriod& period, const QString& person, const QS
   m_carried = {};
   m_dayRecord.Saldo = 0;
   m_day.previousCode = -1;
+  if (period.first != m_person.StartCyc) {
+    const QString requested = period.first;
+    m_dayRecord.Saldo = GetSaldo(person, period.first, 0);
+    // Without any stored row the gap begins on the cycle's first day itself.
+    if (period.first == DayAfter(m_person.StartCyc) && !HasValidDayRow(person, m_person.StartCyc))
+      period.first = m_person.StartCyc;
+    // Filling a gap never reaches into the locked period.
+    if (period.first < limit)
+      period.first = limit;
+    if (period.first != requested)
+      LoadAbsences(person, period.first, period.end);
+  }
   if (period.first == m_person.StartCyc) {
     ResetDayAccounts(m_dayRecord, Carried::Clear);
     m_nRememberedCode = 0;
     return;
   }
-  const QString requested = period.first;
-  m_dayRecord.Saldo = GetSaldo(person, period.first, 0);
-  // Filling a gap before the first day never reaches into the locked period.
-  if (period.first < limit)
-    period.first = limit;
-  if (period.first != requested)
-    LoadAbsences(person, period.first, period.end);
   // The code booked last before the first day, never one booked later.
   m_nRememberedCode = GetCarriedFunctionCode(person, period.first);
   const CFunctionCodeData* code = m_cache.FunctionCode(m_nRememberedCode);

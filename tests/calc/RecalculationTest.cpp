@@ -105,6 +105,20 @@ TEST_F(RecalculationTest, AcrossMonthAndYearEndEveryDayIsWrittenAndTheBalanceCha
   EXPECT_EQ(Scalar("select taken+0 from vacation where persid='4' and year=2024").toDouble(), 0.0);
 }
 
+TEST_F(RecalculationTest, GapsAreFilledFromTheLastStoredDayOrTheCyclesFirstDay)
+{
+  CTimeCalc calc;
+  ASSERT_EQ(calc.Calc("20231215", "20231215", "6"), 1);
+  EXPECT_EQ(Days("6", "202312").first(), "20231201"); // nothing stored yet
+  Exec("delete from ct202312 where cardnr=6 and datum>'20231210'");
+  Exec("delete from ct202401 where cardnr=6");
+  ASSERT_EQ(calc.Calc("20231220", "20231220", "6"), 1);
+  EXPECT_EQ(Days("6", "202312").size(), 31);
+  int balance = 0;
+  for (QString day = "20231201"; day <= "20240110"; NextDay(day))
+    ASSERT_EQ(Column("saldo", "6", day), balance += Column("dsaldo", "6", day)) << day.toStdString();
+}
+
 TEST_F(RecalculationTest, RecalculatingTheSamePeriodAgainChangesNoRow)
 {
   CTimeCalc calc;
