@@ -33,6 +33,7 @@ struct CFormulaOperand;
 struct CPersonData {
   QString StartCyc; // the start of the cycle, YYYYMMDD
   QString Entry;
+  QString Leave; // the leaving date; empty while employed
   QString Birthday;
   QString name;
   QString fileNr;
@@ -104,6 +105,15 @@ public:
   // has been evaluated.
   bool m_bNoBalance = false;
   bool m_bUntilToday = false;
+
+  // Recalculates the person (file number) from the first to the last day
+  // (YYYYMMDD) and stores the day rows: 1 done, -1 first day after the last,
+  // -2 PersStam, Cyclus or McDef missing, -3 no such person, -5 the period
+  // lies after today or the leaving date (only planned vacation is updated).
+  int Calc(const QString& from, const QString& to, const QString& person);
+  // The function code of the person's latest booking before the date, not
+  // before StartCyc; 0 when there is none.
+  int GetCarriedFunctionCode(const QString& person, const QString& date);
 
   // The window that shows the progress; none by default.
   void SetProgress(ICalcProgress* progress) { m_pProgress = progress; }
@@ -359,6 +369,29 @@ private:
   int ReevaluateStoredDay(const QString& card, const QString& date, int balance);
   int SettleStoredDay(CDbTable& row, const QString& card, const QString& date, int balance,
                       StoredChainValues& stored);
+
+  // The recalculation driver (TimeCalcDriver.cpp).
+  struct CPeriod;
+  int ReadPerson(const QString& person);
+  bool OpenMasterTables();
+  void CloseMasterTables();
+  void StartOfPeriod(CPeriod& period);
+  void RaiseToLockedPeriod(QString& first, const QString& limit) const;
+  void LoadStartValues(CPeriod& period, const QString& person, const QString& limit);
+  void ReadDatedRows(const QString& person);
+  void RunDayLoop(CPeriod& period, const QString& person);
+  void CalcDay(CPeriod& period, const QString& person);
+  void NextDayOfLoop(CPeriod& period, const QString& person, bool closeMonth);
+  void TimeGroupOfDay(const QString& date);
+  bool IsSchoolHoliday(const QString& date) const;
+  // TGChange and Schoolho rows read once per calculation: from, to, value.
+  struct CDatedRow {
+    QString from;
+    QString to;
+    QString value;
+  };
+  std::vector<CDatedRow> m_timeGroupChanges; // of the person, by From
+  std::vector<CDatedRow> m_schoolHolidays;   // by From
 
   // The progress window.
   ICalcProgress* m_pProgress = nullptr;

@@ -15,6 +15,7 @@
 #include "shell/ServiceAccount.h"
 #include "shell/ShellPanes.h"
 #include "shell/ShellRegistry.h"
+#include "shell/CalcEngineBinding.h"
 #include "shell/TerminalLibrary.h"
 #include "shell/AdminWindows.h"
 #include "shell/UserWindows.h"
@@ -66,6 +67,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   RegisterUserWindows();
   RegisterAdminWindows();
   RegisterTerminalWindows();
+  BindCalcEngine();
   SetApplicationTitle(QStringLiteral("Quorvalis"));
   QString error;
   if (!m_database.Open(&error)) {
