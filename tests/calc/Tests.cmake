@@ -16,3 +16,4 @@ qv_add_test(qv_dayevaluation_tests LABEL db SOURCES DayEvaluationTest.cpp LIBS q
 qv_add_test(qv_saldo_tests LABEL db SOURCES SaldoTest.cpp LIBS qv_calc_test_support)
 qv_add_test(qv_writeresult_tests LABEL db SOURCES WriteDayResultTest.cpp LIBS qv_calc_test_support)
 qv_add_test(qv_vacation_tests LABEL db SOURCES VacationTest.cpp LIBS qv_calc_test_support)
+qv_add_test(qv_bookinglists_tests LABEL db SOURCES BookingListsTest.cpp LIBS qv_calc_test_support)
