@@ -1,6 +1,7 @@
 #include "shell/DayBookingEdit.h"
 
 #include "calc/RowValues.h"
+#include "calc/TimeCalc.h"
 #include "common/data/DbTable.h"
 #include "common/data/TableCatalog.h"
 #include "common/data/TableColumns.h"
@@ -77,8 +78,12 @@ DayRecalculator& Recalculator()
   return recalculator;
 }
 
-// The calculation engine's run over the one day joins here.
-void RunEngine(const QString& /*day*/, const QString& /*person*/, bool /*extend*/) {}
+void RunEngine(const QString& day, const QString& person, bool extend)
+{
+  CTimeCalc calc;
+  calc.m_bUntilToday = extend;
+  calc.Calc(day, day, person);
+}
 } // namespace
 
 DayWindow ReadDayWindow(const QString& day, const QString& person)
