@@ -2,6 +2,7 @@
 // lists for a day with and without results, times typed into the bookings
 // list stored on the right day (midnight cases included), the deferred
 // recalculation, deleting, and the job bookings of persons who book jobs.
+#include "DayPaneFrame.h"
 #include "shell/DayAssignDlg.h"
 #include "shell/DayBookingEdit.h"
 #include "shell/DayGridCtrl.h"
@@ -94,23 +95,7 @@ protected:
     Exec("DELETE FROM cntnames");
   }
 
-  // The frame on the person's day, its pane filled.
-  CDayInfoBar* ShowDay(const QString& person, const QString& day)
-  {
-    if (!m_frame) {
-      RegisterShellPanes();
-      m_frame = std::make_unique<CMainFrame>();
-      EXPECT_TRUE(m_frame->OnCreate());
-      m_frame->SetUser(FrameUser{10, 0, QStringLiteral("user"), QString()});
-      m_frame->RefillPersonList();
-      m_frame->show();
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
-    }
-    EXPECT_TRUE(m_frame->SelectPerson(person));
-    m_frame->SetCurrentDay(day);
-    m_frame->NotifyPersonChanged();
-    return static_cast<CDayInfoBar*>(m_frame->Pane(ID_PANE_DAY)->widget());
-  }
+  CDayInfoBar* ShowDay(const QString& person, const QString& day) { return ShowDayPane(m_frame, person, day); }
 
   static void Book(const QString& date, int time, int mc = 0, const QString& person = QStringLiteral("1"))
   {
@@ -129,21 +114,9 @@ protected:
          + "', " + values + ")");
   }
 
-  // Types the text into a cell of the bookings list as a user does.
   static void Type(CDayInfoBar* pane, int row, int column, const QString& text)
   {
-    CDayGridCtrl* list = pane->BookingList();
-    list->setCurrentCell(row, column);
-    list->editItem(list->item(row, column));
-    // Closed editors are hidden until they are deleted.
-    QLineEdit* editor = nullptr;
-    for (QLineEdit* open : list->viewport()->findChildren<QLineEdit*>())
-      if (open->isVisible())
-        editor = open;
-    ASSERT_NE(editor, nullptr);
-    editor->setText(text);
-    QTest::keyClick(editor, Qt::Key_Return);
-    QApplication::processEvents();
+    TypeBooking(pane, row, column, text);
   }
 
   // Date and time of the person's bookings in the month, in stored order.

@@ -1,5 +1,6 @@
 // The day pane with the real engine: a deleted booking is recalculated at
 // once, a typed one half a second later, and the day's results follow.
+#include "DayPaneFrame.h"
 #include "calc/SyntheticCompany.h"
 #include "shell/DayGridCtrl.h"
 #include "shell/DayInfoBar.h"
@@ -49,23 +50,6 @@ protected:
     unsetenv("QUORVALIS_CONFIG_DIR");
   }
 
-  CDayInfoBar* ShowDay(const QString& person, const QString& day)
-  {
-    if (!m_frame) {
-      RegisterShellPanes();
-      m_frame = std::make_unique<CMainFrame>();
-      EXPECT_TRUE(m_frame->OnCreate());
-      m_frame->SetUser(FrameUser{10, 0, QStringLiteral("user"), QString()});
-      m_frame->RefillPersonList();
-      m_frame->show();
-      EXPECT_TRUE(QTest::qWaitForWindowExposed(m_frame.get()));
-    }
-    EXPECT_TRUE(m_frame->SelectPerson(person));
-    m_frame->SetCurrentDay(day);
-    m_frame->NotifyPersonChanged();
-    return static_cast<CDayInfoBar*>(m_frame->Pane(ID_PANE_DAY)->widget());
-  }
-
   static int Ist() { return Scalar("SELECT Ist FROM ct202401 WHERE CardNr = 1 AND Datum = '20240110'").toInt(); }
 
   QTemporaryDir m_config;
@@ -79,25 +63,16 @@ TEST_F(DayPaneRecalcTest, DeletedAndTypedBookingsChangeTheDaysResults)
   const int before = Ist();
   ASSERT_GT(before, 0);
 
-  CDayInfoBar* pane = ShowDay("1", "20240110");
+  CDayInfoBar* pane = ShowDayPane(m_frame, "1", "20240110");
   ASSERT_EQ(pane->State().count, 4);
   pane->BookingList()->setCurrentCell(2, 3);  // the day's last go
   pane->ToolBar()->Action(ID_DAY_DELETE_BOOKING)->trigger();
   const int withoutGo = Ist();
   EXPECT_NE(withoutGo, before);
 
-  pane = ShowDay("1", "20240110");
+  pane = ShowDayPane(m_frame, "1", "20240110");
   ASSERT_EQ(pane->State().count, 3);
-  CDayGridCtrl* list = pane->BookingList();
-  list->setCurrentCell(2, 3);
-  list->editItem(list->item(2, 3));
-  QLineEdit* editor = nullptr;
-  for (QLineEdit* open : list->viewport()->findChildren<QLineEdit*>())
-    if (open->isVisible())
-      editor = open;
-  ASSERT_NE(editor, nullptr);
-  editor->setText(QStringLiteral("18:00"));
-  QTest::keyClick(editor, Qt::Key_Return);
+  TypeBooking(pane, 2, 3, QStringLiteral("18:00"));
   EXPECT_EQ(Ist(), withoutGo) << "the day waits for the timer";
   for (int wait = 0; wait < 100 && pane->RecalcPending(); ++wait)
     QTest::qWait(20);
