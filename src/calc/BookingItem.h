@@ -6,6 +6,8 @@
 #include <QString>
 #include <vector>
 
+class CDbTable;
+
 struct BookingItem {
   int kind = 0;          // Id (job bookings)
   QString timeText;      // the minute as a time edit shows it
@@ -35,3 +37,7 @@ struct BookingItem {
 };
 
 using BookingList = std::vector<BookingItem>;
+
+// The booking of the table's current row (a bk or jb row): the columns
+// every booking has, with the manual flag of a terminal time of 0.
+BookingItem ReadBookingItem(CDbTable& row);

@@ -17,6 +17,20 @@
 
 class CLangText;
 
+// A job that runs from its start booking to its end booking (none while it
+// is open); both point into the item list that was paired.
+struct JobPair {
+  const BookingItem* start = nullptr;
+  const BookingItem* end = nullptr;
+};
+
+// From minute on, running jobs run at once, until endMinute (-1: no end).
+struct JobTimelineMark {
+  int minute = 0;
+  int endMinute = -1;
+  int running = 0;
+};
+
 class CCalcHelper {
 public:
   CCalcHelper() = default;
@@ -31,6 +45,26 @@ public:
   // booking time is always Time.
   QString ReadDayBookings(const QString& date, const QString& cardNr, int previousDayEnd, int dayStart, int dayEnd,
                           BookingList& list, bool withCodeTexts = false, const QString& timeColumn = QString());
+  // The person's bookings around a day for lists and printouts, with the
+  // summary text of their times. A negative window start names the day
+  // before: its bookings after |start| come first (position 0). Then the
+  // date's bookings before the window end (0: no end), and when the end
+  // lies past 1440 the next date's up to end - 1440 (position 2). The walk
+  // stops at a month whose booking table is missing.
+  QString ListDayBookings(const QString& date, const QString& person, int windowStart, int windowEnd,
+                          int /*unused*/, BookingList& items, bool withCodeTexts);
+  // The same for the job bookings of the caller's open table: window values
+  // below 1440 (and not 0) count on the next day's clock; a kind-80 booking
+  // goes to the end; a booking whose code has Ctrl1 set, coming where a
+  // start is due to close, is dropped with the row after it.
+  QString ListJobBookings(const QString& date, const QString& person, int windowStart, int windowEnd,
+                          CDbTable* table, BookingList& items, bool withCodeTexts);
+  // Pairs job starts and ends by their kinds (31/32 alternate, 71 by job
+  // text, 73 with 74). Without a timeline the number of items; with one the
+  // number of marks of how many named jobs run at once.
+  static int PairJobBookings(const BookingList& items, std::vector<JobPair>& pairs,
+                             std::vector<JobTimelineMark>* timeline);
+
   // The day plan of a person's date for callers outside the engine: the
   // plan that an earlier calculation recorded in the month's day results,
   // else the period plan of the time group with its shift and holiday
@@ -90,6 +124,9 @@ public:
 
 private:
   bool SeekFunctionCode(int code);
+  // One date of ListJobBookings: kind-80 items into lastItems.
+  void ListJobDay(CDbTable& source, const QString& person, const QString& day, int mode, int windowStart,
+                  int windowEnd, bool withCodeTexts, BookingList& items, BookingList& lastItems);
 
   CDbTable m_mcDef;
 };

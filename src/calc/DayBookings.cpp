@@ -48,28 +48,6 @@ bool Keeps(const BookingWindow& window, int position, int time, bool previousRea
   }
 }
 
-BookingItem ReadBooking(CDbTable& row)
-{
-  BookingItem item;
-  item.date = row.GetField(QStringLiteral("Date"));
-  item.time = FieldInt(row, QStringLiteral("Time"));
-  item.timeText = FormatTimeMinutes(item.time, true);
-  item.clockState = FieldInt(row, QStringLiteral("Clockstate"));
-  item.terminalTime = FieldInt(row, QStringLiteral("OrgTime"));
-  item.roundedTime = FieldInt(row, QStringLiteral("RndTime"));
-  item.diff = FieldInt(row, QStringLiteral("Diff"));
-  item.costText = row.GetField(QStringLiteral("Cost"));
-  item.cost = item.costText.trimmed().toDouble();
-  item.manual = item.terminalTime == 0 ? 1 : 0;
-  item.status = row.GetField(QStringLiteral("Sft"));
-  item.functionCode = FieldInt(row, QStringLiteral("Mc"));
-  item.recNo = FieldInt(row, QStringLiteral("rec_num"));
-  item.GsTn = FieldInt(row, QStringLiteral("GsTn"));
-  item.GtTn = FieldInt(row, QStringLiteral("GtTn"));
-  item.project = row.GetField(QStringLiteral("Project"));
-  return item;
-}
-
 // A booking that the clock states show missing: no row, all times equal.
 BookingItem InsertedBooking(const QString& date, int time, int clockState)
 {
@@ -99,12 +77,34 @@ std::vector<BookingItem> ReadBookingRows(const QString& cardNr, const QStringLis
                        + QStringLiteral(" ORDER BY date,time,sec,rec_num"),
                    true))
       for (bool row = !rows.NotFound(); row; row = rows.Next())
-        items.push_back(ReadBooking(rows));
+        items.push_back(ReadBookingItem(rows));
     first = last + 1;
   }
   return items;
 }
 } // namespace
+
+BookingItem ReadBookingItem(CDbTable& row)
+{
+  BookingItem item;
+  item.date = row.GetField(QStringLiteral("Date"));
+  item.time = FieldInt(row, QStringLiteral("Time"));
+  item.timeText = FormatTimeMinutes(item.time, true);
+  item.clockState = FieldInt(row, QStringLiteral("Clockstate"));
+  item.terminalTime = FieldInt(row, QStringLiteral("OrgTime"));
+  item.roundedTime = FieldInt(row, QStringLiteral("RndTime"));
+  item.diff = FieldInt(row, QStringLiteral("Diff"));
+  item.costText = row.GetField(QStringLiteral("Cost"));
+  item.cost = item.costText.trimmed().toDouble();
+  item.manual = item.terminalTime == 0 ? 1 : 0;
+  item.status = row.GetField(QStringLiteral("Sft"));
+  item.functionCode = FieldInt(row, QStringLiteral("Mc"));
+  item.recNo = FieldInt(row, QStringLiteral("rec_num"));
+  item.GsTn = FieldInt(row, QStringLiteral("GsTn"));
+  item.GtTn = FieldInt(row, QStringLiteral("GtTn"));
+  item.project = row.GetField(QStringLiteral("Project"));
+  return item;
+}
 
 QString CCalcHelper::ReadDayBookings(const QString& date, const QString& cardNr, int previousDayEnd, int dayStart,
                                      int dayEnd, BookingList& list, bool withCodeTexts, const QString& /*timeColumn*/)

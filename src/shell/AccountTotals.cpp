@@ -8,17 +8,6 @@
 namespace {
 constexpr int kAccounts = 40;
 
-void AddDay(CDbTable& results, CDayResult& totals)
-{
-  totals.Ist += results.GetField(QStringLiteral("Ist")).toInt();
-  totals.Soll += results.GetField(QStringLiteral("Soll")).toInt();
-  totals.DSaldo += results.GetField(QStringLiteral("DSaldo")).toInt();
-  for (int k = 0; k < kAccounts; ++k) {
-    totals.Count[k] += results.GetField(QStringLiteral("Count%1").arg(k + 1)).toDouble();
-    totals.Time[k] += results.GetField(QStringLiteral("Time%1").arg(k + 1)).toInt();
-  }
-}
-
 // The account's name in Cntnames by code and type, else the fallback.
 QString AccountName(CDbTable& cntnames, const char* tag, int code, const QString& type, const QString& fallback)
 {
@@ -28,6 +17,17 @@ QString AccountName(CDbTable& cntnames, const char* tag, int code, const QString
   return cntnames.GetField(QStringLiteral("Name"));
 }
 } // namespace
+
+void AddDayRow(CDbTable& results, CDayResult& totals)
+{
+  totals.Ist += results.GetField(QStringLiteral("Ist")).toInt();
+  totals.Soll += results.GetField(QStringLiteral("Soll")).toInt();
+  totals.DSaldo += results.GetField(QStringLiteral("DSaldo")).toInt();
+  for (int k = 0; k < kAccounts; ++k) {
+    totals.Count[k] += results.GetField(QStringLiteral("Count%1").arg(k + 1)).toDouble();
+    totals.Time[k] += results.GetField(QStringLiteral("Time%1").arg(k + 1)).toInt();
+  }
+}
 
 void AccountPeriod(QString& first, QString& last)
 {
@@ -54,7 +54,7 @@ CDayResult SumDayResults(const QString& fileNr, const QString& first, const QStr
   bool open = results.Open(QStringLiteral("ct") + first.left(6));
   for (QString day = first; day <= last;) {
     if (open && results.SeekKey(fileNr, day))
-      AddDay(results, totals);
+      AddDayRow(results, totals);
     if (NextDay(day) == 1)
       open = results.Open(QStringLiteral("ct") + day.left(6));
   }
@@ -68,15 +68,23 @@ std::vector<AccountEntry> AccountEntries(const CDayResult& totals, CDbTable& cnt
     {QStringLiteral("Soll"), FormatTimeMinutes(totals.Soll, false)},
     {QStringLiteral("Saldo"), FormatSignedMinutes(totals.DSaldo)},
   };
+  const std::vector<AccountEntry> named = NamedAccountEntries(totals, cntnames, QStringLiteral("##.#"));
+  entries.insert(entries.end(), named.begin(), named.end());
+  return entries;
+}
+
+std::vector<AccountEntry> NamedAccountEntries(const CDayResult& values, CDbTable& cntnames, const QString& countMask)
+{
+  std::vector<AccountEntry> entries;
   for (int k = 1; k <= kAccounts; ++k) {
-    if (totals.Time[k - 1] != 0)
+    if (values.Time[k - 1] != 0)
       entries.push_back({AccountName(cntnames, "TCodeTime", k, QStringLiteral("T"), QStringLiteral("T%1").arg(k)),
-                         FormatTimeMinutes(totals.Time[k - 1], false)});
+                         FormatTimeMinutes(values.Time[k - 1], false)});
   }
   for (int k = 1; k <= kAccounts; ++k) {
-    if (totals.Count[k - 1] != 0)
+    if (values.Count[k - 1] != 0)
       entries.push_back({AccountName(cntnames, "TCodeCount", k, QStringLiteral("F"), QStringLiteral("C%1").arg(k)),
-                         FormatNumberMask(totals.Count[k - 1], QStringLiteral("##.#"))});
+                         FormatNumberMask(values.Count[k - 1], countMask)});
   }
   return entries;
 }

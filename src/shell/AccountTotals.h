@@ -31,3 +31,7 @@ struct AccountEntry {
 // their Cntnames name of type "T") and count accounts ("C<k>" or their name
 // of type "F", the value by the mask "##.#").
 std::vector<AccountEntry> AccountEntries(const CDayResult& totals, CDbTable& cntnames);
+// Only the time and count accounts of that list, counts by the mask.
+std::vector<AccountEntry> NamedAccountEntries(const CDayResult& values, CDbTable& cntnames, const QString& countMask);
+// Adds Ist, Soll, DSaldo, Time1..Time40 and Count1..Count40 of the table's current row.
+void AddDayRow(CDbTable& results, CDayResult& totals);

@@ -2,6 +2,7 @@
 
 #include "shell/AccountPane.h"
 #include "shell/CalendarBar.h"
+#include "shell/DayInfoBar.h"
 #include "shell/MainFrame.h"
 #include "shell/NavigationToolBox.h"
 #include "shell/ShellRegistry.h"
@@ -10,5 +11,6 @@ void RegisterShellPanes()
 {
   ShellRegistry().RegisterPane(ID_PANE_CALENDAR, [](QWidget* parent) { return new CCalendarBar(parent); });
   ShellRegistry().RegisterPane(ID_PANE_TOOLBOX, [](QWidget* parent) { return new CNavigationToolBox(parent); });
+  ShellRegistry().RegisterPane(ID_PANE_DAY, [](QWidget* parent) { return new CDayInfoBar(parent); });
   ShellRegistry().RegisterPane(ID_PANE_ACCOUNTS, [](QWidget* parent) { return new CAccountPane(parent); });
 }

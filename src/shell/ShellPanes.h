@@ -1,5 +1,5 @@
 #pragma once
-// The shell's own panes of the main window: calendar, navigation toolbox
-// and accounts, registered under their pane ids once at start-up.
+// The shell's own panes of the main window: calendar, navigation toolbox,
+// day and accounts, registered under their pane ids once at start-up.
 
 void RegisterShellPanes();

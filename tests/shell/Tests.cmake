@@ -5,3 +5,5 @@ target_compile_definitions(qv_mainframe_tests PRIVATE QUORVALIS_RELEASE_TEXT="${
 qv_add_test(qv_shell_panes_tests LABEL db GUI SOURCES ShellPanesTest.cpp LIBS qv_shell_gui)
 qv_add_test(qv_user_admin_tests LABEL db GUI SOURCES UserAdminTest.cpp LIBS qv_shell_gui)
 qv_add_test(qv_database_check_tests LABEL db SOURCES DatabaseCheckTest.cpp LIBS qv_shell)
+qv_add_test(qv_day_pane_tests LABEL db GUI SOURCES DayInfoBarTest.cpp LIBS qv_shell_gui)
+qv_add_test(qv_day_pane_recalc_tests LABEL db GUI SOURCES DayPaneRecalcTest.cpp LIBS qv_shell_gui qv_calc_test_support)

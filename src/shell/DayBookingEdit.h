@@ -1,0 +1,72 @@
+#pragma once
+// What the day pane does to the tables, without the window: the booking
+// window of a person's day, where a typed time belongs, storing it as a
+// booking (with the job booking and the project-time queue for persons who
+// book jobs), deleting a listed booking, and recalculating the day.
+
+#include <QString>
+#include <array>
+#include <functional>
+
+// One listed booking of the day pane.
+struct DayBookingEntry {
+  int terminal = 0;  // Mc
+  int GsTn = 0;
+  int GtTn = 0;
+  int time = 0;      // minutes of its own date
+  QString date;      // YYYYMMDD: the day before, the day or the day after
+};
+
+constexpr int kMaxDayBookings = 50;
+
+// The day as the pane's last fill left it.
+struct DayBookingState {
+  QString day;       // YYYYMMDD
+  QString person;    // FileNr
+  std::array<DayBookingEntry, kMaxDayBookings> bookings;
+  std::array<int, kMaxDayBookings> recNums{};
+  int count = 0;
+  int windowStart = 0;  // earliest minute of the day that still belongs to it
+  int dayEnd = 0;       // Hard11 of the day's result row; past 1440 over midnight
+};
+
+struct DayWindow {
+  int start = 0;
+  int end = 0;  // 0: no end
+};
+
+// From the day results (Hard11, Hard12) of the day before, the day and the
+// day after. Without a row for the day before both ends are 0.
+DayWindow ReadDayWindow(const QString& day, const QString& person);
+
+enum class BookingPlace { CurrentDay, NextDay, AskUser, Refused };
+
+// Where a typed time goes: a day whose frame reaches past the time on the
+// next calendar day lets it belong to either day (the user decides when the
+// time also lies inside the day's window).
+BookingPlace PlaceBooking(int minutes, int windowStart, int dayEnd);
+
+// The listed booking a cell of the bookings list names: row 1 holds 0 and 1,
+// the come time and terminal in columns 0 and 1, the go in 3 and 4.
+inline int BookingIndex(int column, int row) { return column <= 1 ? 2 * row - 2 : 2 * row - 1; }
+
+// Stores the time as booking index on the target date: 0 when a new booking
+// was appended, 1 when the listed one was updated, -1 when nothing was
+// stored. A listed booking that moves to another date is stored anew and
+// its old row deleted.
+int StoreDayBooking(const DayBookingState& state, int index, int minutes, const QString& targetDate);
+
+struct DeletedBooking {
+  QString person;  // PersId of the deleted row
+  bool extend = false;
+};
+
+// Deletes listed booking index (and one job booking of its day); false when
+// the index names none or its row is gone.
+bool DeleteDayBooking(const DayBookingState& state, int index, DeletedBooking& deleted);
+
+// Recalculates a person's day after an edit; extend goes on past the day
+// until a day with bookings. Tests replace it (none restores the engine).
+using DayRecalculator = std::function<void(const QString& day, const QString& person, bool extend)>;
+void SetDayRecalculator(DayRecalculator recalculator);
+void RecalculateDay(const QString& day, const QString& person, bool extend);

@@ -1,0 +1,386 @@
+// The day pane inside a real main frame over a real database: its three
+// lists for a day with and without results, times typed into the bookings
+// list stored on the right day (midnight cases included), the deferred
+// recalculation, deleting, and the job bookings of persons who book jobs.
+#include "DayPaneFrame.h"
+#include "shell/DayAssignDlg.h"
+#include "shell/DayBookingEdit.h"
+#include "shell/DayGridCtrl.h"
+#include "shell/DayInfoBar.h"
+#include "shell/DayInfoToolBar.h"
+#include "shell/MainFrame.h"
+#include "shell/ShellPanes.h"
+#include "shell/ShellRegistry.h"
+
+#include "common/data/DbTable.h"
+#include "common/data/TableColumns.h"
+#include "personnel/ChangeCommentDlg.h"
+#include "support/MessageScript.h"
+#include "support/ModalScript.h"
+#include "support/TestDatabase.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QDockWidget>
+#include <QLineEdit>
+#include <QRadioButton>
+#include <QTemporaryDir>
+#include <QTest>
+#include <cstdlib>
+
+namespace {
+struct Recalculation {
+  QString day;
+  QString person;
+  bool extend;
+};
+
+// The texts of a list, row by row, cells of a row joined by "|" (the group column left out).
+QStringList Rows(const CDayGridCtrl* list)
+{
+  QStringList rows;
+  for (int row = 0; row < list->rowCount(); ++row) {
+    QStringList cells;
+    for (int column = 0; column < list->columnCount(); ++column) {
+      if (column == CDayGridCtrl::kGroupColumn)
+        continue;
+      const QTableWidgetItem* cell = list->item(row, column);
+      cells << (cell ? cell->text().trimmed() : QString());
+    }
+    while (!cells.isEmpty() && cells.back().isEmpty())
+      cells.removeLast();
+    rows << cells.join(QLatin1Char('|'));
+  }
+  return rows;
+}
+
+bool Editable(const CDayGridCtrl* list, int row, int column)
+{
+  const QTableWidgetItem* cell = list->item(row, column);
+  return cell && (cell->flags() & Qt::ItemIsEditable);
+}
+} // namespace
+
+class DayInfoBarTest : public DbTest {
+protected:
+  static void SetUpTestSuite()
+  {
+    DbTest::SetUpTestSuite();
+    CDbTable table;
+    // Without Cntnames the pane reads no day results at all.
+    for (const char* name : {"PersStam", "Passgrp", "GroupDef", "Cntnames"})
+      ASSERT_TRUE(OpenOrCreateTable(table, QString::fromLatin1(name)));
+    Exec("INSERT INTO persstam (FileNr, Name, Disabled, InJob) VALUES (1, 'Berg', 'F', 'F'), (2, 'Adler', 'F', 'T')");
+    Exec("INSERT INTO passgrp (sgroup, Name, slimit, Department, Field1) VALUES (10, 'alle', 0, '', '0000000')");
+  }
+
+  void SetUp() override
+  {
+    ASSERT_TRUE(m_config.isValid());
+    setenv("QUORVALIS_CONFIG_DIR", qPrintable(m_config.path()), 1);
+    SetDayRecalculator([this](const QString& day, const QString& person, bool extend) {
+      m_recalculations.push_back({day, person, extend});
+    });
+  }
+
+  void TearDown() override
+  {
+    m_frame.reset();
+    SetDayRecalculator({});
+    ShellRegistry().Clear();
+    unsetenv("QUORVALIS_CONFIG_DIR");
+    for (const char* table : {"bk202401", "bk202402", "jb202401", "jb202402", "ct202401", "CalcBDE", "DayProg",
+                              "McDef", "StaticID"})
+      Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
+    Exec("DELETE FROM cntnames");
+  }
+
+  CDayInfoBar* ShowDay(const QString& person, const QString& day) { return ShowDayPane(m_frame, person, day); }
+
+  static void Book(const QString& date, int time, int mc = 0, const QString& person = QStringLiteral("1"))
+  {
+    CDbTable table;
+    ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("bk") + date.left(6)));
+    ASSERT_TRUE(table.AppendRow({{"PersId", person}, {"Date", date}, {"Time", time}, {"OrgTime", time}, {"Mc", mc},
+                                {"Sft", 0}}));
+  }
+
+  static void DayResult(const QString& date, const QString& columns, const QString& values,
+                        const QString& person = QStringLiteral("1"))
+  {
+    CDbTable table;
+    ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("ct") + date.left(6)));
+    Exec("INSERT INTO ct" + date.left(6) + " (CardNr, Datum, " + columns + ") VALUES (" + person + ", '" + date
+         + "', " + values + ")");
+  }
+
+  static void Type(CDayInfoBar* pane, int row, int column, const QString& text)
+  {
+    TypeBooking(pane, row, column, text);
+  }
+
+  // Date and time of the person's bookings in the month, in stored order.
+  static QString Stored(const QString& month, const QString& person = QStringLiteral("1"))
+  {
+    return Scalar("SELECT GROUP_CONCAT(CONCAT(Date, ' ', Time, ' ', Sft) ORDER BY Date, Time SEPARATOR ', ') FROM bk"
+                  + month + " WHERE PersId = '" + person + "'");
+  }
+
+  QTemporaryDir m_config;
+  std::unique_ptr<CMainFrame> m_frame;
+  std::vector<Recalculation> m_recalculations;
+};
+
+TEST_F(DayInfoBarTest, DayWithoutResultsListsBookingsTwoPerRow)
+{
+  for (int time : {450, 720, 960})
+    Book("20240110", time);
+  Book("20240111", 480);
+  CDayInfoBar* pane = ShowDay("1", "20240110");
+  EXPECT_EQ(Rows(pane->GeneralList()), (QStringList{"Allgemein", "Tag|10.01.24"}));
+  EXPECT_EQ(Rows(pane->AccountList()), QStringList{"Konten"});
+  EXPECT_EQ(Rows(pane->BookingList()), (QStringList{"Buchungen", "07:30||12:00", "16:00"}));
+  EXPECT_EQ(pane->State().count, 3);
+  EXPECT_EQ(pane->State().windowStart, 0);
+  // Listed cells are fixed; the open go cell takes a time.
+  EXPECT_FALSE(Editable(pane->BookingList(), 1, 0));
+  EXPECT_FALSE(Editable(pane->BookingList(), 1, 3));
+  EXPECT_TRUE(Editable(pane->BookingList(), 2, 3));
+  EXPECT_FALSE(Editable(pane->GeneralList(), 1, 1));
+  EXPECT_EQ(pane->BookingList()->GetGroupName(CDayGridCtrl::kGroupColumn, 2), "Buchungen");
+}
+
+TEST_F(DayInfoBarTest, DayWithResultsShowsAccountsPlanAndItsWindow)
+{
+  Exec("INSERT INTO cntnames (Code, Name, TYPE) VALUES (1, 'Krank', 'F')");
+  ASSERT_TRUE(OpenOrCreateTable(*std::make_unique<CDbTable>(), QStringLiteral("DayProg")));
+  Exec("INSERT INTO dayprog (Code, Name) VALUES (3, 'Frueh   ')");
+  // The day before ends at 1:30 of this day: an earlier booking is not this day's.
+  DayResult("20240109", "Hard6, Hard8, Hard11", "'0', '10', '1530.0'");
+  DayResult("20240110", "Ist, Soll, DSaldo, Hard6, Hard8, Hard9, Hard11, Time7, Count1, Count12",
+            "480, 450, -45, '5', '40', '3', '1000.0', '60', '2.5', '0'");
+  Book("20240110", 60);
+  Book("20240110", 480);
+  CDayInfoBar* pane = ShowDay("1", "20240110");
+  EXPECT_EQ(Rows(pane->AccountList()),
+            (QStringList{"Konten", "Ist|8:00", "Soll|7:30", "Saldo|-  0:45", "VHZ|+  0:30", "Kapp+|+  0:05", "T7|1:00",
+                         "Krank|2.50"}));
+  EXPECT_EQ(Rows(pane->GeneralList()), (QStringList{"Allgemein", "Tag|10.01.24", "Tagesplan|Frueh"}));
+  EXPECT_EQ(Rows(pane->BookingList()), (QStringList{"Buchungen", "08:00"}));
+  EXPECT_EQ(pane->State().windowStart, 90);
+  EXPECT_EQ(pane->State().dayEnd, 1000);
+}
+
+TEST_F(DayInfoBarTest, AccountLabelsComeFromTheLanguageTable)
+{
+  ASSERT_TRUE(OpenOrCreateTable(*std::make_unique<CDbTable>(), QStringLiteral("StaticID")));
+  // The second key wins over the first; a missing key keeps the short label.
+  Exec("INSERT INTO staticid (ID, Text) VALUES ('ID000013', 'Anwesend'), ('ID000040', 'Istzeit'), "
+       "('ID000012', 'Sollzeit')");
+  DayResult("20240110", "Ist, Soll, DSaldo", "60, 60, 0");
+  CDayInfoBar* pane = ShowDay("1", "20240110");
+  EXPECT_EQ(Rows(pane->AccountList()), (QStringList{"Konten", "Istzeit|1:00", "Sollzeit|1:00", "Saldo|+  0:00"}));
+}
+
+TEST_F(DayInfoBarTest, WindowComesFromTheNeighbouringDays)
+{
+  const struct {
+    const char* name;
+    const char* previous;  // Hard11 of the day before; none when null
+    const char* day;       // Hard11, Hard12 of the day; none when null
+    const char* next;      // Hard12 of the day after; none when null
+    int start;
+    int end;
+  } cases[] = {
+    {"no row the day before: no window, whatever the day holds", nullptr, "'1530', '300'", "'60'", 0, 0},
+    {"the day before reaches into the day", "'1530.0'", "'1000', '300'", nullptr, 90, 0},
+    {"the day decides: its start and end", "'1000'", "'1560', '1500'", nullptr, 60, 1560},
+    {"the day without an end: the next day's start", "'1000'", "'0', '300'", "'90'", 300, 90},
+    {"no row for the day", "'1000'", nullptr, nullptr, 0, 0},
+  };
+  for (const auto& c : cases) {
+    if (c.previous)
+      DayResult("20240109", "Hard11", c.previous);
+    if (c.day)
+      DayResult("20240110", "Hard11, Hard12", c.day);
+    if (c.next)
+      DayResult("20240111", "Hard12", c.next);
+    const DayWindow window = ReadDayWindow("20240110", "1");
+    // An injected person key matches no row.
+    EXPECT_EQ(ReadDayWindow("20240110", "1' OR '1'='1").start, 0);
+    EXPECT_EQ(window.start, c.start) << c.name;
+    EXPECT_EQ(window.end, c.end) << c.name;
+    Exec("DROP TABLE IF EXISTS ct202401");
+  }
+}
+
+TEST_F(DayInfoBarTest, TypedTimesAreStoredAndRecalculatedOnceAfterTheLastEdit)
+{
+  for (int time : {450, 720, 960})
+    Book("20240110", time);
+  CDayInfoBar* pane = ShowDay("1", "20240110");
+  Type(pane, 2, 3, "17:15");  // the open go of row 2: booking 3, a new one
+  QTest::qWait(200);
+  Type(pane, 2, 4, "18:00");
+  EXPECT_TRUE(m_recalculations.empty());
+  EXPECT_EQ(Stored("202401"), "20240110 450 0, 20240110 720 0, 20240110 960 0, 20240110 1035 -1, 20240110 1080 -1");
+  QTest::qWait(300);
+  EXPECT_TRUE(m_recalculations.empty()) << "the second edit restarted the timer";
+  for (int wait = 0; wait < 100 && m_recalculations.empty(); ++wait)
+    QTest::qWait(20);
+  ASSERT_EQ(m_recalculations.size(), 1u);
+  EXPECT_EQ(m_recalculations[0].day, "20240110");
+  EXPECT_EQ(m_recalculations[0].person, "1");
+  EXPECT_FALSE(m_recalculations[0].extend);
+}
+
+TEST_F(DayInfoBarTest, NewRowTakesTheNextBookingIndex)
+{
+  for (int time : {450, 720, 780, 960})
+    Book("20240110", time);
+  CDayInfoBar* pane = ShowDay("1", "20240110");
+  pane->ToolBar()->Action(ID_DAY_NEW_BOOKING)->trigger();
+  EXPECT_EQ(Rows(pane->BookingList()).back(), "Neu");
+  EXPECT_EQ(pane->BookingList()->currentRow(), 3);
+  EXPECT_EQ(pane->BookingList()->currentColumn(), 3);
+  Type(pane, 3, 0, "19:00");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM bk202401 WHERE Time = 1140 AND Date = '20240110'"), "1");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM bk202401"), "5");
+}
+
+TEST_F(DayInfoBarTest, TimesAroundMidnightGoToTheDayTheFrameSays)
+{
+  const struct {
+    const char* name;
+    const char* previousDayEnd;  // Hard11 of the day before, none when empty
+    const char* dayEnd;          // Hard11 of the day
+    int choice;                  // -1: no "Tageszuordnung" expected
+    const char* message;         // expected box, or none
+    const char* stored;
+  } cases[] = {
+    {"frame to 1:30 of the next day: the user picks that day", "0", "1530.0", 1, nullptr, "20240111 60 -1"},
+    {"frame to 1:30 of the next day: the user keeps this day", "0", "1530.0", 0, nullptr, "20240110 60 -1"},
+    {"before the window and inside the frame: the next day", "1530.0", "1530.0", -1, nullptr, "20240111 60 -1"},
+    {"before the window without a late frame", "1530.0", "0", -1, "Buchung konnte nicht im Tagesschema eingeordnet",
+     nullptr},
+    {"not a time", "0", "0", -1, "Fehlerhafte Eingabe!", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ASSERT_TRUE(OpenOrCreateTable(*std::make_unique<CDbTable>(), QStringLiteral("bk202401")));
+    DayResult("20240109", "Hard11", QStringLiteral("'%1'").arg(c.previousDayEnd));
+    DayResult("20240110", "Hard11", QStringLiteral("'%1'").arg(c.dayEnd));
+    CDayInfoBar* pane = ShowDay("1", "20240110");
+    pane->ToolBar()->Action(ID_DAY_NEW_BOOKING)->trigger();
+    MessageScript messages;
+    ModalScript dialogs;
+    if (c.message)
+      messages.Expect(IDOK, c.message);
+    if (c.choice >= 0)
+      dialogs.Expect<CDayAssignDlg>([&c](CDayAssignDlg& dialog) {
+        EXPECT_EQ(dialog.windowTitle(), "Tageszuordnung");
+        static_cast<QRadioButton*>(dialog.GetDlgItem(c.choice ? IDC_DAY_ASSIGN_AFTER : IDC_DAY_ASSIGN_BEFORE))->click();
+        static_cast<QAbstractButton*>(dialog.GetDlgItem(IDOK))->click();
+      });
+    Type(pane, 1, 0, c.message && QString(c.message).startsWith("Fehl") ? "1:75" : "1:00");
+    EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT(Date, ' ', Time, ' ', Sft)) FROM bk202401"),
+              c.stored ? QString(c.stored) : QString());
+    Exec("DROP TABLE IF EXISTS bk202401");
+    Exec("DROP TABLE ct202401");
+  }
+}
+
+TEST_F(DayInfoBarTest, StoreMovesAListedBookingToItsNewDateAndUpdatesOneInPlace)
+{
+  Book("20240110", 450);
+  Book("20240110", 1000);
+  DayBookingState state;
+  state.day = "20240110";
+  state.person = "1";
+  state.count = 2;
+  state.bookings[0] = {0, 0, 0, 450, "20240110"};
+  state.bookings[1] = {0, 0, 0, 1000, "20240110"};
+  state.recNums = {1, 2};
+  EXPECT_EQ(StoreDayBooking(state, 0, 460, "20240110"), 1);
+  EXPECT_EQ(StoreDayBooking(state, 1, 60, "20240201"), 0);
+  EXPECT_EQ(Stored("202401"), "20240110 460 -1");
+  EXPECT_EQ(Stored("202402"), "20240201 60 -1");
+}
+
+TEST_F(DayInfoBarTest, DeleteRemovesTheSelectedBookingAndRecalculatesAtOnce)
+{
+  for (int time : {450, 720, 960})
+    Book("20240110", time);
+  CDayInfoBar* pane = ShowDay("1", "20240110");
+  CDayGridCtrl* list = pane->BookingList();
+  QAction* remove = pane->ToolBar()->Action(ID_DAY_DELETE_BOOKING);
+  // The heading row and the open go cell name no booking.
+  for (const auto& [row, column] : std::vector<std::pair<int, int>>{{0, 0}, {2, 3}}) {
+    list->setCurrentCell(row, column);
+    remove->trigger();
+  }
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM bk202401"), "3");
+  EXPECT_TRUE(m_recalculations.empty());
+
+  list->setCurrentCell(1, 4);  // the go terminal of row 1: 12:00, not the last
+  remove->trigger();
+  EXPECT_EQ(Stored("202401"), "20240110 450 0, 20240110 960 0");
+  ASSERT_EQ(m_recalculations.size(), 1u);
+  EXPECT_FALSE(m_recalculations[0].extend);
+  EXPECT_EQ(m_recalculations[0].person, "1");
+
+  list->setCurrentCell(2, 0);  // the last booking, with two before it: codes alike keep the day open
+  remove->trigger();
+  ASSERT_EQ(m_recalculations.size(), 2u);
+  EXPECT_TRUE(m_recalculations[1].extend);
+}
+
+TEST_F(DayInfoBarTest, LastBookingExtendsOnlyWhenItsCodeMatchesThePreviousOne)
+{
+  CDbTable codes;
+  ASSERT_TRUE(OpenOrCreateTable(codes, QStringLiteral("McDef")));
+  Exec("INSERT INTO mcdef (Code, `Function`, AbsValid3) VALUES (5, 0, 'T'), (6, 0, 'F'), (7, 3, 'T')");
+  const struct {
+    int previousCode;
+    int lastCode;
+    bool extend;
+  } cases[] = {{5, 5, true}, {6, 5, false}, {6, 7, true}, {0, 6, true}, {0, 5, false}};
+  for (const auto& c : cases) {
+    Book("20240110", 450);
+    Book("20240110", 720, c.previousCode);
+    Book("20240110", 960, c.lastCode);
+    CDayInfoBar* pane = ShowDay("1", "20240110");
+    pane->BookingList()->setCurrentCell(2, 0);
+    pane->ToolBar()->Action(ID_DAY_DELETE_BOOKING)->trigger();
+    ASSERT_FALSE(m_recalculations.empty());
+    EXPECT_EQ(m_recalculations.back().extend, c.extend) << c.previousCode << " " << c.lastCode;
+    Exec("DROP TABLE bk202401");
+  }
+}
+
+TEST_F(DayInfoBarTest, PersonWhoBooksJobsGetsJobRowsAndTheQueue)
+{
+  Book("20240110", 450, 0, "2");
+  CDbTable jobs;
+  ASSERT_TRUE(OpenOrCreateTable(jobs, QStringLiteral("jb202401")));
+  CDayInfoBar* pane = ShowDay("2", "20240110");
+  Type(pane, 1, 3, "12:00");
+  EXPECT_EQ(Scalar("SELECT CONCAT(Date, ' ', Time, ' ', Id, ' ', Sft, ' ', PersId) FROM jb202401"),
+            "20240110 720 31 -1 2");
+  EXPECT_EQ(Scalar("SELECT CONCAT(Persid, ' ', Date) FROM calcbde"), "2 20240110");
+
+  // Deleting skips the job's 71 and 82 rows and takes the first other one.
+  Exec("INSERT INTO jb202401 (PersId, Date, Time, Id) VALUES ('2', '20240110', 400, 71), ('2', '20240110', 410, 82)");
+  pane->BookingList()->setCurrentCell(1, 0);
+  pane->ToolBar()->Action(ID_DAY_DELETE_BOOKING)->trigger();
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(Id ORDER BY Time) FROM jb202401"), "71,82");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM calcbde"), "2");
+}
+
+TEST_F(DayInfoBarTest, ChangeCommentOpensForThePanesDay)
+{
+  CDayInfoBar* pane = ShowDay("1", "20240110");
+  ModalScript dialogs;
+  dialogs.Expect<CChangeCommentDlg>([](CChangeCommentDlg& dialog) { dialog.EndDialog(IDCANCEL); });
+  pane->ToolBar()->Action(ID_DAY_CHANGE_COMMENT)->trigger();
+}
