@@ -5,6 +5,8 @@
 #include "rules/FunctionCodeDlg.h"
 #include "rules/GeneralOptionsDlg.h"
 #include "rules/LanguageTableDlg.h"
+#include "rules/MessageGroupDlg.h"
+#include "rules/NetworkParamDlg.h"
 #include "rules/RoundingPlanDlg.h"
 #include "rules/VacationRuleDlg.h"
 #include "shell/ShellRegistry.h"
@@ -18,4 +20,6 @@ void RegisterRulesWindows()
   RegisterModalDialog<CGeneralOptionsDlg>("CGeneralOptionsDlg");
   RegisterModalDialog<CVacationRuleDlg>("CVacationRuleDlg");
   RegisterModalDialog<CLanguageTableDlg>("CLanguageTableDlg");
+  RegisterModalDialog<CNetworkParamDlg>("CNetworkParamDlg");
+  RegisterModalDialog<CMessageGroupDlg>("CMessageGroupDlg");
 }

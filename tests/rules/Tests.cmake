@@ -11,3 +11,4 @@ qv_add_test(qv_dayprog_record_tests LABEL db SOURCES DayProgRecordTest.cpp LIBS 
 qv_add_test(qv_account_assign_dlg_tests LABEL db GUI SOURCES AccountAssignDlgTest.cpp LIBS qv_rules)
 qv_add_test(qv_day_plan_vis_tests LABEL db GUI SOURCES DayPlanVisTest.cpp LIBS qv_rules qv_calc_test_support)
 qv_add_test(qv_day_plan_dlg_tests LABEL db GUI SOURCES DayPlanDlgTest.cpp LIBS qv_rules qv_calc_test_support)
+qv_add_test(qv_network_message_dlg_tests LABEL db GUI SOURCES NetworkMessageDlgTest.cpp LIBS qv_rules)
