@@ -8,9 +8,12 @@
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
 #include "rules/AccountAssignDlg.h"
+#include "rules/BreakPlanDlg.h"
 #include "rules/DayPlanDlg.h"
 #include "rules/DayPlanVisDlg.h"
 #include "rules/FormulaEditorDlg.h"
+#include "rules/OvertimeSumDlg.h"
+#include "rules/RoundingPlanDlg.h"
 #include "rules/RulesWindows.h"
 #include "shell/ShellRegistry.h"
 #include "support/MessageScript.h"
@@ -82,7 +85,7 @@ protected:
   template <class T = QWidget>
   static T* Item(CDayPlanDlg& dlg, int id) { return static_cast<T*>(dlg.GetDlgItem(id)); }
   static QLineEdit* Edit(CDayPlanDlg& dlg, int id) { return Item<QLineEdit>(dlg, id); }
-  static QAbstractButton* Button(CDayPlanDlg& dlg, int id) { return Item<QAbstractButton>(dlg, id); }
+  static QAbstractButton* Button(CAppDialog& dlg, int id) { return static_cast<QAbstractButton*>(dlg.GetDlgItem(id)); }
   static CTimeEdit* Time(CDayPlanDlg& dlg, int id) { return Item<CTimeEdit>(dlg, id); }
   static QString Rows() { return Scalar("SELECT GROUP_CONCAT(code ORDER BY code) FROM dayprog"); }
 };
@@ -225,6 +228,8 @@ TEST_F(DayPlanDlgTest, APlanInUseStaysAndAnUnusedOneIsDeleted)
 TEST_F(DayPlanDlgTest, SubDialogsOpenForAReadOnlyUserButNothingCanBeSaved)
 {
   FullPlan();
+  GiveRight(QStringLiteral("MPG005"), 1);
+  GiveRight(QStringLiteral("MPG006"), 1);
   for (const int level : {0, 1}) {
     GiveRight(QStringLiteral("MPG001"), level);
     CDayPlanDlg dlg;
@@ -241,14 +246,21 @@ TEST_F(DayPlanDlgTest, SubDialogsOpenForAReadOnlyUserButNothingCanBeSaved)
       EXPECT_EQ(sub.m_nLineCount, 150);
       static_cast<QAbstractButton*>(sub.GetDlgItem(IDOK))->click();
     });
+    dialogs.Expect<COvertimeSumDlg>([](COvertimeSumDlg& sub) {
+      static_cast<QLineEdit*>(sub.GetDlgItem(SumFactorId(1)))->setText(QStringLiteral("50"));
+      static_cast<QAbstractButton*>(sub.GetDlgItem(IDOK))->click();
+    });
     dialogs.Expect<CDayPlanVisDlg>([](CDayPlanVisDlg& sub) {
       EXPECT_EQ(sub.m_nPlanCode, 5);
       static_cast<QAbstractButton*>(sub.GetDlgItem(IDCANCEL))->click();
     });
-    Button(dlg, IDC_DP_ACCOUNTS)->click();
-    Button(dlg, IDC_DP_FORMULAS)->click();
-    Button(dlg, IDC_DP_VISUALISATION)->click();
+    dialogs.Expect<CBreakPlanDlg>([](CBreakPlanDlg& sub) { Button(sub, IDCANCEL)->click(); });
+    dialogs.Expect<CRoundingPlanDlg>([](CRoundingPlanDlg& sub) { Button(sub, IDCANCEL)->click(); });
+    for (const int id : {IDC_DP_ACCOUNTS, IDC_DP_FORMULAS, IDC_DP_SUMS, IDC_DP_VISUALISATION, IDC_DP_BREAK_PLANS,
+                         IDC_DP_ROUNDING_PLANS})
+      Button(dlg, id)->click();
     EXPECT_EQ(dlg.FormRecord().accounts.windows[2].from, 600);
+    EXPECT_EQ(SumFactor(dlg.FormRecord().sums[1].text), QStringLiteral("50"));
     EXPECT_EQ(Button(dlg, IDOK)->isEnabled(), level == 0) << level;
   }
 }
