@@ -1,6 +1,7 @@
 #include "rules/RulesWindows.h"
 
 #include "rules/BreakPlanDlg.h"
+#include "rules/DayPlanDlg.h"
 #include "rules/FunctionCodeDlg.h"
 #include "rules/GeneralOptionsDlg.h"
 #include "rules/LanguageTableDlg.h"
@@ -16,6 +17,7 @@ void RegisterRulesWindows()
 {
   RegisterModalDialog<CFunctionCodeDlg>("CFunctionCodeDlg");
   RegisterModalDialog<CBreakPlanDlg>("CBreakPlanDlg");
+  RegisterModalDialog<CDayPlanDlg>("CDayPlanDlg");
   RegisterModalDialog<CRoundingPlanDlg>("CRoundingPlanDlg");
   RegisterModalDialog<CGeneralOptionsDlg>("CGeneralOptionsDlg");
   RegisterModalDialog<CVacationRuleDlg>("CVacationRuleDlg");

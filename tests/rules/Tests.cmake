@@ -13,4 +13,6 @@ qv_add_test(qv_period_plan_record_tests LABEL db SOURCES PeriodPlanRecordTest.cp
 qv_add_test(qv_shift_plan_record_tests LABEL db SOURCES ShiftPlanRecordTest.cpp LIBS qv_rules qv_calc_test_support)
 qv_add_test(qv_period_plan_dlg_tests LABEL db GUI SOURCES PeriodPlanDlgTest.cpp LIBS qv_rules qv_calc_test_support)
 qv_add_test(qv_shift_plan_dlg_tests LABEL db GUI SOURCES ShiftPlanDlgTest.cpp LIBS qv_rules qv_calc_test_support)
+qv_add_test(qv_day_plan_vis_tests LABEL db GUI SOURCES DayPlanVisTest.cpp LIBS qv_rules qv_calc_test_support)
+qv_add_test(qv_day_plan_dlg_tests LABEL db GUI SOURCES DayPlanDlgTest.cpp LIBS qv_rules qv_calc_test_support)
 qv_add_test(qv_network_message_dlg_tests LABEL db GUI SOURCES NetworkMessageDlgTest.cpp LIBS qv_rules)

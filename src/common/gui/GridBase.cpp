@@ -10,14 +10,18 @@
 #include <QLineEdit>
 #include <QMenu>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
+#include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <algorithm>
+#include <map>
 
 namespace {
 constexpr int kTypeRole = Qt::UserRole + 1;
 constexpr int kChoicesRole = Qt::UserRole + 2;
 constexpr int kMaskRole = Qt::UserRole + 3;
+constexpr int kBorderRole = Qt::UserRole + 4;
 constexpr int kSpinWidth = 14;  // the spin buttons at the right of a cell
 
 const QColor kGreyRow(230, 230, 230);
@@ -46,6 +50,154 @@ QRect SpinRect(const QRect& cell)
   return {cell.right() - kSpinWidth + 1, cell.top(), kSpinWidth, cell.height()};
 }
 } // namespace
+
+// The top heading in rows: Qt paints row -1 of the columns not joined there;
+// the rows above it and the joined blocks are painted here in Qt's style.
+// Blocks are rectangles of (column, row), rows negative.
+class CGridHeading : public QHeaderView {
+public:
+  explicit CGridHeading(QWidget* parent)
+      : QHeaderView(Qt::Horizontal, parent)
+  {
+  }
+
+  int RowCount() const { return static_cast<int>(m_heights.size()); }
+  bool IsRow(int row) const { return row < 0 && row >= -RowCount(); }
+
+  void SetRowCount(int count)
+  {
+    // Rows come and go at the top: row -1 stays next to the cells.
+    count = std::max(count, 1);
+    if (count < RowCount())
+      m_heights.erase(m_heights.begin(), m_heights.end() - count);
+    else
+      m_heights.insert(m_heights.begin(), count - RowCount(), -1);
+    std::erase_if(m_texts, [count](const auto& entry) { return entry.first.first < -count; });
+    std::erase_if(m_joins, [count](const QRect& block) { return block.top() < -count; });
+    Changed();
+  }
+
+  int RowHeight(int row) const
+  {
+    const int height = m_heights[Index(row)];
+    return height >= 0 ? height : QHeaderView::sizeHint().height();
+  }
+
+  void SetRowHeight(int row, int height)
+  {
+    m_heights[Index(row)] = height;
+    Changed();
+  }
+
+  // The row under a point of the heading; -1 below the rows.
+  int RowAt(int y) const
+  {
+    for (int row = -RowCount(); row < -1; ++row)
+      if (y < RowTop(row) + RowHeight(row))
+        return row;
+    return -1;
+  }
+
+  QString Text(int col, int row) const
+  {
+    if (row == -1)
+      return model()->headerData(col, Qt::Horizontal).toString();
+    const auto found = m_texts.find({row, col});
+    return found == m_texts.end() ? QString() : found->second;
+  }
+
+  void SetText(int col, int row, const QString& text)
+  {
+    m_texts[{row, col}] = text;
+    viewport()->update();
+  }
+
+  // A block of one cell only takes the joins it overlaps away.
+  void Join(const QRect& block)
+  {
+    std::erase_if(m_joins, [&block](const QRect& join) { return join.intersects(block); });
+    if (block.width() * block.height() > 1)
+      m_joins.push_back(block);
+    viewport()->update();
+  }
+
+  QRect Block(int col, int row) const
+  {
+    for (const QRect& join : m_joins)
+      if (join.contains(col, row))
+        return join;
+    return {col, row, 1, 1};
+  }
+
+  QSize sizeHint() const override
+  {
+    QSize size = QHeaderView::sizeHint();
+    size.setHeight(RowTop(-1) + RowHeight(-1));
+    return size;
+  }
+
+protected:
+  void paintSection(QPainter* painter, const QRect& rect, int logicalIndex) const override
+  {
+    if (Block(logicalIndex, -1).width() == 1 && Block(logicalIndex, -1).height() == 1)
+      QHeaderView::paintSection(painter, QRect(rect.left(), RowTop(-1), rect.width(), RowHeight(-1)), logicalIndex);
+  }
+
+  void paintEvent(QPaintEvent* event) override
+  {
+    QHeaderView::paintEvent(event);
+    QPainter painter(viewport());
+    for (int col = 0; col < count(); ++col)
+      for (int row = -RowCount(); row < -1; ++row)
+        if (Block(col, row).width() == 1 && Block(col, row).height() == 1)
+          PaintCell(painter, {col, row, 1, 1});
+    for (const QRect& block : m_joins)
+      if (block.right() < count())
+        PaintCell(painter, block);
+  }
+
+private:
+  int Index(int row) const { return std::clamp(RowCount() + row, 0, RowCount() - 1); }
+
+  int RowTop(int row) const
+  {
+    int top = 0;
+    for (int above = -RowCount(); above < row; ++above)
+      top += RowHeight(above);
+    return top;
+  }
+
+  void PaintCell(QPainter& painter, const QRect& block) const
+  {
+    QStyleOptionHeader option;
+    initStyleOption(&option);
+    const int left = sectionViewportPosition(block.left());
+    const int right = sectionViewportPosition(block.right()) + sectionSize(block.right());
+    option.rect = QRect(left, RowTop(block.top()), right - left, RowTop(block.bottom()) + RowHeight(block.bottom()) - RowTop(block.top()));
+    if (!option.rect.intersects(viewport()->rect()))
+      return;
+    option.section = block.left();
+    option.text = Text(block.left(), block.top());
+    option.textAlignment = Qt::AlignCenter;
+    option.position = QStyleOptionHeader::Middle;
+    option.palette.setBrush(QPalette::Button, kHeadingBack);
+    option.palette.setBrush(QPalette::Window, kHeadingBack);
+    option.palette.setBrush(QPalette::ButtonText, kHeadingText);
+    painter.save();
+    style()->drawControl(QStyle::CE_Header, &option, &painter, this);
+    painter.restore();
+  }
+
+  void Changed()
+  {
+    updateGeometry();
+    viewport()->update();
+  }
+
+  std::vector<int> m_heights = {-1};          // top row first; -1 the natural height
+  std::map<std::pair<int, int>, QString> m_texts;  // rows -2 and above, by (row, column)
+  std::vector<QRect> m_joins;
+};
 
 // Editors, check boxes, spin buttons and the grey row of the grid's cells.
 class CGridDelegate : public QStyledItemDelegate {
@@ -149,7 +301,9 @@ private:
 
 CGridBase::CGridBase(QWidget* parent)
     : QTableWidget(parent)
+    , m_pHeading(new CGridHeading(this))
 {
+  setHorizontalHeader(m_pHeading);
   setItemDelegate(new CGridDelegate(this));
   setEditTriggers(NoEditTriggers);
   setSelectionMode(SingleSelection);
@@ -181,6 +335,11 @@ void CGridBase::SetColCount(int count)
 
 int CGridBase::SetCellText(int col, int row, const QString& text)
 {
+  if (row < -1) {
+    if (m_pHeading->IsRow(row) && col >= 0 && col < columnCount())
+      m_pHeading->SetText(col, row, text);
+    return 0;
+  }
   if (row >= rowCount())
     setRowCount(row + 1);
   if (QTableWidgetItem* cell = CellItem(col, row))
@@ -190,6 +349,8 @@ int CGridBase::SetCellText(int col, int row, const QString& text)
 
 QString CGridBase::GetCellText(int col, int row) const
 {
+  if (row < -1)
+    return m_pHeading->IsRow(row) ? m_pHeading->Text(col, row) : QString();
   const QTableWidgetItem* item = FindItem(col, row);
   return item ? item->text() : QString();
 }
@@ -212,6 +373,59 @@ void CGridBase::SetCellNote(int col, int row, const QString& note)
 {
   if (QTableWidgetItem* cell = CellItem(col, row))
     cell->setToolTip(note);
+}
+
+void CGridBase::SetHeadingRowCount(int count)
+{
+  m_pHeading->SetRowCount(count);
+  updateGeometries();
+}
+
+int CGridBase::HeadingRowCount() const
+{
+  return m_pHeading->RowCount();
+}
+
+void CGridBase::SetHeadingRowHeight(int row, int height)
+{
+  if (!m_pHeading->IsRow(row))
+    return;
+  m_pHeading->SetRowHeight(row, height);
+  updateGeometries();
+}
+
+int CGridBase::HeadingRowHeight(int row) const
+{
+  return m_pHeading->IsRow(row) ? m_pHeading->RowHeight(row) : 0;
+}
+
+void CGridBase::JoinCells(int startCol, int startRow, int endCol, int endRow)
+{
+  const QRect block(QPoint(std::min(startCol, endCol), std::min(startRow, endRow)),
+                    QPoint(std::max(startCol, endCol), std::max(startRow, endRow)));
+  if (block.left() < 0 || block.right() >= columnCount())
+    return;
+  if (block.bottom() < 0 && m_pHeading->IsRow(block.top()))
+    m_pHeading->Join(block);
+  else if (block.top() >= 0 && block.bottom() < rowCount() && block.width() * block.height() > 1)
+    setSpan(block.top(), block.left(), block.height(), block.width());
+}
+
+QRect CGridBase::HeadingBlock(int col, int row) const
+{
+  return m_pHeading->Block(col, row);
+}
+
+void CGridBase::SetCellBorder(int col, int row, Qt::Edges edges)
+{
+  if (IsCell(col, row))
+    CellItem(col, row)->setData(kBorderRole, edges.toInt());
+}
+
+Qt::Edges CGridBase::CellBorder(int col, int row) const
+{
+  const QTableWidgetItem* cell = IsCell(col, row) ? FindItem(col, row) : nullptr;
+  return cell ? Qt::Edges::fromInt(cell->data(kBorderRole).toInt()) : Qt::Edges();
 }
 
 void CGridBase::SortBy(int col, bool ascending)
@@ -482,6 +696,23 @@ void CGridBase::mouseDoubleClickEvent(QMouseEvent* event)
     OnDClicked(col, row, point);
 }
 
+void CGridBase::paintEvent(QPaintEvent* event)
+{
+  QTableWidget::paintEvent(event);
+  if (rowCount() == 0 || columnCount() == 0)
+    return;
+  const QRect area = event->rect();
+  const int firstRow = std::max(rowAt(area.top()), 0);
+  const int lastRow = rowAt(area.bottom()) < 0 ? rowCount() - 1 : rowAt(area.bottom());
+  const int firstCol = std::max(columnAt(area.left()), 0);
+  const int lastCol = columnAt(area.right()) < 0 ? columnCount() - 1 : columnAt(area.right());
+  QPainter painter(viewport());
+  painter.setPen(palette().color(QPalette::WindowText));
+  for (int row = firstRow; row <= lastRow; ++row)
+    for (int col = firstCol; col <= lastCol; ++col)
+      PaintBorder(painter, col, row);
+}
+
 bool CGridBase::eventFilter(QObject* watched, QEvent* event)
 {
   const auto* mouse = dynamic_cast<QMouseEvent*>(event);
@@ -489,7 +720,7 @@ bool CGridBase::eventFilter(QObject* watched, QEvent* event)
       && mouse->button() == Qt::LeftButton) {
     const int col = horizontalHeader()->logicalIndexAt(mouse->position().toPoint());
     if (col >= 0)
-      OnHeadingClicked(col, -1, true);
+      OnHeadingClicked(col, m_pHeading->RowAt(mouse->position().toPoint().y()), true);
   } else if (mouse && watched == verticalHeader()->viewport() && event->type() == QEvent::MouseButtonDblClick) {
     const QPoint point = mouse->position().toPoint();
     const int row = verticalHeader()->logicalIndexAt(point);
@@ -590,6 +821,22 @@ const QTableWidgetItem* CGridBase::FindItem(int col, int row) const
   if (col < 0)
     return verticalHeaderItem(row);
   return item(row, col);
+}
+
+void CGridBase::PaintBorder(QPainter& painter, int col, int row) const
+{
+  const Qt::Edges edges = CellBorder(col, row);
+  if (!edges)
+    return;
+  const QRect cell(columnViewportPosition(col), rowViewportPosition(row), columnWidth(col), rowHeight(row));
+  if (edges & Qt::LeftEdge)
+    painter.drawLine(cell.topLeft(), cell.bottomLeft());
+  if (edges & Qt::TopEdge)
+    painter.drawLine(cell.topLeft(), cell.topRight());
+  if (edges & Qt::RightEdge)
+    painter.drawLine(cell.topRight(), cell.bottomRight());
+  if (edges & Qt::BottomEdge)
+    painter.drawLine(cell.bottomLeft(), cell.bottomRight());
 }
 
 int CGridBase::CellTypeOf(int col, int row) const

@@ -7,14 +7,19 @@
 // from 9000 to 9014 (Notify.h) and a record whose int 0 is mostly the
 // column + 1 and int 1 the row; int 7 is the grid's control id. Cells are
 // addressed column first; column -1 is the side heading, row -1 the top
-// heading. Everything else is the plain QTableWidget underneath.
+// heading. Further heading rows lie above it (-2, -3, ...). Everything else
+// is the plain QTableWidget underneath.
 
 #include <QPersistentModelIndex>
 #include <QPoint>
+#include <QRect>
 #include <QTableWidget>
 #include <QString>
 #include <vector>
 #include <utility>
+
+class CGridHeading;
+class QPainter;
 
 class CGridBase : public QTableWidget {
   Q_OBJECT
@@ -40,6 +45,26 @@ public:
   void SetCellMask(int col, int row, const QString& mask);
   // The note shows beside the cell while the mouse rests on it.
   void SetCellNote(int col, int row, const QString& note);
+
+  // Heading rows: row -1 lies next to the cells, -2 above it, and so on.
+  // Fewer rows drop the texts and joins of the rows that go.
+  void SetHeadingRowCount(int count);
+  int HeadingRowCount() const;
+  // A height of -1 gives the row the heading's natural height.
+  void SetHeadingRowHeight(int row, int height);
+  int HeadingRowHeight(int row) const;
+  // Joins the block of cells from (startCol, startRow) to (endCol, endRow)
+  // into one, which shows the text of its top left cell. The block lies all
+  // in the heading rows, replacing the heading joins it overlaps, or all in
+  // the cells (Qt's span: joins of cells must not overlap).
+  void JoinCells(int startCol, int startRow, int endCol, int endRow);
+  // The joined heading block a heading cell belongs to; the cell itself
+  // when it is joined to none.
+  QRect HeadingBlock(int col, int row) const;
+  // Thin lines along the cell's edges, painted over the grid lines and
+  // across joined cells.
+  void SetCellBorder(int col, int row, Qt::Edges edges);
+  Qt::Edges CellBorder(int col, int row) const;
 
   // Sorts the rows by the texts of a column.
   void SortBy(int col, bool ascending);
@@ -96,6 +121,7 @@ protected:
   void mousePressEvent(QMouseEvent* event) override;
   void mouseReleaseEvent(QMouseEvent* event) override;
   void mouseDoubleClickEvent(QMouseEvent* event) override;
+  void paintEvent(QPaintEvent* event) override;
   bool eventFilter(QObject* watched, QEvent* event) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void commitData(QWidget* editor) override;
@@ -105,6 +131,7 @@ private:
   // The cell's item, made when missing; none outside the grid.
   QTableWidgetItem* CellItem(int col, int row);
   const QTableWidgetItem* FindItem(int col, int row) const;
+  void PaintBorder(QPainter& painter, int col, int row) const;
   int CellTypeOf(int col, int row) const;
   bool IsCell(int col, int row) const;
   int Notice(int code, int col, int row);
@@ -113,6 +140,7 @@ private:
   void ShowMenu(int col, int row, int section, QPoint globalPos);
   void SortRows(int col, bool ascending, int count);
 
+  CGridHeading* m_pHeading;
   QString m_strSavedText;  // the current cell's text when it became current
   QPersistentModelIndex m_editIndex;  // the cell being edited
   bool m_bSortOnHeading = false;

@@ -361,3 +361,87 @@ TEST_F(GridBaseTest, WithoutMenuARightClickOnlyNotifies)
   EXPECT_EQ(codes.back(), NM_GRID_RCLICKED);
   EXPECT_EQ(std::count(codes.begin(), codes.end(), NM_GRID_MENUOPENING), 0);
 }
+
+// Three heading rows as a day split into hours: "Tag" over both columns,
+// an hour over each, an empty thin row next to the cells.
+class GridHeadingTest : public GridBaseTest {
+protected:
+  void SetUp() override
+  {
+    GridBaseTest::SetUp();
+    grid.SetColCount(3);
+    grid.SetHeadingRowCount(3);
+    grid.SetHeadingRowHeight(-3, 20);
+    grid.SetHeadingRowHeight(-2, 22);
+    grid.SetHeadingRowHeight(-1, 5);
+    grid.SetCellText(0, -3, QStringLiteral("Tag"));
+    grid.JoinCells(0, -3, 1, -3);
+    grid.SetCellText(0, -2, QStringLiteral("0"));
+    grid.SetCellText(1, -2, QStringLiteral("1"));
+    QApplication::processEvents();
+  }
+  QImage Heading() { return grid.horizontalHeader()->viewport()->grab().toImage(); }
+  int ColumnEdge(int col) const { return grid.horizontalHeader()->sectionViewportPosition(col); }
+};
+
+TEST_F(GridHeadingTest, RowsKeepTheirTextsAndHeightsAndTheHeadingGrowsToThem)
+{
+  EXPECT_EQ(grid.GetCellText(0, -3), QStringLiteral("Tag"));
+  EXPECT_EQ(grid.GetCellText(1, -2), QStringLiteral("1"));
+  EXPECT_EQ(grid.GetCellText(1, -4), QString());
+  EXPECT_EQ(grid.horizontalHeader()->height(), 20 + 22 + 5);
+  EXPECT_EQ(grid.HeadingRowHeight(-2), 22);
+
+  grid.SetHeadingRowCount(2);  // the top row goes with its text and join
+  EXPECT_EQ(grid.GetCellText(0, -2), QStringLiteral("0"));
+  EXPECT_EQ(grid.GetCellText(0, -3), QString());
+  EXPECT_EQ(grid.HeadingBlock(1, -2), QRect(1, -2, 1, 1));
+  EXPECT_EQ(grid.horizontalHeader()->height(), 22 + 5);
+}
+
+TEST_F(GridHeadingTest, AJoinReplacesTheJoinsItOverlaps)
+{
+  EXPECT_EQ(grid.HeadingBlock(1, -3), QRect(QPoint(0, -3), QPoint(1, -3)));
+  grid.JoinCells(2, -1, 1, -3);  // corners in any order
+  EXPECT_EQ(grid.HeadingBlock(2, -2), QRect(QPoint(1, -3), QPoint(2, -1)));
+  EXPECT_EQ(grid.HeadingBlock(0, -3), QRect(0, -3, 1, 1));
+  grid.JoinCells(1, -2, 1, -2);  // a single cell only unjoins
+  EXPECT_EQ(grid.HeadingBlock(2, -1), QRect(2, -1, 1, 1));
+  grid.JoinCells(0, -4, 1, -3);  // beyond the rows: nothing
+  EXPECT_EQ(grid.HeadingBlock(0, -3), QRect(0, -3, 1, 1));
+}
+
+TEST_F(GridHeadingTest, AJoinedBlockIsPaintedWithoutTheLineBetweenItsColumns)
+{
+  const QImage joined = Heading();
+  const QImage single = [this] {
+    grid.JoinCells(0, -3, 0, -3);
+    return Heading();
+  }();
+  const QPoint onEdge(ColumnEdge(1) - 1, 10);
+  EXPECT_NE(joined.pixelColor(onEdge), single.pixelColor(onEdge));
+  // The middle row keeps its line either way.
+  EXPECT_EQ(joined.pixelColor(onEdge + QPoint(0, 20)), single.pixelColor(onEdge + QPoint(0, 20)));
+}
+
+TEST_F(GridHeadingTest, AClickNamesTheHeadingRowHit)
+{
+  QTest::mouseClick(grid.horizontalHeader()->viewport(), Qt::LeftButton, {}, QPoint(ColumnEdge(1) + 5, 25));
+  ExpectRecord(window.Find(NM_GRID_HEADINGCLICKED), 2, -2);
+}
+
+TEST_F(GridBaseTest, JoinedCellsSpanAndBordersArePaintedAcrossThem)
+{
+  grid.setShowGrid(false);
+  grid.JoinCells(0, 1, 2, 1);
+  EXPECT_EQ(grid.columnSpan(1, 0), 3);
+  grid.JoinCells(0, 5, 1, 5);  // below the last row: nothing
+  EXPECT_EQ(grid.rowCount(), 3);
+  grid.SetCellBorder(1, 1, Qt::LeftEdge);
+  EXPECT_EQ(grid.CellBorder(1, 1), Qt::Edges(Qt::LeftEdge));
+  const QImage image = grid.viewport()->grab().toImage();
+  const int left = grid.columnViewportPosition(1);
+  const int middle = grid.rowViewportPosition(1) + grid.rowHeight(1) / 2;
+  EXPECT_EQ(image.pixelColor(left, middle), grid.palette().color(QPalette::WindowText));
+  EXPECT_NE(image.pixelColor(left + 2, middle), grid.palette().color(QPalette::WindowText));
+}
