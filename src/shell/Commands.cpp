@@ -205,7 +205,7 @@ const CommandTarget* FindCommandTarget(int id)
 
 bool IsViewCommand(int id)
 {
-  static const int commands[] = {32828, 1190, 1191, 32829, 57607, 32833, 32815, 32821, 32818};
+  static const int commands[] = {32828, 1190, 1191, 32829, 57607, 57609, 32833, 32815, 32821, 32818};
   return std::find(std::begin(commands), std::end(commands), id) != std::end(commands);
 }
 

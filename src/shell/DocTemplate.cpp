@@ -26,6 +26,8 @@ QMdiSubWindow* CDocTemplate::OpenDocumentFile(QMdiArea* area) const
   auto* frame = new CChildFrame(view);
   area->addSubWindow(frame);
   frame->show();
+  if (auto* initial = dynamic_cast<CView*>(view))
+    initial->OnInitialUpdate();
   return frame;
 }
 

@@ -9,3 +9,10 @@ public:
   // False when the document cannot be shown: no window opens.
   virtual bool OnNewDocument() { return true; }
 };
+
+// A document's view that wants to hear when its frame has been shown.
+class CView {
+public:
+  virtual ~CView() = default;
+  virtual void OnInitialUpdate() {}
+};

@@ -11,6 +11,7 @@
 #include "common/gui/SqlCommandDlg.h"
 #include "shell/DatabaseCheck.h"
 #include "shell/Commands.h"
+#include "common/gui/ZoomView.h"
 #include "shell/DocTemplate.h"
 #include "shell/NavigationToolBox.h"
 #include "shell/PasswordGroupDlg.h"
@@ -66,8 +67,12 @@ bool CMainFrame::CommandAllowed(int id) const
 bool CMainFrame::DispatchToActiveView(int id)
 {
   QMdiSubWindow* frame = m_pMdiArea->activeSubWindow();
-  auto* view = frame ? dynamic_cast<CCommandReceiver*>(frame->widget()) : nullptr;
-  return view && view->OnCommand(id);
+  if (!frame)
+    return false;
+  if (auto* view = dynamic_cast<CCommandReceiver*>(frame->widget()))
+    return view->OnCommand(id);
+  auto* page = dynamic_cast<CZoomView*>(frame->widget());
+  return page && page->OnPageCommand(id);
 }
 
 void CMainFrame::RunTarget(int id)

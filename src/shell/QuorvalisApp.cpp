@@ -2,6 +2,7 @@
 
 #include "common/data/DatabasePreparation.h"
 #include "common/data/Globals.h"
+#include "overviews/OverviewWindows.h"
 #include "personnel/PersonnelWindows.h"
 #include "platform/MessageBox.h"
 #include "platform/ViewerPrompts.h"
@@ -63,6 +64,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   InstallViewerPrompts();
   RegisterRulesWindows();
   RegisterPersonnelWindows();
+  RegisterOverviewWindows();
   RegisterShellPanes();
   RegisterUserWindows();
   RegisterAdminWindows();

@@ -12,6 +12,9 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QResizeEvent>
+#include <QScrollBar>
+#include <qdrawutil.h>
 #include <QStyleOptionHeader>
 #include <QStyledItemDelegate>
 #include <algorithm>
@@ -22,6 +25,7 @@ constexpr int kTypeRole = Qt::UserRole + 1;
 constexpr int kChoicesRole = Qt::UserRole + 2;
 constexpr int kMaskRole = Qt::UserRole + 3;
 constexpr int kBorderRole = Qt::UserRole + 4;
+constexpr int kRaisedRole = Qt::UserRole + 5;
 constexpr int kSpinWidth = 14;  // the spin buttons at the right of a cell
 
 const QColor kGreyRow(230, 230, 230);
@@ -240,6 +244,8 @@ public:
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override
   {
     QStyledItemDelegate::paint(painter, option, index);
+    if (index.data(kRaisedRole).toBool())
+      qDrawShadeRect(painter, option.rect.adjusted(0, 0, -1, -1), option.palette, false, 1);
     if (index.data(kTypeRole).toInt() != CGridBase::CELLTYPE_SPIN)
       return;
     QStyleOption arrow;
@@ -657,7 +663,7 @@ void CGridBase::mousePressEvent(QMouseEvent* event)
 {
   QTableWidget::mousePressEvent(event);
   const QPoint point = event->position().toPoint();
-  const int col = columnAt(point.x());
+  const int col = ColumnAt(point);
   const int row = rowAt(point.y());
   if (!IsCell(col, row))
     return;
@@ -673,7 +679,7 @@ void CGridBase::mouseReleaseEvent(QMouseEvent* event)
 {
   QTableWidget::mouseReleaseEvent(event);
   const QPoint point = event->position().toPoint();
-  const int col = columnAt(point.x());
+  const int col = ColumnAt(point);
   const int row = rowAt(point.y());
   if (!IsCell(col, row))
     return;
@@ -690,7 +696,7 @@ void CGridBase::mouseDoubleClickEvent(QMouseEvent* event)
 {
   QTableWidget::mouseDoubleClickEvent(event);
   const QPoint point = event->position().toPoint();
-  const int col = columnAt(point.x());
+  const int col = ColumnAt(point);
   const int row = rowAt(point.y());
   if (IsCell(col, row))
     OnDClicked(col, row, point);
@@ -923,4 +929,111 @@ void CGridBase::SortRows(int col, bool ascending, int count)
       if (rows[r].cells[c])
         setItem(r, c, rows[r].cells[c]);
   }
+}
+
+// --- fixed columns, cell images, raised borders ---
+
+void CGridBase::SetFixedColumns(int count)
+{
+  m_nFixedCols = count;
+  if (!m_pFixedView && count > 0) {
+    m_pFixedView = new QTableView(this);
+    m_pFixedView->setModel(model());
+    m_pFixedView->setSelectionModel(selectionModel());
+    m_pFixedView->setItemDelegate(itemDelegate());
+    m_pFixedView->setFont(font());
+    m_pFixedView->setFocusPolicy(Qt::NoFocus);
+    m_pFixedView->setFrameStyle(QFrame::NoFrame);
+    m_pFixedView->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pFixedView->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_pFixedView->setVerticalScrollMode(verticalScrollMode());
+    m_pFixedView->verticalHeader()->hide();
+    // The clicks go to the grid underneath, which finds the fixed column.
+    m_pFixedView->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pFixedView->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pFixedView->horizontalHeader()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_pFixedView->horizontalHeader()->viewport()->setAttribute(Qt::WA_TransparentForMouseEvents);
+    setHorizontalScrollMode(ScrollPerPixel);
+    connect(verticalScrollBar(), &QAbstractSlider::valueChanged, m_pFixedView->verticalScrollBar(),
+            &QAbstractSlider::setValue);
+    connect(horizontalHeader(), &QHeaderView::sectionResized, this, [this](int col, int, int size) {
+      m_pFixedView->setColumnWidth(col, size);
+      PlaceFixedView();
+    });
+    connect(verticalHeader(), &QHeaderView::sectionResized, this,
+            [this](int row, int, int size) { m_pFixedView->setRowHeight(row, size); });
+    connect(model(), &QAbstractItemModel::rowsInserted, this, [this] { PlaceFixedView(); });
+  }
+  if (m_pFixedView)
+    PlaceFixedView();
+}
+
+void CGridBase::PlaceFixedView()
+{
+  m_pFixedView->setVisible(m_nFixedCols > 0);
+  int width = 0;
+  for (int col = 0; col < columnCount(); ++col) {
+    const bool fixed = col < m_nFixedCols && !isColumnHidden(col);
+    m_pFixedView->setColumnHidden(col, !fixed);
+    if (fixed) {
+      m_pFixedView->setColumnWidth(col, columnWidth(col));
+      width += columnWidth(col);
+    }
+  }
+  m_pFixedView->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
+  m_pFixedView->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
+  m_pFixedView->horizontalHeader()->setVisible(horizontalHeader()->isVisible());
+  const int left = frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
+  const int top = frameWidth();
+  m_pFixedView->setGeometry(left, top, std::min(width, viewport()->width()),
+                            viewport()->height() + (horizontalHeader()->isVisible() ? horizontalHeader()->height() : 0));
+  m_pFixedView->verticalScrollBar()->setValue(verticalScrollBar()->value());
+}
+
+int CGridBase::ColumnAt(QPoint point) const
+{
+  if (m_pFixedView && m_pFixedView->isVisible() && point.x() >= 0 && point.x() < m_pFixedView->width()) {
+    const int col = m_pFixedView->columnAt(point.x());
+    if (col >= 0)
+      return col;
+  }
+  return columnAt(point.x());
+}
+
+QModelIndex CGridBase::indexAt(const QPoint& point) const
+{
+  const int col = ColumnAt(point);
+  const int row = rowAt(point.y());
+  return col >= 0 && row >= 0 ? model()->index(row, col) : QModelIndex();
+}
+
+void CGridBase::resizeEvent(QResizeEvent* event)
+{
+  QTableWidget::resizeEvent(event);
+  if (m_pFixedView)
+    PlaceFixedView();
+}
+
+void CGridBase::SetCellImage(int col, int row, const QPixmap& image)
+{
+  if (QTableWidgetItem* cell = CellItem(col, row))
+    cell->setData(Qt::DecorationRole, image.isNull() ? QVariant() : QVariant(image));
+}
+
+QPixmap CGridBase::CellImage(int col, int row) const
+{
+  const QTableWidgetItem* cell = FindItem(col, row);
+  return cell ? cell->data(Qt::DecorationRole).value<QPixmap>() : QPixmap();
+}
+
+void CGridBase::SetCellRaised(int col, int row, bool raised)
+{
+  if (QTableWidgetItem* cell = CellItem(col, row))
+    cell->setData(kRaisedRole, raised);
+}
+
+bool CGridBase::IsCellRaised(int col, int row) const
+{
+  const QTableWidgetItem* cell = FindItem(col, row);
+  return cell && cell->data(kRaisedRole).toBool();
 }

@@ -11,6 +11,7 @@
 // is the plain QTableWidget underneath.
 
 #include <QPersistentModelIndex>
+#include <QPixmap>
 #include <QPoint>
 #include <QRect>
 #include <QTableWidget>
@@ -94,6 +95,19 @@ public:
   // does not have the focus).
   bool IsRowGreyed(int row) const;
 
+  // The first count columns stay in place when the grid scrolls sideways
+  // (a second view over the same cells lies over them); 0 none.
+  void SetFixedColumns(int count);
+  int FixedColumns() const { return m_nFixedCols; }
+  // A picture drawn at the left of the cell; an empty one removes it.
+  void SetCellImage(int col, int row, const QPixmap& image);
+  QPixmap CellImage(int col, int row) const;
+  // A raised (3D) border around the cell.
+  void SetCellRaised(int col, int row, bool raised);
+  bool IsCellRaised(int col, int row) const;
+  // The cell under a point of the viewport, a fixed column first.
+  QModelIndex indexAt(const QPoint& point) const override;
+
 protected:
   // The grid's events. Each sends its notice; a subclass may override one
   // and call the base for the rest.
@@ -126,6 +140,7 @@ protected:
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void commitData(QWidget* editor) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  void resizeEvent(QResizeEvent* event) override;
 
 private:
   // The cell's item, made when missing; none outside the grid.
@@ -139,6 +154,9 @@ private:
   void ClickCellType(int col, int row, QPoint point);
   void ShowMenu(int col, int row, int section, QPoint globalPos);
   void SortRows(int col, bool ascending, int count);
+  // The column under a point of the viewport, the fixed columns first.
+  int ColumnAt(QPoint point) const;
+  void PlaceFixedView();
 
   CGridHeading* m_pHeading;
   QString m_strSavedText;  // the current cell's text when it became current
@@ -154,4 +172,6 @@ private:
   int m_nRedirectRow = 0;
   bool m_bMenuEnabled = false;
   std::vector<std::pair<int, QString>> m_menuItems;
+  int m_nFixedCols = 0;
+  QTableView* m_pFixedView = nullptr;
 };

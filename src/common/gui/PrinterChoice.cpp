@@ -16,10 +16,15 @@ bool AskPrinter(QPrinter& printer, const QString& documentName, QWidget* parent)
     dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
     return dialog.exec() == QDialog::Accepted;
   }
+  return AskPdfFile(printer, documentName);
+}
+
+bool AskPdfFile(QPrinter& printer, const QString& title)
+{
   FileDialogRequest request;
   request.save = true;
   request.filter = QStringLiteral("PDF (*.pdf)|*.pdf||");
-  request.title = documentName;
+  request.title = title;
   request.defaultExtension = QStringLiteral("pdf");
   request.mustExist = false;
   const QString path = AskFileName(request);

@@ -9,3 +9,6 @@ class QWidget;
 
 // False when the user cancels.
 bool AskPrinter(QPrinter& printer, const QString& documentName, QWidget* parent);
+// Asks for a PDF file and makes the printer write into it; false when the
+// user cancels.
+bool AskPdfFile(QPrinter& printer, const QString& title);

@@ -13,7 +13,33 @@
 namespace {
 constexpr float kMinZoom = 0.2f;
 constexpr float kMaxZoom = 10.0f;
+
+QPrinter* g_pPrinterOverride = nullptr;
+
+// One page of hundredths of an inch in the printer's dots.
+qreal DotsPerHundredth(const QPrinter& printer, bool vertical)
+{
+  return (vertical ? printer.logicalDpiY() : printer.logicalDpiX()) / 100.0;
+}
 } // namespace
+
+QPrinter* DefaultPrinter()
+{
+  if (g_pPrinterOverride)
+    return g_pPrinterOverride;
+  static QPrinter* printer = nullptr;
+  if (!printer) {
+    if (QPrinterInfo::defaultPrinter().isNull())
+      return nullptr;
+    printer = new QPrinter(QPrinterInfo::defaultPrinter(), QPrinter::HighResolution);
+  }
+  return printer;
+}
+
+void SetDefaultPrinter(QPrinter* printer)
+{
+  g_pPrinterOverride = printer;
+}
 
 CZoomView::CZoomView(QWidget* parent)
     : QAbstractScrollArea(parent)
@@ -30,9 +56,69 @@ void CZoomView::SetZoom(float zoom)
   viewport()->update();
 }
 
+void CZoomView::SetPageSize(QSize size)
+{
+  m_pageSize = size;
+  UpdateScrollSizes();
+  viewport()->update();
+}
+
+bool CZoomView::TakePrinterPage(QPageLayout::Orientation orientation)
+{
+  m_orientation = orientation;
+  QPrinter* printer = DefaultPrinter();
+  if (!printer)
+    return false;
+  printer->setPageOrientation(orientation);
+  const QRectF area = printer->pageLayout().paintRect(QPageLayout::Inch);
+  SetPageSize(QSize(qRound(area.width() * 100), qRound(area.height() * 100)));
+  return true;
+}
+
+void CZoomView::SetCurrentPage(int page)
+{
+  m_nCurrentPage = std::clamp(page, 1, std::max(1, GetPageCount()));
+  viewport()->update();
+}
+
+bool CZoomView::OnPageCommand(int id)
+{
+  switch (id) {
+  case ID_PAGE_FIRST:
+    SetCurrentPage(1);
+    return true;
+  case ID_PAGE_PREV:
+    SetCurrentPage(m_nCurrentPage - 1);
+    return true;
+  case ID_PAGE_NEXT:
+    SetCurrentPage(m_nCurrentPage + 1);
+    return true;
+  case ID_PAGE_LAST:
+    SetCurrentPage(GetPageCount());
+    return true;
+  case ID_ZOOM_IN:
+    SetZoom(m_fZoom * 1.5f);
+    return true;
+  case ID_ZOOM_OUT:
+    SetZoom(m_fZoom * 0.75f);
+    return true;
+  case ID_PAGE_WIDTH:
+    SetZoom(static_cast<float>(viewport()->width()) / static_cast<float>(std::max(1, m_pageSize.width())));
+    return true;
+  case ID_FILE_PRINT:
+    Print(windowTitle());
+    return true;
+  case ID_FILE_PRINT_PREVIEW:
+    PrintPreview();
+    return true;
+  default:
+    return false;
+  }
+}
+
 QSize CZoomView::TotalSize() const
 {
-  return {qRound(kPageWidth * m_fZoom), qRound(kPageHeight * m_fZoom)};
+  return {qRound(m_pageSize.width() * m_fZoom), qRound(m_pageSize.height() * m_fZoom)};
 }
 
 int CZoomView::ViewportExtent() const
@@ -52,10 +138,10 @@ void CZoomView::UpdateScrollSizes()
   const QSize client = viewport()->size();
   horizontalScrollBar()->setRange(0, std::max(0, total.width() - client.width()));
   verticalScrollBar()->setRange(0, std::max(0, total.height() - client.height()));
-  horizontalScrollBar()->setPageStep(kPageWidth / 2);
-  verticalScrollBar()->setPageStep(kPageHeight / 2);
-  horizontalScrollBar()->setSingleStep(kPageWidth / 50);
-  verticalScrollBar()->setSingleStep(kPageHeight / 50);
+  horizontalScrollBar()->setPageStep(m_pageSize.width() / 2);
+  verticalScrollBar()->setPageStep(m_pageSize.height() / 2);
+  horizontalScrollBar()->setSingleStep(m_pageSize.width() / 50);
+  verticalScrollBar()->setSingleStep(m_pageSize.height() / 50);
 }
 
 QPoint CZoomView::GetCenterPoint() const
@@ -69,13 +155,13 @@ bool CZoomView::PrintTo(QPrinter& printer)
   QPainter painter;
   if (!painter.begin(&printer))
     return false;
-  const QRectF page = printer.pageRect(QPrinter::DevicePixel);
-  const qreal scale = std::min(page.width() / kPageWidth, page.height() / kPageHeight);
+  const qreal scaleX = DotsPerHundredth(printer, false);
+  const qreal scaleY = DotsPerHundredth(printer, true);
   for (int n = 1; n <= GetPageCount(); ++n) {
     if (n > 1)
       printer.newPage();
     painter.save();
-    painter.scale(scale, scale);
+    painter.scale(scaleX, scaleY);
     OnPrint(painter, n);
     painter.restore();
   }
@@ -84,10 +170,16 @@ bool CZoomView::PrintTo(QPrinter& printer)
 
 bool CZoomView::Print(const QString& documentName)
 {
-  QPrinter printer(QPrinter::HighResolution);
-  if (!AskPrinter(printer, documentName, this))
-    return false;
-  if (PrintTo(printer))
+  QPrinter* printer = DefaultPrinter();
+  QPrinter pdf(QPrinter::HighResolution);
+  if (!printer) {
+    if (!AskPdfFile(pdf, documentName))
+      return false;
+    pdf.setPageOrientation(m_orientation);
+    printer = &pdf;
+  }
+  printer->setDocName(documentName);
+  if (PrintTo(*printer))
     return true;
   ShowMessage(QStringLiteral("Der Ausdruck konnte nicht erstellt werden."), MB_OK | MB_ICONEXCLAMATION);
   return false;
@@ -95,8 +187,10 @@ bool CZoomView::Print(const QString& documentName)
 
 void CZoomView::PrintPreview()
 {
-  QPrinter printer(QPrinter::HighResolution);
-  QPrintPreviewDialog preview(&printer, this);
+  QPrinter fallback(QPrinter::HighResolution);
+  fallback.setPageOrientation(m_orientation);
+  QPrinter* printer = DefaultPrinter() ? DefaultPrinter() : &fallback;
+  QPrintPreviewDialog preview(printer, this);
   connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { PrintTo(*target); });
   preview.exec();
 }

@@ -1,17 +1,40 @@
 #pragma once
 // The base of the page-like screen views (overviews, lists, reports): a
-// logical page of 700 x 1000 units shown at a zoom between 0.2 and 10.
-// Derived views draw their page in logical units in OnDraw and may print
-// more pages; printing scales each page onto the printer's page and is not
-// affected by the zoom.
+// page laid out in hundredths of an inch, one hundredth per pixel at zoom 1,
+// shown at a zoom between 0.2 and 10. The page is 700 x 1000 until the view
+// takes the default printer's page (in the orientation it asks) or sets its
+// own. Derived views draw the current page in OnDraw and every page in
+// OnPrint; printing scales a hundredth to dots per inch / 100 and is not
+// affected by the zoom. All pages go to the printer in one job.
 
 #include <QAbstractScrollArea>
+#include <QPageLayout>
 #include <QPoint>
 #include <QSize>
 #include <QString>
 
 class QPainter;
 class QPrinter;
+
+// The program's printer: the one print set-up chose, else the computer's
+// default printer; none when there is no printer. A test may put a PDF
+// printer in its place (the caller keeps ownership; null restores the
+// default).
+QPrinter* DefaultPrinter();
+void SetDefaultPrinter(QPrinter* printer);
+
+// The commands of the page-navigation toolbar, which go to the active view.
+enum PageCommand : int {
+  ID_PAGE_FIRST = 32828,
+  ID_PAGE_PREV = 1190,
+  ID_PAGE_NEXT = 1191,
+  ID_PAGE_LAST = 32829,
+  ID_ZOOM_IN = 32815,
+  ID_ZOOM_OUT = 32833,
+  ID_PAGE_WIDTH = 32821,
+  ID_FILE_PRINT = 57607,
+  ID_FILE_PRINT_PREVIEW = 57609,
+};
 
 class CZoomView : public QAbstractScrollArea {
   Q_OBJECT
@@ -20,6 +43,19 @@ public:
   static constexpr int kPageHeight = 1000;
 
   explicit CZoomView(QWidget* parent = nullptr);
+
+  // The page in hundredths of an inch.
+  void SetPageSize(QSize size);
+  QSize PageSize() const { return m_pageSize; }
+  // Takes the printable area of the default printer, turned as asked, as
+  // the page; false (the page unchanged) without a printer. No dialog.
+  bool TakePrinterPage(QPageLayout::Orientation orientation);
+
+  // The page the screen shows, from 1.
+  int CurrentPage() const { return m_nCurrentPage; }
+  void SetCurrentPage(int page);
+  // The toolbar's page, zoom, print and preview commands; false for others.
+  virtual bool OnPageCommand(int id);
 
   // Clamped to 0.2 .. 10; scrolls back to the top left.
   void SetZoom(float zoom);
@@ -36,12 +72,14 @@ public:
   QPoint GetCenterPoint() const;
 
   virtual int GetPageCount() const { return 1; }
-  // Prints every page on the printer; one page per sheet. False when the
-  // printer (or the PDF file) cannot be written.
+  // Prints every page on the printer in one job, one page per sheet. False
+  // when the printer (or the PDF file) cannot be written.
   bool PrintTo(QPrinter& printer);
-  // Asks for a printer, or, where there is none, for a PDF file; false when
-  // the user cancels or nothing could be printed (with a message).
+  // Prints on the default printer, or, where there is none, into a PDF file
+  // the user names; false when the user cancels or nothing could be printed
+  // (with a message).
   bool Print(const QString& documentName);
+  // Shows the pages as PrintTo draws them on the default printer.
   void PrintPreview();
 
 protected:
@@ -56,4 +94,7 @@ protected:
 
 private:
   float m_fZoom = 1.0f;
+  QSize m_pageSize{kPageWidth, kPageHeight};
+  QPageLayout::Orientation m_orientation = QPageLayout::Portrait;
+  int m_nCurrentPage = 1;
 };

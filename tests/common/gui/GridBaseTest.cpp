@@ -1,5 +1,6 @@
 // The grid: the notices 9000 to 9014 that clicks, keys, edits and sorting
-// send to the parent, with their records, and the grey current row.
+// send to the parent, with their records, the grey current row, fixed
+// columns, cell images and raised borders.
 
 #include "ControlTest.h"
 #include "common/gui/GridBase.h"
@@ -9,6 +10,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -444,4 +446,54 @@ TEST_F(GridBaseTest, JoinedCellsSpanAndBordersArePaintedAcrossThem)
   const int middle = grid.rowViewportPosition(1) + grid.rowHeight(1) / 2;
   EXPECT_EQ(image.pixelColor(left, middle), grid.palette().color(QPalette::WindowText));
   EXPECT_NE(image.pixelColor(left + 2, middle), grid.palette().color(QPalette::WindowText));
+}
+
+TEST_F(GridBaseTest, FixedColumnsStayWhenScrollingSidewaysAndTakeTheClicks)
+{
+  grid.SetColCount(12);
+  for (int col = 0; col < 12; ++col) {
+    grid.setColumnWidth(col, 80);
+    grid.SetCellText(col, 0, QStringLiteral("c%1").arg(col));
+  }
+  grid.SetFixedColumns(2);
+  grid.horizontalScrollBar()->setValue(grid.horizontalScrollBar()->maximum());
+  QApplication::processEvents();
+  ASSERT_GT(grid.horizontalScrollBar()->value(), 160);  // column 1 scrolled away underneath
+
+  // The fixed view paints the first two columns at the left edge.
+  const QPoint first(40, grid.rowViewportPosition(0) + 8);
+  EXPECT_EQ(grid.indexAt(first).column(), 0);
+  window.notices.clear();
+  QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, QPoint(120, first.y()));
+  ExpectRecord(window.Find(NM_GRID_DCLICKED), 2, 0);
+  EXPECT_EQ(grid.currentColumn(), 1);
+  // Past the fixed columns the clicks reach the scrolled ones.
+  window.notices.clear();
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, QPoint(grid.viewport()->width() - 10, first.y()));
+  ExpectRecord(window.Find(NM_GRID_LCLICKED), 12, 0);
+}
+
+TEST_F(GridBaseTest, CellImagesAndRaisedBordersArePainted)
+{
+  grid.setColumnWidth(1, 80);
+  grid.verticalHeader()->setDefaultSectionSize(24);
+  QPixmap image(12, 12);
+  image.fill(Qt::red);
+  grid.SetCellImage(1, 1, image);
+  grid.SetCellRaised(2, 2, true);
+  EXPECT_TRUE(grid.IsCellRaised(2, 2));
+  EXPECT_FALSE(grid.IsCellRaised(1, 2));
+  EXPECT_EQ(grid.CellImage(1, 1).toImage(), image.toImage());
+  grid.setCurrentCell(0, 0);
+  const QImage shot = grid.viewport()->grab().toImage();
+  const QRect withImage = grid.visualRect(grid.model()->index(1, 1));
+  int red = 0;
+  for (int x = withImage.left(); x < withImage.left() + 24; ++x)
+    red += shot.pixelColor(x, withImage.center().y()) == QColor(Qt::red);
+  EXPECT_GT(red, 5);
+  // Raised: light top-left edge, dark bottom-right edge.
+  const QRect raised = grid.visualRect(grid.model()->index(2, 2));
+  const QColor top = shot.pixelColor(raised.center().x(), raised.top());
+  const QColor bottom = shot.pixelColor(raised.center().x(), raised.bottom() - 1);
+  EXPECT_GT(qGray(top.rgb()), qGray(bottom.rgb()) + 40);
 }

@@ -1,5 +1,6 @@
 // The zoomable page view: the zoom and its scroll sizes, painting at the
-// zoom, and printing every page to PDF.
+// zoom, the printer's page in hundredths of an inch, the page commands, and
+// printing every page to PDF.
 
 #include "common/gui/ZoomView.h"
 #include "support/MessageScript.h"
@@ -31,6 +32,46 @@ private:
     painter.setFont(font);
     painter.drawText(50, 100, QStringLiteral("Seite %1 von 2").arg(page));
   }
+};
+
+// Two landscape pages taken from the default printer, each with a frame
+// from (100, 50) to (300, 150) hundredths of an inch and its number.
+class CFramedPageView : public CZoomView {
+public:
+  CFramedPageView() { TakePrinterPage(QPageLayout::Landscape); }
+  int GetPageCount() const override { return 2; }
+
+protected:
+  void OnPrint(QPainter& painter, int page) override
+  {
+    painter.setPen(QPen(Qt::black, 4));
+    painter.drawRect(100, 50, 200, 100);
+    QFont font(QStringLiteral("DejaVu Sans"));
+    font.setPixelSize(20);
+    painter.setFont(font);
+    painter.drawText(100, 300, QStringLiteral("Blatt %1").arg(page));
+  }
+};
+
+// A PDF printer at 300 dots per inch without margins as the default printer.
+class PdfDefaultPrinter {
+public:
+  explicit PdfDefaultPrinter(const QString& path)
+  {
+    m_printer.setOutputFormat(QPrinter::PdfFormat);
+    m_printer.setOutputFileName(path);
+    m_printer.setResolution(300);
+    m_printer.setPageSize(QPageSize(QPageSize::A4));
+    m_printer.setFullPage(true);
+    m_printer.setPageMargins(QMarginsF(0, 0, 0, 0));
+    SetDefaultPrinter(&m_printer);
+  }
+  ~PdfDefaultPrinter() { SetDefaultPrinter(nullptr); }
+  PdfDefaultPrinter(const PdfDefaultPrinter&) = delete;
+  PdfDefaultPrinter& operator=(const PdfDefaultPrinter&) = delete;
+
+private:
+  QPrinter m_printer{QPrinter::HighResolution};
 };
 
 QColor PixelAt(CZoomView& view, QPoint point)
@@ -107,4 +148,73 @@ TEST(ZoomViewTest, UnwritablePdfIsReportedNotPrinted)
   script.Expect(IDOK, QStringLiteral("nicht erstellt"));
   CTwoPageView view;
   EXPECT_FALSE(view.Print(QStringLiteral("Seiten")));
+}
+
+TEST(ZoomViewTest, PageIsTheDefaultPrintersTurnedAsAskedOrTheBuiltInOne)
+{
+  {
+    CZoomView view;
+    EXPECT_EQ(view.PageSize(), QSize(700, 1000));
+  }
+  QTemporaryDir dir;
+  PdfDefaultPrinter printer(dir.filePath(QStringLiteral("page.pdf")));
+  CFramedPageView view;
+  EXPECT_EQ(view.PageSize(), QSize(1169, 827));  // A4 landscape in hundredths of an inch
+  EXPECT_EQ(view.TotalSize(), QSize(1169, 827));
+}
+
+TEST(ZoomViewTest, PageCommandsMoveZoomAndStayWithinThePages)
+{
+  CFramedPageView view;
+  view.resize(400, 300);
+  const struct {
+    int command;
+    int page;
+  } steps[] = {{ID_PAGE_NEXT, 2}, {ID_PAGE_NEXT, 2}, {ID_PAGE_FIRST, 1}, {ID_PAGE_PREV, 1}, {ID_PAGE_LAST, 2}};
+  for (const auto& step : steps) {
+    EXPECT_TRUE(view.OnPageCommand(step.command));
+    EXPECT_EQ(view.CurrentPage(), step.page) << step.command;
+  }
+  EXPECT_TRUE(view.OnPageCommand(ID_ZOOM_IN));
+  EXPECT_FLOAT_EQ(view.Zoom(), 1.5f);
+  EXPECT_TRUE(view.OnPageCommand(ID_ZOOM_OUT));
+  EXPECT_FLOAT_EQ(view.Zoom(), 1.125f);
+  EXPECT_FALSE(view.OnPageCommand(32800));
+}
+
+TEST(ZoomViewTest, PrintsLandscapePagesScaledByTheResolution)
+{
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("framed.pdf"));
+  PdfDefaultPrinter printer(path);
+  CFramedPageView view;
+  view.SetZoom(4.0f);  // printing does not depend on the zoom
+  ASSERT_TRUE(view.Print(QStringLiteral("Rahmen")));
+
+  QProcess pdftotext;
+  pdftotext.start(QStringLiteral("pdftotext"), {path, QStringLiteral("-")});
+  ASSERT_TRUE(pdftotext.waitForFinished(10000));
+  const QStringList pages = QString::fromUtf8(pdftotext.readAllStandardOutput()).split(u'\f', Qt::SkipEmptyParts);
+  ASSERT_EQ(pages.size(), 2);
+  EXPECT_TRUE(pages[1].contains(QStringLiteral("Blatt 2")));
+
+  // Rendered at 100 dots per inch one pixel is one hundredth of an inch.
+  QProcess pdftoppm;
+  const QString stem = dir.filePath(QStringLiteral("page"));
+  pdftoppm.start(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"),
+                                             QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                                             QStringLiteral("-png"), path, stem});
+  ASSERT_TRUE(pdftoppm.waitForFinished(10000));
+  const QImage page(stem + QStringLiteral("-1.png"));
+  ASSERT_FALSE(page.isNull());
+  EXPECT_NEAR(page.width(), 1169, 1);  // landscape
+  EXPECT_NEAR(page.height(), 827, 1);
+  const auto dark = [&page](int x, int y) { return qGray(page.pixel(x, y)) < 128; };
+  EXPECT_TRUE(dark(100, 100));   // left edge of the frame
+  EXPECT_TRUE(dark(300, 100));   // right edge
+  EXPECT_TRUE(dark(200, 50));    // top edge
+  EXPECT_TRUE(dark(200, 150));   // bottom edge
+  EXPECT_FALSE(dark(200, 100));  // inside
+  EXPECT_FALSE(dark(90, 100));
+  EXPECT_FALSE(dark(310, 100));
 }

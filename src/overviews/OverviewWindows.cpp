@@ -1,0 +1,11 @@
+#include "overviews/OverviewWindows.h"
+
+#include "overviews/MonthOvDoc.h"
+#include "overviews/MonthOvView.h"
+#include "shell/ShellRegistry.h"
+
+void RegisterOverviewWindows()
+{
+  ShellRegistry().RegisterDocument(QStringLiteral("CMonthOvDoc"),
+                                   {[] { return new CMonthOvDoc; }, [](CDocument*) { return new CMonthOvView; }});
+}

@@ -1,0 +1,1 @@
+qv_add_test(qv_month_overview_tests LABEL db GUI SOURCES MonthOvViewTest.cpp MonthFrame.cpp LIBS qv_overviews qv_shell_gui)
