@@ -70,6 +70,7 @@ public:
   void ShowBookingsPane() override;
   void RunCommand(int id) override;
   void SetMonthOverviewView(QWidget* view) override { m_pMonthOvView = view; }
+  QWidget* MainWindow() const override { return const_cast<CMainFrame*>(this); }
 
   int OnNotify(int code, NotifyRecord& record) override;
 

@@ -2,6 +2,7 @@
 
 #include "common/data/DatabasePreparation.h"
 #include "common/data/Globals.h"
+#include "common/data/ReportRequest.h"
 #include "personnel/PersonnelWindows.h"
 #include "platform/MessageBox.h"
 #include "platform/ViewerPrompts.h"
@@ -11,6 +12,7 @@
 #include "shell/Login.h"
 #include "shell/MainFrame.h"
 #include "shell/MonthLayout.h"
+#include "shell/ReportDocuments.h"
 #include "shell/RunModes.h"
 #include "shell/ServiceAccount.h"
 #include "shell/ShellPanes.h"
@@ -46,10 +48,15 @@ void ShowMaximized(QWidget* window)
 }
 } // namespace
 
-CQuorvalisApp::CQuorvalisApp() { StartTerminalLibrary(); }
+CQuorvalisApp::CQuorvalisApp()
+{
+  StartTerminalLibrary();
+  SetReportOpener([this](CReportRequest* request) { OpenReportDocument(request); });
+}
 
 CQuorvalisApp::~CQuorvalisApp()
 {
+  SetReportOpener(nullptr);
   // The windows go before the database closes.
   m_pMainFrame.reset();
   EndTerminalLibrary();
@@ -109,6 +116,12 @@ void CQuorvalisApp::RunBackgroundMode()
   m_pMainFrame->m_bCloseAfterTimeTasks = true;
   ShellRegistry().Call(QStringLiteral("CTimeTaskDlg::PrepareAutoStart"));
   m_pMainFrame->RunCommand(32838);
+}
+
+void CQuorvalisApp::OpenReportDocument(CReportRequest* request)
+{
+  if (m_pMainFrame)
+    ::OpenReportDocument(m_pMainFrame->MdiArea(), request);
 }
 
 bool CQuorvalisApp::RunInteractiveMode()
