@@ -17,6 +17,7 @@
 #include "shell/ServiceAccount.h"
 #include "shell/ShellPanes.h"
 #include "shell/ShellRegistry.h"
+#include "shell/CalcEngineBinding.h"
 #include "shell/TerminalLibrary.h"
 #include "shell/UserWindows.h"
 #include "shell/VisualManager.h"
@@ -71,6 +72,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   RegisterShellPanes();
   RegisterUserWindows();
   RegisterTerminalWindows();
+  BindCalcEngine();
   SetApplicationTitle(QStringLiteral("Quorvalis"));
   QString error;
   if (!m_database.Open(&error)) {
