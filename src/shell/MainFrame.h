@@ -79,8 +79,11 @@ public:
   void SetUser(const FrameUser& user);
   // The time-task dialog, then closes the frame when a background mode ran it.
   void OnTimeTasks();
-  // "Neuaufbau Saldo": the running balance chained again for the persons
-  // and period of the filter dialog.
+  // "Berechnung", "Neuaufbau Konten" (the balance columns untouched) and
+  // "Neuaufbau Saldo" (the running balance chained again without
+  // calculation) for the persons and period of the filter dialog.
+  void OnRecalculate();
+  void OnRebuildAccounts();
   void OnRebuildBalances();
   // Opens a new month overview document, or raises the open one.
   void OnMonthOverview();
@@ -138,6 +141,7 @@ private:
   void OnToggleSqlErrors();
   void OnExportLink(const QString& name);
   void InitHandlers();
+  void RunRecalculation(bool noBalance);
 
   void Send(QWidget* receiver, int code);
 

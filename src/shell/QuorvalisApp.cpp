@@ -12,6 +12,7 @@
 #include "shell/Login.h"
 #include "shell/MainFrame.h"
 #include "shell/MonthLayout.h"
+#include "shell/Recalculation.h"
 #include "shell/ReportDocuments.h"
 #include "shell/RunModes.h"
 #include "shell/ServiceAccount.h"
@@ -21,6 +22,7 @@
 #include "shell/TerminalLibrary.h"
 #include "shell/UserWindows.h"
 #include "shell/VisualManager.h"
+#include "terminals/TermShell.h"
 #include "terminals/setup/TerminalWindows.h"
 
 #include <QScreen>
@@ -53,6 +55,8 @@ CQuorvalisApp::CQuorvalisApp()
 {
   StartTerminalLibrary();
   SetReportOpener([this](CReportRequest* request) { OpenReportDocument(request); });
+  // The time-task tick of every run mode works off the calculation queue.
+  TermShell().processCalcQueue = ProcessCalcQueue;
 }
 
 CQuorvalisApp::~CQuorvalisApp()

@@ -1,6 +1,8 @@
 // The recalculation commands of the main frame.
 #include "shell/MainFrame.h"
 
+#include "calc/TimeCalc.h"
+#include "calc/gui/CalcProgressDlg.h"
 #include "common/gui/FilterDlg.h"
 #include "platform/MessageBox.h"
 #include "shell/Recalculation.h"
@@ -22,6 +24,25 @@ bool ChoosePersonsAndPeriod(std::vector<PersonEntry>& persons, QString& from, QS
   return true;
 }
 } // namespace
+
+void CMainFrame::OnRecalculate() { RunRecalculation(false); }
+
+void CMainFrame::OnRebuildAccounts() { RunRecalculation(true); }
+
+void CMainFrame::RunRecalculation(bool noBalance)
+{
+  std::vector<PersonEntry> persons;
+  QString from;
+  QString to;
+  if (!ChoosePersonsAndPeriod(persons, from, to))
+    return;
+  CTimeCalc calc;
+  calc.m_bNoBalance = noBalance;
+  CCalcProgressDlg progress(this);
+  calc.SetProgress(&progress);
+  RecalculatePersons(calc, persons, from, to);
+  NotifyPersonChanged();
+}
 
 void CMainFrame::OnRebuildBalances()
 {

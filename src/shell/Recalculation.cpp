@@ -1,6 +1,8 @@
 #include "shell/Recalculation.h"
 
+#include "calc/TimeCalc.h"
 #include "common/data/DbTable.h"
+#include "common/data/Globals.h"
 #include "common/format/DateUtil.h"
 #include "common/format/TextUtil.h"
 
@@ -12,6 +14,32 @@ bool SeekDayRow(CDbTable& table, const QString& person, const QString& day)
          && table.SeekKey(person, day);
 }
 } // namespace
+
+void ProcessCalcQueue()
+{
+  CTimeCalc calc;
+  CDbTable queue;
+  if (!queue.Open(QStringLiteral("CalcTA")))
+    return;
+  // The rows read now are worked off; rows added meanwhile wait for the next tick.
+  for (bool row = queue.First(); row; row = queue.Next()) {
+    QString from = queue.GetField(QStringLiteral("Date")).trimmed();
+    QString to = queue.GetField(QStringLiteral("To")).trimmed();
+    if (to.isEmpty())
+      to = from;
+    if (from == to && g_bBackgroundMode)
+      PrevDay(from);
+    calc.Calc(from, to, queue.GetField(QStringLiteral("Persid")).trimmed());
+    queue.Delete(true);
+  }
+}
+
+void RecalculatePersons(CTimeCalc& calc, const std::vector<PersonEntry>& persons, const QString& from,
+                        const QString& to)
+{
+  for (const PersonEntry& person : persons)
+    calc.Calc(from, to, person.fileNr);
+}
 
 void RebuildBalances(const std::vector<PersonEntry>& persons, const QString& from, const QString& to)
 {

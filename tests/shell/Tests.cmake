@@ -5,4 +5,4 @@ target_compile_definitions(qv_mainframe_tests PRIVATE QUORVALIS_RELEASE_TEXT="${
 qv_add_test(qv_shell_panes_tests LABEL db GUI SOURCES ShellPanesTest.cpp LIBS qv_shell_gui)
 qv_add_test(qv_user_admin_tests LABEL db GUI SOURCES UserAdminTest.cpp LIBS qv_shell_gui)
 qv_add_test(qv_shell_selection_tests LABEL db GUI SOURCES ReportDocumentTest.cpp LIBS qv_shell_gui)
-qv_add_test(qv_recalculation_tests LABEL db GUI SOURCES RecalculationTest.cpp LIBS qv_shell_gui)
+qv_add_test(qv_shell_recalc_tests LABEL db GUI SOURCES RecalcCommandsTest.cpp LIBS qv_shell_gui qv_calc_test_support)
