@@ -3,6 +3,7 @@
 #include "common/data/DatabasePreparation.h"
 #include "common/data/Globals.h"
 #include "overviews/OverviewWindows.h"
+#include "common/data/ReportRequest.h"
 #include "personnel/PersonnelWindows.h"
 #include "platform/MessageBox.h"
 #include "platform/ViewerPrompts.h"
@@ -12,6 +13,8 @@
 #include "shell/Login.h"
 #include "shell/MainFrame.h"
 #include "shell/MonthLayout.h"
+#include "shell/Recalculation.h"
+#include "shell/ReportDocuments.h"
 #include "shell/RunModes.h"
 #include "shell/ServiceAccount.h"
 #include "shell/ShellPanes.h"
@@ -21,6 +24,7 @@
 #include "shell/AdminWindows.h"
 #include "shell/UserWindows.h"
 #include "shell/VisualManager.h"
+#include "terminals/TermShell.h"
 #include "terminals/setup/TerminalWindows.h"
 
 #include <QScreen>
@@ -49,10 +53,17 @@ void ShowMaximized(QWidget* window)
 }
 } // namespace
 
-CQuorvalisApp::CQuorvalisApp() { StartTerminalLibrary(); }
+CQuorvalisApp::CQuorvalisApp()
+{
+  StartTerminalLibrary();
+  SetReportOpener([this](CReportRequest* request) { OpenReportDocument(request); });
+  // The time-task tick of every run mode works off the calculation queue.
+  TermShell().processCalcQueue = ProcessCalcQueue;
+}
 
 CQuorvalisApp::~CQuorvalisApp()
 {
+  SetReportOpener(nullptr);
   // The windows go before the database closes.
   m_pMainFrame.reset();
   EndTerminalLibrary();
@@ -115,6 +126,12 @@ void CQuorvalisApp::RunBackgroundMode()
   m_pMainFrame->m_bCloseAfterTimeTasks = true;
   ShellRegistry().Call(QStringLiteral("CTimeTaskDlg::PrepareAutoStart"));
   m_pMainFrame->RunCommand(32838);
+}
+
+void CQuorvalisApp::OpenReportDocument(CReportRequest* request)
+{
+  if (m_pMainFrame)
+    ::OpenReportDocument(m_pMainFrame->MdiArea(), request);
 }
 
 bool CQuorvalisApp::RunInteractiveMode()

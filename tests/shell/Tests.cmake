@@ -7,3 +7,5 @@ qv_add_test(qv_user_admin_tests LABEL db GUI SOURCES UserAdminTest.cpp LIBS qv_s
 qv_add_test(qv_database_check_tests LABEL db SOURCES DatabaseCheckTest.cpp LIBS qv_shell)
 qv_add_test(qv_day_pane_tests LABEL db GUI SOURCES DayInfoBarTest.cpp LIBS qv_shell_gui)
 qv_add_test(qv_day_pane_recalc_tests LABEL db GUI SOURCES DayPaneRecalcTest.cpp LIBS qv_shell_gui qv_calc_test_support)
+qv_add_test(qv_shell_selection_tests LABEL db GUI SOURCES ReportDocumentTest.cpp LIBS qv_shell_gui)
+qv_add_test(qv_shell_recalc_tests LABEL db GUI SOURCES RecalcCommandsTest.cpp LIBS qv_shell_gui qv_calc_test_support)

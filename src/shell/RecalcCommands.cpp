@@ -1,0 +1,56 @@
+// The recalculation commands of the main frame.
+#include "shell/MainFrame.h"
+
+#include "calc/TimeCalc.h"
+#include "calc/gui/CalcProgressDlg.h"
+#include "common/gui/FilterDlg.h"
+#include "platform/MessageBox.h"
+#include "shell/Recalculation.h"
+
+namespace {
+// The chosen persons and period; false when the user cancelled or a date is missing.
+bool ChoosePersonsAndPeriod(std::vector<PersonEntry>& persons, QString& from, QString& to)
+{
+  CFilterDlg filter(QString(), QString(), 0, 0, 0);
+  if (filter.DoModal() != IDOK)
+    return false;
+  persons = filter.CheckedPersons();
+  from = filter.m_strFrom;
+  to = filter.m_strTo;
+  if (from.isEmpty() || to.isEmpty()) {
+    ShowMessage(QStringLiteral("Datumsfehler !!!"), MB_OK);
+    return false;
+  }
+  return true;
+}
+} // namespace
+
+void CMainFrame::OnRecalculate() { RunRecalculation(false); }
+
+void CMainFrame::OnRebuildAccounts() { RunRecalculation(true); }
+
+void CMainFrame::RunRecalculation(bool noBalance)
+{
+  std::vector<PersonEntry> persons;
+  QString from;
+  QString to;
+  if (!ChoosePersonsAndPeriod(persons, from, to))
+    return;
+  CTimeCalc calc;
+  calc.m_bNoBalance = noBalance;
+  CCalcProgressDlg progress(this);
+  calc.SetProgress(&progress);
+  RecalculatePersons(calc, persons, from, to);
+  NotifyPersonChanged();
+}
+
+void CMainFrame::OnRebuildBalances()
+{
+  std::vector<PersonEntry> persons;
+  QString from;
+  QString to;
+  if (!ChoosePersonsAndPeriod(persons, from, to))
+    return;
+  RebuildBalances(persons, from, to);
+  NotifyPersonChanged();
+}

@@ -1,0 +1,57 @@
+#include "shell/Recalculation.h"
+
+#include "calc/TimeCalc.h"
+#include "common/data/DbTable.h"
+#include "common/data/Globals.h"
+#include "common/format/DateUtil.h"
+#include "common/format/TextUtil.h"
+
+namespace {
+// The person's row of the day in its month table.
+bool SeekDayRow(CDbTable& table, const QString& person, const QString& day)
+{
+  return table.Open(QStringLiteral("ct") + day.left(6)) && table.SetIndex(QStringLiteral("TCardDateD"))
+         && table.SeekKey(person, day);
+}
+} // namespace
+
+void ProcessCalcQueue()
+{
+  CTimeCalc calc;
+  CDbTable queue;
+  if (!queue.Open(QStringLiteral("CalcTA")))
+    return;
+  // The rows read now are worked off; rows added meanwhile wait for the next tick.
+  for (bool row = queue.First(); row; row = queue.Next()) {
+    QString from = queue.GetField(QStringLiteral("Date")).trimmed();
+    QString to = queue.GetField(QStringLiteral("To")).trimmed();
+    if (to.isEmpty())
+      to = from;
+    if (from == to && g_bBackgroundMode)
+      PrevDay(from);
+    calc.Calc(from, to, queue.GetField(QStringLiteral("Persid")).trimmed());
+    queue.Delete(true);
+  }
+}
+
+void RecalculatePersons(CTimeCalc& calc, const std::vector<PersonEntry>& persons, const QString& from,
+                        const QString& to)
+{
+  for (const PersonEntry& person : persons)
+    calc.Calc(from, to, person.fileNr);
+}
+
+void RebuildBalances(const std::vector<PersonEntry>& persons, const QString& from, const QString& to)
+{
+  for (const PersonEntry& person : persons) {
+    CDbTable day;
+    int balance = SeekDayRow(day, person.fileNr, from) ? LeadingInt(day.GetField(QStringLiteral("Saldo"))) : 0;
+    QString date = from;
+    for (NextDay(date); date <= to; NextDay(date)) {
+      if (!SeekDayRow(day, person.fileNr, date))
+        continue;
+      balance += LeadingInt(day.GetField(QStringLiteral("DSaldo")));
+      day.SetFieldDouble(balance, QStringLiteral("Saldo"));
+    }
+  }
+}

@@ -1,0 +1,25 @@
+#pragma once
+// Recalculation of chosen persons over a period, the rebuild of the running
+// balance without calculation, and the calculation queue (CalcTA) that a
+// communication-client process fills after it stored terminal bookings.
+
+#include "common/data/PersonSelector.h"
+
+#include <QString>
+#include <vector>
+
+class CTimeCalc;
+
+// Works off CalcTA: each row's person from Date to To (empty: Date alone) is
+// recalculated with one calculation object, and the row deleted whatever the
+// result. In a background mode a one-day row also recalculates the day before.
+void ProcessCalcQueue();
+
+// Each person over the period with the one calculation object.
+void RecalculatePersons(CTimeCalc& calc, const std::vector<PersonEntry>& persons, const QString& from,
+                        const QString& to);
+
+// For every day after from up to to that has a day row: Saldo := Saldo of
+// from (0 without a row) + the sum of DSaldo over the days after from up to
+// that day, across the month tables. Days without a row add nothing.
+void RebuildBalances(const std::vector<PersonEntry>& persons, const QString& from, const QString& to);
