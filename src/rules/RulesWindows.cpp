@@ -4,6 +4,8 @@
 #include "rules/FunctionCodeDlg.h"
 #include "rules/GeneralOptionsDlg.h"
 #include "rules/LanguageTableDlg.h"
+#include "rules/MessageGroupDlg.h"
+#include "rules/NetworkParamDlg.h"
 #include "rules/RoundingPlanDlg.h"
 #include "rules/VacationRuleDlg.h"
 #include "shell/ShellRegistry.h"
@@ -16,4 +18,6 @@ void RegisterRulesWindows()
   RegisterModalDialog<CGeneralOptionsDlg>("CGeneralOptionsDlg");
   RegisterModalDialog<CVacationRuleDlg>("CVacationRuleDlg");
   RegisterModalDialog<CLanguageTableDlg>("CLanguageTableDlg");
+  RegisterModalDialog<CNetworkParamDlg>("CNetworkParamDlg");
+  RegisterModalDialog<CMessageGroupDlg>("CMessageGroupDlg");
 }

@@ -7,6 +7,7 @@
 #include "common/data/TableColumns.h"
 #include "common/gui/GridBase.h"
 #include "rules/LanguageTableDlg.h"
+#include "support/GridInput.h"
 #include "support/TestDatabase.h"
 #include "support/TestRights.h"
 
@@ -27,14 +28,9 @@ protected:
   void TearDown() override { g_nUserGroup = 0; }
 
   static CGridBase* Grid(const CLanguageTableDlg& dlg) { return static_cast<CGridBase*>(dlg.GetDlgItem(IDC_LT_GRID)); }
-  // As the grid reports a cell left after its text changed.
   static void Edit(const CLanguageTableDlg& dlg, int column, int row, const QString& text)
   {
-    Grid(dlg)->SetCellText(column, row, text);
-    NotifyRecord record;
-    record.value[0] = column + 1;
-    record.value[1] = row;
-    SendNotify(Grid(dlg), NM_GRID_CELLEDITED, record);
+    EditGridCell(*Grid(dlg), column, row, text);
   }
   static QString Row(const char* id)
   {

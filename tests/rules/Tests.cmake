@@ -9,3 +9,4 @@ qv_add_test(qv_settings_dlg_tests LABEL db GUI SOURCES SettingsDlgTest.cpp LIBS 
 qv_add_test(qv_language_table_tests LABEL db GUI SOURCES LanguageTableDlgTest.cpp LIBS qv_rules)
 qv_add_test(qv_dayprog_record_tests LABEL db SOURCES DayProgRecordTest.cpp LIBS qv_rules qv_calc_test_support)
 qv_add_test(qv_account_assign_dlg_tests LABEL db GUI SOURCES AccountAssignDlgTest.cpp LIBS qv_rules)
+qv_add_test(qv_network_message_dlg_tests LABEL db GUI SOURCES NetworkMessageDlgTest.cpp LIBS qv_rules)

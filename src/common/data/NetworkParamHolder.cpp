@@ -122,9 +122,10 @@ void CNetworkParamHolder::Save() const
     file.commit();
   }
   WriteGeneralOption(QStringLiteral("mailserver_user"), m_strMailUser);
-  // Without a key nothing readable is stored: the old row stays.
+  // Without a key nothing readable is stored, and an unreadable password
+  // stays until a new one is typed: the old row stays in both cases.
   const QString password = EncipherSecret(m_strMailPassword);
-  if (password.isEmpty() == m_strMailPassword.isEmpty())
+  if (password.isEmpty() == m_strMailPassword.isEmpty() && !m_bPasswordUnreadable)
     WriteGeneralOption(QStringLiteral("mailserver_pass"), password);
   WriteGeneralOption(QStringLiteral("mailserver"), m_strMailServer);
   WriteGeneralOption(QStringLiteral("mailserver_port"), m_strMailPort);

@@ -1,0 +1,15 @@
+#pragma once
+// Typing into a grid cell as the user does: the text changes, and the grid
+// reports the cell left after its text changed (notice 9002).
+
+#include "common/gui/GridBase.h"
+#include "common/gui/Notify.h"
+
+inline void EditGridCell(CGridBase& grid, int column, int row, const QString& text)
+{
+  grid.SetCellText(column, row, text);
+  NotifyRecord record;
+  record.value[0] = column + 1;
+  record.value[1] = row;
+  SendNotify(&grid, NM_GRID_CELLEDITED, record);
+}
