@@ -2,6 +2,7 @@
 
 #include "calc/RowValues.h"
 #include "common/format/DateUtil.h"
+#include "common/data/GroupMembers.h"
 #include "common/data/LangText.h"
 #include "common/format/NumberFormat.h"
 #include "common/data/PasswordDigest.h"
@@ -273,21 +274,11 @@ int CCalcHelper::GetFunctionCodeCtrl1(int code)
 
 int CCalcHelper::GetGroupMembers(int code, QStringList& fileNumbers, QStringList* names)
 {
+  const QStringList members = ReadGroupMembers(code);
+  fileNumbers << members;
   QStringList conditions;
-  CDbTable groups;
-  if (groups.Query(QString::asprintf("select members from groupdef where code=%d", code), true)) {
-    for (bool row = !groups.NotFound(); row; row = groups.Next()) {
-      // Nine characters per member; blanks, zeros and other text name nobody.
-      const QString members = groups.GetField(QStringLiteral("members"));
-      for (qsizetype i = 0; i < members.size(); i += 9) {
-        const int member = LeadingInt(QStringView(members).mid(i, 9));
-        if (member == 0)
-          continue;
-        fileNumbers << QString::number(member);
-        conditions << QStringLiteral("filenr=") + QString::number(member);
-      }
-    }
-  }
+  for (const QString& member : members)
+    conditions << QStringLiteral("filenr=") + member;
   if (conditions.isEmpty() || !names)
     return 1;
   CDbTable persons;

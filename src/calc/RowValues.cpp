@@ -1,5 +1,6 @@
 #include "calc/RowValues.h"
 
+#include "calc/DayResult.h"
 #include "common/data/Database.h"
 #include "common/data/DbTable.h"
 #include "common/format/MinutesFormat.h"
@@ -25,4 +26,12 @@ QString OneDecimalText(double value)
 {
   const QString text = QString::asprintf("%f", value);
   return text.left(text.indexOf(QLatin1Char('.')) + 2);
+}
+
+void AddRowAccounts(CDbTable& row, CDayResult& record)
+{
+  for (size_t n = 0; n < record.Count.size(); ++n)
+    record.Count[n] += row.GetField(NumberedColumn("Count", static_cast<int>(n) + 1)).toDouble();
+  for (size_t n = 0; n < record.Time.size(); ++n)
+    record.Time[n] += FieldInt(row, NumberedColumn("Time", static_cast<int>(n) + 1));
 }

@@ -4,6 +4,7 @@
 #include <QString>
 
 class CDbTable;
+struct CDayResult;
 
 // A column of the current row as C's atoi reads it; 0 for an empty text.
 int FieldInt(CDbTable& row, const QString& column);
@@ -21,3 +22,5 @@ QString PersonKeyEquals(const QString& column, const QString& cardNr);
 QString NumberedColumn(const char* name, int number);
 // "%f" cut after the first decimal, not rounded: 2.96 gives "2.9".
 QString OneDecimalText(double value);
+// Adds the row's Count1..Count40 (decimals) and Time1..Time50 into the record.
+void AddRowAccounts(CDbTable& row, CDayResult& record);

@@ -33,6 +33,7 @@ struct CFormulaOperand;
 struct CPersonData {
   QString StartCyc; // the start of the cycle, YYYYMMDD
   QString Entry;
+  QString Leave; // the leaving date; empty while employed
   QString Birthday;
   QString name;
   QString fileNr;
@@ -104,6 +105,15 @@ public:
   // has been evaluated.
   bool m_bNoBalance = false;
   bool m_bUntilToday = false;
+
+  // Recalculates the person (file number) from the first to the last day
+  // (YYYYMMDD) and stores the day rows: 1 done, -1 first day after the last,
+  // -2 PersStam, Cyclus or McDef missing, -3 no such person, -5 the period
+  // lies after today or the leaving date (only planned vacation is updated).
+  int Calc(const QString& from, const QString& to, const QString& person);
+  // The function code of the person's latest booking before the date, not
+  // before StartCyc; 0 when there is none.
+  int GetCarriedFunctionCode(const QString& person, const QString& date);
 
   // The window that shows the progress; none by default.
   void SetProgress(ICalcProgress* progress) { m_pProgress = progress; }
@@ -265,6 +275,17 @@ public:
   void UpdateVacationAccount(const QString& person, const QString& date);
   // Marks planned vacation in the day rows of future days and keeps the planned totals in step.
   void PlanVacationDays(const QString& first, const QString& last, const QString& person);
+  // Closes the week that ends on the Sunday (YYYYMMDD): its sum rules turn
+  // the week's actual time into accounts and the period plan's formulas run
+  // on the Sunday. 1 when the week was summed, 0 without a first threshold.
+  int CloseWeek(const QString& sunday, const QString& card);
+  // Sums the day rows of the month of the day (YYYYMMDD) and applies the time
+  // group's month rules to its last day's row. Returns 0.
+  int CloseMonth(const QString& card, const QString& dayOfMonth);
+  // Carries a changed balance through the stored day rows from the first
+  // day to the last (empty: today), settling each day again, until the
+  // stored values agree with the carried ones or a month table is missing.
+  void ChainLaterDays(const QString& card, const QString& firstDay, int balance, const QString& lastDay);
   int SavedTimeCorrection() const { return m_nSavedTimeCorrection; }
   int& Hard15Value() { return m_nHard15; }
 
@@ -335,7 +356,42 @@ private:
   void BookVacationChange(const CDayResult& record, const QString& date, double change, double amount, bool planned);
   void WriteFlexRow(const QString& cardNr, const QString& date);
   void WriteMonthEnd(const CDayResult& month, const QString& yearMonth);
+  // The week's tiers post with the current split and count a flag digit 1..9
+  // as checked; the month's post into the record alone, checked by a "1".
+  enum class SumTierKind { Week, Month };
+  // Posts the actual time above each threshold, up to the next higher one,
+  // into the tier's time accounts; returns the minutes of the checked tiers.
+  int PostSumTiers(CDayResult* record, int actual, const std::array<int, 5>& thresholds,
+                   const std::array<CSumRule, 5>& sums, SumTierKind kind);
   void PlanVacationDay(const QString& date, const QString& person);
+  // The re-chaining's two kinds of stored day; both return the new balance.
+  struct StoredChainValues;
+  int ReevaluateStoredDay(const QString& card, const QString& date, int balance);
+  int SettleStoredDay(CDbTable& row, const QString& card, const QString& date, int balance,
+                      StoredChainValues& stored);
+
+  // The recalculation driver (TimeCalcDriver.cpp).
+  struct CPeriod;
+  int ReadPerson(const QString& person);
+  bool OpenMasterTables();
+  void CloseMasterTables();
+  void StartOfPeriod(CPeriod& period);
+  void RaiseToLockedPeriod(QString& first, const QString& limit) const;
+  void LoadStartValues(CPeriod& period, const QString& person, const QString& limit);
+  void ReadDatedRows(const QString& person);
+  void RunDayLoop(CPeriod& period, const QString& person);
+  void CalcDay(CPeriod& period, const QString& person);
+  void NextDayOfLoop(CPeriod& period, const QString& person, bool closeMonth);
+  void TimeGroupOfDay(const QString& date);
+  bool IsSchoolHoliday(const QString& date) const;
+  // TGChange and Schoolho rows read once per calculation: from, to, value.
+  struct CDatedRow {
+    QString from;
+    QString to;
+    QString value;
+  };
+  std::vector<CDatedRow> m_timeGroupChanges; // of the person, by From
+  std::vector<CDatedRow> m_schoolHolidays;   // by From
 
   // The progress window.
   ICalcProgress* m_pProgress = nullptr;

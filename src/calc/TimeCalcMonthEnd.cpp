@@ -35,6 +35,26 @@ std::array<int, kTiers> MonthThresholds(const std::array<CSumRule, 5>& sums, int
 }
 } // namespace
 
+int CTimeCalc::PostSumTiers(CDayResult* record, int actual, const std::array<int, 5>& thresholds,
+                            const std::array<CSumRule, 5>& sums, SumTierKind kind)
+{
+  static const QString noCounts(40, QLatin1Char(' '));
+  int checkedMinutes = 0;
+  for (int i = 0; i < kTiers; ++i) {
+    if (actual <= thresholds[i])
+      continue;
+    const int limit = i < kTiers - 1 && thresholds[i + 1] > thresholds[i] ? thresholds[i + 1] - thresholds[i] : kNoLimit;
+    const int minutes = std::min(actual - thresholds[i], limit);
+    const bool week = kind == SumTierKind::Week;
+    PostAccounts(record, minutes, noCounts, sums[i].text, QString(), week);
+    const QChar flag = sums[i].flag.isEmpty() ? QChar() : sums[i].flag[0];
+    const bool checked = week ? flag >= QLatin1Char('1') && flag <= QLatin1Char('9') : flag == QLatin1Char('1');
+    if (checked)
+      checkedMinutes += minutes;
+  }
+  return checkedMinutes;
+}
+
 void CTimeCalc::WriteMonthEnd(const CDayResult& month, const QString& yearMonth)
 {
   if (month.Ist <= 0 || yearMonth.size() != 6 || !IsAllDigits(yearMonth) || !IsPlainInteger(month.cardNr))
@@ -54,16 +74,7 @@ void CTimeCalc::WriteMonthEnd(const CDayResult& month, const QString& yearMonth)
   local.Time = month.Time;
 
   const std::array<int, kTiers> thresholds = MonthThresholds(m_timeGroup.sums, month.Soll);
-  int checkedMinutes = 0;
-  for (int i = 0; i < kTiers; ++i) {
-    const int limit = i < kTiers - 1 && thresholds[i + 1] > thresholds[i] ? thresholds[i + 1] - thresholds[i] : kNoLimit;
-    if (month.Ist <= thresholds[i])
-      continue;
-    const int minutes = std::min(month.Ist - thresholds[i], limit);
-    PostAccounts(&local, minutes, QString(), m_timeGroup.sums[i].text, QString(), false);
-    if (m_timeGroup.sums[i].flag.startsWith(QLatin1Char('1')))
-      checkedMinutes += minutes;
-  }
+  const int checkedMinutes = PostSumTiers(&local, month.Ist, thresholds, m_timeGroup.sums, SumTierKind::Month);
 
   const int savedBefore = m_carried.savedTimeSum;
   const int balanceBefore = local.DSaldo;

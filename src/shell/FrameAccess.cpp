@@ -6,4 +6,8 @@ IMainFrame* g_pMainFrame = nullptr;
 
 IMainFrame* TheMainFrame() { return g_pMainFrame; }
 
-void SetTheMainFrame(IMainFrame* frame) { g_pMainFrame = frame; }
+void SetTheMainFrame(IMainFrame* frame)
+{
+  g_pMainFrame = frame;
+  SetThePersonSelector(frame);
+}

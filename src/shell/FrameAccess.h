@@ -34,13 +34,11 @@ struct FrameUser {
   QString persId;      // PersId of the user's Password row
 };
 
-class IMainFrame {
+// The person selector's entries in display order and the current one
+// come from IPersonSelector; the main frame is the selector while it is
+// the main frame.
+class IMainFrame : public IPersonSelector {
 public:
-  virtual ~IMainFrame() = default;
-
-  // The person selector: entries in display order and the current one (-1: none).
-  virtual std::vector<PersonEntry> PersonEntries() const = 0;
-  virtual int CurrentPersonIndex() const = 0;
   // Selects the entry with that person number; false when it is not listed.
   virtual bool SelectPerson(const QString& fileNr) = 0;
   // The current person's number and name; empty without a current entry.
@@ -53,6 +51,7 @@ public:
 
   virtual const FrameUser& User() const = 0;
   virtual const PersonScope& Scope() const = 0;
+  bool IsScopeGroupLimited() const override { return Scope().groupLimited; }
 
   // Tells every open view and pane to reload, synchronously.
   virtual void NotifyPersonChanged() = 0;

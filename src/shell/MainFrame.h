@@ -70,6 +70,7 @@ public:
   void ShowBookingsPane() override;
   void RunCommand(int id) override;
   void SetMonthOverviewView(QWidget* view) override { m_pMonthOvView = view; }
+  QWidget* MainWindow() const override { return const_cast<CMainFrame*>(this); }
 
   int OnNotify(int code, NotifyRecord& record) override;
 
@@ -78,6 +79,9 @@ public:
   void SetUser(const FrameUser& user);
   // The time-task dialog, then closes the frame when a background mode ran it.
   void OnTimeTasks();
+  // "Neuaufbau Saldo": the running balance chained again for the persons
+  // and period of the filter dialog.
+  void OnRebuildBalances();
   // Opens a new month overview document, or raises the open one.
   void OnMonthOverview();
   // Before a popup shows: texts of the user's language, items the group

@@ -23,6 +23,7 @@ void CMainFrame::InitHandlers()
   m_handlers = {
     {32838, [this] { OnTimeTasks(); }},
     {32800, [this] { OnMonthOverview(); }},
+    {32901, [this] { OnRebuildBalances(); }},
     {32772, [this] { OnGeneralOptions(); }},
     {32782, [this] { OnPasswordGroups(); }},
     {57664, [this] { OnAppAbout(); }},

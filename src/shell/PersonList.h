@@ -4,14 +4,11 @@
 // disabled, 1 the members of one filter group, 2 the user's own person.
 // Each entry keeps its person number: two persons of one name stay apart.
 
+#include "common/data/PersonSelector.h"
+
 #include <QString>
 #include <QStringList>
 #include <vector>
-
-struct PersonEntry {
-  QString fileNr;
-  QString name;
-};
 
 // The scope of the user's group, as the last listing found it.
 struct PersonScope {

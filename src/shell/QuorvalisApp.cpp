@@ -2,6 +2,7 @@
 
 #include "common/data/DatabasePreparation.h"
 #include "common/data/Globals.h"
+#include "common/data/ReportRequest.h"
 #include "personnel/PersonnelWindows.h"
 #include "platform/MessageBox.h"
 #include "platform/ViewerPrompts.h"
@@ -11,10 +12,12 @@
 #include "shell/Login.h"
 #include "shell/MainFrame.h"
 #include "shell/MonthLayout.h"
+#include "shell/ReportDocuments.h"
 #include "shell/RunModes.h"
 #include "shell/ServiceAccount.h"
 #include "shell/ShellPanes.h"
 #include "shell/ShellRegistry.h"
+#include "shell/CalcEngineBinding.h"
 #include "shell/TerminalLibrary.h"
 #include "shell/UserWindows.h"
 #include "shell/VisualManager.h"
@@ -46,10 +49,15 @@ void ShowMaximized(QWidget* window)
 }
 } // namespace
 
-CQuorvalisApp::CQuorvalisApp() { StartTerminalLibrary(); }
+CQuorvalisApp::CQuorvalisApp()
+{
+  StartTerminalLibrary();
+  SetReportOpener([this](CReportRequest* request) { OpenReportDocument(request); });
+}
 
 CQuorvalisApp::~CQuorvalisApp()
 {
+  SetReportOpener(nullptr);
   // The windows go before the database closes.
   m_pMainFrame.reset();
   EndTerminalLibrary();
@@ -64,6 +72,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   RegisterShellPanes();
   RegisterUserWindows();
   RegisterTerminalWindows();
+  BindCalcEngine();
   SetApplicationTitle(QStringLiteral("Quorvalis"));
   QString error;
   if (!m_database.Open(&error)) {
@@ -109,6 +118,12 @@ void CQuorvalisApp::RunBackgroundMode()
   m_pMainFrame->m_bCloseAfterTimeTasks = true;
   ShellRegistry().Call(QStringLiteral("CTimeTaskDlg::PrepareAutoStart"));
   m_pMainFrame->RunCommand(32838);
+}
+
+void CQuorvalisApp::OpenReportDocument(CReportRequest* request)
+{
+  if (m_pMainFrame)
+    ::OpenReportDocument(m_pMainFrame->MdiArea(), request);
 }
 
 bool CQuorvalisApp::RunInteractiveMode()

@@ -10,6 +10,7 @@
 #include <memory>
 
 class CMainFrame;
+class CReportRequest;
 
 class CQuorvalisApp {
 public:
@@ -25,6 +26,9 @@ public:
   int ExitCode() const { return m_nExitCode; }
 
   CMainFrame* MainFrame() const { return m_pMainFrame.get(); }
+  // Publishes the request and opens the document its definition names in
+  // the main window; the request stays the caller's.
+  void OpenReportDocument(CReportRequest* request);
 
 private:
   void RunBackgroundMode();

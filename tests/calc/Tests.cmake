@@ -1,4 +1,5 @@
-add_library(qv_calc_test_support STATIC ${CMAKE_CURRENT_LIST_DIR}/PlanWriter.cpp)
+add_library(qv_calc_test_support STATIC ${CMAKE_CURRENT_LIST_DIR}/PlanWriter.cpp
+            ${CMAKE_CURRENT_LIST_DIR}/SyntheticCompany.cpp)
 target_link_libraries(qv_calc_test_support PUBLIC qv_test_support qv_calc)
 target_precompile_headers(qv_calc_test_support REUSE_FROM qv_test_pch)
 
@@ -16,3 +17,7 @@ qv_add_test(qv_dayevaluation_tests LABEL db SOURCES DayEvaluationTest.cpp LIBS q
 qv_add_test(qv_saldo_tests LABEL db SOURCES SaldoTest.cpp LIBS qv_calc_test_support)
 qv_add_test(qv_writeresult_tests LABEL db SOURCES WriteDayResultTest.cpp LIBS qv_calc_test_support)
 qv_add_test(qv_vacation_tests LABEL db SOURCES VacationTest.cpp LIBS qv_calc_test_support)
+qv_add_test(qv_period_close_tests LABEL db SOURCES WeekCloseTest.cpp ChainLaterDaysTest.cpp LIBS qv_calc_test_support)
+qv_add_test(qv_recalculation_tests LABEL db SOURCES RecalculationTest.cpp LIBS qv_calc_test_support)
+target_compile_definitions(qv_recalculation_tests PRIVATE QV_CALC_TESTS="${CMAKE_CURRENT_LIST_DIR}")
+qv_add_test(qv_calcprogress_tests LABEL db GUI SOURCES CalcProgressDlgTest.cpp LIBS qv_calc_test_support qv_calc_gui)

@@ -4,3 +4,5 @@ qv_add_test(qv_mainframe_tests LABEL db GUI SOURCES MainFrameTest.cpp LIBS qv_sh
 target_compile_definitions(qv_mainframe_tests PRIVATE QUORVALIS_RELEASE_TEXT="${PROJECT_VERSION}")
 qv_add_test(qv_shell_panes_tests LABEL db GUI SOURCES ShellPanesTest.cpp LIBS qv_shell_gui)
 qv_add_test(qv_user_admin_tests LABEL db GUI SOURCES UserAdminTest.cpp LIBS qv_shell_gui)
+qv_add_test(qv_shell_selection_tests LABEL db GUI SOURCES ReportDocumentTest.cpp LIBS qv_shell_gui)
+qv_add_test(qv_shell_recalculation_tests LABEL db GUI SOURCES RecalculationTest.cpp LIBS qv_shell_gui)

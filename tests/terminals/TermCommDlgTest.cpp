@@ -6,12 +6,14 @@
 #include "NativeTermFixture.h"
 #include "drivers/NoticeListener.h"
 
+#include "common/gui/FilterDlg.h"
 #include "common/gui/Notify.h"
 #include "drivers/ProjectTimeProgram.h"
 #include "drivers/TermDispatch.h"
 #include "platform/Profile.h"
 #include "shell/ShellRegistry.h"
 #include "support/MessageScript.h"
+#include "support/ModalScript.h"
 #include "terminals/TermShell.h"
 #include "terminals/setup/TermCommDlg.h"
 #include "terminals/setup/TerminalWindows.h"
@@ -360,13 +362,23 @@ TEST_F(TermCommDlgTest, OnlineModeBringsEveryTargetOnlineAsADeviceUntilCancelled
 TEST_F(TermCommDlgTest, UserDataGoesThroughTheTypeSixteenDevice)
 {
   AddTerminal(4, QStringLiteral("Finger"), 16);
-  Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, CardNr, Time1, Priv) VALUES ('Anna', 7, '1', 1, 1),"
-                      " ('Bernd', 8, '2', 1, 0)"));
   auto dialog = Open(TF_RECEIVE_USERS);
   Run(*dialog);
   EXPECT_EQ(deviceCalls, (QStringList{"device", "receive 4"}));
 
+  // Sending asks for the persons first: cancelled, nothing runs.
+  qobject_cast<QComboBox*>(dialog->GetDlgItem(IDC_TC_FUNCTION))->setCurrentIndex(TF_SEND_USERS);
+  deviceCalls.clear();
+  {
+    ModalScript modal;
+    modal.Expect<CFilterDlg>([](CFilterDlg& filter) { static_cast<QDialog&>(filter).reject(); });
+    Run(*dialog);
+  }
+  EXPECT_TRUE(deviceCalls.isEmpty());
+  EXPECT_TRUE(dialog->IsCancelled());
+
   // Without the type-16 driver there is no operation to run.
+  qobject_cast<QComboBox*>(dialog->GetDlgItem(IDC_TC_FUNCTION))->setCurrentIndex(TF_RECEIVE_USERS);
   SetTermDeviceFactory({});
   deviceCalls.clear();
   Run(*dialog);

@@ -3,6 +3,7 @@
 #include "common/data/DbTable.h"
 #include "common/data/LangText.h"
 #include "common/data/TACommunicator.h"
+#include "common/gui/FilterDlg.h"
 #include "drivers/ProjectTimeProgram.h"
 #include "drivers/TermDispatch.h"
 #include "platform/MessageBox.h"
@@ -327,9 +328,17 @@ std::vector<CTermCommDlg::Target> CTermCommDlg::ResolveTargets()
   return targets;
 }
 
+// The persons ticked in the filter, then every person marked privileged.
 bool CTermCommDlg::ChooseUserPersons(CTermPersonList& persons, bool& withGroups)
 {
-  withGroups = true;
+  const QString today = SystemClock().Today();
+  CFilterDlg filter(today, today, 0, 0, 0, this);
+  filter.m_bHidePeriod = true; // persons only, with the terminal-groups check box
+  if (filter.DoModal() != IDOK)
+    return false;
+  withGroups = filter.m_bIncludeTerminalGroups;
+  for (const PersonEntry& entry : filter.CheckedPersons())
+    persons.push_back({entry.fileNr, entry.name, QString()});
   CDbTable query;
   if (query.Query(QStringLiteral("select filenr, name from persstam where priv>0"), false))
     for (bool more = query.First(); more; more = query.Next())

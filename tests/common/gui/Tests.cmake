@@ -5,3 +5,6 @@ qv_add_test(qv_controls_tests LABEL gui
   LIBS qv_common_gui)
 qv_add_test(qv_controls_db_tests LABEL db GUI SOURCES CaptionsDbTest.cpp LIBS qv_common_gui)
 qv_add_test(qv_master_data_tests LABEL db GUI SOURCES MasterDataDlgTest.cpp ExampleMasterDlg.cpp LIBS qv_common_gui)
+qv_add_test(qv_selection_dialog_tests LABEL db GUI
+  SOURCES FilterDlgTest.cpp SelectionDlgTest.cpp SelectorFixture.cpp
+  LIBS qv_common_gui)

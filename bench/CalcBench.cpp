@@ -1,0 +1,130 @@
+// Times the recalculation of a synthetic company against a set-based floor
+// (a person-month's bookings read with one SELECT, its day rows written
+// with one INSERT in one transaction) on the private server, and prints
+// the ratio, the SQL statements per person-day and the peak memory.
+//
+//   qv_calc_bench SOCKET [PERSONS [YEAR_PERSONS]]
+#include "SyntheticCompany.h"
+#include "calc/TimeCalc.h"
+#include "common/data/Database.h"
+#include "common/data/DbTable.h"
+#include "common/format/DateUtil.h"
+#include "platform/PrivateServer.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QStringList>
+#include <cstdio>
+#include <sys/resource.h>
+
+namespace {
+struct Timing {
+  double seconds = 0;
+  quint64 statements = 0;
+};
+
+template <class Work>
+Timing Measure(Work work)
+{
+  QElapsedTimer timer;
+  const quint64 before = theDatabase.StatementCount();
+  timer.start();
+  work();
+  return {timer.nsecsElapsed() / 1e9, theDatabase.StatementCount() - before};
+}
+
+void SetToday(const QString& date)
+{
+  SetClockOverride([=] { return QDateTime(StoredToQDate(date), QTime(18, 0)); });
+}
+
+bool FreshDatabase(const QString& name)
+{
+  return theDatabase.Execute("DROP DATABASE IF EXISTS " + name) && theDatabase.Execute("CREATE DATABASE " + name)
+         && theDatabase.Execute("USE " + name);
+}
+
+int DaysOf(const QString& first, const QString& last) { return CTimeCalc::DaysBetween(first, last) + 1; }
+
+Timing CalcPersons(int persons, const QString& first, const QString& last)
+{
+  return Measure([&] {
+    CTimeCalc calc;
+    for (int person = 1; person <= persons; ++person)
+      calc.Calc(first, last, QString::number(person));
+  });
+}
+
+// What any engine has to do at least: read the bookings, write the rows.
+Timing Floor(int persons, const QString& first, const QString& last)
+{
+  theDatabase.Execute("DROP TABLE IF EXISTS ctfloor");
+  theDatabase.Execute("CREATE TABLE ctfloor LIKE ct" + first.left(6));
+  return Measure([&] {
+    for (int person = 1; person <= persons; ++person) {
+      CDbTable bookings;
+      bookings.Query("select * from bk" + first.left(6) + " where persid='" + QString::number(person)
+                         + "' order by date,time",
+                     false);
+      QStringList rows;
+      for (QString day = first; day <= last; NextDay(day))
+        rows << QStringLiteral("(%1,'%2',480,480,0,0)").arg(person).arg(day);
+      CDbTransaction transaction;
+      theDatabase.Execute("insert into ctfloor (cardnr,datum,ist,soll,dsaldo,saldo) values " + rows.join(','));
+      transaction.Commit();
+    }
+  });
+}
+
+void Print(const char* what, const Timing& engine, int personDays)
+{
+  std::printf("%-40s %9.2f s  %7.2f ms/person-day  %7.1f statements/person-day\n", what, engine.seconds,
+              engine.seconds * 1000 / personDays, double(engine.statements) / personDays);
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+  QCoreApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: qv_calc_bench SOCKET [PERSONS [YEAR_PERSONS]]\n");
+    return 2;
+  }
+  const int persons = argc > 2 ? std::atoi(argv[2]) : 1000;
+  const int yearPersons = argc > 3 ? std::atoi(argv[3]) : 50;
+  QString error;
+  if (!theDatabase.Open(PrivateServerConnectionString(QString::fromLocal8Bit(argv[1]), QString()), &error)) {
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return 1;
+  }
+
+  // Persons x one month, then one booking edit recalculated.
+  const QString first = "20240301", last = "20240331";
+  FreshDatabase("qv_calc_bench");
+  WriteSyntheticCompany(persons, first, last);
+  SetToday(last);
+  const Timing month = CalcPersons(persons, first, last);
+  const Timing floor = Floor(persons, first, last);
+  theDatabase.Execute("update bk202403 set time=time+20 where persid='1' and date='20240315' and clockstate=51");
+  const Timing edit = CalcPersons(1, first, last);
+
+  // Fewer persons x one year.
+  FreshDatabase("qv_calc_bench");
+  WriteSyntheticCompany(yearPersons, "20230101", "20231231");
+  SetToday("20231231");
+  const Timing year = CalcPersons(yearPersons, "20230101", "20231231");
+  theDatabase.Execute("DROP DATABASE qv_calc_bench");
+
+  const int monthDays = persons * DaysOf(first, last);
+  Print(qPrintable(QStringLiteral("%1 persons x 1 month").arg(persons)), month, monthDays);
+  Print("  floor (one SELECT, one INSERT)", floor, monthDays);
+  std::printf("  engine / floor: %.1f\n", month.seconds / floor.seconds);
+  Print(qPrintable(QStringLiteral("%1 persons x 1 year").arg(yearPersons)), year,
+        yearPersons * DaysOf("20230101", "20231231"));
+  std::printf("1 person-month after a booking edit: %.1f ms (%llu statements)\n", edit.seconds * 1000,
+              static_cast<unsigned long long>(edit.statements));
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  std::printf("peak memory: %.1f MB\n", usage.ru_maxrss / 1024.0);
+  return 0;
+}

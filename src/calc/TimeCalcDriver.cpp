@@ -1,0 +1,408 @@
+// The recalculation of one person over a period: the period fixed from the
+// person's master data, today and the locked period, then day by day the
+// balance settled, the day evaluated and written, the week and the month
+// closed, and afterwards the new balance carried through the stored later
+// days. Days after today are not evaluated; only their planned vacation is.
+#include "calc/TimeCalc.h"
+
+#include "calc/CalcProgress.h"
+#include "calc/RowValues.h"
+#include "common/data/Globals.h"
+#include "common/data/TableCatalog.h"
+#include "common/format/DateUtil.h"
+#include "common/format/TextUtil.h"
+#include "platform/Journal.h"
+#include "platform/MessageBox.h"
+
+#include <cstdlib>
+
+namespace {
+constexpr int kSunday = 1;
+constexpr int kMonday = 2;
+constexpr int kSavedTime = 7; // Hard8
+
+const QString kLockedPeriodText = QStringLiteral("Berechnungszeitraum liegt ausserhalb des erlaubten Bereiches !!!");
+
+// The part-time factor from the text of Free10: a decimal comma is read as a
+// point; a text that reads as 0 means full time unless it holds an "N".
+double PartTimeFactor(QString text)
+{
+  const qsizetype comma = text.indexOf(QLatin1Char(','));
+  if (comma >= 0)
+    text[comma] = QLatin1Char('.');
+  const double value = std::strtod(text.toLatin1().constData(), nullptr);
+  return value == 0.0 && !text.contains(QLatin1Char('N')) ? 100.0 : value;
+}
+
+// The first day of the month n months before the current one (n <= 0: the current one).
+QString FirstDayMonthsBack(int months)
+{
+  QString day = GetToday().left(6) + QStringLiteral("01");
+  for (int i = 0; i < months; ++i) {
+    PrevDay(day);
+    day = day.left(6) + QStringLiteral("01");
+  }
+  return day;
+}
+
+// The first day that may be calculated; empty without a limit.
+QString LockedPeriodLimit()
+{
+  if (g_nCalcLockMode == 0)
+    return g_strCalcLockValue;
+  if (g_nCalcLockMode == 1)
+    return FirstDayMonthsBack(LeadingInt(g_strCalcLockValue));
+  return QString();
+}
+
+QString DayAfter(QString date)
+{
+  NextDay(date);
+  return date;
+}
+
+bool IsDate(const QString& date) { return date.size() == 8 && IsAllDigits(date); }
+
+// The names of the booking tables on or before the month of the date, newest first.
+QStringList BookingTablesBackFrom(const QString& date)
+{
+  QStringList names;
+  CDbTable tables;
+  if (!tables.Query(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema=DATABASE() "
+                                   "AND table_name REGEXP '^bk[0-9]{6}$' AND table_name <= ")
+                        + SqlLiteral(MonthTableName(QStringLiteral("bk"), date).toLower())
+                        + QStringLiteral(" ORDER BY table_name DESC"),
+                    false))
+    return names;
+  for (bool row = !tables.NotFound(); row; row = tables.Next())
+    names << tables.GetFieldValue(0);
+  return names;
+}
+} // namespace
+
+// D the current day, E the last day, L the last day that may be evaluated
+// (today or the leaving date), W the hard end of the day loop.
+struct CTimeCalc::CPeriod {
+  QString first;
+  QString last;
+  QString latest;
+  QString end;
+  QString lastDone; // the last day evaluated
+  int daysTotal = 0;
+};
+
+int CTimeCalc::Calc(const QString& from, const QString& to, const QString& person)
+{
+  CPeriod period;
+  period.last = to;
+  const QString today = GetToday();
+  if (m_nOnlyOneDay == 0 && today > period.last)
+    period.last = today;
+  LoadFactors();
+  LoadCarriedAccounts();
+  m_person.fileNr = person;
+  if (from > period.last)
+    return -1;
+  if (const int result = ReadPerson(person); result != 1)
+    return result;
+  if (!OpenMasterTables())
+    return -2;
+  m_cache.Clear();
+
+  period.first = from;
+  StartOfPeriod(period);
+  LoadAbsences(person, period.first, period.end);
+  LoadTimeGroup();
+  if (period.first > period.latest) {
+    PlanVacationDays(from, period.last, person);
+    CloseMasterTables();
+    return -5;
+  }
+  if (period.last > period.latest) {
+    PlanVacationDays(DayAfter(period.latest), period.last, person);
+    period.last = period.latest;
+  }
+  const QString limit = LockedPeriodLimit();
+  RaiseToLockedPeriod(period.first, limit);
+  LoadStartValues(period, person, limit);
+  RunDayLoop(period, person);
+  CloseMasterTables();
+  return 1;
+}
+
+int CTimeCalc::ReadPerson(const QString& person)
+{
+  CDbTable persons;
+  if (!persons.Open(QStringLiteral("PersStam")))
+    return -2;
+  if (!persons.Query(QStringLiteral("select * from PersStam where filenr=") + SqlNumber(person), true)
+      || persons.NotFound())
+    return -3;
+  const auto text = [&persons](const char* column) { return persons.GetField(QLatin1String(column)).trimmed(); };
+  m_person.defaultTimeGroup = m_person.timeGroup = text("Time1");
+  m_person.StartCyc = text("StartCyc");
+  m_person.Leave = text("Leave");
+  m_person.name = text("Name");
+  m_person.department = FieldInt(persons, QStringLiteral("Dptmt"));
+  m_person.PF = {text("Free1").toDouble(), text("Free2").toDouble(), text("Free3").toDouble(),
+                 text("From2").toDouble()};
+  m_person.vacationYearMode = FieldInt(persons, QStringLiteral("HCT"));
+  m_person.Entry = text("Entry");
+  m_person.Birthday = text("Birthday");
+  m_person.PTF = PartTimeFactor(text("Free10"));
+  return 1;
+}
+
+bool CTimeCalc::OpenMasterTables()
+{
+  return m_periodPlans.Open(QStringLiteral("Cyclus")) && m_mcDef.Open(QStringLiteral("McDef"));
+}
+
+void CTimeCalc::CloseMasterTables()
+{
+  m_dayPlanChanges.Close();
+  m_dayPlanDetails.Close();
+  m_bDayPlanChangesOpen = m_bDayPlanDetailsOpen = false;
+  m_periodPlans.Close();
+  m_mcDef.Close();
+  m_timeGroups.Close();
+  FreeHolidayList(m_holidays);
+  m_holidayYear.clear();
+  m_holidayGroup.clear();
+}
+
+// The first day is not before the start of the cycle, the last not after
+// the leaving date; nothing after today or the leaving date is evaluated.
+void CTimeCalc::StartOfPeriod(CPeriod& period)
+{
+  if (period.first < m_person.StartCyc)
+    period.first = m_person.StartCyc;
+  const QString& leave = m_person.Leave;
+  if (!leave.isEmpty() && leave < period.last)
+    period.last = leave;
+  period.latest = GetToday();
+  if (!leave.isEmpty() && leave < period.latest)
+    period.latest = leave;
+  period.end = std::max(period.latest, period.last);
+}
+
+void CTimeCalc::RaiseToLockedPeriod(QString& first, const QString& limit) const
+{
+  if (limit.isEmpty() || first >= limit)
+    return;
+  if (g_bBackgroundMode)
+    AppendJournalText(kLockedPeriodText);
+  else
+    ShowMessage(kLockedPeriodText, MB_OK, QStringLiteral("Achtung"));
+  first = limit;
+}
+
+// The balance, the carried values and accounts and the remembered function
+// code that the first day starts with.
+void CTimeCalc::LoadStartValues(CPeriod& period, const QString& person, const QString& limit)
+{
+  m_carried = {};
+  m_dayRecord.Saldo = 0;
+  m_day.previousCode = -1;
+  if (period.first == m_person.StartCyc) {
+    ResetDayAccounts(m_dayRecord, Carried::Clear);
+    m_nRememberedCode = 0;
+    return;
+  }
+  const QString requested = period.first;
+  m_dayRecord.Saldo = GetSaldo(person, period.first, 0);
+  // Filling a gap before the first day never reaches into the locked period.
+  if (period.first < limit)
+    period.first = limit;
+  if (period.first != requested)
+    LoadAbsences(person, period.first, period.end);
+  // The code booked last before the first day, never one booked later.
+  m_nRememberedCode = GetCarriedFunctionCode(person, period.first);
+  const CFunctionCodeData* code = m_cache.FunctionCode(m_nRememberedCode);
+  if (!code || !code->AbsValid3)
+    m_nRememberedCode = -1;
+}
+
+void CTimeCalc::ReadDatedRows(const QString& person)
+{
+  const auto read = [](const QString& sql, const char* valueColumn) {
+    std::vector<CDatedRow> rows;
+    CDbTable table;
+    if (table.Query(sql, true))
+      for (bool row = !table.NotFound(); row; row = table.Next())
+        rows.push_back({table.GetField(QStringLiteral("from")).trimmed(), table.GetField(QStringLiteral("to")).trimmed(),
+                        valueColumn ? table.GetField(QLatin1String(valueColumn)).trimmed() : QString()});
+    return rows;
+  };
+  m_timeGroupChanges = read(QStringLiteral("select * from TGChange where ") + PersonKeyEquals(QStringLiteral("persid"), person)
+                                + QStringLiteral(" order by fromdate,rec_num"),
+                            "TimeGroup");
+  m_schoolHolidays = read(QStringLiteral("select * from Schoolho order by fromdate,rec_num"), nullptr);
+}
+
+void CTimeCalc::RunDayLoop(CPeriod& period, const QString& person)
+{
+  OpenDayPlanTables(period.first);
+  ReadDatedRows(person);
+  period.daysTotal = DaysBetween(period.first, period.last) + 1;
+  m_nDaysTotal = period.daysTotal;
+  m_nDaysDone = 0;
+  if (m_pProgress)
+    m_pProgress->Begin(m_person.name,
+                       QStringLiteral("vom: ") + DateToDisplay(period.first) + QStringLiteral(" bis: ")
+                           + DateToDisplay(period.last),
+                       period.daysTotal);
+
+  // A first day beyond the hard end (a locked period reaching into the
+  // future) evaluates nothing.
+  while (period.first <= period.end) {
+    if (!m_person.StartCyc.isEmpty() && period.first < m_person.StartCyc) {
+      // Before the cycle: passed over unwritten, but counted.
+      NextDayOfLoop(period, person, false);
+    } else {
+      CalcDay(period, person);
+      NextDayOfLoop(period, person, true);
+    }
+    ++m_nDaysDone;
+    StepProgress();
+    m_day.previousCode = m_day.code;
+    if (period.first > period.last && !m_bUntilToday)
+      break;
+  }
+
+  QString afterLast = period.last;
+  if (NextDay(afterLast) == 1 && !period.lastDone.isEmpty())
+    CloseMonth(person, period.lastDone);
+  m_dayPlanDetails.Close();
+  m_bDayPlanDetailsOpen = false;
+  if (m_nOnlyOneDay == 0)
+    ChainLaterDays(person, period.first, m_dayRecord.Saldo, QString());
+  if (m_pProgress)
+    m_pProgress->End();
+}
+
+void CTimeCalc::CalcDay(CPeriod& period, const QString& person)
+{
+  const QString& date = period.first;
+  TimeGroupOfDay(date);
+  CDayResult& record = m_dayRecord;
+  record.Saldo = Settle(record.Saldo, date);
+  ResetDayAccounts(record, Carried::Keep);
+  const int weekday = GetWeekdayName(date);
+  if (weekday == kMonday)
+    ResetCarriedAccounts(1);
+  m_day.code = -1;
+  EvalAbsences(record, date, 0);
+  record.Ist = 0;
+  EvaluateDay(date, person);
+  WriteDayResult(&record, date, 1);
+  if (weekday == kSunday)
+    CloseWeek(date, person);
+  EvalAbsences(record, date, 0);
+
+  record.DSaldo = record.Ist - record.deduction - record.Soll;
+  if (m_dayPlan.saveTime > 0 && record.Ist > record.Soll) {
+    // The whole SaveTime, even when the excess is smaller.
+    record.Hard[kSavedTime] = m_dayPlan.saveTime;
+    m_carried.savedTimeSum += m_dayPlan.saveTime;
+    record.DSaldo -= m_dayPlan.saveTime;
+  }
+  RunFormulaSet(m_dayPlan.formulas, date, &record, 0);
+  record.Saldo += record.DSaldo;
+  int changeFlag = 1;
+  WriteDayResult(&record, date, 1, &changeFlag);
+
+  period.lastDone = date;
+  m_splits.clear();
+  // A new row or a changed carried account is pushed one day further, at
+  // most to the hard end of the loop.
+  if (changeFlag == 0 && date == period.last)
+    NextDay(period.last);
+}
+
+// Steps to the next day; a new month closes the finished one (while the
+// period goes on) and opens the new month's tables.
+void CTimeCalc::NextDayOfLoop(CPeriod& period, const QString& person, bool closeMonth)
+{
+  if (NextDay(period.first) != 1)
+    return;
+  if (closeMonth && period.first <= period.last)
+    CloseMonth(person, period.lastDone);
+  OpenDayPlanTables(period.first);
+}
+
+// The time group of the date: a TGChange row of the person that covers it,
+// else the default; on school holidays the group's SchoolHol group.
+void CTimeCalc::TimeGroupOfDay(const QString& date)
+{
+  const QString yesterday = m_person.timeGroup;
+  bool changeApplies = false;
+  m_person.timeGroup = m_person.defaultTimeGroup;
+  for (const CDatedRow& row : m_timeGroupChanges) {
+    if (row.from > date) {
+      if (!row.to.isEmpty() && row.to < date)
+        break;
+      continue;
+    }
+    if (row.to.isEmpty() || row.to >= date) {
+      m_person.timeGroup = row.value;
+      changeApplies = true;
+      break;
+    }
+  }
+  const bool schoolHoliday = IsSchoolHoliday(date);
+  if (m_person.timeGroup != yesterday || schoolHoliday) {
+    CDbTable group;
+    bool found = group.Query(QStringLiteral("select * from Departm where code=") + SqlNumber(m_person.timeGroup), true)
+                 && !group.NotFound();
+    if (found && schoolHoliday) {
+      if (const int schoolGroup = FieldInt(group, QStringLiteral("SchoolHol")); schoolGroup > 0) {
+        m_person.timeGroup = QString::number(schoolGroup);
+        found = group.Query(QStringLiteral("select * from Departm where code=") + m_person.timeGroup, true)
+                && !group.NotFound();
+      }
+    }
+    if (found) {
+      LoadTimeGroup();
+      return;
+    }
+  }
+  if (changeApplies)
+    LoadTimeGroup();
+}
+
+bool CTimeCalc::IsSchoolHoliday(const QString& date) const
+{
+  for (const CDatedRow& row : m_schoolHolidays) {
+    if (row.from > date)
+      return false;
+    if (row.to >= date)
+      return true;
+  }
+  return false;
+}
+
+int CTimeCalc::GetCarriedFunctionCode(const QString& person, const QString& date)
+{
+  QString day = date;
+  if (!IsDate(day) || !IsPlainInteger(person))
+    return 0;
+  PrevDay(day);
+  const QString& startCyc = m_person.StartCyc;
+  // Bookings before StartCyc belong to no calculated day.
+  const QString floor = IsDate(startCyc) ? startCyc : QStringLiteral("00000000");
+  for (const QString& table : BookingTablesBackFrom(day)) {
+    if (table.mid(2, 6) < floor.left(6))
+      break;
+    CDbTable bookings;
+    if (!bookings.Query(QStringLiteral("select mc from ") + table + QStringLiteral(" where ")
+                            + PersonKeyEquals(QStringLiteral("persid"), person) + QStringLiteral(" and date<=")
+                            + SqlLiteral(day) + QStringLiteral(" and date>=") + SqlLiteral(floor)
+                            + QStringLiteral(" order by date desc,time desc,rec_num desc limit 1"),
+                        true))
+      continue;
+    if (!bookings.NotFound())
+      return FieldInt(bookings, QStringLiteral("mc"));
+  }
+  return 0;
+}
