@@ -18,3 +18,5 @@ target_link_libraries(qv_native_term_fixture PUBLIC qv_terminals_test_support qv
 target_precompile_headers(qv_native_term_fixture REUSE_FROM qv_test_pch)
 qv_add_test(qv_nativeexchange_tests LABEL db SOURCES NativeExchangeTest.cpp LIBS qv_native_term_fixture)
 qv_add_test(qv_bookingintake_tests LABEL db SOURCES BookingIntakeTest.cpp LIBS qv_native_term_fixture)
+qv_add_test(qv_termcomm_dlg_tests LABEL db GUI SOURCES TermCommDlgTest.cpp
+  LIBS qv_native_term_fixture qv_terminals_gui qv_notice_listener)

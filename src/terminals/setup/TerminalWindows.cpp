@@ -1,8 +1,11 @@
 #include "terminals/setup/TerminalWindows.h"
 
+#include "shell/FrameAccess.h"
 #include "shell/ShellRegistry.h"
+#include "terminals/TermShell.h"
 #include "terminals/setup/ComParamsDlg.h"
 #include "terminals/setup/ModemDlg.h"
+#include "terminals/setup/TermCommDlg.h"
 #include "terminals/setup/TermDefDlg.h"
 #include "terminals/setup/TermGroupDlg.h"
 
@@ -12,4 +15,17 @@ void RegisterTerminalWindows()
   RegisterModalDialog<CTermGroupDlg>("CTermGroupDlg");
   RegisterModalDialog<CComParamsDlg>("CComParamsDlg");
   RegisterModalDialog<CModemDlg>("CModemDlg");
+  // The frame's three opening commands give the initial function as the mode.
+  ShellRegistry().RegisterModeless(QStringLiteral("CTermCommDlg"), [](QWidget* parent, int mode) {
+    auto* dialog = new CTermCommDlg(parent);
+    dialog->SetInitialFunction(mode);
+    dialog->CreateCentered();
+    return dialog;
+  });
+  // A read from the dialog that stored bookings refreshes the frame's views.
+  if (!TermShell().refreshViews)
+    TermShell().refreshViews = [] {
+      if (IMainFrame* frame = TheMainFrame())
+        frame->RefreshViews();
+    };
 }

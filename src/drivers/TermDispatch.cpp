@@ -1,0 +1,91 @@
+#include "drivers/TermDispatch.h"
+
+#include "drivers/TermBookServer.h"
+#include "terminals/TermBase.h"
+
+#include <initializer_list>
+#include <map>
+#include <utility>
+
+namespace {
+using Key = std::pair<int, int>; // function, type
+
+template <class Driver, int (Driver::*Operation)(QString&)>
+int RunDriver(const CTermRun& run)
+{
+  Driver driver;
+  driver.CommDlg = run.link;
+  QString code = run.code;
+  return (driver.*Operation)(code);
+}
+
+// The type-16 functions go through the device that its driver binds.
+int ReceiveUsers(const CTermRun& run)
+{
+  const auto device = MakeTermDevice(run.link, false);
+  return device ? device->ReceiveUsers(run.code) : 0;
+}
+
+int SendAllUsers(const CTermRun& run)
+{
+  const auto device = MakeTermDevice(run.link, false);
+  static const CTermPersonList kNobody;
+  return device ? device->SendAllUsers(run.code, run.persons ? *run.persons : kNobody, run.withGroups) : 0;
+}
+
+struct Row {
+  int function;
+  std::initializer_list<int> types;
+  int (*operation)(const CTermRun&);
+  bool needsDevice = false;
+};
+
+const Row kRows[] = {
+  {TF_SEND_RESULTS, {0, 1, 2}, RunDriver<CTermBase, &CTermBase::SendResults>},
+  {TF_SEND_TIME, {0, 1, 2, 4}, RunDriver<CTermBase, &CTermBase::SendTime>},
+  {TF_SEND_RESULTS, {7}, RunDriver<CTermBookServer, &CTermBookServer::SendResults>},
+  {TF_RECEIVE_USERS, {16}, ReceiveUsers, true},
+  {TF_SEND_USERS, {16}, SendAllUsers, true},
+};
+
+std::map<Key, TermOperation>& Replaced()
+{
+  static std::map<Key, TermOperation> replaced;
+  return replaced;
+}
+
+// The row's operation; an entry of Replaced() takes its place.
+const TermOperation* Find(int function, int termType)
+{
+  if (const auto it = Replaced().find({function, termType}); it != Replaced().end())
+    return it->second ? &it->second : nullptr;
+  static const std::map<Key, std::pair<TermOperation, bool>> table = [] {
+    std::map<Key, std::pair<TermOperation, bool>> rows;
+    for (const Row& row : kRows)
+      for (int type : row.types)
+        rows[{row.function, type}] = {row.operation, row.needsDevice};
+    return rows;
+  }();
+  const auto it = table.find({function, termType});
+  if (it == table.end() || (it->second.second && !HasTermDevice()))
+    return nullptr;
+  return &it->second.first;
+}
+} // namespace
+
+std::optional<int> RunTermOperation(int function, const CTermRun& run)
+{
+  const TermOperation* operation = Find(function, run.termType);
+  if (!operation)
+    return std::nullopt;
+  return (*operation)(run);
+}
+
+bool HasTermOperation(int function, int termType) { return Find(function, termType) != nullptr; }
+
+void SetTermOperation(int function, int termType, TermOperation operation)
+{
+  Replaced()[{function, termType}] = std::move(operation);
+}
+
+void ResetTermOperations() { Replaced().clear(); }

@@ -1,0 +1,51 @@
+#pragma once
+// The one map from a terminal function and a terminal's type (TermDef.TermType)
+// to the driver operation the communication dialog runs. A row builds the
+// driver for one terminal, links it to the dialog, calls one operation with
+// the terminal's code and destroys the driver. A pair without a row runs
+// nothing. The driver families add their rows to the table in
+// TermDispatch.cpp as they are built.
+
+#include "drivers/TermDevice.h"
+
+#include <QString>
+#include <functional>
+#include <optional>
+
+class ITermCommLink;
+
+// The functions of the communication dialog, by their number.
+enum TermFunction : int {
+  TF_READ_BOOKINGS = 0,
+  TF_SEND_RESULTS = 1,
+  TF_READ_AND_SEND = 2,
+  TF_SEND_TIME = 3,
+  TF_ONLINE = 4,
+  TF_FUNCTION_CODES = 5,
+  TF_MASTER_CARDS = 6,
+  TF_NAMES = 7,
+  TF_COST_CENTRE = 8,
+  TF_RECEIVE_USERS = 9,
+  TF_SEND_USERS = 10,
+};
+
+// What one operation gets.
+struct CTermRun {
+  ITermCommLink* link = nullptr;
+  QString code; // TermDef.Code
+  int termType = 0;
+  const CTermPersonList* persons = nullptr; // function 10
+  bool withGroups = false;                  // function 10
+};
+
+// Results: 0 failure; for function 0, 100 is success without new bookings.
+using TermOperation = std::function<int(const CTermRun& run)>;
+
+// Runs the row of (function, run.termType); none when there is no row.
+std::optional<int> RunTermOperation(int function, const CTermRun& run);
+bool HasTermOperation(int function, int termType);
+
+// Puts an operation in the place of a row (an empty one removes it), until
+// ResetTermOperations; for tests and drivers that register at start-up.
+void SetTermOperation(int function, int termType, TermOperation operation);
+void ResetTermOperations();

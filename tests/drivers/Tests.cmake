@@ -1,0 +1,6 @@
+add_library(qv_notice_listener STATIC ${CMAKE_CURRENT_LIST_DIR}/NoticeListener.cpp)
+target_link_libraries(qv_notice_listener PUBLIC qv_test_support qv_common_data)
+target_precompile_headers(qv_notice_listener REUSE_FROM qv_test_pch)
+
+qv_add_test(qv_bookserver_tests LABEL db SOURCES BookServerTest.cpp
+  LIBS qv_drivers qv_notice_listener qv_terminals_test_support)

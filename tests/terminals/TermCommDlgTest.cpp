@@ -1,0 +1,433 @@
+// The terminal communication dialog offscreen, by control id: its lists and
+// gate, the status list and busy icon, and runs through the dispatch table
+// against the native simulator, recording operations and a fake type-16
+// device.
+
+#include "NativeTermFixture.h"
+#include "drivers/NoticeListener.h"
+
+#include "common/gui/FilterDlg.h"
+#include "common/gui/Notify.h"
+#include "drivers/ProjectTimeProgram.h"
+#include "drivers/TermDispatch.h"
+#include "platform/Profile.h"
+#include "shell/ShellRegistry.h"
+#include "support/MessageScript.h"
+#include "support/ModalScript.h"
+#include "terminals/TermShell.h"
+#include "terminals/setup/TermCommDlg.h"
+#include "terminals/setup/TerminalWindows.h"
+
+#include <QApplication>
+#include <QComboBox>
+#include <QElapsedTimer>
+#include <QListWidget>
+#include <QMainWindow>
+#include <QPushButton>
+#include <QTimer>
+#include <gtest/gtest.h>
+
+namespace {
+// The main window: it records the notices the dialog sends it.
+class NoticeFrame : public QMainWindow, public CNotifyReceiver {
+public:
+  int OnNotify(int code, NotifyRecord& /*record*/) override
+  {
+    codes.push_back(code);
+    return 0;
+  }
+  std::vector<int> codes;
+};
+
+class FakeDevice : public ITermDevice {
+public:
+  explicit FakeDevice(QStringList& calls) : m_calls(calls) {}
+  int StartOnline(const QString& code) override { return Call("online " + code); }
+  void Disconnect() override { Call(QStringLiteral("disconnect")); }
+  int ReceiveUsers(const QString& code) override { return Call("receive " + code); }
+  int SendAllUsers(const QString& code, const CTermPersonList& persons, bool withGroups) override
+  {
+    QStringList numbers;
+    for (const CTermPerson& person : persons)
+      numbers.append(person.fileNr + '=' + person.name);
+    return Call(QStringLiteral("send %1 %2 %3").arg(code, numbers.join(','), withGroups ? "groups" : "-"));
+  }
+
+private:
+  int Call(const QString& text)
+  {
+    m_calls.append(text);
+    return 1;
+  }
+  QStringList& m_calls;
+};
+
+class TermCommDlgTest : public NativeTermTest {
+protected:
+  void SetUp() override
+  {
+    NativeTermTest::SetUp();
+    TermShell() = {};
+    TermShell().accessRight = [this](const QString& key) { return key == "MPM000" ? runRight : 0; };
+    TermShell().refreshViews = [this] { events.append(QStringLiteral("refresh")); };
+    SetProgramStarter([this](const QString& program, const QStringList& arguments) {
+      events.append(program + ' ' + arguments.join(' '));
+      return true;
+    });
+    SetTermDeviceFactory([this](ITermCommLink*, bool online) {
+      deviceCalls.append(online ? QStringLiteral("online device") : QStringLiteral("device"));
+      return std::make_unique<FakeDevice>(deviceCalls);
+    });
+  }
+  void TearDown() override
+  {
+    ResetTermOperations();
+    SetProgramStarter({});
+    SetTermDeviceFactory({});
+    TermShell() = {};
+    NativeTermTest::TearDown();
+  }
+
+  static void AddTerminal(int code, const QString& name, int type, const QString& port = QStringLiteral("COM2"))
+  {
+    Exec(QStringLiteral("INSERT INTO TermDef (Code, TermNr, Name, TermType, Interface, gueltig) VALUES (%1, '1', %2, %3, %4, 'T')")
+           .arg(code)
+           .arg(SqlLiteral(name))
+           .arg(type)
+           .arg(SqlLiteral(port)));
+  }
+  std::unique_ptr<CTermCommDlg> Open(int function, const QStringList& targets = {})
+  {
+    auto dialog = std::make_unique<CTermCommDlg>(&frame);
+    dialog->SetInitialFunction(function);
+    dialog->show();
+    for (const QString& name : targets) {
+      auto* available = List(*dialog, IDC_TC_AVAILABLE);
+      available->setCurrentItem(available->findItems(name, Qt::MatchExactly).value(0));
+      Click(*dialog, IDC_TC_ADD);
+    }
+    return dialog;
+  }
+  static QListWidget* List(CTermCommDlg& dialog, int id) { return qobject_cast<QListWidget*>(dialog.GetDlgItem(id)); }
+  static QStringList Items(CTermCommDlg& dialog, int id)
+  {
+    QStringList items;
+    for (int i = 0; i < List(dialog, id)->count(); ++i)
+      items.append(List(dialog, id)->item(i)->text());
+    return items;
+  }
+  static QPushButton* Button(CTermCommDlg& dialog, int id) { return qobject_cast<QPushButton*>(dialog.GetDlgItem(id)); }
+  static void Click(CTermCommDlg& dialog, int id) { Button(dialog, id)->click(); }
+  void Run(CTermCommDlg& dialog)
+  {
+    Click(dialog, IDOK);
+    if (sim)
+      sim->Settle();
+  }
+  // An operation that records its terminal and may act as the user meanwhile.
+  void Record(int function, int type, int result = 1, std::function<void()> meanwhile = {})
+  {
+    SetTermOperation(function, type, [=, this](const CTermRun& run) {
+      events.append(QStringLiteral("%1:%2").arg(function).arg(run.code));
+      if (meanwhile)
+        meanwhile();
+      return result;
+    });
+  }
+  // The native read, on the test's clock.
+  void RegisterReader()
+  {
+    SetTermOperation(TF_READ_BOOKINGS, 0, [this](const CTermRun& run) {
+      TestTerm term{clock};
+      term.CommDlg = run.link;
+      QString code = run.code;
+      return term.ReadBookings(code);
+    });
+  }
+
+  NoticeFrame frame;
+  QStringList events;
+  QStringList deviceCalls;
+  int runRight = 0;
+};
+
+const QString kProgram = QStringLiteral("Taskwell.exe /CALCBOOKINGS");
+} // namespace
+
+TEST_F(TermCommDlgTest, ALoneTerminalIsChosenAtOnceAndEveryTerminalIsListedByName)
+{
+  AddTerminal(1, QStringLiteral("Tor"), 0);
+  auto lone = Open(1);
+  EXPECT_EQ(Items(*lone, IDC_TC_TARGETS), QStringList{"Tor"});
+  EXPECT_EQ(qobject_cast<QComboBox*>(lone->GetDlgItem(IDC_TC_FUNCTION))->currentIndex(), 1);
+  EXPECT_EQ(qobject_cast<QComboBox*>(lone->GetDlgItem(IDC_TC_FUNCTION))->count(), 11);
+
+  AddTerminal(2, QStringLiteral("Halle"), 0);
+  Exec(QStringLiteral("INSERT INTO TermDef (Code, Name, TermType, gueltig) VALUES (3, 'Archiv', 0, 'F')"));
+  auto dialog = Open(0);
+  EXPECT_EQ(Items(*dialog, IDC_TC_AVAILABLE), (QStringList{"Archiv", "Halle", "Tor"}));
+  EXPECT_TRUE(Items(*dialog, IDC_TC_TARGETS).isEmpty());
+
+  Click(*dialog, IDC_TC_ADD_ALL);
+  EXPECT_EQ(Items(*dialog, IDC_TC_TARGETS), (QStringList{"Archiv", "Halle", "Tor"}));
+  List(*dialog, IDC_TC_TARGETS)->setCurrentRow(1);
+  Click(*dialog, IDC_TC_REMOVE);
+  EXPECT_EQ(Items(*dialog, IDC_TC_AVAILABLE), QStringList{"Halle"});
+  List(*dialog, IDC_TC_AVAILABLE)->setCurrentRow(0);
+  emit List(*dialog, IDC_TC_AVAILABLE)->itemDoubleClicked(List(*dialog, IDC_TC_AVAILABLE)->item(0));
+  EXPECT_EQ(Items(*dialog, IDC_TC_TARGETS), (QStringList{"Archiv", "Halle", "Tor"}));
+}
+
+TEST_F(TermCommDlgTest, WithoutTheRunRightNothingRuns)
+{
+  AddTerminal(1, QStringLiteral("Tor"), 0);
+  Record(TF_SEND_TIME, 0);
+  runRight = 1;
+  auto dialog = Open(TF_SEND_TIME);
+  EXPECT_FALSE(Button(*dialog, IDOK)->isEnabled());
+  static_cast<QDialog&>(*dialog).accept(); // Enter reaches OnOK even with the button disabled
+  EXPECT_TRUE(events.isEmpty());
+}
+
+TEST_F(TermCommDlgTest, TheStatusListKeepsItsLastLinesWhileARemainderSkipsTheLimit)
+{
+  auto dialog = Open(0);
+  QString text;
+  for (int i = 0; i < 150; ++i)
+    text += QStringLiteral("Zeile %1\r\n").arg(i);
+  dialog->AddStatusLines(text);
+  QStringList items = Items(*dialog, IDC_TC_STATUS);
+  EXPECT_EQ(items.size(), CTermCommDlg::kStatusLimit - 1);
+  EXPECT_EQ(items.first(), "Zeile 51");
+  EXPECT_EQ(items.last(), "Zeile 149");
+  EXPECT_EQ(List(*dialog, IDC_TC_STATUS)->currentRow(), items.size() - 1);
+
+  dialog->AddStatusLines(QStringLiteral("ohne Ende"));
+  dialog->AddStatusLines(QStringLiteral("noch einer"));
+  items = Items(*dialog, IDC_TC_STATUS);
+  EXPECT_EQ(items.size(), CTermCommDlg::kStatusLimit + 1);
+  EXPECT_EQ(items.last(), "noch einer");
+}
+
+TEST_F(TermCommDlgTest, TheBusyIconChangesAtMostEveryHalfSecond)
+{
+  auto dialog = Open(0);
+  dialog->TickBusyIcon(1);
+  const int first = dialog->ShownIcon();
+  const int second = first == IDI_BUSY_FIRST ? IDI_BUSY_SECOND : IDI_BUSY_FIRST;
+  const struct {
+    int advanceMs;
+    int state;
+    int icon;
+  } steps[] = {{0, 1, first}, {499, 1, first}, {1, 1, second}, {100, 1, second}, {400, 1, first},
+               {0, 0, IDI_FAILED}, {0, 1, IDI_FAILED}, {500, 1, second}};
+  for (const auto& step : steps) {
+    clock.Wait(step.advanceMs);
+    dialog->TickBusyIcon(step.state);
+    EXPECT_EQ(dialog->ShownIcon(), step.icon) << step.advanceMs << " " << step.state;
+  }
+}
+
+TEST_F(TermCommDlgTest, ClockAndResultsReachTheSimulatedTerminal)
+{
+  Exec(QStringLiteral("INSERT INTO Departm (Name, Code, Flex) VALUES ('Gleitzeit', 1, 1)"));
+  Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, CardNr, Time1) VALUES ('Anna', 7, '12345', 1)"));
+  Serve(Line::Pty);
+  auto dialog = Open(TF_SEND_RESULTS);
+  ASSERT_EQ(Items(*dialog, IDC_TC_TARGETS), QStringList{"Tor"});
+  Run(*dialog);
+  EXPECT_FALSE(sim->FramesStartingWith("\x02" "17").empty()) << Journal().toStdString();
+
+  qobject_cast<QComboBox*>(dialog->GetDlgItem(IDC_TC_FUNCTION))->setCurrentIndex(TF_SEND_TIME);
+  Run(*dialog);
+  EXPECT_EQ(sim->FramesStartingWith("\x04" "1101").size(), 1u) << Journal().toStdString();
+  EXPECT_TRUE(Button(*dialog, IDOK)->isEnabled());
+  EXPECT_TRUE(Button(*dialog, IDCANCEL)->isEnabled());
+  EXPECT_FALSE(Button(*dialog, IDC_TC_ABORT)->isEnabled());
+  EXPECT_TRUE(events.isEmpty()); // neither a refresh nor the project-time program
+}
+
+TEST_F(TermCommDlgTest, OnlyAReadWithNewBookingsRefreshesAndNotifiesButEveryReadStartsTheProgram)
+{
+  for (const bool newBookings : {true, false}) {
+    SCOPED_TRACE(newBookings);
+    events.clear();
+    Exec(QStringLiteral("DELETE FROM TermDef"));
+    Exec(QStringLiteral("DELETE FROM PersStam"));
+    Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, CardNr, Time1) VALUES ('Anna', 7, '12345', 1)"));
+    Serve(Line::Pty);
+    if (newBookings)
+      sim->AddRecord(CNativeTermSim::BookingRecord("01", "20240305074509", "12345"));
+    RegisterReader();
+    NoticeListener receiver(LocalPort::ChangeNotice);
+    auto dialog = Open(TF_READ_BOOKINGS);
+    Run(*dialog);
+    EXPECT_EQ(events, (newBookings ? QStringList{"refresh", kProgram} : QStringList{kProgram}));
+    EXPECT_EQ(receiver.Notices(), newBookings ? 1 : 0);
+  }
+}
+
+TEST_F(TermCommDlgTest, ReadAndSendReadsEveryTargetThenSendsToEachOnce)
+{
+  for (int code : {1, 2, 3})
+    AddTerminal(code, QStringLiteral("T%1").arg(4 - code), 0);
+  Record(TF_READ_BOOKINGS, 0, 100);
+  Record(TF_SEND_RESULTS, 0);
+  auto dialog = Open(TF_READ_AND_SEND, {"T2", "T3", "T1"});
+  Run(*dialog);
+  EXPECT_EQ(events, (QStringList{"0:3", "0:2", "0:1", kProgram, "1:3", "1:2", "1:1"}));
+  EXPECT_EQ(qobject_cast<QComboBox*>(dialog->GetDlgItem(IDC_TC_FUNCTION))->currentIndex(), TF_READ_AND_SEND);
+}
+
+TEST_F(TermCommDlgTest, CancelEndsTheRunAndStaysSetUntilTheNextRun)
+{
+  AddTerminal(1, QStringLiteral("A"), 0);
+  AddTerminal(2, QStringLiteral("B"), 0);
+  CTermCommDlg* current = nullptr;
+  Record(TF_SEND_TIME, 0, 1, [&] {
+    // The user presses "&Abbrechen" while the driver pumps.
+    QTimer::singleShot(0, Button(*current, IDC_TC_ABORT), &QPushButton::click);
+    current->Pump();
+  });
+  auto dialog = Open(TF_SEND_TIME, {"A", "B"});
+  current = dialog.get();
+  EXPECT_FALSE(Button(*dialog, IDC_TC_ABORT)->isEnabled());
+  Run(*dialog);
+  EXPECT_EQ(events, QStringList{"3:1"});
+  EXPECT_TRUE(dialog->IsCancelled());
+
+  Record(TF_SEND_TIME, 0);
+  Run(*dialog);
+  EXPECT_EQ(events, (QStringList{"3:1", "3:1", "3:2"}));
+  EXPECT_FALSE(dialog->IsCancelled());
+}
+
+TEST_F(TermCommDlgTest, AFailingTerminalIsReportedAndTheNextStillRuns)
+{
+  Serve(Line::Pty);
+  AddTerminal(9, QStringLiteral("Aussen"), 0, QStringLiteral("COM4"));
+  ApplicationProfile()->setValue(QStringLiteral("SerialPorts/COM4"), config.path() + QStringLiteral("/no-such-line"));
+  auto dialog = Open(TF_SEND_TIME, {"Aussen", "Tor"});
+  MessageScript boxes;
+  boxes.Expect(IDOK, QStringLiteral("Die Übertragung der Daten war fehlerhaft."));
+  int iconAtMessage = 0;
+  SetMessageHook([&, outer = SetMessageHook({})](const MessageRequest& request) {
+    iconAtMessage = dialog->ShownIcon();
+    return outer(request);
+  });
+  Run(*dialog);
+  SetMessageHook({});
+  ASSERT_EQ(boxes.Shown().size(), 1u);
+  EXPECT_EQ(boxes.Shown()[0].title, "Fehler");
+  EXPECT_EQ(boxes.Shown()[0].style & 0xF0, unsigned(MB_ICONSTOP));
+  EXPECT_EQ(iconAtMessage, IDI_FAILED);
+  EXPECT_EQ(sim->FramesStartingWith("\x04" "1101").size(), 1u);
+  EXPECT_NE(dialog->ShownIcon(), IDI_FAILED);
+}
+
+TEST_F(TermCommDlgTest, PairsWithoutAnOperationRunNothingAndReportNothing)
+{
+  AddTerminal(1, QStringLiteral("Server"), 7);
+  auto dialog = Open(TF_MASTER_CARDS);
+  Run(*dialog);
+  EXPECT_TRUE(events.isEmpty());
+
+  // A read on a type without one still starts the project-time program.
+  qobject_cast<QComboBox*>(dialog->GetDlgItem(IDC_TC_FUNCTION))->setCurrentIndex(TF_READ_BOOKINGS);
+  Run(*dialog);
+  EXPECT_EQ(events, QStringList{kProgram});
+}
+
+TEST_F(TermCommDlgTest, OnlineModeBringsEveryTargetOnlineAsADeviceUntilCancelled)
+{
+  AddTerminal(4, QStringLiteral("A-Finger"), 16);
+  AddTerminal(5, QStringLiteral("B-Tor"), 0);
+  auto dialog = Open(TF_ONLINE, {"A-Finger", "B-Tor"});
+  QTimer::singleShot(100, Button(*dialog, IDC_TC_ABORT), &QPushButton::click);
+  Run(*dialog);
+  EXPECT_EQ(deviceCalls, (QStringList{"online device", "online 4", "online device", "online 5", "disconnect",
+                                      "disconnect"}));
+
+  // Other types only wait a moment, and the wait does not cancel.
+  deviceCalls.clear();
+  auto plain = Open(TF_ONLINE, {"B-Tor"});
+  QElapsedTimer timer;
+  timer.start();
+  Run(*plain);
+  EXPECT_GE(timer.elapsed(), 250);
+  EXPECT_FALSE(plain->IsCancelled());
+  EXPECT_TRUE(deviceCalls.isEmpty());
+}
+
+TEST_F(TermCommDlgTest, UserDataGoesThroughTheTypeSixteenDevice)
+{
+  AddTerminal(4, QStringLiteral("Finger"), 16);
+  auto dialog = Open(TF_RECEIVE_USERS);
+  Run(*dialog);
+  EXPECT_EQ(deviceCalls, (QStringList{"device", "receive 4"}));
+
+  // Sending asks for the persons first: cancelled, nothing runs.
+  qobject_cast<QComboBox*>(dialog->GetDlgItem(IDC_TC_FUNCTION))->setCurrentIndex(TF_SEND_USERS);
+  deviceCalls.clear();
+  {
+    ModalScript modal;
+    modal.Expect<CFilterDlg>([](CFilterDlg& filter) { static_cast<QDialog&>(filter).reject(); });
+    Run(*dialog);
+  }
+  EXPECT_TRUE(deviceCalls.isEmpty());
+  EXPECT_TRUE(dialog->IsCancelled());
+
+  // Without the type-16 driver there is no operation to run.
+  qobject_cast<QComboBox*>(dialog->GetDlgItem(IDC_TC_FUNCTION))->setCurrentIndex(TF_RECEIVE_USERS);
+  SetTermDeviceFactory({});
+  deviceCalls.clear();
+  Run(*dialog);
+  EXPECT_TRUE(deviceCalls.isEmpty());
+}
+
+TEST_F(TermCommDlgTest, ClosingTheMainWindowDuringARunCancelsAndWaitsForTheRun)
+{
+  AddTerminal(1, QStringLiteral("A"), 0);
+  AddTerminal(2, QStringLiteral("B"), 0);
+  frame.show();
+  bool stillOpen = false;
+  Record(TF_SEND_TIME, 0, 1, [&] {
+    frame.close();
+    QApplication::processEvents();
+    stillOpen = frame.isVisible();
+  });
+  auto dialog = Open(TF_SEND_TIME, {"A", "B"});
+  Run(*dialog);
+  EXPECT_TRUE(stillOpen);
+  EXPECT_EQ(events, QStringList{"3:1"});
+  QApplication::processEvents();
+  EXPECT_FALSE(frame.isVisible());
+}
+
+TEST_F(TermCommDlgTest, BeendenClosesOnlyWhileIdleAndTellsTheFrame)
+{
+  AddTerminal(1, QStringLiteral("A"), 0);
+  CTermCommDlg* current = nullptr;
+  Record(TF_SEND_TIME, 0, 1, [&] { static_cast<QDialog*>(current)->reject(); });
+  auto dialog = Open(TF_SEND_TIME);
+  current = dialog.get();
+  Run(*dialog);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_TRUE(frame.codes.empty());
+
+  Click(*dialog, IDCANCEL);
+  EXPECT_FALSE(dialog->isVisible());
+  EXPECT_EQ(frame.codes, std::vector<int>{kTermCommClosedCode});
+}
+
+TEST_F(TermCommDlgTest, TheFramesCommandsOpenTheDialogWithTheirFunction)
+{
+  RegisterTerminalWindows();
+  QWidget* window = ShellRegistry().CreateModeless(QStringLiteral("CTermCommDlg"), &frame, TF_SEND_RESULTS);
+  auto* dialog = qobject_cast<CTermCommDlg*>(window);
+  ASSERT_NE(dialog, nullptr);
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_EQ(qobject_cast<QComboBox*>(dialog->GetDlgItem(IDC_TC_FUNCTION))->currentIndex(), TF_SEND_RESULTS);
+  delete dialog;
+  ShellRegistry().Clear();
+}
