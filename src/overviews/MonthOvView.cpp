@@ -1,11 +1,15 @@
 #include "overviews/MonthOvView.h"
 
+#include "calc/TimeCalc.h"
+#include "common/gui/DayProgSelectDlg.h"
+
 #include "common/data/AccessRights.h"
 #include "common/data/DbTable.h"
 #include "common/data/LangText.h"
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "common/format/StoredColor.h"
+#include "common/gui/DayProgSelectDlg.h"
 #include "common/gui/GridBase.h"
 #include "overviews/MonthPictures.h"
 #include "personnel/ChangeCommentDlg.h"
@@ -16,7 +20,6 @@
 #include <QHeaderView>
 #include <QLinearGradient>
 #include <QMdiSubWindow>
-#include <QMenu>
 #include <QPainter>
 #include <QPushButton>
 #include <QResizeEvent>
@@ -350,21 +353,12 @@ QString CMonthOvView::CurrentRowDate() const
 // The day plans as a menu at the point, the current one checked.
 std::optional<int> CMonthOvView::PickDayPlan(QPoint screenPoint, const QString& current)
 {
-  CDbTable dayProg;
-  if (!dayProg.Open(QStringLiteral("DayProg")) || !dayProg.SetIndex(QStringLiteral("TDayName")) || !dayProg.First())
+  CDayProgSelectDlg dlg(this);
+  dlg.m_strPreselected = current.trimmed();
+  dlg.m_point = mapFromGlobal(screenPoint);
+  if (dlg.DoModal() != IDOK || !dlg.m_bChosen)
     return std::nullopt;
-  QMenu menu(this);
-  do {
-    const int code = dayProg.GetField(QStringLiteral("Code")).trimmed().toInt();
-    QAction* item = menu.addAction(QStringLiteral("%1  %2").arg(code).arg(dayProg.GetField(QStringLiteral("Name")).trimmed()));
-    item->setData(code);
-    item->setCheckable(true);
-    item->setChecked(QString::number(code) == current.trimmed());
-  } while (dayProg.Next());
-  const QAction* chosen = menu.exec(screenPoint);
-  if (!chosen)
-    return std::nullopt;
-  return chosen->data().toInt();
+  return dlg.m_nChosenCode;
 }
 
 void CMonthOvView::ChangeDayPlan(QPoint screenPoint)
@@ -419,11 +413,11 @@ void CMonthOvView::OnRestoreStandardDayPlan()
   LoadMonth();
 }
 
-// The one place that recalculates a changed day. The recalculation driver
-// (CTimeCalc::Calc) is not in this build yet: until it is, the day keeps
-// its stored result and only days without one show the new plan.
-void CMonthOvView::RecalculateDay(const QString& /*person*/, const QString& /*date*/)
+// The one place that recalculates a changed day.
+void CMonthOvView::RecalculateDay(const QString& person, const QString& date)
 {
+  CTimeCalc calc;
+  calc.Calc(date, date, person);
 }
 
 // ---- months
