@@ -14,6 +14,7 @@
 #include "overviews/MonthPictures.h"
 #include "personnel/ChangeCommentDlg.h"
 #include "personnel/ChangeLog.h"
+#include "platform/MessageBox.h"
 #include "shell/FrameAccess.h"
 #include "shell/MonthLayout.h"
 
