@@ -1,6 +1,7 @@
 #include "support/NativeTermSim.h"
 
 #include <QRandomGenerator>
+#include <algorithm>
 #include <arpa/inet.h>
 #include <fcntl.h>
 #include <netinet/in.h>
@@ -115,11 +116,15 @@ int CNativeTermSim::Dials() const
 
 void CNativeTermSim::Settle(int quietMs, int timeoutMs) const
 {
-  const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+  const auto start = std::chrono::steady_clock::now();
+  const auto end = start + std::chrono::milliseconds(timeoutMs);
   while (std::chrono::steady_clock::now() < end) {
     {
+      // Quiet counts from the call at the earliest: bytes the terminal wrote
+      // just before may not have reached the line's reader yet.
       const std::lock_guard guard(m_lock);
-      if (m_input.isEmpty() && std::chrono::steady_clock::now() - m_lastTraffic > std::chrono::milliseconds(quietMs))
+      const auto since = std::max(m_lastTraffic, start);
+      if (m_input.isEmpty() && std::chrono::steady_clock::now() - since > std::chrono::milliseconds(quietMs))
         return;
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(5));

@@ -58,7 +58,8 @@ public:
   std::vector<QByteArray> Replies() const;   // every reply written, whole
   std::vector<QByteArray> FramesStartingWith(const QByteArray& start) const;
   int Dials() const;
-  // Waits until the line was quiet for quietMs (at most timeoutMs in all).
+  // Waits until the line was quiet for quietMs since the call or the last
+  // traffic, whichever came later (at most timeoutMs in all).
   void Settle(int quietMs = 60, int timeoutMs = 3000) const;
 
   // "<EOT>0000<ENQ><CR><LF>": control bytes by name.
