@@ -106,6 +106,11 @@ bool CQuorvalisApp::StartWithDatabase(const QStringList& arguments)
   }
   ShowMaximized(m_pMainFrame.get());
   ReadRunSwitches(arguments.mid(1));
+  // The terminal functions learn the run mode through their own seam.
+  TermShell().backgroundMode = g_bBackgroundMode;
+  TermShell().commClient = g_bCommClient;
+  TermShell().serviceMode = g_bServiceMode;
+  TermShell().debugMode = g_bTerminalDebug;
   if (g_bBackgroundMode) {
     RunBackgroundMode();
     return false;

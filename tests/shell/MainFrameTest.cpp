@@ -17,6 +17,7 @@
 #include "shell/ShellRegistry.h"
 #include "support/ModalScript.h"
 #include "support/TestDatabase.h"
+#include "terminals/TermShell.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 
@@ -368,8 +369,12 @@ TEST_F(MainFrameTest, BackgroundModeRunsTheTimeTasksInTheServiceAccountsNameAndE
   EXPECT_FALSE(app.StartWithDatabase({"quorvalis", "/TIMETASK", "/DEBUG"}));
   EXPECT_EQ(g_log, (QStringList{"prepare", "run 1 1"}));
   EXPECT_TRUE(g_bTerminalDebug);
+  // The terminal functions see the same run mode.
+  EXPECT_TRUE(TermShell().backgroundMode && TermShell().debugMode);
+  EXPECT_FALSE(TermShell().commClient);
   EXPECT_FALSE(app.MainFrame()->isVisible());
   g_bTerminalDebug = false;
+  TermShell() = {};
 }
 
 TEST_F(MainFrameTest, InteractiveStartOpensTheMonthOverviewAndNotifiesIt)
