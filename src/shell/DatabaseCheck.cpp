@@ -1,6 +1,6 @@
 #include "shell/DatabaseCheck.h"
 
-#include "common/data/Database.h"
+#include "common/data/DatabasePreparation.h"
 #include "common/data/DbTable.h"
 
 #include <QDate>
@@ -17,21 +17,6 @@ QString Month(const QString& date) { return date.left(6); }
 QDate FirstOfMonth(const QString& date) { return QDate(date.left(4).toInt(), date.mid(4, 2).toInt(), 1); }
 QString LastDayOfPreviousMonth(const QString& date) { return FirstOfMonth(date).addDays(-1).toString(u"yyyyMMdd"); }
 QString FirstDayOfNextMonth(const QString& date) { return FirstOfMonth(date).addMonths(1).toString(u"yyyyMMdd"); }
-
-// The character widths of a table's columns, by lower-case name.
-QHash<QString, int> ColumnWidths(const QString& table)
-{
-  QHash<QString, int> widths;
-  Snapshot rows;
-  // A bound table name here brings the ODBC driver down: the name goes in as a literal.
-  theDatabase.Query(QStringLiteral("SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS "
-                                   "WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = %1")
-                        .arg(SqlLiteral(table)),
-                    rows);
-  for (const auto& row : rows.rows)
-    widths.insert(row[0].value_or(QString()).toLower(), row[1].value_or(QString()).toInt());
-  return widths;
-}
 
 struct ColumnWidth {
   const char* name;

@@ -431,22 +431,33 @@ void UpgradeDatabaseVersion()
 }
 } // namespace
 
+QHash<QString, int> ColumnWidths(const QString& table)
+{
+  QHash<QString, int> widths;
+  CDbTable probe;
+  if (!probe.Query(QStringLiteral("SELECT COLUMN_NAME, CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE "
+                                  "TABLE_SCHEMA = DATABASE() AND TABLE_NAME = %1")
+                       .arg(SqlLiteral(table.toLower())),
+                   false))
+    return widths;
+  for (bool row = !probe.NotFound(); row; row = probe.Next()) {
+    const QString width = probe.GetFieldValue(1);
+    widths.insert(probe.GetFieldValue(0).toLower(), width.isEmpty() ? -1 : width.toInt());
+  }
+  return widths;
+}
+
 int ColumnWidth(const QString& table, const QString& column)
 {
-  CDbTable probe;
-  probe.Query(QStringLiteral("SELECT CHARACTER_MAXIMUM_LENGTH FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = "
-                             "DATABASE() AND TABLE_NAME = %1 AND COLUMN_NAME = %2")
-                  .arg(SqlLiteral(table.toLower()), SqlLiteral(column.toLower())),
-              false);
-  const QString width = probe.GetFieldValue(0);
-  return width.isEmpty() ? -1 : width.toInt();
+  return ColumnWidths(table).value(column.toLower(), -1);
 }
 
 bool WidenTextColumns(const QString& table, const QStringList& columns, int width)
 {
+  const QHash<QString, int> widths = ColumnWidths(table);
   QStringList clauses;
   for (const QString& column : columns) {
-    const int declared = ColumnWidth(table, column);
+    const int declared = widths.value(column.toLower(), -1);
     if (declared >= 0 && declared < width)
       clauses << QStringLiteral("MODIFY `%1` VARCHAR(%2)").arg(column.toLower()).arg(width);
   }

@@ -5,6 +5,7 @@
 // in GeneralOptions ("DBVersion"). A failing statement (a column that is
 // already there, a table that is not) passes silently and the next one runs.
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 
@@ -13,8 +14,11 @@ constexpr double kDatabaseVersion = 1.32;
 
 void PrepareDatabase();
 
-// The declared width of a text column (INFORMATION_SCHEMA); -1 when the
-// table or the column is missing or the column has no width.
+// The declared widths of a table's columns (INFORMATION_SCHEMA), by
+// lower-case name; -1 for a column without a width. Empty for a missing table.
+QHash<QString, int> ColumnWidths(const QString& table);
+// The declared width of a text column; -1 when the table or the column is
+// missing or the column has no width.
 int ColumnWidth(const QString& table, const QString& column);
 // Widens every one of the columns narrower than width to VARCHAR(width), in
 // one statement (VARCHAR: CHAR would drop trailing blanks on reading).
