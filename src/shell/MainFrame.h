@@ -140,6 +140,20 @@ private:
   void OnPasswordGroups();
   void OnToggleSqlErrors();
   void OnExportLink(const QString& name);
+  // The evaluations that open a report or overview, and the predefined
+  // statistics (MainFrameReports.cpp).
+  void OnPrevMonthOverview();
+  void OnWorkTimeOverview();
+  void AddStatisticHandlers();
+  // Outside programs, files, printer and the personnel sheet (MainFrameTools.cpp).
+  void OnLogbook();
+  void OnHelpFile();
+  void OnImportBookingFiles();
+  void OnPersonnelRecords();
+  void OnFilePrintSetup();
+  // The persons and period of the filter dialog; false when the user
+  // cancelled or a date is missing (with a message).
+  bool ChoosePersonsAndPeriod(std::vector<PersonEntry>& persons, QString& from, QString& to);
   void InitHandlers();
   void RunRecalculation(bool noBalance);
 

@@ -43,7 +43,15 @@ void CMainFrame::InitHandlers()
     {32784, [this] { RunSqlCommand(this); }},
     {32843, [] { RunDatabaseCheck(GetToday()); }},
     {ID_PANE_TOOLBOX, [this] { OnToolBoxLink(false); }},
+    {65532, [this] { OnPrevMonthOverview(); }},
+    {32780, [this] { OnWorkTimeOverview(); }},
+    {32889, [this] { OnLogbook(); }},
+    {32879, [this] { OnHelpFile(); }},
+    {32849, [this] { OnImportBookingFiles(); }},
+    {32796, [this] { OnPersonnelRecords(); }},
+    {57606, [this] { OnFilePrintSetup(); }},
   };
+  AddStatisticHandlers();
 }
 
 // Every command passes here, whatever started it: the right first, then the

@@ -7,11 +7,9 @@
 #include "platform/MessageBox.h"
 #include "shell/Recalculation.h"
 
-namespace {
-// The chosen persons and period; false when the user cancelled or a date is missing.
-bool ChoosePersonsAndPeriod(std::vector<PersonEntry>& persons, QString& from, QString& to)
+bool CMainFrame::ChoosePersonsAndPeriod(std::vector<PersonEntry>& persons, QString& from, QString& to)
 {
-  CFilterDlg filter(QString(), QString(), 0, 0, 0);
+  CFilterDlg filter(QString(), QString(), 0, 0, 0, this);
   if (filter.DoModal() != IDOK)
     return false;
   persons = filter.CheckedPersons();
@@ -23,7 +21,6 @@ bool ChoosePersonsAndPeriod(std::vector<PersonEntry>& persons, QString& from, QS
   }
   return true;
 }
-} // namespace
 
 void CMainFrame::OnRecalculate() { RunRecalculation(false); }
 

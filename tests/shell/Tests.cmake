@@ -9,3 +9,4 @@ qv_add_test(qv_day_pane_tests LABEL db GUI SOURCES DayInfoBarTest.cpp LIBS qv_sh
 qv_add_test(qv_day_pane_recalc_tests LABEL db GUI SOURCES DayPaneRecalcTest.cpp LIBS qv_shell_gui qv_calc_test_support)
 qv_add_test(qv_shell_selection_tests LABEL db GUI SOURCES ReportDocumentTest.cpp LIBS qv_shell_gui)
 qv_add_test(qv_shell_recalc_tests LABEL db GUI SOURCES RecalcCommandsTest.cpp LIBS qv_shell_gui qv_calc_test_support)
+qv_add_test(qv_mainframe_commands_tests LABEL db GUI SOURCES MainFrameCommandsTest.cpp LIBS qv_shell_gui)

@@ -1,0 +1,65 @@
+// The main frame's commands that reach outside programs, files, the
+// printer and the personnel sheet.
+#include "shell/MainFrame.h"
+
+#include "common/gui/ZoomView.h"
+#include "platform/FileDialog.h"
+#include "platform/HelpViewer.h"
+#include "platform/Journal.h"
+#include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
+#include "platform/Profile.h"
+#include "shell/PersonnelSheet.h"
+#include "shell/ShellRegistry.h"
+
+#include <QPrintDialog>
+#include <QPrinter>
+#include <QProcess>
+
+// The journal in the viewer of the setting "Programs/LogViewer"; a viewer
+// that does not start is not reported.
+void CMainFrame::OnLogbook()
+{
+  const QString viewer =
+    ApplicationProfile()->value(QStringLiteral("Programs/LogViewer"), QStringLiteral("xdg-open")).toString();
+  if (!viewer.isEmpty())
+    QProcess::startDetached(viewer, {JournalPath()});
+}
+
+void CMainFrame::OnHelpFile() { ShowHelpFile(QStringLiteral("Hlp/Quorvalis.chm")); }
+
+// A terminal's log file, read in as the terminal dialog reads its own.
+void CMainFrame::OnImportBookingFiles()
+{
+  const QString path = AskFileName(FileDialogRequest{});
+  if (!path.isEmpty())
+    ShellRegistry().Call(QStringLiteral("CTermZkDlg::ImportLogFile"), path);
+}
+
+// The sheet may add or rename persons: the selector is filled again and
+// shows the person the sheet showed last.
+void CMainFrame::OnPersonnelRecords()
+{
+  QString lastPerson;
+  if (!RunPersonnelSheet(this, lastPerson))
+    return;
+  RefillPersonList();
+  SelectPerson(lastPerson);
+  NotifyPersonChanged();
+}
+
+// Every printout uses the one printer chosen here.
+void CMainFrame::OnFilePrintSetup()
+{
+  QPrinter* printer = DefaultPrinter();
+  if (!printer) {
+    ShowMessage(QStringLiteral("Es ist kein Drucker eingerichtet. Ausdrucke werden als PDF-Datei gespeichert."),
+                MB_OK | MB_ICONINFORMATION);
+    return;
+  }
+  QPrintDialog dialog(printer, this);
+  dialog.setWindowTitle(QStringLiteral("Drucker einstellen"));
+  dialog.setOption(QAbstractPrintDialog::PrintSelection, false);
+  dialog.setOption(QAbstractPrintDialog::PrintPageRange, false);
+  RunModal(dialog);
+}
