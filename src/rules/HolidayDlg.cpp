@@ -264,6 +264,11 @@ void CHolidayDlg::OnDelete()
   m_btnApply.EnableButton(false);
   m_editCode.setEnabled(false);
   const int code = LeadingInt(CMaskEdit::StripPlaceholders(m_editCode.text()).trimmed());
+  // No number (a new group not stored): nothing to delete, "<keine>" of the time groups is 0.
+  if (code == 0) {
+    LoadSelectedGroup();
+    return;
+  }
   // A time group without its holidays would calculate every holiday as a workday.
   if (const int timeGroup = TimeGroupUsingHolidayGroup(code)) {
     ShowMessage(QStringLiteral("Die Feiertagsgruppe %1 ist der Zeitgruppe %2 zugeordnet und kann nicht gelöscht werden.")

@@ -182,11 +182,17 @@ TEST_F(HolidayDlgTest, AGroupATimeGroupNamesIsNotDeleted)
   WriteHolidayGroup(6, StandardHolidayRows());
   CDbTable departm;
   ASSERT_TRUE(OpenOrCreateTable(departm, QStringLiteral("Departm")));
-  Exec("INSERT INTO departm (code, name, holgroup) VALUES (3, 'Verwaltung', 5)");
+  Exec("INSERT INTO departm (code, name, holgroup) VALUES (3, 'Verwaltung', 5), (4, 'Aushilfen', 0)");
 
   CHolidayDlg dlg;
   dlg.show();
   MessageScript script;
+  // A new group without a number deletes nothing and asks nothing.
+  Button(dlg, IDC_HD_ADD)->click();
+  Button(dlg, IDC_HD_DELETE)->click();
+  EXPECT_EQ(Code(dlg), QStringLiteral("5"));
+  EXPECT_EQ(dlg.GroupList().rowCount(), 2);
+
   script.Expect(IDOK, QStringLiteral("Zeitgruppe 3"));
   Button(dlg, IDC_HD_DELETE)->click();
   EXPECT_EQ(Count(5), QStringLiteral("18"));

@@ -4,6 +4,7 @@
 #include "common/format/DateUtil.h"
 #include "common/format/TextUtil.h"
 
+#include <QScopedValueRollback>
 #include <algorithm>
 
 CTGChangeGrid::CTGChangeGrid(QWidget* parent)
@@ -11,14 +12,21 @@ CTGChangeGrid::CTGChangeGrid(QWidget* parent)
 {
 }
 
-void CTGChangeGrid::ShowRowCount() { setRowCount(static_cast<int>(m_rows.size())); }
+// While rows come and go the current cell moves, but the cells it leaves
+// belong to the rows as they were: nothing is written into the row list.
+void CTGChangeGrid::ShowRowCount()
+{
+  const QScopedValueRollback rebuilding(m_bRebuilding, true);
+  setRowCount(static_cast<int>(m_rows.size()));
+}
 
 void CTGChangeGrid::RemoveRow(int row)
 {
   if (row < 0 || row >= static_cast<int>(m_rows.size()))
     return;
-  m_rows.erase(m_rows.begin() + row);
+  const QScopedValueRollback rebuilding(m_bRebuilding, true);
   removeRow(row);
+  m_rows.erase(m_rows.begin() + row);
   RedrawAll();
 }
 
@@ -60,7 +68,7 @@ void CTGChangeGrid::WriteCellIntoRow(int col, int row)
 
 void CTGChangeGrid::OnCellChanged(int oldCol, int newCol, int oldRow, int newRow)
 {
-  if (oldCol >= 0 && oldRow >= 0 && (oldCol != newCol || oldRow != newRow))
+  if (!m_bRebuilding && oldCol >= 0 && oldRow >= 0 && (oldCol != newCol || oldRow != newRow))
     WriteCellIntoRow(oldCol, oldRow);
   CGridBase::OnCellChanged(oldCol, newCol, oldRow, newRow);
 }

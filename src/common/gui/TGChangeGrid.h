@@ -66,6 +66,7 @@ private:
 
   std::vector<TGChangeRow> m_rows;
   bool m_bReadOnly = false;
+  bool m_bRebuilding = false;  // rows are being added or removed
   NameLookup m_nameLookup;
   DeleteHook m_deleteHook;
 };

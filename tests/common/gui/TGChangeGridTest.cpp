@@ -112,9 +112,12 @@ TEST_F(TGChangeGridTest, TheMenuDeletesARowThroughTheOwnersHook)
   grid.OnMenuCommand(0, 0, CGridBase::GRID, CTGChangeGrid::kDeleteEntry);
   EXPECT_EQ(grid.rowCount(), 2); // the owner kept it
   allow = true;
+  // The current cell leaves the deleted row: its texts go nowhere.
+  grid.setCurrentCell(0, 1);
   grid.OnMenuCommand(0, 0, CGridBase::GRID, CTGChangeGrid::kDeleteEntry);
   ASSERT_EQ(grid.rowCount(), 1);
   EXPECT_EQ(asked, (std::vector<int>{7, 7}));
   EXPECT_EQ(grid.Rows()[0].name, QStringLiteral("Spät"));
+  EXPECT_EQ(grid.Rows()[0].fromDate, QStringLiteral("20100601"));
   EXPECT_EQ(grid.GetCellText(0, 0), QStringLiteral("Spät"));
 }
