@@ -13,6 +13,7 @@
 #include <QHeaderView>
 #include <QScopedValueRollback>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 constexpr int kTemplate = 1061;
