@@ -84,11 +84,6 @@ public:
   static int FindHoliday(const HolidayNode* list, const QString& date, int* type = nullptr);
   // Gregorian Easter Sunday as YYYYMMDD.
   static QString GetEasterSunday(int year);
-  // Appends a node behind previous (or as the list's first when previous is
-  // null) when enable is "T" and returns it; otherwise returns previous.
-  static HolidayNode* AppendHoliday(HolidayList& list, HolidayNode* previous, const QString& text,
-                                    const QString& date, const QString& enable, const QString& type,
-                                    const QString& halfDay);
   // The enabled holidays of a holiday group in the year.
   static HolidayList BuildHolidays(int year, const QString& group);
   static QString TimeToDateText(const QDateTime& time);

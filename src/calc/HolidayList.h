@@ -1,6 +1,6 @@
 #pragma once
 // The public holidays of one year and one holiday group, as a singly linked
-// list in date order (CCalcHelper::BuildHolidays builds it). The list owns
+// list (BuildHolidayList builds it, HolidayRows.h). The list owns
 // its nodes: dropping the first node frees the whole list.
 
 #include <QString>

@@ -4,11 +4,13 @@
 #include "rules/DayPlanDlg.h"
 #include "rules/FunctionCodeDlg.h"
 #include "rules/GeneralOptionsDlg.h"
+#include "rules/HolidayDlg.h"
 #include "rules/LanguageTableDlg.h"
 #include "rules/MessageGroupDlg.h"
 #include "rules/NetworkParamDlg.h"
 #include "rules/PeriodPlanDlg.h"
 #include "rules/RoundingPlanDlg.h"
+#include "rules/SchoolHolidayDlg.h"
 #include "rules/ShiftPlanDlg.h"
 #include "rules/VacationRuleDlg.h"
 #include "shell/ShellRegistry.h"
@@ -26,4 +28,6 @@ void RegisterRulesWindows()
   RegisterModalDialog<CPeriodPlanDlg>("CPeriodPlanDlg");
   RegisterModalDialog<CNetworkParamDlg>("CNetworkParamDlg");
   RegisterModalDialog<CMessageGroupDlg>("CMessageGroupDlg");
+  RegisterModalDialog<CHolidayDlg>("CHolidayDlg");
+  RegisterModalDialog<CSchoolHolidayDlg>("CSchoolHolidayDlg");
 }

@@ -1,0 +1,126 @@
+#include "common/gui/TGChangeGrid.h"
+
+#include "common/data/Database.h"
+#include "common/format/DateUtil.h"
+#include "common/format/TextUtil.h"
+
+#include <QScopedValueRollback>
+#include <algorithm>
+
+CTGChangeGrid::CTGChangeGrid(QWidget* parent)
+    : CGridBase(parent)
+{
+}
+
+// While rows come and go the current cell moves, but the cells it leaves
+// belong to the rows as they were: nothing is written into the row list.
+void CTGChangeGrid::ShowRowCount()
+{
+  const QScopedValueRollback rebuilding(m_bRebuilding, true);
+  setRowCount(static_cast<int>(m_rows.size()));
+}
+
+void CTGChangeGrid::RemoveRow(int row)
+{
+  if (row < 0 || row >= static_cast<int>(m_rows.size()))
+    return;
+  const QScopedValueRollback rebuilding(m_bRebuilding, true);
+  removeRow(row);
+  m_rows.erase(m_rows.begin() + row);
+  RedrawAll();
+}
+
+void CTGChangeGrid::ShowRow(int row)
+{
+  const TGChangeRow& entry = m_rows[row];
+  const auto shown = [](const QString& date) { return date.isEmpty() ? QString() : DateToDisplay(date); };
+  SetCellText(kColName, row, entry.name);
+  SetCellText(kColFrom, row, shown(entry.fromDate));
+  SetCellText(kColTo, row, shown(entry.toDate));
+  SetCellMask(kColFrom, row, kDateMask);
+  SetCellMask(kColTo, row, kDateMask);
+}
+
+void CTGChangeGrid::WriteCellIntoRow(int col, int row)
+{
+  if (row < 0 || row >= static_cast<int>(m_rows.size()))
+    return;
+  TGChangeRow& entry = m_rows[row];
+  const QString text = GetCellText(col, row);
+  switch (col) {
+  case kColName:
+    entry.name = text;
+    if (m_nameLookup)
+      m_nameLookup(text, entry.timeGroup);
+    break;
+  case kColFrom:
+    // An emptied first day leaves the row's day as it was.
+    if (!IsBlankDateText(text))
+      entry.fromDate = DisplayToDate(text);
+    break;
+  case kColTo:
+    entry.toDate = IsBlankDateText(text) ? QString() : DisplayToDate(text);
+    break;
+  default:
+    break;
+  }
+}
+
+void CTGChangeGrid::OnCellChanged(int oldCol, int newCol, int oldRow, int newRow)
+{
+  if (!m_bRebuilding && oldCol >= 0 && oldRow >= 0 && (oldCol != newCol || oldRow != newRow))
+    WriteCellIntoRow(oldCol, oldRow);
+  CGridBase::OnCellChanged(oldCol, newCol, oldRow, newRow);
+}
+
+void CTGChangeGrid::OnDClicked(int col, int row, QPoint point)
+{
+  setCurrentCell(row, col);
+  if (!StartEdit())
+    CGridBase::OnDClicked(col, row, point);
+}
+
+bool CTGChangeGrid::OnEditStarting(int, int) { return !m_bReadOnly; }
+
+bool CTGChangeGrid::OnEditMoving(int oldCol, int oldRow, int& newCol, int& newRow)
+{
+  const bool goOn = CGridBase::OnEditMoving(oldCol, oldRow, newCol, newRow);
+  // Going on by the keyboard skips the name.
+  if (newCol == kColName)
+    newCol = kColFrom;
+  return goOn;
+}
+
+bool CTGChangeGrid::OnMenuOpening(int col, int row, int section)
+{
+  EmptyMenu();
+  if (section == GRID && col >= 0 && row >= 0)
+    AddMenuItem(kDeleteEntry, QStringLiteral("Eintrag löschen"));
+  return CGridBase::OnMenuOpening(col, row, section);
+}
+
+void CTGChangeGrid::OnMenuCommand(int col, int row, int section, int item)
+{
+  if (item == kDeleteEntry && row >= 0 && row < static_cast<int>(m_rows.size())) {
+    if (!m_deleteHook || m_deleteHook(m_rows[row]))
+      RemoveRow(row);
+    return;
+  }
+  CGridBase::OnMenuCommand(col, row, section, item);
+}
+
+bool TimeGroupCodeOfName(const QString& name, int& code)
+{
+  Snapshot result;
+  if (!theDatabase.QueryBound(QStringLiteral("SELECT code FROM departm WHERE name=? ORDER BY name, rec_num LIMIT 1"),
+                              name, result)
+      || result.rows.empty() || !result.rows[0][0])
+    return false;
+  code = LeadingInt(*result.rows[0][0]);
+  return true;
+}
+
+bool IsBlankDateText(const QString& text)
+{
+  return std::none_of(text.begin(), text.end(), [](QChar ch) { return ch.isDigit(); });
+}

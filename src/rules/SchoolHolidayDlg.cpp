@@ -1,0 +1,183 @@
+#include "rules/SchoolHolidayDlg.h"
+
+#include "common/data/AccessRights.h"
+#include "common/data/LangText.h"
+#include "common/format/DateUtil.h"
+#include "common/gui/MasterDataDlg.h"
+#include "platform/MessageBox.h"
+#include "rules/RuleDialogOpening.h"
+#include "rules/HolidayStore.h"
+
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QVBoxLayout>
+
+namespace {
+constexpr int kTemplate = 145;
+constexpr int kRowHeight = 16;
+const QString kRightKey = QStringLiteral("MPG008");
+
+struct ColumnDef {
+  const char* caption;
+  const char* key;
+  int width;
+};
+constexpr ColumnDef kColumns[] = {{"Ferien", "MPG008", 115}, {"vom", "ID000005", 75}, {"bis", "ID000006", 75}};
+
+QString Translated(const char* text, const char* key)
+{
+  QString found = QString::fromLatin1(key);
+  return CLangText().Lookup(found) ? found : QString::fromUtf8(text);
+}
+
+// A date cell as stored: empty when blank.
+QString CellDate(const QString& text) { return IsBlankDateText(text) ? QString() : DisplayToDate(text); }
+} // namespace
+
+CSchoolHolidayDlg::CSchoolHolidayDlg(QWidget* parent)
+    : CAppDialog(kTemplate, parent)
+{
+  setWindowTitle(QStringLiteral("Schulferien"));
+  BuildControls();
+  MapCommand(IDC_SH_ADD, BN_CLICKED, [this] { OnNew(); });
+  MapCommand(IDC_SH_DELETE, BN_CLICKED, [this] { OnDelete(); });
+  MapCommand(IDC_SH_HELP, BN_CLICKED, [] { CMasterDataDlg::OnHelpButton(); });
+}
+
+void CSchoolHolidayDlg::BuildControls()
+{
+  auto* buttons = new QHBoxLayout;
+  m_btnAdd.setText(QStringLiteral("&Hinzufügen"));
+  m_btnDelete.setText(QStringLiteral("&Löschen"));
+  m_btnOk.setText(QStringLiteral("&Übernehmen"));
+  m_btnCancel.setText(QStringLiteral("&Beenden"));
+  m_btnHelp.setText(QStringLiteral("Hilfe"));
+  buttons->addWidget(AddControl(IDC_SH_ADD, &m_btnAdd));
+  buttons->addWidget(AddControl(IDC_SH_DELETE, &m_btnDelete));
+  buttons->addWidget(AddControl(IDOK, &m_btnOk));
+  buttons->addWidget(AddControl(IDCANCEL, &m_btnCancel));
+  buttons->addStretch();
+  buttons->addWidget(AddControl(IDC_SH_HELP, &m_btnHelp));
+  auto* layout = new QVBoxLayout(this);
+  layout->addWidget(AddControl(IDC_SH_GRID, &m_grid), 1);
+  layout->addLayout(buttons);
+}
+
+// --- opening ---
+
+void CSchoolHolidayDlg::OnInitDialog()
+{
+  m_nAccessLevel = OpenWithAccessLevel(*this, kRightKey);
+  if (m_nAccessLevel == kNoAccess)
+    return;
+  SetUpGrid();
+  GiveCommonSize({&m_btnAdd, &m_btnDelete, &m_btnOk, &m_btnCancel});
+  m_btnOk.EnableButton(FullAccess());
+  m_btnAdd.EnableButton(FullAccess());
+  m_btnDelete.EnableButton(FullAccess());
+  m_grid.SetReadOnly(!FullAccess());
+  LoadPeriods();
+}
+
+void CSchoolHolidayDlg::SetUpGrid()
+{
+  m_grid.SetColCount(3);
+  m_grid.verticalHeader()->hide();
+  m_grid.verticalHeader()->setDefaultSectionSize(kRowHeight);
+  int width = 2 * m_grid.frameWidth() + 20;
+  for (int col = 0; col < 3; ++col) {
+    m_grid.SetCellText(col, -1, Translated(kColumns[col].caption, kColumns[col].key));
+    m_grid.setColumnWidth(col, kColumns[col].width);
+    width += kColumns[col].width;
+  }
+  m_grid.setMinimumWidth(width);
+}
+
+void CSchoolHolidayDlg::LoadPeriods()
+{
+  std::vector<TGChangeRow>& rows = m_grid.Rows();
+  rows.clear();
+  for (const SchoolHolidayPeriod& period : ReadSchoolHolidays())
+    rows.push_back({period.recNo, 0, period.fromDate, period.toDate, period.name});
+  m_grid.ShowRowCount();
+  for (int row = 0; row < static_cast<int>(rows.size()); ++row)
+    m_grid.ShowRow(row);
+}
+
+// --- the buttons ---
+
+void CSchoolHolidayDlg::OnNew()
+{
+  if (!FullAccess())
+    return;
+  std::vector<TGChangeRow>& rows = m_grid.Rows();
+  m_grid.WriteCurrentCell();
+  if (!rows.empty() && rows.back().fromDate.isEmpty()) {
+    ShowMessage(QStringLiteral("Erst vorherige Einträge füllen !!!"));
+    return;
+  }
+  rows.push_back({});
+  m_grid.ShowRowCount();
+  const int added = static_cast<int>(rows.size()) - 1;
+  m_grid.ShowRow(added);
+  // The period before the last one ends where the last one starts.
+  if (added >= 2 && rows[added - 2].toDate.isEmpty()) {
+    const QString start = m_grid.GetCellText(CTGChangeGrid::kColFrom, added - 1);
+    m_grid.SetCellText(CTGChangeGrid::kColTo, added - 2, start);
+    rows[added - 2].toDate = CellDate(start);
+  }
+}
+
+bool CSchoolHolidayDlg::ValidateDates()
+{
+  for (int row = 0; row < m_grid.rowCount(); ++row) {
+    for (int col : {CTGChangeGrid::kColFrom, CTGChangeGrid::kColTo}) {
+      const QString text = m_grid.GetCellText(col, row);
+      if (IsBlankDateText(text) || !DisplayToDate(text).isEmpty())
+        continue;
+      ShowMessage(QStringLiteral("Falsche Eingabe"), MB_OK | MB_ICONINFORMATION, QStringLiteral("Error"));
+      m_grid.setCurrentCell(row, col);
+      m_grid.setFocus();
+      return false;
+    }
+  }
+  return true;
+}
+
+void CSchoolHolidayDlg::OnOK()
+{
+  if (!FullAccess() || !ValidateDates())
+    return;
+  std::vector<SchoolHolidayPeriod> periods;
+  for (int row = 0; row < m_grid.rowCount(); ++row)
+    periods.push_back({-1, m_grid.GetCellText(CTGChangeGrid::kColName, row),
+                       CellDate(m_grid.GetCellText(CTGChangeGrid::kColFrom, row)),
+                       CellDate(m_grid.GetCellText(CTGChangeGrid::kColTo, row))});
+  DbError error;
+  if (!SaveSchoolHolidays(periods, &error)) {
+    ShowMessage(error.message, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    return;
+  }
+  // The stored rows have new record numbers: "&Löschen" needs them.
+  LoadPeriods();
+}
+
+void CSchoolHolidayDlg::OnDelete()
+{
+  if (!FullAccess()
+      || ShowMessage(QStringLiteral("Soll der Eintrag wirklich gelöscht werden?"), MB_YESNO | MB_ICONQUESTION,
+                     QStringLiteral("Löschen"))
+             != IDYES)
+    return;
+  const int row = m_grid.currentRow();
+  if (row < 0 || row >= static_cast<int>(m_grid.Rows().size()))
+    return;
+  DbError error;
+  if (const int recNo = m_grid.Rows()[row].recNo; recNo >= 0 && !DeleteSchoolHoliday(recNo, &error)) {
+    ShowMessage(error.message, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    return;
+  }
+  m_grid.RemoveRow(row);
+}
+
+int CSchoolHolidayDlg::OnNotify(int, NotifyRecord&) { return 1; }
