@@ -10,6 +10,7 @@
 #include "rules/PeriodPlanDlg.h"
 #include "rules/RoundingPlanDlg.h"
 #include "rules/ShiftPlanDlg.h"
+#include "rules/TimeGroupDlg.h"
 #include "rules/VacationRuleDlg.h"
 #include "shell/ShellRegistry.h"
 
@@ -26,4 +27,5 @@ void RegisterRulesWindows()
   RegisterModalDialog<CPeriodPlanDlg>("CPeriodPlanDlg");
   RegisterModalDialog<CNetworkParamDlg>("CNetworkParamDlg");
   RegisterModalDialog<CMessageGroupDlg>("CMessageGroupDlg");
+  RegisterModalDialog<CTimeGroupDlg>("CTimeGroupDlg");
 }
