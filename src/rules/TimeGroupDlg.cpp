@@ -311,7 +311,6 @@ void CTimeGroupDlg::OnInitForm()
   m_comboCapping.clear();
   for (const char* entry : kCappingEntries)
     m_comboCapping.addItem(QString::fromUtf8(entry));
-  m_btnEndCalcImage.setEnabled(false);
   FillPeriodPlans();
   FillHolidayGroups();
   FillDayPlans();

@@ -221,7 +221,13 @@ TEST_F(TimeGroupDlgTest, ANewGroupStoresNoneForEveryEmptyChoice)
   WriteTimeGroup(group);
   CTimeGroupDlg dlg;
   dlg.show();
+  // "Fest" locks the capping fields; a new group is "Flex" and opens them again.
+  Button(dlg, IDC_TG_FIXED)->click();
+  EXPECT_FALSE(dlg.GetDlgItem(IDC_TG_SALDO_MAX)->isEnabled());
+  EXPECT_FALSE(dlg.GetDlgItem(IDC_TG_CAPPING)->isEnabled());
   Button(dlg, IDC_TG_ADD)->click();
+  EXPECT_TRUE(dlg.GetDlgItem(IDC_TG_SALDO_MAX)->isEnabled());
+  EXPECT_TRUE(Button(dlg, IDC_TG_FLEX)->isChecked());
   EXPECT_EQ(dlg.GetDlgItemText(IDC_TG_CODE), QStringLiteral("5"));
   EXPECT_EQ(Cap(dlg, IDC_TG_SALDO_MAX), QStringLiteral("+000:00"));
   EXPECT_EQ(Cap(dlg, IDC_TG_SALDO_MIN), QStringLiteral("-000:00"));
