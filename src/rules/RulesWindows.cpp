@@ -12,6 +12,7 @@
 #include "rules/RoundingPlanDlg.h"
 #include "rules/SchoolHolidayDlg.h"
 #include "rules/ShiftPlanDlg.h"
+#include "rules/TimeGroupDlg.h"
 #include "rules/VacationRuleDlg.h"
 #include "shell/ShellRegistry.h"
 
@@ -30,4 +31,5 @@ void RegisterRulesWindows()
   RegisterModalDialog<CMessageGroupDlg>("CMessageGroupDlg");
   RegisterModalDialog<CHolidayDlg>("CHolidayDlg");
   RegisterModalDialog<CSchoolHolidayDlg>("CSchoolHolidayDlg");
+  RegisterModalDialog<CTimeGroupDlg>("CTimeGroupDlg");
 }
