@@ -1,0 +1,1 @@
+qv_add_test(qv_report_doc_tests LABEL db GUI SOURCES TestDocTest.cpp LIBS qv_reports)
