@@ -1,1 +1,1 @@
-qv_add_test(qv_report_doc_tests LABEL db GUI SOURCES TestDocTest.cpp LIBS qv_reports)
+qv_add_test(qv_report_doc_tests LABEL db GUI SOURCES TestDocTest.cpp ReportFixture.cpp LIBS qv_reports qv_shell_gui)
