@@ -1,1 +1,2 @@
 qv_add_test(qv_report_doc_tests LABEL db GUI SOURCES TestDocTest.cpp ReportFixture.cpp LIBS qv_reports qv_shell_gui)
+qv_add_test(qv_report_condition_tests LABEL unit SOURCES ReportConditionTest.cpp LIBS qv_reports)
