@@ -5,12 +5,14 @@
 // list (sum list, or a day list without page breaks).
 
 #include "calc/DayResult.h"
+#include "calc/HolidayList.h"
 #include "common/data/DbTable.h"
 #include "reports/RecalcProgressDlg.h"
 #include "reports/ReportColumn.h"
 #include "reports/ReportRow.h"
 #include "shell/Document.h"
 
+#include <QHash>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -59,6 +61,13 @@ public:
   static bool CheckCondition(QString& condition, const Sums& values);
   // Appends a week-sum line to the current block and clears the week sums.
   void AddWeekSum(int lastColumn, const QString& label, Sums& weekSums);
+  // The lines of the current block: the longest column in use, all cut to
+  // or filled up to a count (export fills with the last text).
+  int LongestColumn() const;
+  void CutColumns(int lines);
+  void FillColumns(int lines, bool numberLines);
+  // The rows of a day-table query step, or the export's corrections instead.
+  CDbTable& ExportStepRows(CDbTable& dayRows);
 
   // Filled by the later report parts. Until then a day evaluation gives an
   // empty cell per column in use and the rest does nothing.
@@ -150,6 +159,10 @@ public:
 
   CRecalcProgressDlg m_Progress;
 
+  // The day rows.
+  HolidayList m_pHolidays;     // holiday group "  1" of the current year
+  bool m_bQueryPerDay = false; // a day-table statement per day also in day mode (the benchmark compares)
+
 private:
   // The definition's row and the tables of the whole calculation; false
   // when the mode or the definition is unknown (the document stays empty).
@@ -175,6 +188,10 @@ private:
   bool AddColumnTable(CReportColumn& column, const QString& dbName);
   void OpenColumnTables();
   CDbTable& Persons() { return *m_pTables[0]; }
+  // The week-sum line's text of a column.
+  QString WeekSumText(const CReportColumn& column, double sum, const Sums& weekSums);
+  bool IsSpecialAccount(const QString& tag, const QString& code, const QString& type);
+  QHash<QString, bool> m_specialAccounts; // Cntnames, once per calculation
 
   // The department walk: the persons of the current entry in name order.
   QStringList m_deptPersons;
