@@ -16,6 +16,7 @@ struct BookingItem {
   int clockState = 0;    // 50 come, 51 go, 0 or less none; -1 inserted come, -51 inserted go
   int terminalTime = 0;  // OrgTime; 0 when entered by hand
   int roundedTime = 0;   // RndTime
+  bool roundedTimeStored = false; // the row's RndTime holds a value
   int diff = 0;          // Diff
   int partDiff = 0;      // PartDiff (job bookings)
   double cost = 0.0;     // Cost as a number

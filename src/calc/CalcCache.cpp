@@ -1,8 +1,18 @@
 #include "calc/CalcCache.h"
 
 #include "common/data/DbTable.h"
+#include "common/data/GeneralOptions.h"
 
-void CCalcCache::Clear() { m_functionCodes.reset(); }
+CCalcCache::CCalcCache() = default;
+CCalcCache::~CCalcCache() = default;
+
+void CCalcCache::Clear()
+{
+  m_functionCodes.reset();
+  m_planRows.clear();
+  m_tables.clear();
+  m_vacationInHours.reset();
+}
 
 const CFunctionCodeData* CCalcCache::FunctionCode(int code)
 {
@@ -18,4 +28,42 @@ const CFunctionCodeData* CCalcCache::FunctionCode(int code)
   }
   const auto found = m_functionCodes->find(code);
   return found == m_functionCodes->end() ? nullptr : &found->second;
+}
+
+CDbTable* CCalcCache::PlanRows(const QString& table, const QString& code)
+{
+  KeptRows& kept = m_planRows[{table, code}];
+  if (kept.changes == 0 || kept.changes != theDatabase.ChangeCount(table)) {
+    kept.rows = std::make_unique<CDbTable>();
+    if (kept.rows->Open(table))
+      kept.rows->Seek(code);
+    else
+      kept.rows.reset();
+    kept.changes = theDatabase.ChangeCount(table);
+  } else if (kept.rows && !kept.rows->NotFound()) {
+    kept.rows->First();
+  }
+  return kept.rows.get();
+}
+
+bool CCalcCache::VacationInHours()
+{
+  // The count is taken after the read: a missing table's failed read counts too.
+  const QString table = QStringLiteral("GeneralOptions");
+  if (!m_vacationInHours || m_vacationInHours->changes != theDatabase.ChangeCount(table)) {
+    const bool inHours = ReadGeneralOptionInt(QStringLiteral("VacationFo")) != 0;
+    m_vacationInHours = KeptValue{theDatabase.ChangeCount(table), inHours};
+  }
+  return m_vacationInHours->value;
+}
+
+bool CCalcCache::TableExists(const QString& table)
+{
+  KeptValue& kept = m_tables[table.toLower()];
+  if (kept.changes == 0 || kept.changes != theDatabase.ChangeCount(table)) {
+    CDbTable probe;
+    kept.value = probe.Open(table);
+    kept.changes = theDatabase.ChangeCount(table);
+  }
+  return kept.value;
 }

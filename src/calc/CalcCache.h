@@ -1,18 +1,49 @@
 #pragma once
 // Rows that stay the same during one calculation run, read once when first
-// asked for. The run clears it at its start, so a later run sees edits.
+// asked for. The run clears it at its start, so a later run sees edits;
+// plan rows, options and tables are read again as soon as this connection
+// writes their table or changes the catalog.
 
 #include "calc/FunctionCode.h"
 
+#include <QString>
 #include <map>
+#include <memory>
 #include <optional>
+#include <utility>
+
+class CDbTable;
 
 class CCalcCache {
 public:
+  CCalcCache();
+  ~CCalcCache();
+  CCalcCache(const CCalcCache&) = delete;
+  CCalcCache& operator=(const CCalcCache&) = delete;
+
   void Clear();
   // The McDef row of the code; null when there is none.
   const CFunctionCodeData* FunctionCode(int code);
+  // The rows of a plan table (DayProg, Breakgrp, RndGroup) that a Seek of
+  // the code finds, positioned on the first (NotFound when there is none);
+  // null when the table is missing.
+  CDbTable* PlanRows(const QString& table, const QString& code);
+  // GeneralOptions VacationFo: vacation is counted in hours, not days.
+  bool VacationInHours();
+  // Whether the table exists (a run asks every day for optional tables).
+  bool TableExists(const QString& table);
 
 private:
+  struct KeptRows {
+    quint64 changes = 0; // of the table when read
+    std::unique_ptr<CDbTable> rows; // null: no table
+  };
+  struct KeptValue {
+    quint64 changes = 0;
+    bool value = false;
+  };
   std::optional<std::map<int, CFunctionCodeData>> m_functionCodes;
+  std::map<std::pair<QString, QString>, KeptRows> m_planRows;
+  std::map<QString, KeptValue> m_tables;
+  std::optional<KeptValue> m_vacationInHours;
 };

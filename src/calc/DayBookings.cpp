@@ -93,6 +93,7 @@ BookingItem ReadBookingItem(CDbTable& row)
   item.clockState = FieldInt(row, QStringLiteral("Clockstate"));
   item.terminalTime = FieldInt(row, QStringLiteral("OrgTime"));
   item.roundedTime = FieldInt(row, QStringLiteral("RndTime"));
+  item.roundedTimeStored = !row.GetField(QStringLiteral("RndTime")).isEmpty();
   item.diff = FieldInt(row, QStringLiteral("Diff"));
   item.costText = row.GetField(QStringLiteral("Cost"));
   item.cost = item.costText.trimmed().toDouble();

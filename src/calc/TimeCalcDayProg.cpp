@@ -9,15 +9,15 @@
 
 int CTimeCalc::LoadDayProg(int code)
 {
-  CDbTable table;
-  if (!table.Open(QStringLiteral("DayProg")))
+  CDbTable* table = m_cache.PlanRows(QStringLiteral("DayProg"), QString::number(code));
+  if (!table)
     return 0;
   int found = 0;
-  if (table.SeekInt(code)) {
-    ReadDayPlan(table, m_dayPlan);
+  if (!table->NotFound()) {
+    ReadDayPlan(*table, m_dayPlan);
     LoadBreakWindows();
     LoadRoundingPlan(m_dayPlan.rounding);
-    SetTargetTime(table.GetField(QStringLiteral("FreeDay")), FieldInt(table, QStringLiteral("SollZeit")));
+    SetTargetTime(table->GetField(QStringLiteral("FreeDay")), FieldInt(*table, QStringLiteral("SollZeit")));
     found = 1;
   }
   TakeDayEndFromNextDay();
@@ -26,15 +26,15 @@ int CTimeCalc::LoadDayProg(int code)
 
 void CTimeCalc::LoadRoundingPlan(const QString& code)
 {
-  CDbTable table;
-  if (!table.Open(QStringLiteral("RndGroup")) || !table.Seek(code)) {
+  CDbTable* table = m_cache.PlanRows(QStringLiteral("RndGroup"), code);
+  if (!table || table->NotFound()) {
     m_roundingPlan[0].Code = -1;
     return;
   }
   // The rows of the plan in stored order; slots without a row read as all 0.
   for (CRoundingRule& rule : m_roundingPlan) {
-    rule = ReadRoundingRule(table);
-    table.Next();
+    rule = ReadRoundingRule(*table);
+    table->Next();
   }
 }
 
@@ -48,10 +48,11 @@ void CTimeCalc::LoadBreakWindows()
     return;
   m_dayPlan.breakCount = 0;
   for (const QString& code : BreakPlanCodes(m_dayPlan.breakPlans)) {
-    if (!table.Seek(code))
+    CDbTable* rows = m_cache.PlanRows(QStringLiteral("Breakgrp"), code);
+    if (!rows || rows->NotFound())
       continue;
     CBreakWindow& window = m_dayPlan.breaks[m_dayPlan.breakCount++];
-    window = ReadBreakWindow(table);
+    window = ReadBreakWindow(*rows);
     m_dayPlan.breakMode = window.AutoBreak;
   }
 }
@@ -65,10 +66,9 @@ void CTimeCalc::SetTargetTime(const QString& freeDay, int sollZeit)
   if (!freeDay.startsWith(QLatin1Char('H')))
     return;
   m_day.freeDay = 1;
-  CDbTable replaced;
-  if (replaced.Query(QString::asprintf("select sollzeit from dayprog where code =%d", m_day.replacedCode), true)
-      && !replaced.NotFound())
-    m_day.targetTime = PartTime(FieldInt(replaced, QStringLiteral("sollzeit")));
+  CDbTable* replaced = m_cache.PlanRows(QStringLiteral("DayProg"), QString::number(m_day.replacedCode));
+  if (replaced && !replaced->NotFound())
+    m_day.targetTime = PartTime(FieldInt(*replaced, QStringLiteral("sollzeit")));
   m_day.holidayCredit = m_day.halfDay != 0 ? m_day.targetTime / 2 : m_day.targetTime;
 }
 
@@ -79,11 +79,10 @@ void CTimeCalc::TakeDayEndFromNextDay()
 {
   if (m_dayPlan.dayEnd != 0 && m_dayPlan.dayEnd != 1440)
     return;
-  CDbTable next;
-  if (!next.Query(QString::asprintf("select daystart from dayprog where code =%d", m_day.nextCode), true)
-      || next.NotFound())
+  CDbTable* next = m_cache.PlanRows(QStringLiteral("DayProg"), QString::number(m_day.nextCode));
+  if (!next || next->NotFound())
     return;
-  const int nextDayStart = FieldInt(next, QStringLiteral("daystart"));
+  const int nextDayStart = FieldInt(*next, QStringLiteral("daystart"));
   if (nextDayStart > 0)
     m_dayPlan.dayEnd = nextDayStart - 1440;
 }

@@ -135,9 +135,12 @@ int CTimeCalc::Calc(const QString& from, const QString& to, const QString& perso
   }
   const QString limit = LockedPeriodLimit();
   RaiseToLockedPeriod(period.first, limit);
+  // The days' writes reach the disk together, not one by one.
+  CDbTransaction batch;
   LoadStartValues(period, person, limit);
   RunDayLoop(period, person);
   CloseMasterTables();
+  batch.Commit();
   return 1;
 }
 

@@ -116,7 +116,7 @@ CDayResult& CTimeCalc::FindOrAddSplit()
 void CTimeCalc::ApplyAccountCorrections(CDayResult* record, const QString& date)
 {
   CDbTable rows;
-  if (!IsPlainInteger(date)
+  if (!IsPlainInteger(date) || !m_cache.TableExists(QStringLiteral("countcorr"))
       || !rows.Query(QStringLiteral("select * from countcorr where ")
                          + PersonKeyEquals(QStringLiteral("cardnr"), record->cardNr) + QStringLiteral(" and datum=") + date,
                      true))

@@ -57,7 +57,7 @@ void CTimeCalc::ReadFrameOverrides(const QString& cardNr, const QString& date)
   m_bStatusChanged = false;
   m_frameOverrides = {};
   CDbTable row;
-  if (!IsPlainInteger(date)
+  if (!IsPlainInteger(date) || !m_cache.TableExists(QStringLiteral("countcorr"))
       || !row.Query(QStringLiteral("select Hard19,Hard20 from countcorr where ")
                         + PersonKeyEquals(QStringLiteral("cardnr"), cardNr) + QStringLiteral(" and datum=") + date,
                     true)
@@ -162,9 +162,13 @@ int CTimeCalc::RoundAndFrameBooking(BookingItem& booking, int time, int kind, bo
   if (m_dayPlan.standEnd > frameEnd && m_dayPlan.standEnd > 0 && frameEnd > 0)
     m_dayPlan.standEnd = frameEnd;
 
-  booking.roundedTime = OwnClock(time);
+  const int rounded = OwnClock(time);
+  // A row that holds the time already is not written again.
+  const bool unchanged = booking.roundedTimeStored && booking.roundedTime == rounded;
+  booking.roundedTime = rounded;
+  booking.roundedTimeStored = true;
   CDbTable writer;
-  if (booking.HasRow() && IsPlainInteger(booking.date))
+  if (!unchanged && booking.HasRow() && IsPlainInteger(booking.date))
     writer.ExecuteSql(QString::asprintf("Update %s set rndtime=%d where rec_num=%d",
                                               qPrintable(MonthTableName(QStringLiteral("bk"), booking.date)),
                                               booking.roundedTime, booking.recNo));

@@ -149,7 +149,7 @@ void CTimeCalc::PlanVacationDay(const QString& date, const QString& person)
   if (!changed)
     return;
 
-  double amount = ReadGeneralOptionInt(QStringLiteral("VacationFo")) != 0 ? m_day.targetTime / 60.0 : 1.0;
+  double amount = m_cache.VacationInHours() ? m_day.targetTime / 60.0 : 1.0;
   if (half)
     amount /= 2;
   const QString column = BeforeDeadline(ReadVacationDeadline(m_person.department), date) ? QStringLiteral("PlanedBef")

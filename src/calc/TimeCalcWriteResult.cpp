@@ -120,7 +120,7 @@ void CTimeCalc::WriteDayRow(const CDayResult& record, const QString& date, int* 
   }
 
   // Counted in days, a changed target alone changes no vacation day.
-  const bool inHours = ReadGeneralOptionInt(QStringLiteral("VacationFo")) != 0;
+  const bool inHours = m_cache.VacationInHours();
   if (stored.vacationChanged || (inHours && stored.soll != record.Soll && record.Hard[4] > 0)) {
     double amount = 1.0;
     if (inHours)
@@ -195,7 +195,7 @@ void CTimeCalc::WriteFlexRow(const QString& cardNr, const QString& date)
   CDbTable table;
   const QString name = MonthTableName(QStringLiteral("fc"), date);
   if (m_flex[0].code == 0) {
-    if (table.Open(name) && table.SeekKey(cardNr, date))
+    if (m_cache.TableExists(name) && table.Open(name) && table.SeekKey(cardNr, date))
       table.Delete(true);
     return;
   }

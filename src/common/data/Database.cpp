@@ -85,6 +85,14 @@ bool IsRepeatable(const QString& sql)
   return reads.contains(FirstWord(sql)) && !sql.contains(sessionValues);
 }
 
+// Statements that only read, whether or not they may be repeated.
+bool OnlyReads(const QString& word)
+{
+  static const QStringList words{QStringLiteral("SELECT"), QStringLiteral("SHOW"), QStringLiteral("DESCRIBE"),
+                                 QStringLiteral("DESC"), QStringLiteral("EXPLAIN")};
+  return words.contains(word);
+}
+
 // Statements that change neither rows nor the catalog.
 bool LeavesDataAlone(const QString& word)
 {
@@ -102,6 +110,25 @@ QString WrittenTable(const QString& sql)
                      "\\s*(?:[(]|VALUES|SET|WHERE|$)"),
       QRegularExpression::CaseInsensitiveOption);
   return write.match(sql).captured(1).toLower();
+}
+
+// Statements before which the server commits an open transaction: the
+// catalog's, except those of temporary tables.
+bool EndsTransaction(const QString& sql)
+{
+  static const QRegularExpression catalog(QStringLiteral("^\\s*(CREATE|ALTER|DROP|RENAME|TRUNCATE)\\s"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression temporary(QStringLiteral("^\\s*\\w+(\\s+OR\\s+REPLACE)?\\s+TEMPORARY\\s"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  return catalog.match(sql).hasMatch() && !temporary.match(sql).hasMatch();
+}
+
+// The table that the server's message names as missing, lower-case; empty
+// when it names none.
+QString MissingTableName(const DbError& failure)
+{
+  static const QRegularExpression named(QStringLiteral("Table '(?:[^'.]*\\.)?([^'.]+)' doesn't exist"));
+  return named.match(failure.message).captured(1).toLower();
 }
 
 DbError NotOpen()
@@ -324,6 +351,14 @@ bool CDatabase::Run(const QString& sql, const SqlParams& params, Snapshot* resul
     failure = TransactionLost();
   } else {
     ok = RunOnce(sql, params, result, failure) || (failure.lostConnection && Recover(sql, params, result, failure));
+    // The server committed the open transaction before the change of the
+    // catalog; what follows still belongs to one that the caller ends.
+    // Savepoints of nested transactions are gone with it. (A read-only
+    // transaction refuses such a statement.)
+    if (ok && m_nTransactionDepth > 0 && EndsTransaction(sql)) {
+      DbError ignored;
+      RunOnce(QStringLiteral("START TRANSACTION"), {}, nullptr, ignored);
+    }
   }
   if (!ok && error)
     *error = failure;
@@ -346,9 +381,17 @@ bool CDatabase::RunOnce(const QString& sql, const SqlParams& params, Snapshot* r
     failure = stmt.Error();
     if (result)
       *result = Snapshot{};
-    // Another connection may have dropped a table this one knew.
-    if (failure.IsMissingTable())
-      ForgetCatalog();
+    // Another connection may have dropped a table this one knew: the one
+    // the message names is forgotten, without a name all of them.
+    if (failure.IsMissingTable()) {
+      const QString table = MissingTableName(failure);
+      if (table.isEmpty()) {
+        ForgetCatalog();
+      } else {
+        m_tables.remove(table);
+        ++m_tableChanges[table];
+      }
+    }
     return false;
   }
   NoteSuccess(sql);
@@ -360,7 +403,7 @@ void CDatabase::NoteSuccess(const QString& sql)
   static const QRegularExpression changesDatabase(QStringLiteral("^\\s*(USE\\s|DROP\\s+(DATABASE|SCHEMA)\\s)"),
                                                   QRegularExpression::CaseInsensitiveOption);
   const QString word = FirstWord(sql);
-  if (LeavesDataAlone(word) || (IsRepeatable(sql) && word != QLatin1String("USE")))
+  if (LeavesDataAlone(word) || OnlyReads(word))
     return;
   if (const QString table = WrittenTable(sql); !table.isEmpty())
     ++m_tableChanges[table];

@@ -464,6 +464,26 @@ void CDbTable::AppendColumnDef(QString& columnText, const QString& name, int typ
   columnText += QLatin1Char(' ') + type + QLatin1Char(' ') + extra;
 }
 
+namespace {
+// Month tables are read person by person and day by day; a person key
+// compared as a number finds its rows by the date alone. Only for tables
+// that have both columns.
+QString PersonDateKeys(const QString& table, const FieldDef* columns)
+{
+  const QString personDate = PersonDateColumns(table);
+  if (personDate.isEmpty())
+    return QString();
+  QStringList names;
+  for (const FieldDef* field = columns; field && field->name; ++field)
+    names << QString::fromLatin1(field->name).toLower();
+  const QString person = personDate.section(QLatin1Char(','), 0, 0);
+  const QString date = personDate.section(QLatin1Char(','), 1);
+  if (!names.contains(person) || !names.contains(date))
+    return QString();
+  return QStringLiteral(" ,KEY person_date (%1) ,KEY date_only (%2)").arg(personDate, date);
+}
+} // namespace
+
 bool CDbTable::CreateTable(const QString& name, const FieldDef* columns, const IndexDef* /*tags*/)
 {
   const QString table = StoredTableName(name);
@@ -494,6 +514,7 @@ bool CDbTable::CreateTable(const QString& name, const FieldDef* columns, const I
     }
   }
   columnText += QStringLiteral(" ,PRIMARY KEY (REC_NUM)");
+  columnText += PersonDateKeys(table, columns);
   m_strCreateSql = QStringLiteral("CREATE TABLE ") + table + QLatin1Char('(') + columnText + QLatin1Char(')');
   // 1050: another connection created the table first; it is there to use.
   if (!Run(m_strCreateSql, {}, kTableExists) && m_lastError.nativeCode != kTableExists)

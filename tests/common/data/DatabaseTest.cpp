@@ -285,3 +285,37 @@ TEST_F(DatabaseTest, TablesAreDescribedOncePerConnection)
   Exec("DROP TABLE vals");
   EXPECT_FALSE(table.Open("vals"));
 }
+
+TEST_F(DatabaseTest, FailuresOnMissingTablesAndSessionReadsKeepOtherDescriptions)
+{
+  CDbTable table;
+  ASSERT_TRUE(table.Open("vals"));
+  EXPECT_FALSE(table.Query("SELECT * FROM nowhere", false));
+  EXPECT_FALSE(table.Open("nowhere"));
+  Exec("INSERT INTO vals(s) VALUES ('x')");
+  ASSERT_TRUE(table.Query("SELECT LAST_INSERT_ID()", false));
+  const quint64 before = theDatabase.StatementCount();
+  EXPECT_TRUE(table.Open("vals"));
+  EXPECT_EQ(theDatabase.StatementCount(), before);
+}
+
+TEST_F(DatabaseTest, ATransactionGoesOnAfterAChangeOfTheCatalog)
+{
+  Exec("DROP TABLE IF EXISTS made");
+  {
+    CDbTransaction transaction;
+    Exec("INSERT INTO vals(s) VALUES ('before')");
+    Exec("CREATE TABLE made(rec_num int)"); // the server commits what came before
+    Exec("INSERT INTO vals(s) VALUES ('after')");
+  }
+  {
+    CDbTransaction transaction;
+    Exec("CREATE TEMPORARY TABLE scratch(rec_num int)");
+    Exec("INSERT INTO vals(s) VALUES ('beside a temporary table')");
+  }
+  Exec("DROP TABLE made");
+  Snapshot result;
+  ASSERT_TRUE(theDatabase.Query("SELECT s FROM vals ORDER BY rec_num", result));
+  ASSERT_EQ(result.rows.size(), 1u);
+  EXPECT_EQ(result.rows[0][0], "before");
+}

@@ -1,4 +1,5 @@
 #include "common/data/DbTable.h"
+#include "common/data/TableColumns.h"
 #include "support/MessageScript.h"
 #include "support/TestDatabase.h"
 
@@ -29,7 +30,7 @@ class DbTableTest : public DbTest {
 protected:
   void SetUp() override
   {
-    for (const char* table : {"bk200801", "persstam", "ct200801", "cd200801", "typed"})
+    for (const char* table : {"bk200801", "persstam", "ct200801", "ct200802", "cd200801", "typed"})
       Exec(QStringLiteral("DROP TABLE IF EXISTS ") + table);
     CDbTable table;
     ASSERT_TRUE(table.CreateTable("bk200801", kBookingColumns));
@@ -415,4 +416,13 @@ TEST_F(DbTableTest, ARowIsWholeOrAbsentAfterTheWriterIsKilled)
     torn << QStringLiteral("NOT c%1 <=> c1").arg(i);
   EXPECT_GE(Scalar("SELECT COUNT(*) FROM wide").toInt(), 50);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM wide WHERE c1 IS NULL OR " + torn.join(" OR ")), "0");
+}
+
+TEST_F(DbTableTest, MonthTablesAreCreatedWithPersonAndDateKeys)
+{
+  CDbTable days;
+  ASSERT_TRUE(days.CreateTable("ct200802", GetTableFields("ct200802")));
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(DISTINCT index_name ORDER BY index_name) FROM information_schema.statistics "
+                   "WHERE table_schema=DATABASE() AND table_name='ct200802'"),
+            "date_only,person_date,PRIMARY");
 }
