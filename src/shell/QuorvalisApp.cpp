@@ -8,6 +8,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ViewerPrompts.h"
 #include "platform/WidgetPrompts.h"
+#include "reports/WebDayOverviewDlg.h"
 #include "rules/RulesWindows.h"
 #include "shell/AdminWindows.h"
 #include "shell/CalcEngineBinding.h"
@@ -76,6 +77,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   RegisterRulesWindows();
   RegisterPersonnelWindows();
   RegisterOverviewWindows();
+  RegisterWebDayOverviewDlg();
   RegisterShellPanes();
   RegisterUserWindows();
   RegisterAdminWindows();

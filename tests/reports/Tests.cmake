@@ -1,1 +1,2 @@
 qv_add_test(qv_report_doc_tests LABEL db GUI SOURCES TestDocTest.cpp LIBS qv_reports)
+qv_add_test(qv_web_day_overview_tests LABEL db GUI SOURCES WebDayOverviewDlgTest.cpp LIBS qv_reports)
