@@ -5,6 +5,7 @@
 #include "common/data/ReportRequest.h"
 #include "overviews/OverviewWindows.h"
 #include "personnel/PersonnelWindows.h"
+#include "reports/ReportView.h"
 #include "platform/MessageBox.h"
 #include "platform/ViewerPrompts.h"
 #include "platform/WidgetPrompts.h"
@@ -77,6 +78,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   RegisterRulesWindows();
   RegisterPersonnelWindows();
   RegisterOverviewWindows();
+  RegisterReportWindows();
   RegisterWebDayOverviewDlg();
   RegisterShellPanes();
   RegisterUserWindows();
