@@ -23,6 +23,7 @@
 #include "platform/Profile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDockWidget>
