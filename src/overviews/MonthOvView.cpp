@@ -27,21 +27,6 @@
 #include <algorithm>
 
 namespace {
-struct DefaultColumn {
-  const char* heading;
-  const char* key;
-  int width;
-  int code;
-};
-
-const DefaultColumn kDefaultColumns[] = {
-  {"Tag", "ID000007", 25, 0},    {"WT", "ID000008", 25, 0},     {"TP", "ID000009", 10, 0},
-  {"TP", "ID000009", 25, 0},     {"Beginn", "ID000010", 45, 0}, {">2", nullptr, 25, 0},
-  {"Ende", "ID000011", 45, 0},   {"!", nullptr, 15, 0},         {"Soll", "ID000012", 55, 7},
-  {"Ist", "ID000013", 55, 6},    {"TSaldo", "ID000014", 55, 8}, {"Saldo", "ID000036", 65, 9},
-  {"Abw", "ID000015", 45, 13},   {"Fehlgrund", "ID000016", 10, 0}, {"Fehlgrund", nullptr, 150, 14},
-};
-
 const QColor kBandFrom(57, 65, 79);
 const QColor kBandTo(97, 108, 136);
 const QColor kBandLine(80, 80, 80);
@@ -90,13 +75,10 @@ int CMonthOvView::OnCreate()
 void CMonthOvView::SetDefaultColumns()
 {
   CLangText texts;
-  for (size_t c = 0; c < std::size(kDefaultColumns); ++c) {
-    const DefaultColumn& column = kDefaultColumns[c];
-    QString heading = QString::fromLatin1(column.key ? column.key : "");
-    if (!column.key || !texts.Lookup(heading))
-      heading = QString::fromUtf8(column.heading);
-    m_columns[c] = {QString(), heading, QString(), column.code, column.width};
-  }
+  const auto defaults = DefaultMonthColumns();
+  for (size_t c = 0; c < defaults.size(); ++c)
+    m_columns[c] = {QString(), DefaultMonthColumnHeading(defaults[c], texts), QString(), defaults[c].code,
+                    defaults[c].width};
   m_workDayColour = QColor(255, 255, 255);
   m_freeDayColour = QColor(189, 207, 239);
   m_holidayColour = QColor(190, 217, 239);

@@ -1,6 +1,7 @@
 #include "overviews/OverviewWindows.h"
 
 #include "overviews/MonthOvDoc.h"
+#include "overviews/MonthOvLayoutDlg.h"
 #include "overviews/MonthOvView.h"
 #include "shell/ShellRegistry.h"
 
@@ -8,4 +9,5 @@ void RegisterOverviewWindows()
 {
   ShellRegistry().RegisterDocument(QStringLiteral("CMonthOvDoc"),
                                    {[] { return new CMonthOvDoc; }, [](CDocument*) { return new CMonthOvView; }});
+  RegisterModalDialog<CMonthOvLayoutDlg>("CMonthOvLayoutDlg");
 }

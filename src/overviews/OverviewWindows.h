@@ -1,5 +1,5 @@
 #pragma once
-// Makes the month overview known to the main frame's commands and to
-// start-up.
+// Makes the month overview and its layout dialog known to the main
+// frame's commands and to start-up.
 
 void RegisterOverviewWindows();

@@ -8,6 +8,9 @@
 #include <QString>
 #include <cstdint>
 #include <optional>
+#include <span>
+
+class CLangText;
 
 struct MonthLayout {
   std::uint32_t workDayColour = 0;   // characters 0-9
@@ -26,6 +29,24 @@ struct MonthLayout {
 
 // The layout of the first MonthDef row; nothing when the table does not open.
 std::optional<MonthLayout> ReadMonthLayout();
+
+// Writes the layout text into the first MonthDef row, creating the table
+// and the row when missing; a new row also gets the default columns, so the
+// month overview keeps showing its data columns. Nothing is written without
+// the field catalog ListFlds or when the table cannot be created; false then.
+bool WriteMonthLayout(const MonthLayout& layout);
+
+// The month grid's columns without a layout row, the two narrow colour
+// columns included (grid columns 2 and 13).
+struct DefaultMonthColumn {
+  const char* heading;
+  const char* key;  // language key of the heading, or none
+  int width;
+  int code;
+};
+std::span<const DefaultMonthColumn> DefaultMonthColumns();
+// The heading shown: the key's text in the current language, else the German one.
+QString DefaultMonthColumnHeading(const DefaultMonthColumn& column, CLangText& texts);
 
 // The program's visual style: one of the four colour schemes, optionally
 // tinted with a custom colour.

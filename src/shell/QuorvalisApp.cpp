@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "platform/ViewerPrompts.h"
 #include "platform/WidgetPrompts.h"
+#include "reports/WebDayOverviewDlg.h"
 #include "rules/RulesWindows.h"
 #include "shell/AdminWindows.h"
 #include "shell/CalcEngineBinding.h"
@@ -78,6 +79,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   RegisterPersonnelWindows();
   RegisterOverviewWindows();
   RegisterReportWindows();
+  RegisterWebDayOverviewDlg();
   RegisterShellPanes();
   RegisterUserWindows();
   RegisterAdminWindows();

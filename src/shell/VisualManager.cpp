@@ -1,10 +1,19 @@
 #include "shell/VisualManager.h"
 
+#include "shell/FrameAccess.h"
+
 #include <QApplication>
 #include <QColor>
+#include <QLayout>
 #include <QPalette>
+#include <QWidget>
 
 namespace {
+constexpr std::uint32_t kAutomatic = 0xFFFFFFFFu;
+
+// The style in force; the kit starts with the blue scheme and no tint.
+VisualStyle g_style{0, false, kAutomatic};
+
 // Window and highlight colours of the schemes 0 blue, 1 black, 2 aqua, 3 silver.
 struct Scheme {
   QColor window;
@@ -35,14 +44,10 @@ QColor Blend(const QColor& a, const QColor& b)
 {
   return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
 }
-} // namespace
 
-void ApplyVisualStyle(const VisualStyle& style)
+void SetApplicationPalette(const VisualStyle& style)
 {
-  if (style.scheme < 0 && !style.custom)
-    return;
-  // A custom colour alone tints the blue scheme.
-  Scheme colours = SchemeColours(style.scheme >= 0 ? style.scheme : 0);
+  Scheme colours = SchemeColours(style.scheme);
   if (style.custom) {
     colours.window = Blend(colours.window, FromColourRef(style.colour));
     colours.highlight = FromColourRef(style.colour);
@@ -55,4 +60,37 @@ void ApplyVisualStyle(const VisualStyle& style)
   palette.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
   palette.setColor(QPalette::ButtonText, dark ? Qt::white : Qt::black);
   QApplication::setPalette(palette);
+}
+
+// The main window lays its bars and panes out again and repaints itself
+// with all its children now, not at the next idle moment.
+void RestyleMainWindow()
+{
+  const IMainFrame* frame = TheMainFrame();
+  QWidget* window = frame ? frame->MainWindow() : nullptr;
+  if (!window || !window->isVisible())
+    return;
+  if (QLayout* layout = window->layout())
+    layout->activate();
+  window->updateGeometry();
+  window->repaint();
+}
+} // namespace
+
+void ApplyVisualStyle(const VisualStyle& style)
+{
+  const bool tinted = style.custom && style.colour != kAutomatic;
+  if (style.custom)
+    g_style.scheme = 0;
+  g_style.custom = tinted;
+  g_style.colour = tinted ? style.colour : kAutomatic;
+  if (style.scheme >= 0)
+    g_style.scheme = style.scheme;
+  SetApplicationPalette(g_style);
+  RestyleMainWindow();
+}
+
+VisualStyle CurrentVisualStyle()
+{
+  return g_style;
 }

@@ -1,1 +1,2 @@
 qv_add_test(qv_month_overview_tests LABEL db GUI SOURCES MonthOvViewTest.cpp MonthFrame.cpp LIBS qv_overviews qv_shell_gui)
+qv_add_test(qv_month_layout_tests LABEL db GUI SOURCES MonthOvLayoutDlgTest.cpp MonthFrame.cpp LIBS qv_overviews)

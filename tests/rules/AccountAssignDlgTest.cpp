@@ -2,7 +2,7 @@
 // block shown by control id, stored on "&Übernehmen", refused while a time
 // cannot be read, and left alone by "&Abbrechen".
 
-#include "Shot.h"
+#include "support/Shot.h"
 #include "rules/AccountAssignDlg.h"
 #include "support/MessageScript.h"
 #include "support/TestDatabase.h"

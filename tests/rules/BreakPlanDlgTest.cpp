@@ -2,7 +2,7 @@
 // stored and loaded back, the checks in their order, overwriting, the
 // list after a save, rights, texts, and what the engine reads.
 
-#include "Shot.h"
+#include "support/Shot.h"
 #include "calc/PlanData.h"
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"

@@ -3,7 +3,7 @@
 // with their messages, the delete check, rights with the sub-dialogs, and
 // the menu command.
 
-#include "Shot.h"
+#include "support/Shot.h"
 #include "calc/PlanWriter.h"
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"

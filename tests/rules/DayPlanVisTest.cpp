@@ -2,7 +2,7 @@
 // which cells are joined, the bars of a stored plan taken as stored, and
 // the dialog painting the model into its grid with three heading rows.
 
-#include "Shot.h"
+#include "support/Shot.h"
 #include "calc/PlanWriter.h"
 #include "rules/DayPlanVisDlg.h"
 #include "rules/DayProgRecord.h"

@@ -2,7 +2,7 @@
 // with its grid, its menu, the lines it hands back, its refusals and the
 // copy to all day plans.
 
-#include "Shot.h"
+#include "support/Shot.h"
 #include "calc/FormulaLine.h"
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"

@@ -1,7 +1,7 @@
 // The overtime sums: how a threshold is shown and read back, the account
 // text, and the dialog editing a caller's block in place.
 
-#include "Shot.h"
+#include "support/Shot.h"
 #include "rules/OvertimeSumDlg.h"
 #include "support/MessageScript.h"
 

@@ -2,7 +2,7 @@
 // renumbered, replaced and deleted through the dialog, bad time cells,
 // what enables "&Übernehmen", rights and the menu command.
 
-#include "Shot.h"
+#include "support/Shot.h"
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
 #include "rules/RoundingPlanDlg.h"

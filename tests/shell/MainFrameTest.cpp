@@ -15,6 +15,7 @@
 #include "shell/MonthLayout.h"
 #include "shell/QuorvalisApp.h"
 #include "shell/ShellRegistry.h"
+#include "shell/VisualManager.h"
 #include "support/ModalScript.h"
 #include "support/TestDatabase.h"
 #include "terminals/TermShell.h"
@@ -22,9 +23,11 @@
 #include "platform/Profile.h"
 
 #include <QAction>
+#include <QApplication>
 #include <QComboBox>
 #include <QDate>
 #include <QDockWidget>
+#include <QEvent>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPainter>
@@ -32,6 +35,7 @@
 #include <QTemporaryDir>
 #include <QToolBar>
 #include <cstdlib>
+#include <optional>
 
 namespace {
 QStringList g_log;
@@ -65,6 +69,17 @@ void RegisterRecordingModeless(const QString& className, const QString& name)
   ShellRegistry().RegisterModeless(className, [name](QWidget* parent, int mode) -> QWidget* {
     g_log << QStringLiteral("open %1 %2").arg(name).arg(mode);
     return new RecordingWindow(name, parent);
+  });
+}
+
+// The start-up's log-in, answered with a new service account.
+void ExpectServiceLogin(ModalScript& modal)
+{
+  const QString password = CServiceAccount::Create("Service");
+  modal.Expect<CLoginDlg>([password](CLoginDlg& login) {
+    static_cast<QLineEdit*>(login.GetDlgItem(IDC_LOGIN_USER))->setText("Service");
+    static_cast<QLineEdit*>(login.GetDlgItem(IDC_LOGIN_PASSWORD))->setText(password);
+    static_cast<QPushButton*>(login.GetDlgItem(IDOK))->click();
   });
 }
 
@@ -385,13 +400,8 @@ TEST_F(MainFrameTest, InteractiveStartOpensTheMonthOverviewAndNotifiesIt)
                                                      return view;
                                                    }});
   ShellRegistry().RegisterPane(ID_PANE_DAY, [](QWidget* parent) { return new RecordingWindow("day", parent); });
-  const QString password = CServiceAccount::Create("Service");
   ModalScript modal;
-  modal.Expect<CLoginDlg>([&](CLoginDlg& login) {
-    static_cast<QLineEdit*>(login.GetDlgItem(IDC_LOGIN_USER))->setText("Service");
-    static_cast<QLineEdit*>(login.GetDlgItem(IDC_LOGIN_PASSWORD))->setText(password);
-    static_cast<QPushButton*>(login.GetDlgItem(IDOK))->click();
-  });
+  ExpectServiceLogin(modal);
   CQuorvalisApp app;
   ASSERT_TRUE(app.StartWithDatabase({"quorvalis"}));
   EXPECT_TRUE(g_bServiceAccount);
@@ -414,6 +424,39 @@ TEST_F(MainFrameTest, StartupStyleComesFromTheLayoutRow)
   EXPECT_EQ(style.scheme, 3);
   EXPECT_TRUE(style.custom);
   EXPECT_EQ(style.colour, 255u);
+  Exec("DROP TABLE monthdef");
+}
+
+// Records the visual style in force when a main frame is first shown.
+class ShowWatcher : public QObject {
+public:
+  std::optional<VisualStyle> atShow;
+
+protected:
+  bool eventFilter(QObject* watched, QEvent* event) override
+  {
+    if (event->type() == QEvent::Show && !atShow && dynamic_cast<CMainFrame*>(watched))
+      atShow = CurrentVisualStyle();
+    return false;
+  }
+};
+
+TEST_F(MainFrameTest, StartupAppliesTheStoredStyleBeforeTheMainWindowShows)
+{
+  CDbTable table;
+  ASSERT_TRUE(OpenOrCreateTable(table, "MonthDef"));
+  Exec("INSERT INTO monthdef (Name, Location) VALUES ('M', '" + QString(32, ' ') + "     6528003')");  // Aqua, no tint
+  ModalScript modal;
+  ExpectServiceLogin(modal);
+  ShowWatcher watcher;
+  qApp->installEventFilter(&watcher);
+  CQuorvalisApp app;
+  ASSERT_TRUE(app.StartWithDatabase({"quorvalis"}));
+  qApp->removeEventFilter(&watcher);
+  ASSERT_TRUE(watcher.atShow.has_value());
+  EXPECT_EQ(watcher.atShow->scheme, 2);
+  EXPECT_FALSE(watcher.atShow->custom);
+  ApplyVisualStyle({0, false, 0});
   Exec("DROP TABLE monthdef");
 }
 

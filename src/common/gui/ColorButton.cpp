@@ -18,6 +18,7 @@ constexpr unsigned kPalette[] = {
   0xFFC0C0, 0xFFE0C0, 0xFFFFC0, 0xC0FFC0, 0xC0FFFF, 0xC0C0FF, 0xE0C0FF, 0xFFC0FF, 0xDCFFDC, 0xDCE6FF,
 };
 constexpr int kSwatch = 16;
+constexpr int kSwatchMargin = 8;  // between the swatch and the button's right edge
 } // namespace
 
 const QColor CColorButton::kAutomaticShown(255, 0, 255);
@@ -87,13 +88,18 @@ void CColorButton::BuildPalette()
   m_pPalette->addAction(QStringLiteral("Andere ..."), this, &CColorButton::ChooseOther);
 }
 
+QSize CColorButton::sizeHint() const
+{
+  return QPushButton::sizeHint() + QSize(kSwatch + kSwatchMargin, 0);
+}
+
 void CColorButton::paintEvent(QPaintEvent* event)
 {
   QPushButton::paintEvent(event);
   // A swatch of the colour at the button's right end.
   QPainter painter(this);
   const QColor color = ColorFromStored(m_nColor);
-  const QRect swatch(width() - kSwatch - 8, (height() - kSwatch) / 2, kSwatch, kSwatch);
+  const QRect swatch(width() - kSwatch - kSwatchMargin, (height() - kSwatch) / 2, kSwatch, kSwatch);
   painter.fillRect(swatch, color.isValid() ? color : kAutomaticShown);
   painter.setPen(palette().color(QPalette::WindowText));
   painter.drawRect(swatch);

@@ -11,6 +11,10 @@
 
 class QMenu;
 
+// The notification under which a dialog routes colorChosen as a command
+// (a kit colour button reported a chosen colour as its command).
+constexpr int CPN_COLORCHOSEN = 0x1001;
+
 class CColorButton : public QPushButton {
   Q_OBJECT
 public:
@@ -31,6 +35,9 @@ public:
 
   // The palette, built on the first click.
   QMenu* Palette() const { return m_pPalette; }
+
+  // Room for the swatch beside the text.
+  QSize sizeHint() const override;
 
 signals:
   void colorChosen(int stored);
