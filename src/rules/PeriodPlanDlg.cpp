@@ -19,12 +19,6 @@ constexpr int kTemplate = 126;
 constexpr int kDayWidths[kPeriodDayColumns] = {40, 40, 180};
 const QString kNoPlanFound = QStringLiteral("kein Programm gefunden        ");
 
-QString LangText(const char* key, const QString& fallback)
-{
-  QString text = QString::fromLatin1(key);
-  return CLangText().Lookup(text) ? text : fallback;
-}
-
 MasterDataSetup Setup()
 {
   MasterDataSetup setup;
@@ -36,8 +30,8 @@ MasterDataSetup Setup()
   setup.listId = IDC_PP_LIST;
   setup.addId = IDC_PP_ADD;
   setup.deleteId = IDC_PP_DELETE;
-  setup.codeHeading = LangText("ID000122", QStringLiteral("Nr."));
-  setup.nameHeading = LangText("ID000244", QStringLiteral("Bezeichner"));
+  setup.codeHeading = LangTextOr("ID000122", QStringLiteral("Nr."));
+  setup.nameHeading = LangTextOr("ID000244", QStringLiteral("Bezeichner"));
   setup.nameWidth = 200;
   setup.confirmDelete = false;     // a period plan goes without a question
   setup.deleteFormCode = true;

@@ -28,12 +28,6 @@ constexpr ColumnDef kColumns[kRoundingColumns] = {
 const char* const kBookTypes[][2] = {
   {"Erstes Kommen", "ID000267"}, {"Kommen", "ID000268"}, {"Gehen", "ID000269"}, {"Letztes Gehen", "ID000270"}};
 
-QString Translated(const char* text, const char* key)
-{
-  QString found = QString::fromLatin1(key);
-  return CLangText().Lookup(found) ? found : QString::fromUtf8(text);
-}
-
 QString Choices(const auto& texts)
 {
   QString choices;
@@ -138,7 +132,7 @@ void CRoundingPlanDlg::TranslateControls()
     setWindowTitle(title + QLatin1Char(' '));
   m_roundTexts = {QStringLiteral("Intervall-Rundung"), QStringLiteral("Zonen-Rundung")};
   for (int i = 0; i < 4; ++i)
-    m_bookTexts[i] = Translated(kBookTypes[i][0], kBookTypes[i][1]);
+    m_bookTexts[i] = LangTextOr(kBookTypes[i][1], QString::fromUtf8(kBookTypes[i][0]));
 }
 
 void CRoundingPlanDlg::SetUpEntryGrid()
@@ -148,7 +142,7 @@ void CRoundingPlanDlg::SetUpEntryGrid()
   m_grid.verticalHeader()->hide();
   m_grid.verticalHeader()->setDefaultSectionSize(kRowHeight);
   for (int col = 0; col < kRoundingColumns; ++col) {
-    m_grid.SetCellText(col, -1, Translated(kColumns[col].caption, kColumns[col].key));
+    m_grid.SetCellText(col, -1, LangTextOr(kColumns[col].key, QString::fromUtf8(kColumns[col].caption)));
     m_grid.setColumnWidth(col, kColumns[col].width);
   }
   for (int row = 0; row < kEntryRows; ++row) {

@@ -24,12 +24,6 @@ struct ColumnDef {
 };
 constexpr ColumnDef kColumns[] = {{"Ferien", "MPG008", 115}, {"vom", "ID000005", 75}, {"bis", "ID000006", 75}};
 
-QString Translated(const char* text, const char* key)
-{
-  QString found = QString::fromLatin1(key);
-  return CLangText().Lookup(found) ? found : QString::fromUtf8(text);
-}
-
 // A date cell as stored: empty when blank.
 QString CellDate(const QString& text) { return IsBlankDateText(text) ? QString() : DisplayToDate(text); }
 } // namespace
@@ -86,7 +80,7 @@ void CSchoolHolidayDlg::SetUpGrid()
   m_grid.verticalHeader()->setDefaultSectionSize(kRowHeight);
   int width = 2 * m_grid.frameWidth() + 20;
   for (int col = 0; col < 3; ++col) {
-    m_grid.SetCellText(col, -1, Translated(kColumns[col].caption, kColumns[col].key));
+    m_grid.SetCellText(col, -1, LangTextOr(kColumns[col].key, QString::fromUtf8(kColumns[col].caption)));
     m_grid.setColumnWidth(col, kColumns[col].width);
     width += kColumns[col].width;
   }

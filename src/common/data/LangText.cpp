@@ -59,3 +59,9 @@ std::optional<QString> CLangText::Read(const QString& key)
     text = m_table.GetField(QStringLiteral("Lang%1").arg(m_nLanguage));
   return CutTrailingBlanks(text);
 }
+
+QString LangTextOr(const char* key, const QString& fallback)
+{
+  QString text = QString::fromLatin1(key);
+  return CLangText().Lookup(text) ? text : fallback;
+}

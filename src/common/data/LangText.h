@@ -27,3 +27,6 @@ private:
   CDbTable m_table;
   int m_nLanguage;
 };
+
+// The text of key in the current language; fallback when there is none.
+QString LangTextOr(const char* key, const QString& fallback);
