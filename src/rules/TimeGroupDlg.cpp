@@ -115,12 +115,13 @@ int StoredCode(const QComboBox& combo, int none, const std::vector<MasterListRow
   return exists ? code : none;
 }
 
-// The first column of the first row, trailing blanks cut; null when none.
-QString FirstValue(const QString& sql, const SqlParams& params = {})
+// The first column of the first row, trailing blanks cut (NULL reads
+// empty); none without a row.
+std::optional<QString> FirstValue(const QString& sql, const SqlParams& params)
 {
   Snapshot result;
   if (!theDatabase.Query(sql, params, result) || result.rows.empty() || result.rows.front().empty())
-    return {};
+    return std::nullopt;
   return CutTrailingBlanks(result.rows.front().front().value_or(QString()));
 }
 } // namespace
@@ -162,16 +163,22 @@ bool IsEndCalcText(const QString& text)
   return number && value[0].isDigit() && day >= 0 && day <= kMaxEndCalc;
 }
 
-QString TimeGroupUser(int code)
+std::optional<QString> TimeGroupUser(int code)
 {
-  const QString person = FirstValue(QStringLiteral("SELECT `Name` FROM persstam WHERE `Time1` = ? ORDER BY `FileNr`, rec_num LIMIT 1"), {code});
-  if (!person.isNull())
+  if (auto person = FirstValue(
+          QStringLiteral("SELECT `Name` FROM persstam WHERE `Time1` = ? ORDER BY `FileNr`, rec_num LIMIT 1"), {code}))
     return person;
-  const QString fileNr = FirstValue(QStringLiteral("SELECT `Persid` FROM tgchange WHERE `TimeGroup` = ? ORDER BY rec_num LIMIT 1"), {code});
-  if (fileNr.isNull() || !IsPlainInteger(fileNr.trimmed()))
-    return fileNr.trimmed();
-  const QString name = FirstValue(QStringLiteral("SELECT `Name` FROM persstam WHERE `FileNr` = ? ORDER BY rec_num LIMIT 1"), {fileNr.trimmed().toInt()});
-  return name.isNull() ? fileNr.trimmed() : name;
+  const auto fileNr =
+      FirstValue(QStringLiteral("SELECT `Persid` FROM tgchange WHERE `TimeGroup` = ? ORDER BY rec_num LIMIT 1"), {code});
+  if (!fileNr)
+    return std::nullopt;
+  // A number that is no plain whole number names nobody.
+  const QString number = fileNr->trimmed();
+  std::optional<QString> name;
+  if (IsPlainInteger(number))
+    name = FirstValue(QStringLiteral("SELECT `Name` FROM persstam WHERE `FileNr` = ? ORDER BY rec_num LIMIT 1"),
+                      {number.toInt()});
+  return name.value_or(number);
 }
 
 CTimeGroupDlg::CTimeGroupDlg(QWidget* parent)
@@ -429,10 +436,10 @@ void CTimeGroupDlg::CollectValues(FieldValues& values)
 
 bool CTimeGroupDlg::CanDelete(int code)
 {
-  const QString user = TimeGroupUser(code);
-  if (user.isNull())
+  const std::optional<QString> user = TimeGroupUser(code);
+  if (!user)
     return true;
-  ShowMessage(QStringLiteral("Dieser Plan wird noch von Mitarbeiter %1 verwendet. Eine Löschung ist daher nicht möglich.").arg(user),
+  ShowMessage(QStringLiteral("Dieser Plan wird noch von Mitarbeiter %1 verwendet. Eine Löschung ist daher nicht möglich.").arg(*user),
               MB_OK);
   return false;
 }

@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <array>
+#include <optional>
 
 // Control ids.
 enum : int {
@@ -82,8 +83,8 @@ bool IsCapText(const QString& text);
 bool IsEndCalcText(const QString& text);
 // Who still uses the time group: the name of the first person whose
 // standard group it is, else of the first person with a dated change to
-// it (the person's number when that person is gone); empty when nobody.
-QString TimeGroupUser(int code);
+// it (the person's number when that person is gone); none when nobody.
+std::optional<QString> TimeGroupUser(int code);
 
 class CTimeGroupDlg : public CMasterDataDlg {
   Q_OBJECT

@@ -342,6 +342,7 @@ TEST_F(TimeGroupDlgTest, AGroupInUseIsNotDeleted)
     {"standard group of a person", "", 1, "Amsel"},
     {"a change of a person", "UPDATE persstam SET time1=0 WHERE filenr=10", 1, "Buche"},
     {"a change of a person gone", "UPDATE persstam SET time1=0", 2, "99"},
+    {"a person without a name", "UPDATE persstam SET time1=2, `Name`=NULL WHERE filenr=10", 2, ""},
   };
   CTimeGroupDlg dlg;
   dlg.show();
@@ -355,8 +356,9 @@ TEST_F(TimeGroupDlgTest, AGroupInUseIsNotDeleted)
     Button(dlg, IDC_TG_DELETE)->click();
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM departm"), QStringLiteral("2")) << c.what;
   }
-  EXPECT_EQ(TimeGroupUser(3), QString());
+  EXPECT_FALSE(TimeGroupUser(3).has_value());
   Exec(QStringLiteral("DELETE FROM tgchange"));
+  Exec(QStringLiteral("UPDATE persstam SET time1=0"));
   SelectCode(dlg, 2);
   script.Expect(IDYES, QStringLiteral("gelöscht"));
   Button(dlg, IDC_TG_DELETE)->click();
