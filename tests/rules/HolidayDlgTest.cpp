@@ -3,7 +3,7 @@
 // while a time group names the group, and the rights.
 
 #include "calc/PlanWriter.h"
-#include "Shot.h"
+#include "support/Shot.h"
 #include "calc/CalcHelper.h"
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"

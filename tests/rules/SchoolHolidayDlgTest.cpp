@@ -2,7 +2,7 @@
 // order of their first days, the last-day fill of a new row, refused input,
 // deletion after a store, a store that fails, and the rights.
 
-#include "Shot.h"
+#include "support/Shot.h"
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
 #include "rules/RulesWindows.h"

@@ -16,7 +16,7 @@
 #include "rules/RulesWindows.h"
 #include "rules/TimeGroupDlg.h"
 #include "shell/ShellRegistry.h"
-#include "Shot.h"
+#include "support/Shot.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/TestDatabase.h"
