@@ -203,7 +203,8 @@ TEST_F(ReportTest, ColumnSetUpReadsTheCatalogIntoColumnsAndTheTableList)
   ASSERT_NE(block, nullptr);
   EXPECT_EQ(block->m_strHeadings[7], QStringLiteral("Kosten"));
   EXPECT_TRUE(block->m_strHeadings[9].isEmpty());
-  EXPECT_EQ(block->m_Cells[7].size(), 1);
+  // The days from the 15th to the 31st and the week sums after its three Sundays.
+  EXPECT_EQ(block->m_Cells[7].size(), 17 + 3);
   EXPECT_TRUE(block->m_Cells[8].isEmpty());
 }
 
@@ -267,20 +268,22 @@ TEST_F(ReportTest, PageFormatsGiveABlockPerPersonOrOneForTheList)
   for (const char* format : {"0", "1", "2"})
     AddDefinition(QStringLiteral("Format ") + QLatin1String(format),
                   Columns(kOneColumn, {{QStringLiteral("PageFormat"), QString::fromLatin1(format)}}));
+  // The date column makes a day list: a line for each day of March.
+  constexpr int kDays = 31;
   struct Case {
     const char* format;
     QStringList keys;
     std::vector<int> lines;
     QStringList emails;
   } cases[] = {
-    {"0", {"7", "8"}, {1, 1}, {"k@x", "l@x"}},
-    {"1", {"7", "8"}, {2}, {"l@x"}},
-    {"2", {"7", "8"}, {2}, {"l@x"}},
+    {"0", {"7", "8"}, {kDays, kDays}, {"k@x", "l@x"}},
+    {"1", {"7", "8"}, {2 * kDays}, {"l@x"}},
+    {"2", {"7", "8"}, {2 * kDays}, {"l@x"}},
     {"0", {}, {}, {}},
     {"1", {}, {}, {}},
     {"2", {}, {0}, {""}},
-    {"0", {"99", "8"}, {1}, {"l@x"}},
-    {"1", {"99", "8"}, {1}, {"l@x"}},  // the unknown person's head-only block takes the list
+    {"0", {"99", "8"}, {kDays}, {"l@x"}},
+    {"1", {"99", "8"}, {kDays}, {"l@x"}},  // the unknown person's head-only block takes the list
   };
   for (const Case& c : cases) {
     RequestScope scope(QStringLiteral("Format ") + QLatin1String(c.format), c.keys);

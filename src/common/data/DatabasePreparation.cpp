@@ -324,8 +324,8 @@ void Step132()
 }
 
 // The month tables are read person by person and date by date; an index on
-// the two serves those reads. A table made since the last start gets it at
-// the next one.
+// the two serves those reads. New tables are made with it; older ones get it
+// here.
 void IndexMonthTables()
 {
   CDbTable tables;
