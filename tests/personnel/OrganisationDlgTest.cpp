@@ -14,6 +14,7 @@
 #include "personnel/OrganisationValues.h"
 #include "personnel/PersonnelWindows.h"
 #include "shell/ShellRegistry.h"
+#include "support/GridInput.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/TestDatabase.h"
@@ -88,12 +89,7 @@ protected:
   static QAbstractButton* Button(CMasterDataDlg& dlg, int id) { return static_cast<QAbstractButton*>(dlg.GetDlgItem(id)); }
   static QLineEdit* Edit(CMasterDataDlg& dlg, int id) { return static_cast<QLineEdit*>(dlg.GetDlgItem(id)); }
   static void Type(CMasterDataDlg& dlg, int id, const QString& text) { Edit(dlg, id)->setText(text); }
-  static void SelectCode(CMasterDataDlg& dlg, int code)
-  {
-    for (int row = 0; row < dlg.List().rowCount(); ++row)
-      if (dlg.List().GetCellText(0, row).toInt() == code)
-        dlg.List().setCurrentCell(row, 0);
-  }
+  static void SelectCode(CMasterDataDlg& dlg, int code) { SelectRowOfCode(dlg.List(), code); }
 };
 
 class MemberTest : public OrganisationTest, public ::testing::WithParamInterface<Member> {

@@ -2,6 +2,7 @@
 // stored and loaded back, the checks in their order, overwriting, the
 // list after a save, rights, texts, and what the engine reads.
 
+#include "support/GridInput.h"
 #include "support/Shot.h"
 #include "calc/PlanData.h"
 #include "common/data/DbTable.h"
@@ -45,9 +46,7 @@ protected:
   static void SelectCode(CBreakPlanDlg& dlg, int code)
   {
     dlg.List().setCurrentCell(-1, -1);
-    for (int row = 0; row < dlg.List().rowCount(); ++row)
-      if (dlg.List().GetCellText(0, row).toInt() == code)
-        dlg.List().setCurrentCell(row, 0);
+    SelectRowOfCode(dlg.List(), code);
   }
 
   struct Plan {

@@ -9,6 +9,7 @@
 #include "rules/FunctionCodeDlg.h"
 #include "rules/RulesWindows.h"
 #include "shell/ShellRegistry.h"
+#include "support/GridInput.h"
 #include "support/ModalScript.h"
 #include "support/MessageScript.h"
 #include "support/TestDatabase.h"
@@ -74,9 +75,7 @@ protected:
   static void SelectCode(CFunctionCodeDlg& dlg, int code)
   {
     dlg.List().setCurrentCell(-1, -1);
-    for (int row = 0; row < dlg.List().rowCount(); ++row)
-      if (dlg.List().GetCellText(0, row).toInt() == code)
-        dlg.List().setCurrentCell(row, 0);
+    SelectRowOfCode(dlg.List(), code);
   }
 };
 } // namespace

@@ -13,6 +13,7 @@
 #include "rules/PeriodPlanDlg.h"
 #include "rules/RulesWindows.h"
 #include "shell/ShellRegistry.h"
+#include "support/GridInput.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/TestDatabase.h"
@@ -84,12 +85,7 @@ protected:
     dlg.DayGrid().SetCellText(kColPlan, row, plan);
   }
   static QString Plan(CPeriodPlanDlg& dlg, int row) { return dlg.DayGrid().GetCellText(kColPlan, row); }
-  static void SelectCode(CPeriodPlanDlg& dlg, int code)
-  {
-    for (int row = 0; row < dlg.List().rowCount(); ++row)
-      if (dlg.List().GetCellText(0, row).toInt() == code)
-        dlg.List().setCurrentCell(row, 0);
-  }
+  static void SelectCode(CPeriodPlanDlg& dlg, int code) { SelectRowOfCode(dlg.List(), code); }
   static QString Column(int code, const QString& column)
   {
     return Scalar(QStringLiteral("SELECT `%1` FROM cyclus WHERE code=%2").arg(column).arg(code));

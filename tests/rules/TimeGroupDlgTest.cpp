@@ -16,6 +16,7 @@
 #include "rules/RulesWindows.h"
 #include "rules/TimeGroupDlg.h"
 #include "shell/ShellRegistry.h"
+#include "support/GridInput.h"
 #include "support/Shot.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
@@ -82,12 +83,7 @@ protected:
       entries << Combo(dlg, id)->itemText(i);
     return entries;
   }
-  static void SelectCode(CTimeGroupDlg& dlg, int code)
-  {
-    for (int row = 0; row < dlg.List().rowCount(); ++row)
-      if (dlg.List().GetCellText(0, row).toInt() == code)
-        dlg.List().setCurrentCell(row, 0);
-  }
+  static void SelectCode(CTimeGroupDlg& dlg, int code) { SelectRowOfCode(dlg.List(), code); }
   static QString Column(int code, const QString& column)
   {
     return Scalar(QStringLiteral("SELECT `%1` FROM departm WHERE code=%2").arg(column).arg(code));

@@ -13,3 +13,12 @@ inline void EditGridCell(CGridBase& grid, int column, int row, const QString& te
   record.value[1] = row;
   SendNotify(&grid, NM_GRID_CELLEDITED, record);
 }
+
+// Makes the row whose first column holds code the current one, as a click
+// on it does.
+inline void SelectRowOfCode(CGridBase& list, int code)
+{
+  for (int row = 0; row < list.rowCount(); ++row)
+    if (list.GetCellText(0, row).toInt() == code)
+      list.setCurrentCell(row, 0);
+}

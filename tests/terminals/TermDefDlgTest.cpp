@@ -8,6 +8,7 @@
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
 #include "common/data/TableColumns.h"
+#include "support/GridInput.h"
 #include "support/MessageScript.h"
 #include "support/TestDatabase.h"
 #include "support/TestRights.h"
@@ -74,9 +75,7 @@ protected:
   static void SelectCode(CTermDefDlg& dlg, int code)
   {
     dlg.List().setCurrentCell(-1, -1);
-    for (int row = 0; row < dlg.List().rowCount(); ++row)
-      if (dlg.List().GetCellText(0, row).toInt() == code)
-        dlg.List().setCurrentCell(row, 0);
+    SelectRowOfCode(dlg.List(), code);
   }
   static QStringList ListNames(CTermDefDlg& dlg)
   {
