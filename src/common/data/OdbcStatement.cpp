@@ -19,9 +19,13 @@ constexpr SQLLEN kMaxBoundChars = 4096;
 constexpr SQLLEN kBlockBytes = 1 << 20;
 constexpr SQLLEN kMaxBlockRows = 512;
 
-SQLWCHAR* Wide(const QString& text)
+// Statements, values and names travel as UTF-8, the session's character set:
+// the driver passes them through, where wide ones cost a conversion each.
+SQLCHAR* Narrow(QByteArray& utf8) { return reinterpret_cast<SQLCHAR*>(utf8.data()); }
+
+QString FromNarrow(const SQLCHAR* text, qsizetype length)
 {
-  return reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(reinterpret_cast<const char16_t*>(text.utf16())));
+  return QString::fromUtf8(reinterpret_cast<const char*>(text), length);
 }
 
 QString FromWide(const SQLWCHAR* text, qsizetype length)
@@ -101,8 +105,8 @@ DbError OdbcDiagnose(SQLSMALLINT type, SQLHANDLE handle)
 }
 
 struct COdbcStatement::Column {
-  SQLLEN chars = 0; // per cell, the terminator included
-  std::vector<SQLWCHAR> cells;
+  SQLLEN chars = 0; // bytes per cell, the terminator included
+  std::vector<SQLCHAR> cells;
   std::vector<SQLLEN> indicators;
 };
 
@@ -133,7 +137,7 @@ bool COdbcStatement::BindParameter(SQLUSMALLINT number, const QVariant& value, P
   const SQLHSTMT stmt = m_stmt.Get();
   if (value.isNull()) {
     parameter.indicator = SQL_NULL_DATA;
-    return Check(SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR, 1, 0, nullptr, 0,
+    return Check(SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, 1, 0, nullptr, 0,
                                   &parameter.indicator));
   }
   switch (value.typeId()) {
@@ -150,10 +154,10 @@ bool COdbcStatement::BindParameter(SQLUSMALLINT number, const QVariant& value, P
     return Check(SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_DOUBLE, SQL_DOUBLE, 0, 0, &parameter.real, 0,
                                   nullptr));
   default:
-    parameter.text = value.toString();
-    parameter.indicator = parameter.text.size() * static_cast<SQLLEN>(sizeof(SQLWCHAR));
-    return Check(SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_WCHAR, SQL_WVARCHAR,
-                                  std::max<SQLULEN>(1, parameter.text.size()), 0, Wide(parameter.text),
+    parameter.text = value.toString().toUtf8();
+    parameter.indicator = parameter.text.size();
+    return Check(SQLBindParameter(stmt, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR,
+                                  std::max<SQLULEN>(1, parameter.text.size()), 0, Narrow(parameter.text),
                                   parameter.indicator, &parameter.indicator));
   }
 }
@@ -167,7 +171,8 @@ bool COdbcStatement::Execute(const QString& sql, const SqlParams& params)
   for (qsizetype i = 0; i < params.size(); ++i)
     if (!BindParameter(static_cast<SQLUSMALLINT>(i + 1), params[i], m_parameters[i]))
       return false;
-  const SQLRETURN ret = SQLExecDirectW(m_stmt.Get(), Wide(sql), SQL_NTS);
+  QByteArray text = sql.toUtf8();
+  const SQLRETURN ret = SQLExecDirect(m_stmt.Get(), Narrow(text), static_cast<SQLINTEGER>(text.size()));
   return ret == SQL_NO_DATA || Check(ret);
 }
 
@@ -177,17 +182,17 @@ bool COdbcStatement::DescribeColumns(Snapshot& result, std::vector<Column>& colu
   if (!Check(SQLNumResultCols(m_stmt.Get(), &count)))
     return false;
   for (SQLUSMALLINT i = 1; i <= count; ++i) {
-    SQLWCHAR name[512] = {};
+    SQLCHAR name[512] = {};
     SQLSMALLINT nameLength = 0, type = 0, decimals = 0, nullable = 0;
     SQLULEN size = 0;
     SQLLEN displaySize = 0;
-    if (!Check(SQLDescribeColW(m_stmt.Get(), i, name, 512, &nameLength, &type, &size, &decimals, &nullable))
-        || !Check(SQLColAttributeW(m_stmt.Get(), i, SQL_DESC_DISPLAY_SIZE, nullptr, 0, nullptr, &displaySize)))
+    if (!Check(SQLDescribeCol(m_stmt.Get(), i, name, 512, &nameLength, &type, &size, &decimals, &nullable))
+        || !Check(SQLColAttribute(m_stmt.Get(), i, SQL_DESC_DISPLAY_SIZE, nullptr, 0, nullptr, &displaySize)))
       return false;
-    result.AddColumn(FromWide(name, std::min<qsizetype>(nameLength, 511)), type);
+    result.AddColumn(FromNarrow(name, std::min<qsizetype>(nameLength, 511)), type, size);
     Column column;
-    // Room for characters outside the BMP (two units each) and the terminator.
-    column.chars = displaySize > 0 && displaySize <= kMaxBoundChars ? std::max(kMinCellChars, 2 * displaySize + 1) : 0;
+    // Room for four bytes a character and the terminator.
+    column.chars = displaySize > 0 && displaySize <= kMaxBoundChars ? std::max(kMinCellChars, 4 * displaySize + 1) : 0;
     columns.push_back(std::move(column));
   }
   return true;
@@ -208,7 +213,7 @@ bool COdbcStatement::FetchBlocks(Snapshot& result, std::vector<Column>& columns)
 {
   SQLLEN rowBytes = 0;
   for (const Column& column : columns)
-    rowBytes += column.chars * static_cast<SQLLEN>(sizeof(SQLWCHAR));
+    rowBytes += column.chars;
   const SQLLEN rows = std::clamp<SQLLEN>(kBlockBytes / std::max<SQLLEN>(rowBytes, 1), 1, kMaxBlockRows);
   SQLULEN fetched = 0;
   std::vector<SQLUSMALLINT> status(rows);
@@ -230,8 +235,8 @@ bool COdbcStatement::FetchBlocks(Snapshot& result, std::vector<Column>& columns)
     Column& column = columns[i];
     column.cells.resize(column.chars * rows);
     column.indicators.resize(rows);
-    if (!Check(SQLBindCol(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_C_WCHAR, column.cells.data(),
-                          column.chars * static_cast<SQLLEN>(sizeof(SQLWCHAR)), column.indicators.data())))
+    if (!Check(SQLBindCol(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_C_CHAR, column.cells.data(), column.chars,
+                          column.indicators.data())))
       return false;
   }
   for (;;) {
@@ -251,9 +256,9 @@ bool COdbcStatement::FetchBlocks(Snapshot& result, std::vector<Column>& columns)
           values.emplace_back();
           continue;
         }
-        if (indicator == SQL_NO_TOTAL || indicator >= column.chars * static_cast<SQLLEN>(sizeof(SQLWCHAR)))
+        if (indicator == SQL_NO_TOTAL || indicator >= column.chars)
           return Fail(QStringLiteral("01004"), QStringLiteral("a value is longer than its column's size"));
-        values.emplace_back(FromWide(column.cells.data() + row * column.chars, indicator / sizeof(SQLWCHAR)));
+        values.emplace_back(FromNarrow(column.cells.data() + row * column.chars, indicator));
       }
       result.rows.push_back(std::move(values));
     }
@@ -279,12 +284,13 @@ bool COdbcStatement::FetchRows(Snapshot& result)
 
 bool COdbcStatement::ReadText(SQLUSMALLINT column, std::optional<QString>& value)
 {
-  QString text;
-  SQLWCHAR buffer[1024];
+  // Pieces may split a character: decoded once, whole.
+  QByteArray text;
+  SQLCHAR buffer[4096];
   constexpr auto kBufferBytes = static_cast<SQLLEN>(sizeof buffer);
   for (;;) {
     SQLLEN indicator = 0;
-    const SQLRETURN ret = SQLGetData(m_stmt.Get(), column, SQL_C_WCHAR, buffer, kBufferBytes, &indicator);
+    const SQLRETURN ret = SQLGetData(m_stmt.Get(), column, SQL_C_CHAR, buffer, kBufferBytes, &indicator);
     if (ret == SQL_NO_DATA) // the last piece was read before
       break;
     if (!Check(ret))
@@ -294,10 +300,10 @@ bool COdbcStatement::ReadText(SQLUSMALLINT column, std::optional<QString>& value
       return true;
     }
     const bool truncated = indicator == SQL_NO_TOTAL || indicator >= kBufferBytes;
-    text += FromWide(buffer, truncated ? std::size(buffer) - 1 : indicator / sizeof(SQLWCHAR));
+    text.append(reinterpret_cast<const char*>(buffer), truncated ? kBufferBytes - 1 : indicator);
     if (!truncated)
       break;
   }
-  value = text;
+  value = QString::fromUtf8(text);
   return true;
 }

@@ -5,6 +5,7 @@
 
 #include "common/data/Database.h"
 
+#include <QByteArray>
 #include <sql.h>
 
 // One ODBC handle, freed when its owner goes.
@@ -48,7 +49,7 @@ public:
 private:
   // A bound value, kept alive until the statement ran.
   struct Parameter {
-    QString text;
+    QByteArray text; // UTF-8
     qint64 integer = 0;
     double real = 0;
     SQLLEN indicator = 0;
