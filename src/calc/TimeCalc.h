@@ -11,6 +11,7 @@
 #include "calc/CalcCache.h"
 #include "calc/CarriedAccount.h"
 #include "calc/DayEvaluation.h"
+#include "calc/DayRowStore.h"
 #include "calc/DayResult.h"
 #include "calc/FlexSlot.h"
 #include "calc/HolidayList.h"
@@ -181,6 +182,7 @@ public:
   void ApplyAccountCorrections(CDayResult* record, const QString& date);
   // One project day row per split of the day, reusing the day's rows.
   void WriteProjectRows(const QString& date);
+  void RemoveProjectRows(const QString& cardNr, const QString& date);
   // The time accounts' factors, once per object.
   void LoadFactors();
   void SetCurrentCostAndProject(const QString& cost, const QString& project)
@@ -355,6 +357,8 @@ private:
   FieldValues DayRowValues(const CDayResult& record, bool flexUsed) const;
   void BookVacationChange(const CDayResult& record, const QString& date, double change, double amount, bool planned);
   void WriteFlexRow(const QString& cardNr, const QString& date);
+  // The run's store of day rows, or the given one for a write outside a run.
+  CDayRowStore& DayRows(std::optional<CDayRowStore>& own);
   void WriteMonthEnd(const CDayResult& month, const QString& yearMonth);
   // The week's tiers post with the current split and count a flag digit 1..9
   // as checked; the month's post into the record alone, checked by a "1".
@@ -418,6 +422,7 @@ private:
   std::vector<CAbsenceEntry> m_absences;
   std::vector<CCarriedAccount> m_carriedAccounts;
   CCalcCache m_cache;
+  CDayRowStore* m_pDayRows = nullptr; // while a run goes on
   std::vector<int16_t> m_absenceCodes;   // the day's absence codes
   std::vector<int16_t> m_absenceMinutes; // and their minutes
 

@@ -14,6 +14,7 @@
 #include "platform/Journal.h"
 #include "platform/MessageBox.h"
 
+#include <QScopeGuard>
 #include <cstdlib>
 
 namespace {
@@ -137,6 +138,9 @@ int CTimeCalc::Calc(const QString& from, const QString& to, const QString& perso
   RaiseToLockedPeriod(period.first, limit);
   // The days' writes reach the disk together, not one by one.
   CDbTransaction batch;
+  CDayRowStore dayRows;
+  m_pDayRows = &dayRows;
+  const auto runEnds = qScopeGuard([this] { m_pDayRows = nullptr; });
   LoadStartValues(period, person, limit);
   RunDayLoop(period, person);
   CloseMasterTables();

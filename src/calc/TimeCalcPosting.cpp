@@ -161,25 +161,37 @@ void CTimeCalc::WriteProjectRows(const QString& date)
     return;
   if (!table.Open(name) && !table.CreateTable(name, GetTableFields(name), GetTableIndexes(name)))
     return;
+  std::optional<CDayRowStore> own;
+  CDayRowStore::Table* rows =
+      DayRows(own).Rows(name, PersonKeyEquals(QStringLiteral("cardnr"), m_person.fileNr), QStringLiteral("rec_num"));
+  if (!rows)
+    return;
   // The day's rows are reused in rec_num order, one per split; the rest go.
-  CDbTransaction transaction;
-  bool row = table.Query(QStringLiteral("select rec_num from ") + name + QStringLiteral(" where ")
-                             + PersonKeyEquals(QStringLiteral("cardnr"), m_person.fileNr)
-                             + QStringLiteral(" and datum=") + date + QStringLiteral(" order by rec_num"),
-                         true)
-             && !table.NotFound();
+  const std::vector<CDayRowStore::Row*> stored = rows->OfDate(date);
+  auto next = stored.begin();
   for (const CDayResult& split : m_splits) {
     FieldValues values = ProjectRowValues(split);
-    if (row) {
-      table.UpdateRow(values);
-      row = table.Next();
+    if (next != stored.end()) {
+      rows->Update(**next++, values);
       continue;
     }
     values.emplace_back(QStringLiteral("CardNr"), m_person.fileNr);
     values.emplace_back(QStringLiteral("Datum"), date);
-    table.AppendRow(values);
+    rows->Append(values);
   }
-  for (; row; row = table.Next())
-    table.Delete(true);
-  transaction.Commit();
+  for (; next != stored.end(); ++next)
+    rows->Remove(**next);
+}
+
+// A day without splits keeps no project rows.
+void CTimeCalc::RemoveProjectRows(const QString& cardNr, const QString& date)
+{
+  const QString name = MonthTableName(QStringLiteral("cj"), date);
+  if (!IsPlainInteger(date) || !m_cache.TableExists(name))
+    return;
+  std::optional<CDayRowStore> own;
+  if (CDayRowStore::Table* rows =
+          DayRows(own).Rows(name, PersonKeyEquals(QStringLiteral("cardnr"), cardNr), QStringLiteral("rec_num")))
+    for (CDayRowStore::Row* row : rows->OfDate(date))
+      rows->Remove(*row);
 }

@@ -8,6 +8,7 @@
 #include "common/data/GeneralOptions.h"
 #include "common/data/TableColumns.h"
 #include "common/format/NumberFormat.h"
+#include "common/format/TextUtil.h"
 
 #include <array>
 
@@ -18,13 +19,27 @@ constexpr int kFlexSlots = 20;
 
 double FieldDouble(CDbTable& row, const QString& column) { return row.GetField(column).toDouble(); }
 
+using StoredRows = CDayRowStore::Table;
+using StoredRow = CDayRowStore::Row;
+
+int RowInt(const StoredRows& rows, const StoredRow& row, const QString& column)
+{
+  return LeadingInt(rows.Field(row, column));
+}
+
+double RowDouble(const StoredRows& rows, const StoredRow& row, const QString& column)
+{
+  return rows.Field(row, column).toDouble();
+}
+
 // The carried accounts' values as a row holds them.
-std::vector<double> CarriedValuesOfRow(CDbTable& row, const std::vector<CCarriedAccount>& accounts)
+std::vector<double> CarriedValuesOfRow(const StoredRows& rows, const StoredRow& row,
+                                       const std::vector<CCarriedAccount>& accounts)
 {
   std::vector<double> values;
   for (const CCarriedAccount& account : accounts)
-    values.push_back(account.timeFlag ? FieldInt(row, NumberedColumn("Time", account.index + 1))
-                                      : FieldDouble(row, NumberedColumn("Count", account.index + 1)));
+    values.push_back(account.timeFlag ? RowInt(rows, row, NumberedColumn("Time", account.index + 1))
+                                      : RowDouble(rows, row, NumberedColumn("Count", account.index + 1)));
   return values;
 }
 
@@ -41,14 +56,15 @@ struct StoredDay {
   std::vector<double> carried;
 };
 
-StoredDay ReadStoredDay(CDbTable& row, const CDayResult& record, const std::vector<CCarriedAccount>& accounts)
+StoredDay ReadStoredDay(const StoredRows& rows, const StoredRow& row, const CDayResult& record,
+                        const std::vector<CCarriedAccount>& accounts)
 {
   StoredDay stored;
   stored.found = true;
-  stored.recNo = row.GetRecNo();
-  stored.hard13 = FieldInt(row, QStringLiteral("Hard13"));
-  stored.soll = FieldInt(row, QStringLiteral("Soll"));
-  const QString hard5 = row.GetField(QStringLiteral("Hard5"));
+  stored.recNo = row.recNo;
+  stored.hard13 = RowInt(rows, row, QStringLiteral("Hard13"));
+  stored.soll = RowInt(rows, row, QStringLiteral("Soll"));
+  const QString hard5 = rows.Field(row, QStringLiteral("Hard5"));
   const double number = hard5.toDouble();
   const double vacation = record.Hard[4];
   stored.vacation = number;
@@ -56,7 +72,7 @@ StoredDay ReadStoredDay(CDbTable& row, const CDayResult& record, const std::vect
   stored.planned = hard5.startsWith(QLatin1Char('P')) || hard5.startsWith(QLatin1Char('H'));
   // A full day that became a half one changes by half a day too.
   stored.halfDay = hard5.startsWith(QLatin1Char('H')) || (number > 0 && number < 1) || (vacation > 0 && vacation < 1);
-  stored.carried = CarriedValuesOfRow(row, accounts);
+  stored.carried = CarriedValuesOfRow(rows, row, accounts);
   return stored;
 }
 
@@ -107,11 +123,17 @@ void CTimeCalc::WriteDayRow(const CDayResult& record, const QString& date, int* 
   CDbTable table;
   if (!ValidDay(cardNr, date) || !OpenOrCreateTable(table, MonthTableName(QStringLiteral("ct"), date)))
     return;
+  std::optional<CDayRowStore> own;
+  StoredRows* rows = DayRows(own).Rows(table.TableName(), PersonKeyEquals(QStringLiteral("cardnr"), cardNr),
+                                       QStringLiteral("cardnr,datum,correction,rec_num"));
+  if (!rows)
+    return;
+  StoredRow* row = rows->First(date);
   StoredDay stored;
-  if (table.SeekKey(cardNr, date)) {
-    stored = ReadStoredDay(table, record, m_carriedAccounts);
+  if (row) {
+    stored = ReadStoredDay(*rows, *row, record, m_carriedAccounts);
     const int savedTime = m_bNoBalance ? static_cast<int>(record.Hard[7]) : m_carried.savedTimeSum;
-    m_nSavedTimeCorrection = savedTime - FieldInt(table, QStringLiteral("Hard8"));
+    m_nSavedTimeCorrection = savedTime - RowInt(*rows, *row, QStringLiteral("Hard8"));
   } else {
     stored.vacationChanged = record.Hard[4] != 0;
     stored.halfDay = record.Hard[4] == 0.5;
@@ -137,33 +159,33 @@ void CTimeCalc::WriteDayRow(const CDayResult& record, const QString& date, int* 
   // The row is written whole: a new one in one INSERT, a stored one in one UPDATE.
   const bool flexUsed = m_flex[0].code != 0;
   FieldValues values = DayRowValues(record, flexUsed);
-  if (stored.found) {
-    table.UpdateRow(values);
+  if (row) {
+    rows->Update(*row, values);
   } else {
     values.emplace_back(QStringLiteral("all"), QStringLiteral("F"));
     values.emplace_back(QStringLiteral("Datum"), date);
     values.emplace_back(QStringLiteral("correction"), QStringLiteral("F"));
     values.emplace_back(QStringLiteral("CardNr"), cardNr);
-    table.AppendRow(values);
+    rows->Append(values);
   }
 
-  if (!m_splits.empty()) {
+  if (!m_splits.empty())
     WriteProjectRows(date);
-  } else {
-    CDbTable projects;
-    if (projects.Open(MonthTableName(QStringLiteral("cj"), date)))
-      projects.ExecuteSql(QStringLiteral("delete from ") + projects.TableName() + QStringLiteral(" where ")
-                          + PersonKeyEquals(QStringLiteral("cardnr"), cardNr) + QStringLiteral(" AND datum=")
-                          + SqlLiteral(date));
-  }
+  else
+    RemoveProjectRows(cardNr, date);
 
-  if (!table.SeekKey(cardNr, date)) {
+  if (const StoredRow* written = rows->First(date); !written) {
     if (changeFlag)
       *changeFlag = 1;
-  } else if (changeFlag && *changeFlag != 0 && stored.carried != CarriedValuesOfRow(table, m_carriedAccounts)) {
+  } else if (changeFlag && *changeFlag != 0 && stored.carried != CarriedValuesOfRow(*rows, *written, m_carriedAccounts)) {
     *changeFlag = 0;
   }
   WriteFlexRow(cardNr, date);
+}
+
+CDayRowStore& CTimeCalc::DayRows(std::optional<CDayRowStore>& own)
+{
+  return m_pDayRows ? *m_pDayRows : own.emplace();
 }
 
 // The day's vacation value changed (days or hours): taken grows or shrinks
@@ -194,12 +216,19 @@ void CTimeCalc::WriteFlexRow(const QString& cardNr, const QString& date)
 {
   CDbTable table;
   const QString name = MonthTableName(QStringLiteral("fc"), date);
-  if (m_flex[0].code == 0) {
-    if (m_cache.TableExists(name) && table.Open(name) && table.SeekKey(cardNr, date))
-      table.Delete(true);
+  const bool used = m_flex[0].code != 0;
+  if (used ? !OpenOrCreateTable(table, name) : !m_cache.TableExists(name))
+    return;
+  std::optional<CDayRowStore> own;
+  StoredRows* rows = DayRows(own).Rows(name, PersonKeyEquals(QStringLiteral("cardnr"), cardNr),
+                                       QStringLiteral("cardnr,datum,rec_num"));
+  StoredRow* row = rows ? rows->First(date) : nullptr;
+  if (!used) {
+    if (row)
+      rows->Remove(*row);
     return;
   }
-  if (!OpenOrCreateTable(table, name))
+  if (!rows)
     return;
   FieldValues values;
   int k = 0;
@@ -215,13 +244,13 @@ void CTimeCalc::WriteFlexRow(const QString& cardNr, const QString& date)
     values.emplace_back(NumberedColumn("flex", k), OneDecimalText(0));
     values.emplace_back(NumberedColumn("name", k), QStringLiteral("0"));
   }
-  if (table.SeekKey(cardNr, date)) {
-    table.UpdateRow(values);
+  if (row) {
+    rows->Update(*row, values);
     return;
   }
   values.emplace_back(QStringLiteral("Datum"), date);
   values.emplace_back(QStringLiteral("CardNr"), cardNr);
-  table.AppendRow(values);
+  rows->Append(values);
 }
 
 void CTimeCalc::UpdateCheckedAccounts(const QString& date, int recNo, const CDayResult& record)

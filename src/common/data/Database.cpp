@@ -155,13 +155,13 @@ bool DbError::IsMissingTable() const
   return nativeCode == 1146 || nativeCode == 1103 || sqlState == QLatin1String("42S02");
 }
 
-void Snapshot::AddColumn(const QString& name, short sqlType)
+void Snapshot::AddColumn(const QString& name, short sqlType, qulonglong size)
 {
   // With two equal names the first wins, as a lookup by name would find it.
   const QString lower = name.toLower();
   if (!m_byLowerName.contains(lower))
     m_byLowerName.insert(lower, static_cast<int>(columns.size()));
-  columns.push_back({name, sqlType});
+  columns.push_back({name, sqlType, size});
 }
 
 int Snapshot::ColumnIndex(const QString& name) const { return m_byLowerName.value(name.toLower(), -1); }
@@ -340,9 +340,39 @@ void CDatabase::ForgetCatalog()
   ++m_nCatalogChanges;
 }
 
+void CDatabase::AddHeldWrites(CHeldWrites* writes)
+{
+  const std::lock_guard guard(m_lock);
+  m_heldWrites.push_back(writes);
+}
+
+void CDatabase::RemoveHeldWrites(CHeldWrites* writes)
+{
+  const std::lock_guard guard(m_lock);
+  std::erase(m_heldWrites, writes);
+}
+
+// Plain reads and writes of other tables leave held writes where they are;
+// anything else may see them or must come after them.
+void CDatabase::SendHeldWritesFor(const QString& sql)
+{
+  if (m_heldWrites.empty() || m_bSendingHeldWrites)
+    return;
+  static const QStringList plain{QStringLiteral("SELECT"), QStringLiteral("INSERT"),   QStringLiteral("UPDATE"),
+                                 QStringLiteral("DELETE"), QStringLiteral("REPLACE"),  QStringLiteral("DESCRIBE"),
+                                 QStringLiteral("DESC"),   QStringLiteral("SHOW")};
+  const bool other = !plain.contains(FirstWord(sql));
+  m_bSendingHeldWrites = true;
+  for (CHeldWrites* writes : std::vector<CHeldWrites*>(m_heldWrites))
+    if (other || writes->NamesTable(sql))
+      writes->SendHeldWrites();
+  m_bSendingHeldWrites = false;
+}
+
 bool CDatabase::Run(const QString& sql, const SqlParams& params, Snapshot* result, DbError* error)
 {
   const std::lock_guard guard(m_lock);
+  SendHeldWritesFor(sql);
   DbError failure;
   bool ok = false;
   if (m_bTransactionLost) { // the rest of its statements must not go to a new session

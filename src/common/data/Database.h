@@ -28,6 +28,7 @@ using SqlParams = QVariantList;
 struct SnapshotColumn {
   QString name;
   short sqlType = 0;
+  qulonglong size = 0; // characters of a text column, digits of a number
 };
 
 // All rows of one query, fetched as text as the driver delivers them.
@@ -35,11 +36,22 @@ struct Snapshot {
   std::vector<SnapshotColumn> columns;
   std::vector<std::vector<std::optional<QString>>> rows;
 
-  void AddColumn(const QString& name, short sqlType);
+  void AddColumn(const QString& name, short sqlType, qulonglong size = 0);
   int ColumnIndex(const QString& name) const; // -1 when absent, case-insensitive
 
 private:
   QHash<QString, int> m_byLowerName; // readers ask by name thousands of times
+};
+
+// Writes that a cache of rows holds back and sends together. The connection
+// has them sent before any statement that names one of their tables, ends
+// or marks a transaction, or changes the catalog, so no statement ever sees
+// the tables without them.
+class CHeldWrites {
+public:
+  virtual ~CHeldWrites() = default;
+  virtual bool NamesTable(const QString& sql) const = 0; // the statement names one of the tables
+  virtual void SendHeldWrites() = 0;
 };
 
 class CDatabase {
@@ -79,6 +91,10 @@ public:
   // Held across statements that belong together (INSERT and LAST_INSERT_ID).
   std::recursive_mutex& Lock() { return m_lock; }
 
+  // The holder keeps the connection lock while it holds writes back.
+  void AddHeldWrites(CHeldWrites* writes);
+  void RemoveHeldWrites(CHeldWrites* writes);
+
 private:
   friend class CDbTransaction;
   struct Handles;
@@ -91,6 +107,7 @@ private:
   bool PrepareSession(QString* error);
   void NoteDatabase(); // keeps the database in use in the stored connection string
   void ForgetCatalog();
+  void SendHeldWritesFor(const QString& sql);
 
   Handles* m_pHandles;
   mutable std::recursive_mutex m_lock;
@@ -101,6 +118,8 @@ private:
   QHash<QString, QStringList> m_tables;         // existing tables and their columns
   quint64 m_nCatalogChanges = 0;
   QHash<QString, quint64> m_tableChanges;
+  std::vector<CHeldWrites*> m_heldWrites;
+  bool m_bSendingHeldWrites = false;
 };
 
 extern CDatabase theDatabase;

@@ -136,6 +136,8 @@ bool CDbTable::Query(const QString& sql, bool lower)
 
 bool CDbTable::ExecuteSql(const QString& sql) { return Run(sql, {}); }
 
+bool CDbTable::ExecuteSql(const QString& sql, const SqlParams& params) { return Run(sql, params); }
+
 bool CDbTable::Run(const QString& sql, const SqlParams& params, int expectedNative)
 {
   m_strLastSql = sql;

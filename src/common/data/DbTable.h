@@ -27,6 +27,7 @@ public:
   void Close();
   bool Query(const QString& sql, bool lower);
   bool ExecuteSql(const QString& sql);
+  bool ExecuteSql(const QString& sql, const SqlParams& params); // the values bound to its "?"
   bool Describe(const QString& name);
   bool Exists();
   bool CreateTable(const QString& name, const FieldDef* columns, const IndexDef* tags = nullptr);

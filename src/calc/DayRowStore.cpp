@@ -1,0 +1,384 @@
+#include "calc/DayRowStore.h"
+
+#include <QVariant>
+#include <algorithm>
+#include <climits>
+#include <sql.h>
+#include <sqlucode.h>
+
+namespace {
+// Keeps one statement's bound values well below what the server accepts.
+constexpr qsizetype kMostParams = 30000;
+
+bool IsTextType(short type)
+{
+  return type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_WCHAR || type == SQL_WVARCHAR;
+}
+
+// The text a read of the column gives back after the value was written into
+// it (the session's loose mode cuts and converts); none when that cannot be
+// told here, and the write goes to the table at once.
+std::optional<std::optional<QString>> StoredText(const SnapshotColumn& column, const QVariant& value)
+{
+  if (value.isNull())
+    return std::optional<QString>();
+  QString text;
+  switch (value.typeId()) {
+  case QMetaType::QString:
+    text = value.toString();
+    break;
+  case QMetaType::Bool:
+  case QMetaType::Int:
+  case QMetaType::UInt:
+  case QMetaType::LongLong:
+    text = QString::number(value.toLongLong());
+    break;
+  default:
+    return std::nullopt;
+  }
+  // Only printable ASCII is the same in every character set.
+  if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() > 0x7e; }))
+    return std::nullopt;
+  if (IsTextType(column.sqlType)) {
+    QString kept = text.left(static_cast<qsizetype>(column.size));
+    if (column.sqlType == SQL_CHAR || column.sqlType == SQL_WCHAR) // CHAR drops trailing spaces
+      while (kept.endsWith(QLatin1Char(' ')))
+        kept.chop(1);
+    return std::optional<QString>(kept);
+  }
+  bool number = false;
+  const qlonglong integer = text.toLongLong(&number);
+  if (!number || !IsPlainInteger(text))
+    return std::nullopt;
+  if (column.sqlType == SQL_BIGINT || (column.sqlType == SQL_INTEGER && integer >= INT_MIN && integer <= INT_MAX))
+    return std::optional<QString>(QString::number(integer));
+  return std::nullopt;
+}
+
+QVariant Bound(const std::optional<QString>& value) { return value ? QVariant(*value) : QVariant(); }
+
+QString Quoted(const QString& column) { return QLatin1Char('`') + column + QLatin1Char('`'); }
+
+// Rows that one statement can write: the first and those with its columns
+// (only those right after it, when adjacentOnly), at most the given number
+// and as many as fit.
+std::vector<CDayRowStore::Row*> TakeSameColumns(std::vector<CDayRowStore::Row*>& rows, bool adjacentOnly,
+                                                qsizetype most)
+{
+  std::vector<CDayRowStore::Row*> taken;
+  const std::vector<int> columns = rows.front()->held;
+  most = std::min(most, std::max<qsizetype>(1, kMostParams / std::max<qsizetype>(1, columns.size())));
+  for (auto it = rows.begin(); it != rows.end() && static_cast<qsizetype>(taken.size()) < most;) {
+    if ((*it)->held == columns) {
+      taken.push_back(*it);
+      it = rows.erase(it);
+    } else if (adjacentOnly) {
+      break;
+    } else {
+      ++it;
+    }
+  }
+  return taken;
+}
+
+QString RecNoList(const std::vector<CDayRowStore::Row*>& rows)
+{
+  QStringList numbers;
+  for (const CDayRowStore::Row* row : rows)
+    numbers << QString::number(row->recNo);
+  return numbers.join(QLatin1Char(','));
+}
+} // namespace
+
+CDayRowStore::CDayRowStore(CDatabase& database) : m_database(database), m_lock(database.Lock())
+{
+  m_database.AddHeldWrites(this);
+}
+
+CDayRowStore::~CDayRowStore()
+{
+  SendHeldWrites();
+  m_database.RemoveHeldWrites(this);
+}
+
+CDayRowStore::Table* CDayRowStore::Rows(const QString& table, const QString& where, const QString& order)
+{
+  Table& rows = m_tables[table.toLower()];
+  if (rows.m_strWhere != where || rows.m_strOrder != order || rows.m_bStale
+      || rows.m_nChanges != m_database.ChangeCount(table)) {
+    Send(rows);
+    rows.m_pStore = this;
+    rows.m_strName = table.toLower();
+    rows.m_strWhere = where;
+    rows.m_strOrder = order;
+    if (!rows.Load(m_database))
+      return nullptr;
+  }
+  return &rows;
+}
+
+bool CDayRowStore::NamesTable(const QString& sql) const
+{
+  return std::any_of(m_tables.cbegin(), m_tables.cend(), [&sql](const auto& entry) {
+    return entry.second.HasHeldWrites() && sql.contains(entry.first, Qt::CaseInsensitive);
+  });
+}
+
+void CDayRowStore::SendHeldWrites()
+{
+  for (auto& entry : m_tables)
+    Send(entry.second);
+}
+
+// Changed rows first, then new ones, then the deletions, all or none of them.
+void CDayRowStore::Send(Table& table)
+{
+  if (m_bSending || !table.HasHeldWrites())
+    return;
+  std::vector<Row*> updates, inserts, deletes;
+  for (Row& row : table.m_rows) {
+    if (row.recNo == 0 && !row.removed)
+      inserts.push_back(&row);
+    else if (row.recNo > 0 && row.removed)
+      deletes.push_back(&row);
+    else if (row.recNo > 0 && !row.held.empty())
+      updates.push_back(&row);
+  }
+  m_bSending = true; // the statements below must not send the table again
+  CDbTransaction transaction(m_database);
+  const bool sent = SendUpdates(table, updates) && SendInserts(table, inserts) && SendDeletes(table, deletes)
+                    && transaction.Commit();
+  m_bSending = false;
+  table.m_nChanges = m_database.ChangeCount(table.m_strName);
+  if (!sent) {
+    table.m_bStale = true;
+    return;
+  }
+  for (Row& row : table.m_rows)
+    row.held.clear();
+  for (Row* row : deletes)
+    row->recNo = -1; // gone from the table
+}
+
+bool CDayRowStore::SendUpdates(Table& table, std::vector<Row*>& rows)
+{
+  while (!rows.empty()) {
+    const std::vector<Row*> same = TakeSameColumns(rows, false, kMostParams);
+    QStringList assignments;
+    SqlParams params;
+    for (const int column : same.front()->held) {
+      QString cases;
+      for (const Row* row : same) {
+        cases += QStringLiteral(" WHEN %1 THEN ?").arg(row->recNo);
+        params << Bound(row->values[column]);
+      }
+      const QString name = Quoted(table.m_columns.columns[column].name);
+      assignments << name + QStringLiteral("=CASE rec_num") + cases + QStringLiteral(" END");
+    }
+    CDbTable writer(&m_database);
+    if (!writer.ExecuteSql(QStringLiteral("UPDATE ") + table.m_strName + QStringLiteral(" SET ")
+                               + assignments.join(QLatin1Char(',')) + QStringLiteral(" WHERE rec_num IN (")
+                               + RecNoList(same) + QLatin1Char(')'),
+                           params))
+      return false;
+  }
+  return true;
+}
+
+bool CDayRowStore::SendInserts(Table& table, std::vector<Row*>& rows)
+{
+  const int step = rows.size() > 1 ? IdStep() : 1;
+  while (!rows.empty()) {
+    const std::vector<Row*> same = TakeSameColumns(rows, true, step == 0 ? 1 : kMostParams);
+    QStringList names;
+    for (const int column : same.front()->held)
+      names << Quoted(table.m_columns.columns[column].name);
+    const QString marks = QLatin1Char('(') + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                          + QLatin1Char(')');
+    QStringList tuples;
+    SqlParams params;
+    for (const Row* row : same) {
+      tuples << marks;
+      for (const int column : row->held)
+        params << Bound(row->values[column]);
+    }
+    CDbTable writer(&m_database);
+    if (!writer.ExecuteSql(QStringLiteral("INSERT INTO ") + table.m_strName + QLatin1Char('(') + names.join(QLatin1Char(','))
+                               + QStringLiteral(") VALUES ") + tuples.join(QLatin1Char(',')),
+                           params)
+        || !writer.ReadLastInsertId() || writer.GetRecNo() <= 0)
+      return false;
+    const int recNoColumn = table.Column(QStringLiteral("rec_num"));
+    for (size_t i = 0; i < same.size(); ++i) {
+      same[i]->recNo = writer.GetRecNo() + static_cast<int>(i) * step;
+      if (recNoColumn >= 0)
+        same[i]->values[recNoColumn] = QString::number(same[i]->recNo);
+    }
+  }
+  return true;
+}
+
+bool CDayRowStore::SendDeletes(const Table& table, const std::vector<Row*>& rows)
+{
+  CDbTable writer(&m_database);
+  return rows.empty()
+         || writer.ExecuteSql(QStringLiteral("DELETE FROM ") + table.m_strName + QStringLiteral(" WHERE rec_num IN (")
+                              + RecNoList(rows) + QLatin1Char(')'));
+}
+
+// One INSERT's rows get numbers one increment apart, unless the server may
+// interleave them with other sessions' rows.
+int CDayRowStore::IdStep()
+{
+  if (!m_idStep) {
+    Snapshot settings;
+    const bool read =
+        m_database.Query(QStringLiteral("SELECT @@innodb_autoinc_lock_mode, @@auto_increment_increment"), settings)
+        && !settings.rows.empty();
+    const int lockMode = read ? settings.rows[0][0].value_or(QString()).toInt() : 2;
+    m_idStep = lockMode < 2 ? std::max(1, settings.rows[0][1].value_or(QString()).toInt()) : 0;
+  }
+  return *m_idStep;
+}
+
+bool CDayRowStore::Table::Load(CDatabase& database)
+{
+  m_rows.clear();
+  m_bStale = true;
+  Snapshot result;
+  if (!database.Query(QStringLiteral("select * from ") + m_strName + QStringLiteral(" where ") + m_strWhere
+                          + QStringLiteral(" order by ") + m_strOrder,
+                      result))
+    return false;
+  m_nChanges = database.ChangeCount(m_strName);
+  m_columns = Snapshot{};
+  for (const SnapshotColumn& column : result.columns)
+    m_columns.AddColumn(column.name, column.sqlType, column.size);
+  m_nDateColumn = Column(QStringLiteral("datum"));
+  const int recNoColumn = Column(QStringLiteral("rec_num"));
+  for (auto& values : result.rows) {
+    Row row;
+    row.recNo = recNoColumn < 0 ? -1 : values[recNoColumn].value_or(QString()).toInt();
+    row.values = std::move(values);
+    m_rows.push_back(std::move(row));
+  }
+  m_bStale = false;
+  return true;
+}
+
+bool CDayRowStore::Table::HasHeldWrites() const
+{
+  return std::any_of(m_rows.cbegin(), m_rows.cend(), [](const Row& row) {
+    return row.removed ? row.recNo > 0 : !row.held.empty();
+  });
+}
+
+int CDayRowStore::Table::Column(const QString& name) const
+{
+  return m_columns.ColumnIndex(CDbTable::MapColumnName(name));
+}
+
+std::vector<CDayRowStore::Row*> CDayRowStore::Table::OfDate(const QString& date)
+{
+  std::vector<Row*> rows;
+  for (Row& row : m_rows)
+    if (!row.removed && m_nDateColumn >= 0 && row.values[m_nDateColumn].value_or(QString()) == date)
+      rows.push_back(&row);
+  return rows;
+}
+
+CDayRowStore::Row* CDayRowStore::Table::First(const QString& date)
+{
+  const std::vector<Row*> rows = OfDate(date);
+  return rows.empty() ? nullptr : rows.front();
+}
+
+QString CDayRowStore::Table::Field(const Row& row, const QString& column) const
+{
+  const int index = Column(column);
+  return index < 0 ? QString() : row.values[index].value_or(QString());
+}
+
+void CDayRowStore::Table::Update(Row& row, const FieldValues& values)
+{
+  std::vector<std::pair<int, std::optional<QString>>> kept;
+  for (const auto& [name, value] : values) {
+    const int column = Column(name);
+    const auto text = column < 0 ? std::nullopt : StoredText(m_columns.columns[column], value);
+    if (!text) {
+      UpdateNow(row, values);
+      return;
+    }
+    kept.emplace_back(column, *text);
+  }
+  for (auto& [column, text] : kept) {
+    row.values[column] = std::move(text);
+    if (std::find(row.held.begin(), row.held.end(), column) == row.held.end())
+      row.held.push_back(column);
+  }
+}
+
+void CDayRowStore::Table::Append(const FieldValues& values)
+{
+  Row row;
+  row.values.resize(m_columns.columns.size());
+  for (const auto& [name, value] : values) {
+    const int column = Column(name);
+    const auto text = column < 0 ? std::nullopt : StoredText(m_columns.columns[column], value);
+    if (!text) {
+      AppendNow(values);
+      return;
+    }
+    row.values[column] = *text;
+    if (std::find(row.held.begin(), row.held.end(), column) == row.held.end())
+      row.held.push_back(column);
+  }
+  m_rows.push_back(std::move(row));
+}
+
+void CDayRowStore::Table::Remove(Row& row)
+{
+  row.removed = true;
+  if (row.recNo == 0)
+    row.held.clear(); // its INSERT is never sent
+}
+
+// The table's own answer: the row is written and read back at once.
+void CDayRowStore::Table::UpdateNow(Row& row, const FieldValues& values)
+{
+  m_pStore->Send(*this);
+  CDbTable table;
+  if (row.recNo <= 0 || !table.Open(m_strName) || !table.GoToRecNo(row.recNo) || table.NotFound())
+    return;
+  table.UpdateRow(values);
+  ReadBack(row);
+}
+
+void CDayRowStore::Table::AppendNow(const FieldValues& values)
+{
+  m_pStore->Send(*this);
+  CDbTable table;
+  if (!table.Open(m_strName) || !table.AppendRow(values) || table.GetRecNo() <= 0)
+    return;
+  Row row;
+  row.recNo = table.GetRecNo();
+  row.values.resize(m_columns.columns.size());
+  ReadBack(m_rows.emplace_back(std::move(row)));
+}
+
+// A row that went to the table at once, as the table now gives it; the
+// table is read again when its columns are no longer those kept.
+void CDayRowStore::Table::ReadBack(Row& row)
+{
+  CDatabase& database = m_pStore->m_database;
+  Snapshot result;
+  if (!database.Query(QStringLiteral("select * from ") + m_strName + QStringLiteral(" where rec_num=")
+                          + QString::number(row.recNo),
+                      result)
+      || result.rows.size() != 1 || result.columns.size() != m_columns.columns.size()) {
+    m_bStale = true;
+    return;
+  }
+  row.values = std::move(result.rows.front());
+  m_nChanges = database.ChangeCount(m_strName);
+}

@@ -1,0 +1,85 @@
+#pragma once
+// The rows of one person in the month tables that a calculation run reads
+// and writes day by day (day results, project rows, flex accounts). Each
+// table is read once, with one statement; the writes are held back and sent
+// together, one statement per kind of write and table. The connection sends
+// them before any statement that could see the rows, so no reader ever finds
+// them missing, and the values kept are those the table gives back.
+
+#include "common/data/Database.h"
+#include "common/data/DbTable.h"
+
+#include <QString>
+#include <deque>
+#include <map>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+class CDayRowStore : public CHeldWrites {
+public:
+  struct Row {
+    int recNo = 0;                              // 0 while its INSERT is held back
+    std::vector<std::optional<QString>> values; // by the table's columns
+    std::vector<int> held;                      // columns of its held INSERT or UPDATE, first written first
+    bool removed = false;                       // its DELETE is held back, or it never reached the table
+  };
+
+  class Table {
+  public:
+    // The date's rows, in the order of the table's reads.
+    std::vector<Row*> OfDate(const QString& date);
+    Row* First(const QString& date); // null when the date has none
+    QString Field(const Row& row, const QString& column) const; // as a read of the row gives it
+    // As one UPDATE of the row, one INSERT, one DELETE would.
+    void Update(Row& row, const FieldValues& values);
+    void Append(const FieldValues& values);
+    void Remove(Row& row);
+
+  private:
+    friend class CDayRowStore;
+    bool Load(CDatabase& database);
+    bool HasHeldWrites() const;
+    int Column(const QString& name) const;
+    // Writes that cannot be kept as the table would keep them go at once.
+    void UpdateNow(Row& row, const FieldValues& values);
+    void AppendNow(const FieldValues& values);
+    void ReadBack(Row& row);
+
+    CDayRowStore* m_pStore = nullptr;
+    QString m_strName;
+    QString m_strWhere;
+    QString m_strOrder;
+    Snapshot m_columns; // the columns only
+    int m_nDateColumn = -1;
+    std::deque<Row> m_rows;
+    quint64 m_nChanges = 0; // of the table when read or last written here
+    bool m_bStale = true;   // to be read again at the next request
+  };
+
+  explicit CDayRowStore(CDatabase& database = theDatabase);
+  ~CDayRowStore() override;
+  CDayRowStore(const CDayRowStore&) = delete;
+  CDayRowStore& operator=(const CDayRowStore&) = delete;
+
+  // The person's rows of the table: where selects them, order is the ORDER BY
+  // of the table's reads. Read when first asked for and again once another
+  // writer changed the table. Null when the table cannot be read.
+  Table* Rows(const QString& table, const QString& where, const QString& order);
+
+  bool NamesTable(const QString& sql) const override;
+  void SendHeldWrites() override;
+
+private:
+  void Send(Table& table);
+  bool SendUpdates(Table& table, std::vector<Row*>& rows);
+  bool SendInserts(Table& table, std::vector<Row*>& rows);
+  bool SendDeletes(const Table& table, const std::vector<Row*>& rows);
+  int IdStep(); // between the record numbers of one INSERT's rows; 0 when they need not follow each other
+
+  CDatabase& m_database;
+  std::unique_lock<std::recursive_mutex> m_lock;
+  std::map<QString, Table> m_tables; // by lower-case name
+  std::optional<int> m_idStep;
+  bool m_bSending = false;
+};

@@ -1,0 +1,120 @@
+#include "calc/DayRowStore.h"
+#include "common/data/DbTable.h"
+#include "support/TestDatabase.h"
+
+#include <QStringList>
+
+namespace {
+const QString kTable = QStringLiteral("rowstore");
+const QString kPerson = QStringLiteral("cardnr='7'");
+const QString kOrder = QStringLiteral("datum,rec_num");
+
+// Every row of the table as the server gives it, in record order.
+QStringList TableRows()
+{
+  CDbTable rows;
+  QStringList lines;
+  if (rows.Query("select * from " + kTable + " order by rec_num", false))
+    for (bool row = !rows.NotFound(); row; row = rows.Next()) {
+      QStringList values;
+      for (int column = 0; column < rows.FieldCount(); ++column)
+        values << rows.GetFieldValue(column);
+      lines << values.join('|');
+    }
+  return lines;
+}
+
+// The same rows as the store keeps them.
+QStringList StoreRows(CDayRowStore::Table& rows, const QStringList& dates)
+{
+  QStringList lines;
+  for (const QString& date : dates)
+    for (const CDayRowStore::Row* row : rows.OfDate(date)) {
+      QStringList values;
+      for (const char* column : {"rec_num", "cardnr", "datum", "count1", "ist", "note"})
+        values << rows.Field(*row, column);
+      lines << values.join('|');
+    }
+  return lines;
+}
+} // namespace
+
+class DayRowStoreTest : public DbTest {
+protected:
+  void SetUp() override
+  {
+    Exec("DROP TABLE IF EXISTS " + kTable);
+    Exec("CREATE TABLE " + kTable
+         + " (rec_num int NOT NULL AUTO_INCREMENT, cardnr char(9), datum char(8), count1 char(3), ist int,"
+           " note varchar(5), PRIMARY KEY (rec_num))");
+    Exec("INSERT INTO " + kTable + " (cardnr, datum, count1, ist) VALUES ('7','20240401','1.0',60),"
+         "('7','20240402','2.0',120),('8','20240401','9.0',1)");
+  }
+};
+
+// Held writes reach any statement that names the table; what the store kept
+// is what the server gives back, record numbers of a batched INSERT included.
+TEST_F(DayRowStoreTest, HeldWritesReachEveryReaderAsTheStoreKeptThem)
+{
+  CDayRowStore store;
+  CDayRowStore::Table* rows = store.Rows(kTable, kPerson, kOrder);
+  ASSERT_TRUE(rows);
+  const quint64 statements = theDatabase.StatementCount();
+  rows->Update(*rows->First("20240401"), {{"Count1", "10.5"}, {"ist", "480"}, {"note", "ab  "}});
+  rows->Update(*rows->First("20240401"), {{"ist", 470}});
+  rows->Remove(*rows->First("20240402"));
+  for (const char* date : {"20240403", "20240404", "20240405"})
+    rows->Append({{"CardNr", "7"}, {"Datum", date}, {"count1", "  1"}, {"ist", "30"}});
+  rows->Append({{"CardNr", "7"}, {"Datum", "20240406"}, {"ist", "-5"}}); // other columns: a statement of its own
+  rows->Append({{"CardNr", "7"}, {"Datum", "20240407"}});
+  rows->Remove(*rows->First("20240407")); // never reaches the table
+  EXPECT_EQ(theDatabase.StatementCount(), statements);
+  EXPECT_EQ(Scalar("select count(*) from " + kTable + " where cardnr='7'"), "5");
+
+  const QStringList dates{"20240401", "20240402", "20240403", "20240404", "20240405", "20240406", "20240407"};
+  QStringList person = TableRows();
+  person.removeIf([](const QString& line) { return line.section('|', 1, 1) != "7"; });
+  EXPECT_EQ(StoreRows(*rows, dates), person);
+  EXPECT_EQ(person.first(), "1|7|20240401|10.|470|ab  ");
+}
+
+// A value whose stored form cannot be told here goes to the table at once
+// and is read back from it.
+TEST_F(DayRowStoreTest, ValuesOfUnsureFormAreWrittenAtOnceAndReadBack)
+{
+  CDayRowStore store;
+  CDayRowStore::Table* rows = store.Rows(kTable, kPerson, kOrder);
+  ASSERT_TRUE(rows);
+  rows->Update(*rows->First("20240401"), {{"count1", 3.25}, {"ist", "12.7"}});
+  rows->Append({{"CardNr", "7"}, {"Datum", "20240403"}, {"count1", QString::fromUtf8("ä")}});
+  rows->Append({{"CardNr", "7"}, {"Datum", "20240404"}, {"nosuchcolumn", "1"}}); // fails as its INSERT does
+  EXPECT_EQ(rows->Field(*rows->First("20240401"), "count1"), Scalar("select count1 from " + kTable + " where rec_num=1"));
+  EXPECT_EQ(rows->Field(*rows->First("20240401"), "ist"), "13");
+  EXPECT_EQ(rows->Field(*rows->First("20240403"), "count1"), QString::fromUtf8("ä"));
+  EXPECT_EQ(rows->First("20240404"), nullptr);
+}
+
+TEST_F(DayRowStoreTest, AnotherWriterMakesTheStoreReadTheTableAgain)
+{
+  CDayRowStore store;
+  ASSERT_TRUE(store.Rows(kTable, kPerson, kOrder));
+  Exec("UPDATE " + kTable + " SET ist=99 WHERE rec_num=2");
+  CDayRowStore::Table* rows = store.Rows(kTable, kPerson, kOrder);
+  ASSERT_TRUE(rows);
+  EXPECT_EQ(rows->Field(*rows->First("20240402"), "ist"), "99");
+  EXPECT_EQ(store.Rows("nosuchtable", kPerson, kOrder), nullptr);
+}
+
+TEST_F(DayRowStoreTest, ATransactionRolledBackTakesTheHeldWritesWithIt)
+{
+  {
+    CDbTransaction transaction;
+    CDayRowStore store;
+    CDayRowStore::Table* rows = store.Rows(kTable, kPerson, kOrder);
+    ASSERT_TRUE(rows);
+    rows->Append({{"CardNr", "7"}, {"Datum", "20240403"}});
+    rows->Update(*rows->First("20240401"), {{"ist", "1"}});
+  }
+  EXPECT_EQ(Scalar("select count(*) from " + kTable), "3");
+  EXPECT_EQ(Scalar("select ist from " + kTable + " where rec_num=1"), "60");
+}
