@@ -10,6 +10,7 @@ void CCalcCache::Clear()
 {
   m_functionCodes.reset();
   m_planRows.clear();
+  m_queryRows.clear();
   m_tables.clear();
   m_vacationInHours.reset();
 }
@@ -44,6 +45,19 @@ CDbTable* CCalcCache::PlanRows(const QString& table, const QString& code)
     kept.rows->First();
   }
   return kept.rows.get();
+}
+
+CDbTable& CCalcCache::QueryRows(const QString& table, const QString& sql)
+{
+  KeptRows& kept = m_queryRows[{table, sql}];
+  if (!kept.rows || kept.changes != theDatabase.ChangeCount(table)) {
+    kept.rows = std::make_unique<CDbTable>();
+    kept.rows->Query(sql, true);
+    kept.changes = theDatabase.ChangeCount(table); // after the read, which a missing table moves
+  } else if (!kept.rows->NotFound()) {
+    kept.rows->First();
+  }
+  return *kept.rows;
 }
 
 bool CCalcCache::VacationInHours()

@@ -28,6 +28,9 @@ public:
   // the code finds, positioned on the first (NotFound when there is none);
   // null when the table is missing.
   CDbTable* PlanRows(const QString& table, const QString& code);
+  // The result of a query of the table, positioned on its first row (NotFound
+  // when there is none, QueryRan false when it failed).
+  CDbTable& QueryRows(const QString& table, const QString& sql);
   // GeneralOptions VacationFo: vacation is counted in hours, not days.
   bool VacationInHours();
   // Whether the table exists (a run asks every day for optional tables).
@@ -44,6 +47,7 @@ private:
   };
   std::optional<std::map<int, CFunctionCodeData>> m_functionCodes;
   std::map<std::pair<QString, QString>, KeptRows> m_planRows;
+  std::map<std::pair<QString, QString>, KeptRows> m_queryRows;
   std::map<QString, KeptValue> m_tables;
   std::optional<KeptValue> m_vacationInHours;
 };

@@ -5,6 +5,7 @@
 // The object keeps only the McDef table of the function-code lookups.
 
 #include "calc/BookingItem.h"
+#include "calc/DayRowStore.h"
 #include "calc/HolidayList.h"
 #include "calc/PlanData.h"
 #include "calc/VacationYear.h"
@@ -31,6 +32,9 @@ struct JobTimelineMark {
   int running = 0;
 };
 
+// The person's rows of a booking month table in a calculation run's store.
+CDayRowStore::Table* PersonBookingRows(CDayRowStore& store, const QString& table, const QString& cardNr);
+
 class CCalcHelper {
 public:
   CCalcHelper() = default;
@@ -42,9 +46,10 @@ public:
   // in front of a row whose clock state shows its come missing and a go at
   // 24:00 after an open come; returns the display text of the list. The
   // list is emptied first. Caller-named time columns are not used: the
-  // booking time is always Time.
+  // booking time is always Time. A calculation run's store gives the rows.
   QString ReadDayBookings(const QString& date, const QString& cardNr, int previousDayEnd, int dayStart, int dayEnd,
-                          BookingList& list, bool withCodeTexts = false, const QString& timeColumn = QString());
+                          BookingList& list, bool withCodeTexts = false, const QString& timeColumn = QString(),
+                          CDayRowStore* store = nullptr);
   // The person's bookings around a day for lists and printouts, with the
   // summary text of their times. A negative window start names the day
   // before: its bookings after |start| come first (position 0). Then the

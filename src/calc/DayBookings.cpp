@@ -9,6 +9,7 @@
 #include "common/data/TableCatalog.h"
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesFormat.h"
+#include "common/format/TextUtil.h"
 
 #include <QStringList>
 
@@ -60,9 +61,56 @@ BookingItem InsertedBooking(const QString& date, int time, int clockState)
   return item;
 }
 
-// The rows of the person on the dates (in ascending order), one statement
-// per month table, in the order of date, time, seconds and creation.
-std::vector<BookingItem> ReadBookingRows(const QString& cardNr, const QStringList& dates)
+// The booking a row holds; field gives a column's text.
+template <class Field>
+BookingItem BookingOfRow(const Field& field)
+{
+  BookingItem item;
+  item.date = field(QStringLiteral("Date"));
+  item.time = LeadingInt(field(QStringLiteral("Time")));
+  item.timeText = FormatTimeMinutes(item.time, true);
+  item.clockState = LeadingInt(field(QStringLiteral("Clockstate")));
+  item.terminalTime = LeadingInt(field(QStringLiteral("OrgTime")));
+  const QString rounded = field(QStringLiteral("RndTime"));
+  item.roundedTime = LeadingInt(rounded);
+  item.roundedTimeStored = !rounded.isEmpty();
+  item.diff = LeadingInt(field(QStringLiteral("Diff")));
+  item.costText = field(QStringLiteral("Cost"));
+  item.cost = item.costText.trimmed().toDouble();
+  item.manual = item.terminalTime == 0 ? 1 : 0;
+  item.status = field(QStringLiteral("Sft"));
+  item.functionCode = LeadingInt(field(QStringLiteral("Mc")));
+  item.recNo = LeadingInt(field(QStringLiteral("rec_num")));
+  item.GsTn = LeadingInt(field(QStringLiteral("GsTn")));
+  item.GtTn = LeadingInt(field(QStringLiteral("GtTn")));
+  item.project = field(QStringLiteral("Project"));
+  return item;
+}
+
+// The rows of the person on the dates (in ascending order) of one month
+// table, in the order of date, time, seconds and creation: from the run's
+// store, else with one statement.
+void ReadMonthRows(const QString& table, const QString& cardNr, const QStringList& dates, CDayRowStore* store,
+                   std::vector<BookingItem>& items)
+{
+  if (store) {
+    if (CDayRowStore::Table* rows = PersonBookingRows(*store, table, cardNr))
+      for (const QString& date : dates)
+        for (const CDayRowStore::Row* row : rows->OfDate(date))
+          items.push_back(BookingOfRow([rows, row](const QString& column) { return rows->Field(*row, column); }));
+    return;
+  }
+  CDbTable rows;
+  if (rows.Query(QStringLiteral("SELECT * from ") + table + QStringLiteral(" where ")
+                     + PersonKeyEquals(QStringLiteral("persid"), cardNr) + QStringLiteral(" AND date>=")
+                     + SqlLiteral(dates.first()) + QStringLiteral(" AND date<=") + SqlLiteral(dates.last())
+                     + QStringLiteral(" ORDER BY date,time,sec,rec_num"),
+                 true))
+    for (bool row = !rows.NotFound(); row; row = rows.Next())
+      items.push_back(ReadBookingItem(rows));
+}
+
+std::vector<BookingItem> ReadBookingRows(const QString& cardNr, const QStringList& dates, CDayRowStore* store)
 {
   std::vector<BookingItem> items;
   for (qsizetype first = 0; first < dates.size();) {
@@ -70,14 +118,7 @@ std::vector<BookingItem> ReadBookingRows(const QString& cardNr, const QStringLis
     qsizetype last = first;
     while (last + 1 < dates.size() && MonthTableName(QStringLiteral("bk"), dates[last + 1]) == table)
       ++last;
-    CDbTable rows;
-    if (rows.Query(QStringLiteral("SELECT * from ") + table + QStringLiteral(" where ")
-                       + PersonKeyEquals(QStringLiteral("persid"), cardNr) + QStringLiteral(" AND date>=")
-                       + SqlLiteral(dates[first]) + QStringLiteral(" AND date<=") + SqlLiteral(dates[last])
-                       + QStringLiteral(" ORDER BY date,time,sec,rec_num"),
-                   true))
-      for (bool row = !rows.NotFound(); row; row = rows.Next())
-        items.push_back(ReadBookingItem(rows));
+    ReadMonthRows(table, cardNr, dates.mid(first, last - first + 1), store, items);
     first = last + 1;
   }
   return items;
@@ -86,29 +127,18 @@ std::vector<BookingItem> ReadBookingRows(const QString& cardNr, const QStringLis
 
 BookingItem ReadBookingItem(CDbTable& row)
 {
-  BookingItem item;
-  item.date = row.GetField(QStringLiteral("Date"));
-  item.time = FieldInt(row, QStringLiteral("Time"));
-  item.timeText = FormatTimeMinutes(item.time, true);
-  item.clockState = FieldInt(row, QStringLiteral("Clockstate"));
-  item.terminalTime = FieldInt(row, QStringLiteral("OrgTime"));
-  item.roundedTime = FieldInt(row, QStringLiteral("RndTime"));
-  item.roundedTimeStored = !row.GetField(QStringLiteral("RndTime")).isEmpty();
-  item.diff = FieldInt(row, QStringLiteral("Diff"));
-  item.costText = row.GetField(QStringLiteral("Cost"));
-  item.cost = item.costText.trimmed().toDouble();
-  item.manual = item.terminalTime == 0 ? 1 : 0;
-  item.status = row.GetField(QStringLiteral("Sft"));
-  item.functionCode = FieldInt(row, QStringLiteral("Mc"));
-  item.recNo = FieldInt(row, QStringLiteral("rec_num"));
-  item.GsTn = FieldInt(row, QStringLiteral("GsTn"));
-  item.GtTn = FieldInt(row, QStringLiteral("GtTn"));
-  item.project = row.GetField(QStringLiteral("Project"));
-  return item;
+  return BookingOfRow([&row](const QString& column) { return row.GetField(column); });
+}
+
+CDayRowStore::Table* PersonBookingRows(CDayRowStore& store, const QString& table, const QString& cardNr)
+{
+  return store.Rows(table, PersonKeyEquals(QStringLiteral("persid"), cardNr), QStringLiteral("date,time,sec,rec_num"),
+                    QStringLiteral("date"));
 }
 
 QString CCalcHelper::ReadDayBookings(const QString& date, const QString& cardNr, int previousDayEnd, int dayStart,
-                                     int dayEnd, BookingList& list, bool withCodeTexts, const QString& /*timeColumn*/)
+                                     int dayEnd, BookingList& list, bool withCodeTexts, const QString& /*timeColumn*/,
+                                     CDayRowStore* store)
 {
   list.clear();
   if (!IsPlainInteger(date))
@@ -126,7 +156,7 @@ QString CCalcHelper::ReadDayBookings(const QString& date, const QString& cardNr,
     dates << readDate;
     NextDay(readDate);
   }
-  const std::vector<BookingItem> rows = ReadBookingRows(cardNr, dates);
+  const std::vector<BookingItem> rows = ReadBookingRows(cardNr, dates, store);
   int expected = 0; // 0 a come is due, 1 a go
   for (int position = firstPosition; position <= lastPosition; ++position) {
     const QString& rowDate = dates[position - firstPosition];

@@ -7,8 +7,8 @@
 #include <sqlucode.h>
 
 namespace {
-// Keeps one statement's bound values well below what the server accepts.
-constexpr qsizetype kMostParams = 30000;
+// Keeps one statement well below the largest packet the server accepts.
+constexpr qsizetype kMostValues = 30000;
 
 bool IsTextType(short type)
 {
@@ -55,7 +55,9 @@ std::optional<std::optional<QString>> StoredText(const SnapshotColumn& column, c
   return std::nullopt;
 }
 
-QVariant Bound(const std::optional<QString>& value) { return value ? QVariant(*value) : QVariant(); }
+// Values go into the text of the statement: the driver binds thousands of
+// them far more slowly than the server parses them.
+QString Literal(const std::optional<QString>& value) { return value ? SqlLiteral(*value) : QStringLiteral("NULL"); }
 
 QString Quoted(const QString& column) { return QLatin1Char('`') + column + QLatin1Char('`'); }
 
@@ -67,7 +69,7 @@ std::vector<CDayRowStore::Row*> TakeSameColumns(std::vector<CDayRowStore::Row*>&
 {
   std::vector<CDayRowStore::Row*> taken;
   const std::vector<int> columns = rows.front()->held;
-  most = std::min(most, std::max<qsizetype>(1, kMostParams / std::max<qsizetype>(1, columns.size())));
+  most = std::min(most, std::max<qsizetype>(1, kMostValues / std::max<qsizetype>(1, columns.size())));
   for (auto it = rows.begin(); it != rows.end() && static_cast<qsizetype>(taken.size()) < most;) {
     if ((*it)->held == columns) {
       taken.push_back(*it);
@@ -101,20 +103,31 @@ CDayRowStore::~CDayRowStore()
   m_database.RemoveHeldWrites(this);
 }
 
-CDayRowStore::Table* CDayRowStore::Rows(const QString& table, const QString& where, const QString& order)
+CDayRowStore::Table* CDayRowStore::Rows(const QString& table, const QString& where, const QString& order,
+                                        const QString& dateColumn)
 {
   Table& rows = m_tables[table.toLower()];
-  if (rows.m_strWhere != where || rows.m_strOrder != order || rows.m_bStale
+  if (rows.m_strWhere != where || rows.m_strOrder != order || rows.m_strDateColumn != dateColumn || rows.m_bStale
       || rows.m_nChanges != m_database.ChangeCount(table)) {
     Send(rows);
     rows.m_pStore = this;
     rows.m_strName = table.toLower();
     rows.m_strWhere = where;
     rows.m_strOrder = order;
+    rows.m_strDateColumn = dateColumn;
     if (!rows.Load(m_database))
       return nullptr;
   }
   return &rows;
+}
+
+CDayRowStore::Table* CDayRowStore::Kept(const QString& table)
+{
+  const auto found = m_tables.find(table.toLower());
+  if (found == m_tables.end() || found->second.m_bStale
+      || found->second.m_nChanges != m_database.ChangeCount(table))
+    return nullptr;
+  return &found->second;
 }
 
 bool CDayRowStore::NamesTable(const QString& sql) const
@@ -163,23 +176,19 @@ void CDayRowStore::Send(Table& table)
 bool CDayRowStore::SendUpdates(Table& table, std::vector<Row*>& rows)
 {
   while (!rows.empty()) {
-    const std::vector<Row*> same = TakeSameColumns(rows, false, kMostParams);
+    const std::vector<Row*> same = TakeSameColumns(rows, false, kMostValues);
     QStringList assignments;
-    SqlParams params;
     for (const int column : same.front()->held) {
       QString cases;
-      for (const Row* row : same) {
-        cases += QStringLiteral(" WHEN %1 THEN ?").arg(row->recNo);
-        params << Bound(row->values[column]);
-      }
+      for (const Row* row : same)
+        cases += QStringLiteral(" WHEN %1 THEN ").arg(row->recNo) + Literal(row->values[column]);
       const QString name = Quoted(table.m_columns.columns[column].name);
       assignments << name + QStringLiteral("=CASE rec_num") + cases + QStringLiteral(" END");
     }
     CDbTable writer(&m_database);
     if (!writer.ExecuteSql(QStringLiteral("UPDATE ") + table.m_strName + QStringLiteral(" SET ")
                                + assignments.join(QLatin1Char(',')) + QStringLiteral(" WHERE rec_num IN (")
-                               + RecNoList(same) + QLatin1Char(')'),
-                           params))
+                               + RecNoList(same) + QLatin1Char(')')))
       return false;
   }
   return true;
@@ -189,23 +198,20 @@ bool CDayRowStore::SendInserts(Table& table, std::vector<Row*>& rows)
 {
   const int step = rows.size() > 1 ? IdStep() : 1;
   while (!rows.empty()) {
-    const std::vector<Row*> same = TakeSameColumns(rows, true, step == 0 ? 1 : kMostParams);
+    const std::vector<Row*> same = TakeSameColumns(rows, true, step == 0 ? 1 : kMostValues);
     QStringList names;
     for (const int column : same.front()->held)
       names << Quoted(table.m_columns.columns[column].name);
-    const QString marks = QLatin1Char('(') + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(','))
-                          + QLatin1Char(')');
     QStringList tuples;
-    SqlParams params;
     for (const Row* row : same) {
-      tuples << marks;
+      QStringList values;
       for (const int column : row->held)
-        params << Bound(row->values[column]);
+        values << Literal(row->values[column]);
+      tuples << QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')');
     }
     CDbTable writer(&m_database);
     if (!writer.ExecuteSql(QStringLiteral("INSERT INTO ") + table.m_strName + QLatin1Char('(') + names.join(QLatin1Char(','))
-                               + QStringLiteral(") VALUES ") + tuples.join(QLatin1Char(',')),
-                           params)
+                               + QStringLiteral(") VALUES ") + tuples.join(QLatin1Char(',')))
         || !writer.ReadLastInsertId() || writer.GetRecNo() <= 0)
       return false;
     const int recNoColumn = table.Column(QStringLiteral("rec_num"));
@@ -254,7 +260,7 @@ bool CDayRowStore::Table::Load(CDatabase& database)
   m_columns = Snapshot{};
   for (const SnapshotColumn& column : result.columns)
     m_columns.AddColumn(column.name, column.sqlType, column.size);
-  m_nDateColumn = Column(QStringLiteral("datum"));
+  m_nDateColumn = Column(m_strDateColumn);
   const int recNoColumn = Column(QStringLiteral("rec_num"));
   for (auto& values : result.rows) {
     Row row;
@@ -291,6 +297,13 @@ CDayRowStore::Row* CDayRowStore::Table::First(const QString& date)
 {
   const std::vector<Row*> rows = OfDate(date);
   return rows.empty() ? nullptr : rows.front();
+}
+
+CDayRowStore::Row* CDayRowStore::Table::WithRecNo(int recNo)
+{
+  const auto found =
+      std::find_if(m_rows.begin(), m_rows.end(), [recNo](const Row& row) { return row.recNo == recNo && !row.removed; });
+  return found == m_rows.end() ? nullptr : &*found;
 }
 
 QString CDayRowStore::Table::Field(const Row& row, const QString& column) const

@@ -30,6 +30,7 @@ public:
     // The date's rows, in the order of the table's reads.
     std::vector<Row*> OfDate(const QString& date);
     Row* First(const QString& date); // null when the date has none
+    Row* WithRecNo(int recNo);       // null when none is kept
     QString Field(const Row& row, const QString& column) const; // as a read of the row gives it
     // As one UPDATE of the row, one INSERT, one DELETE would.
     void Update(Row& row, const FieldValues& values);
@@ -50,6 +51,7 @@ public:
     QString m_strName;
     QString m_strWhere;
     QString m_strOrder;
+    QString m_strDateColumn;
     Snapshot m_columns; // the columns only
     int m_nDateColumn = -1;
     std::deque<Row> m_rows;
@@ -63,9 +65,13 @@ public:
   CDayRowStore& operator=(const CDayRowStore&) = delete;
 
   // The person's rows of the table: where selects them, order is the ORDER BY
-  // of the table's reads. Read when first asked for and again once another
-  // writer changed the table. Null when the table cannot be read.
-  Table* Rows(const QString& table, const QString& where, const QString& order);
+  // of the table's reads, dateColumn holds the day. Read when first asked
+  // for and again once another writer changed the table. Null when the table
+  // cannot be read.
+  Table* Rows(const QString& table, const QString& where, const QString& order,
+              const QString& dateColumn = QStringLiteral("datum"));
+  // The table's rows as kept, while no other writer changed them; else null.
+  Table* Kept(const QString& table);
 
   bool NamesTable(const QString& sql) const override;
   void SendHeldWrites() override;

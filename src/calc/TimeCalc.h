@@ -295,12 +295,14 @@ private:
   int PartTime(int minutes) const;
   CHolidayCheck NoteHolidays(const QString& date, int* holiday, int* preHoliday);
   int HolidayDayPlan(int code, const CHolidayCheck& holidays);
+  CDbTable& TimeGroupRow(const QString& code);
   void ReadPreviousDayPlan(const QString& cardNr, const QString& date);
   void ApplyDayPlanDetails(const QString& cardNr, const QString& date);
   void LoadBreakWindows();
   void SetTargetTime(const QString& freeDay, int sollZeit);
   void TakeDayEndFromNextDay();
   void SetBookingStatus(BookingItem& booking, int status);
+  void WriteRoundedTime(const BookingItem& booking);
   int TimeFactor(int account) const;
   void CreditAbsence(CDayResult& record, const CAbsenceEntry& entry, const CFunctionCodeData& code, int& result);
   int TakeFromPools(int amount, const CFunctionCodeData& code);

@@ -96,14 +96,12 @@ int CTimeCalc::GetDayPlanOfDate(const QString& date, int* holiday, int* preHolid
 // The time group's plan for a holiday or for the working day before one.
 int CTimeCalc::HolidayDayPlan(int code, const CHolidayCheck& holidays)
 {
-  CDbTable group;
-  group.Query(QStringLiteral("select * from Departm where code=") + SqlNumber(m_person.timeGroup), true);
-  const CTimeGroupPlans plans = ReadTimeGroupPlans(group);
+  const CTimeGroupPlans plans = ReadTimeGroupPlans(TimeGroupRow(m_person.timeGroup));
   if (holidays.flags == 2) {
     // A free day (no target time) stays free before a holiday.
-    CDbTable dayProg;
-    dayProg.Open(QStringLiteral("DayProg"));
-    if (DayPlanTargetTime(dayProg, code) != 0 && plans.TpPreHol != 0) {
+    CDbTable* dayProg = m_cache.PlanRows(QStringLiteral("DayProg"), QString::number(code));
+    const bool target = dayProg && !dayProg->NotFound() && FieldInt(*dayProg, QStringLiteral("SollZeit")) != 0;
+    if (target && plans.TpPreHol != 0) {
       m_day.shiftMode = 0;
       return plans.TpPreHol;
     }

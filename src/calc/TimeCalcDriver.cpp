@@ -375,14 +375,13 @@ void CTimeCalc::TimeGroupOfDay(const QString& date)
   }
   const bool schoolHoliday = IsSchoolHoliday(date);
   if (m_person.timeGroup != yesterday || schoolHoliday) {
-    CDbTable group;
-    bool found = group.Query(QStringLiteral("select * from Departm where code=") + SqlNumber(m_person.timeGroup), true)
-                 && !group.NotFound();
+    CDbTable* group = &TimeGroupRow(m_person.timeGroup);
+    bool found = group->QueryRan() && !group->NotFound();
     if (found && schoolHoliday) {
-      if (const int schoolGroup = FieldInt(group, QStringLiteral("SchoolHol")); schoolGroup > 0) {
+      if (const int schoolGroup = FieldInt(*group, QStringLiteral("SchoolHol")); schoolGroup > 0) {
         m_person.timeGroup = QString::number(schoolGroup);
-        found = group.Query(QStringLiteral("select * from Departm where code=") + m_person.timeGroup, true)
-                && !group.NotFound();
+        group = &TimeGroupRow(m_person.timeGroup);
+        found = group->QueryRan() && !group->NotFound();
       }
     }
     if (found) {
@@ -392,6 +391,12 @@ void CTimeCalc::TimeGroupOfDay(const QString& date)
   }
   if (changeApplies)
     LoadTimeGroup();
+}
+
+// The Departm row of the time group, read once per run while the table stays unchanged.
+CDbTable& CTimeCalc::TimeGroupRow(const QString& code)
+{
+  return m_cache.QueryRows(QStringLiteral("Departm"), QStringLiteral("select * from Departm where code=") + SqlNumber(code));
 }
 
 bool CTimeCalc::IsSchoolHoliday(const QString& date) const

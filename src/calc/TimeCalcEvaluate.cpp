@@ -69,7 +69,7 @@ bool CTimeCalc::EvaluatePlannedDay(const QString& date, const QString& cardNr)
 void CTimeCalc::ReadBookings(const QString& date, const QString& cardNr, BookingList& bookings)
 {
   CCalcHelper().ReadDayBookings(date, cardNr, m_carried.previousDayEnd, m_dayPlan.dayStart, m_dayPlan.dayEnd,
-                                bookings);
+                                bookings, false, QString(), m_pDayRows);
 }
 
 bool CTimeCalc::EvaluateBookings(const QString& date, const QString& cardNr, BookingList& bookings)

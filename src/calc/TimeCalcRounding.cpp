@@ -167,12 +167,23 @@ int CTimeCalc::RoundAndFrameBooking(BookingItem& booking, int time, int kind, bo
   const bool unchanged = booking.roundedTimeStored && booking.roundedTime == rounded;
   booking.roundedTime = rounded;
   booking.roundedTimeStored = true;
-  CDbTable writer;
   if (!unchanged && booking.HasRow() && IsPlainInteger(booking.date))
-    writer.ExecuteSql(QString::asprintf("Update %s set rndtime=%d where rec_num=%d",
-                                              qPrintable(MonthTableName(QStringLiteral("bk"), booking.date)),
-                                              booking.roundedTime, booking.recNo));
+    WriteRoundedTime(booking);
   return time;
+}
+
+// Held back with the run's other writes while the run keeps the booking's rows.
+void CTimeCalc::WriteRoundedTime(const BookingItem& booking)
+{
+  const QString table = MonthTableName(QStringLiteral("bk"), booking.date);
+  CDayRowStore::Table* rows = m_pDayRows ? m_pDayRows->Kept(table) : nullptr;
+  if (CDayRowStore::Row* row = rows ? rows->WithRecNo(booking.recNo) : nullptr) {
+    rows->Update(*row, {{QStringLiteral("rndtime"), booking.roundedTime}});
+    return;
+  }
+  CDbTable writer;
+  writer.ExecuteSql(QString::asprintf("Update %s set rndtime=%d where rec_num=%d", qPrintable(table),
+                                      booking.roundedTime, booking.recNo));
 }
 
 void CTimeCalc::SetBookingStatus(BookingItem& booking, int status)
