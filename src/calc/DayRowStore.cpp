@@ -158,9 +158,14 @@ void CDayRowStore::Send(Table& table)
       updates.push_back(&row);
   }
   m_bSending = true; // the statements below must not send the table again
-  CDbTransaction transaction(m_database);
-  const bool sent = SendUpdates(table, updates) && SendInserts(table, inserts) && SendDeletes(table, deletes)
-                    && transaction.Commit();
+  std::vector<Statement> statements = UpdateStatements(table, updates);
+  for (Statement& statement : InsertStatements(table, inserts))
+    statements.push_back(std::move(statement));
+  if (!deletes.empty())
+    statements.push_back({QStringLiteral("DELETE FROM ") + table.m_strName + QStringLiteral(" WHERE rec_num IN (")
+                              + RecNoList(deletes) + QLatin1Char(')'),
+                          {}});
+  const bool sent = Run(table, statements);
   m_bSending = false;
   table.m_nChanges = m_database.ChangeCount(table.m_strName);
   if (!sent) {
@@ -173,8 +178,35 @@ void CDayRowStore::Send(Table& table)
     row->recNo = -1; // gone from the table
 }
 
-bool CDayRowStore::SendUpdates(Table& table, std::vector<Row*>& rows)
+// One statement alone needs no transaction of its own.
+bool CDayRowStore::Run(Table& table, const std::vector<Statement>& statements)
 {
+  std::optional<CDbTransaction> transaction;
+  if (statements.size() > 1)
+    transaction.emplace(m_database);
+  const int step = std::any_of(statements.cbegin(), statements.cend(),
+                               [](const Statement& statement) { return statement.inserted.size() > 1; })
+                       ? IdStep()
+                       : 1;
+  const int recNoColumn = table.Column(QStringLiteral("rec_num"));
+  for (const Statement& statement : statements) {
+    CDbTable writer(&m_database);
+    if (!writer.ExecuteSql(statement.sql)
+        || (!statement.inserted.empty() && (!writer.ReadLastInsertId() || writer.GetRecNo() <= 0)))
+      return false;
+    for (size_t i = 0; i < statement.inserted.size(); ++i) {
+      Row& row = *statement.inserted[i];
+      row.recNo = writer.GetRecNo() + static_cast<int>(i) * step;
+      if (recNoColumn >= 0)
+        row.values[recNoColumn] = QString::number(row.recNo);
+    }
+  }
+  return !transaction || transaction->Commit();
+}
+
+std::vector<CDayRowStore::Statement> CDayRowStore::UpdateStatements(const Table& table, std::vector<Row*>& rows)
+{
+  std::vector<Statement> statements;
   while (!rows.empty()) {
     const std::vector<Row*> same = TakeSameColumns(rows, false, kMostValues);
     QStringList assignments;
@@ -185,20 +217,21 @@ bool CDayRowStore::SendUpdates(Table& table, std::vector<Row*>& rows)
       const QString name = Quoted(table.m_columns.columns[column].name);
       assignments << name + QStringLiteral("=CASE rec_num") + cases + QStringLiteral(" END");
     }
-    CDbTable writer(&m_database);
-    if (!writer.ExecuteSql(QStringLiteral("UPDATE ") + table.m_strName + QStringLiteral(" SET ")
-                               + assignments.join(QLatin1Char(',')) + QStringLiteral(" WHERE rec_num IN (")
-                               + RecNoList(same) + QLatin1Char(')')))
-      return false;
+    statements.push_back({QStringLiteral("UPDATE ") + table.m_strName + QStringLiteral(" SET ")
+                              + assignments.join(QLatin1Char(',')) + QStringLiteral(" WHERE rec_num IN (")
+                              + RecNoList(same) + QLatin1Char(')'),
+                          {}});
   }
-  return true;
+  return statements;
 }
 
-bool CDayRowStore::SendInserts(Table& table, std::vector<Row*>& rows)
+// Rows of one INSERT take consecutive numbers only where the server gives them so.
+std::vector<CDayRowStore::Statement> CDayRowStore::InsertStatements(const Table& table, std::vector<Row*>& rows)
 {
-  const int step = rows.size() > 1 ? IdStep() : 1;
+  std::vector<Statement> statements;
   while (!rows.empty()) {
-    const std::vector<Row*> same = TakeSameColumns(rows, true, step == 0 ? 1 : kMostValues);
+    const qsizetype most = rows.size() > 1 && IdStep() == 0 ? 1 : kMostValues;
+    std::vector<Row*> same = TakeSameColumns(rows, true, most);
     QStringList names;
     for (const int column : same.front()->held)
       names << Quoted(table.m_columns.columns[column].name);
@@ -209,27 +242,11 @@ bool CDayRowStore::SendInserts(Table& table, std::vector<Row*>& rows)
         values << Literal(row->values[column]);
       tuples << QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')');
     }
-    CDbTable writer(&m_database);
-    if (!writer.ExecuteSql(QStringLiteral("INSERT INTO ") + table.m_strName + QLatin1Char('(') + names.join(QLatin1Char(','))
-                               + QStringLiteral(") VALUES ") + tuples.join(QLatin1Char(',')))
-        || !writer.ReadLastInsertId() || writer.GetRecNo() <= 0)
-      return false;
-    const int recNoColumn = table.Column(QStringLiteral("rec_num"));
-    for (size_t i = 0; i < same.size(); ++i) {
-      same[i]->recNo = writer.GetRecNo() + static_cast<int>(i) * step;
-      if (recNoColumn >= 0)
-        same[i]->values[recNoColumn] = QString::number(same[i]->recNo);
-    }
+    statements.push_back({QStringLiteral("INSERT INTO ") + table.m_strName + QLatin1Char('(')
+                              + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES ") + tuples.join(QLatin1Char(',')),
+                          std::move(same)});
   }
-  return true;
-}
-
-bool CDayRowStore::SendDeletes(const Table& table, const std::vector<Row*>& rows)
-{
-  CDbTable writer(&m_database);
-  return rows.empty()
-         || writer.ExecuteSql(QStringLiteral("DELETE FROM ") + table.m_strName + QStringLiteral(" WHERE rec_num IN (")
-                              + RecNoList(rows) + QLatin1Char(')'));
+  return statements;
 }
 
 // One INSERT's rows get numbers one increment apart, unless the server may

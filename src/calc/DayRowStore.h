@@ -77,10 +77,15 @@ public:
   void SendHeldWrites() override;
 
 private:
+  // A statement of held writes; an INSERT numbers its rows.
+  struct Statement {
+    QString sql;
+    std::vector<Row*> inserted;
+  };
   void Send(Table& table);
-  bool SendUpdates(Table& table, std::vector<Row*>& rows);
-  bool SendInserts(Table& table, std::vector<Row*>& rows);
-  bool SendDeletes(const Table& table, const std::vector<Row*>& rows);
+  bool Run(Table& table, const std::vector<Statement>& statements);
+  std::vector<Statement> UpdateStatements(const Table& table, std::vector<Row*>& rows);
+  std::vector<Statement> InsertStatements(const Table& table, std::vector<Row*>& rows);
   int IdStep(); // between the record numbers of one INSERT's rows; 0 when they need not follow each other
 
   CDatabase& m_database;
