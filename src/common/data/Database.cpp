@@ -315,12 +315,14 @@ bool CDatabase::DescribeTable(const QString& name, QStringList* columns, DbError
   const QString key = name.toLower();
   auto known = m_tables.constFind(key);
   if (known == m_tables.cend()) {
+    // An empty read gives the columns; the server answers it far sooner
+    // than DESCRIBE, above all for a missing table.
     Snapshot described;
-    if (!Query(QStringLiteral("DESCRIBE ") + name, described, error))
+    if (!Query(QStringLiteral("SELECT * FROM ") + name + QStringLiteral(" LIMIT 0"), described, error))
       return false;
     QStringList names;
-    for (const auto& row : described.rows)
-      names << row[0].value_or(QString()).toLower();
+    for (const SnapshotColumn& column : described.columns)
+      names << column.name.toLower();
     known = m_tables.insert(key, names);
   }
   if (columns)

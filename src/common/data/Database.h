@@ -79,8 +79,8 @@ public:
   // workers can open connections of their own.
   QString ConnectionString() const;
 
-  // Whether a table exists, with its column names (lower-case) as DESCRIBE
-  // gives them. Kept per connection; statements that may change the catalog
+  // Whether a table exists, with its column names (lower-case) in the
+  // table's order. Kept per connection; statements that may change the catalog
   // and a new session forget it. A missing table is never kept, so another
   // connection's new table is seen at once.
   bool DescribeTable(const QString& name, QStringList* columns = nullptr, DbError* error = nullptr);
