@@ -157,8 +157,9 @@ bool CTimeCalc::RefineFirstBooking(const QString& date, const QString& cardNr, B
 void CTimeCalc::RereadDayPlanRow(const QString& cardNr, const QString& date)
 {
   CDbTable row;
-  if (IsPlainInteger(date)
-      && row.Query(QStringLiteral("select * from ") + MonthTableName(QStringLiteral("DP"), date)
+  const QString table = MonthTableName(QStringLiteral("DP"), date);
+  if (IsPlainInteger(date) && m_cache.TableExists(table)
+      && row.Query(QStringLiteral("select * from ") + table
                        + QStringLiteral(" where persid=") + SqlNumber(cardNr) + QStringLiteral(" AND date=") + date,
                    true)
       && !row.NotFound()) {
