@@ -12,11 +12,6 @@ CDatabase theDatabase;
 bool g_bShowSqlErrors = false;
 
 namespace {
-SQLWCHAR* Wide(const QString& text)
-{
-  return reinterpret_cast<SQLWCHAR*>(const_cast<char16_t*>(reinterpret_cast<const char16_t*>(text.utf16())));
-}
-
 // The parts "KEY=value" of a connection string; values in braces may hold ';'.
 QStringList ConnectionParts(const QString& connect)
 {
@@ -202,10 +197,14 @@ bool CDatabase::Connect(QString* error)
     *error = OdbcDiagnose(h.env).message;
     return false;
   }
-  SQLWCHAR out[1024];
+  // A session opened in UTF-8, not wide: the driver then hands names and
+  // values through instead of converting each one.
+  QByteArray connection = m_strConnection.toUtf8();
+  SQLCHAR out[1024];
   SQLSMALLINT outLength = 0;
-  if (!OdbcSucceeded(SQLDriverConnectW(h.dbc.Get(), nullptr, Wide(m_strConnection), SQL_NTS, out, 1024, &outLength,
-                                       SQL_DRIVER_NOPROMPT))) {
+  if (!OdbcSucceeded(SQLDriverConnect(h.dbc.Get(), nullptr, reinterpret_cast<SQLCHAR*>(connection.data()),
+                                      static_cast<SQLSMALLINT>(connection.size()), out, 1024, &outLength,
+                                      SQL_DRIVER_NOPROMPT))) {
     *error = OdbcDiagnose(h.dbc).message;
     Disconnect();
     return false;

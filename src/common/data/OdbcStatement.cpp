@@ -4,6 +4,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
+#include <memory>
 #include <sqlext.h>
 #include <sqlucode.h>
 
@@ -17,7 +18,7 @@ constexpr SQLLEN kMinCellChars = 64;
 constexpr SQLLEN kMaxBoundChars = 4096;
 // Memory of one block of bound rows, and the most rows of one block.
 constexpr SQLLEN kBlockBytes = 1 << 20;
-constexpr SQLLEN kMaxBlockRows = 512;
+constexpr SQLLEN kMaxBlockRows = 64;
 
 // Statements, values and names travel as UTF-8, the session's character set:
 // the driver passes them through, where wide ones cost a conversion each.
@@ -106,7 +107,7 @@ DbError OdbcDiagnose(SQLSMALLINT type, SQLHANDLE handle)
 
 struct COdbcStatement::Column {
   SQLLEN chars = 0; // bytes per cell, the terminator included
-  std::vector<SQLCHAR> cells;
+  std::unique_ptr<SQLCHAR[]> cells; // left uninitialised: the driver writes what is read
   std::vector<SQLLEN> indicators;
 };
 
@@ -233,9 +234,9 @@ bool COdbcStatement::FetchBlocks(Snapshot& result, std::vector<Column>& columns)
     return false;
   for (size_t i = 0; i < columns.size(); ++i) {
     Column& column = columns[i];
-    column.cells.resize(column.chars * rows);
+    column.cells.reset(new SQLCHAR[column.chars * rows]);
     column.indicators.resize(rows);
-    if (!Check(SQLBindCol(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_C_CHAR, column.cells.data(), column.chars,
+    if (!Check(SQLBindCol(stmt, static_cast<SQLUSMALLINT>(i + 1), SQL_C_CHAR, column.cells.get(), column.chars,
                           column.indicators.data())))
       return false;
   }
@@ -258,7 +259,7 @@ bool COdbcStatement::FetchBlocks(Snapshot& result, std::vector<Column>& columns)
         }
         if (indicator == SQL_NO_TOTAL || indicator >= column.chars)
           return Fail(QStringLiteral("01004"), QStringLiteral("a value is longer than its column's size"));
-        values.emplace_back(FromNarrow(column.cells.data() + row * column.chars, indicator));
+        values.emplace_back(FromNarrow(column.cells.get() + row * column.chars, indicator));
       }
       result.rows.push_back(std::move(values));
     }
