@@ -275,6 +275,7 @@ bool CDayRowStore::Table::Load(CDatabase& database)
     return false;
   m_nChanges = database.ChangeCount(m_strName);
   m_columns = Snapshot{};
+  m_columnOfName.clear();
   for (const SnapshotColumn& column : result.columns)
     m_columns.AddColumn(column.name, column.sqlType, column.size);
   m_nDateColumn = Column(m_strDateColumn);
@@ -298,7 +299,10 @@ bool CDayRowStore::Table::HasHeldWrites() const
 
 int CDayRowStore::Table::Column(const QString& name) const
 {
-  return m_columns.ColumnIndex(CDbTable::MapColumnName(name));
+  auto found = m_columnOfName.constFind(name);
+  if (found == m_columnOfName.cend())
+    found = m_columnOfName.insert(name, m_columns.ColumnIndex(CDbTable::MapColumnName(name)));
+  return *found;
 }
 
 std::vector<CDayRowStore::Row*> CDayRowStore::Table::OfDate(const QString& date)

@@ -9,6 +9,7 @@
 #include "common/data/Database.h"
 #include "common/data/DbTable.h"
 
+#include <QHash>
 #include <QString>
 #include <deque>
 #include <map>
@@ -53,6 +54,7 @@ public:
     QString m_strOrder;
     QString m_strDateColumn;
     Snapshot m_columns; // the columns only
+    mutable QHash<QString, int> m_columnOfName; // names asked for
     int m_nDateColumn = -1;
     std::deque<Row> m_rows;
     quint64 m_nChanges = 0; // of the table when read or last written here

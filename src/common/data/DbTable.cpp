@@ -106,6 +106,7 @@ bool CDbTable::Open(const QString& tableName)
 void CDbTable::Close()
 {
   m_pResult.reset();
+  m_columnOfName.clear();
   m_bResultOpen = false;
   m_nPos = -1;
 }
@@ -305,7 +306,7 @@ QString CDbTable::GetField(const QString& name, int* error)
     Query(QString(), true);
   if (error)
     *error = 0;
-  const int column = m_pResult ? m_pResult->ColumnIndex(MapColumnName(name)) : -1;
+  const int column = m_pResult ? ColumnOfName(name) : -1;
   const std::optional<QString>* value = CurrentValue(column);
   if (!value) {
     if (error)
@@ -313,6 +314,15 @@ QString CDbTable::GetField(const QString& name, int* error)
     return QString();
   }
   return value->value_or(QString());
+}
+
+// Readers ask for the same few names thousands of times.
+int CDbTable::ColumnOfName(const QString& name)
+{
+  auto found = m_columnOfName.constFind(name);
+  if (found == m_columnOfName.cend())
+    found = m_columnOfName.insert(name, m_pResult->ColumnIndex(MapColumnName(name)));
+  return *found;
 }
 
 QString CDbTable::GetFieldValue(int column)

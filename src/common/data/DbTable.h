@@ -6,6 +6,7 @@
 #include "common/data/Database.h"
 #include "common/data/TableCatalog.h"
 
+#include <QHash>
 #include <QString>
 #include <QVariant>
 #include <map>
@@ -87,10 +88,12 @@ private:
   // one of the native code the caller expects and handles.
   bool Run(const QString& sql, const SqlParams& params, int expectedNative = 0);
   bool HasCurrentRow() const;
+  int ColumnOfName(const QString& name); // of the current result
   const std::optional<QString>* CurrentValue(int column) const;
 
   CDatabase* m_pDatabase;
   std::unique_ptr<Snapshot> m_pResult;
+  QHash<QString, int> m_columnOfName; // names asked for in the current result
   QString m_strCreateSql;
   std::map<int, QString> m_typeMap;
   const IndexDef* m_pIndexes = nullptr;
