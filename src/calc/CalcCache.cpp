@@ -11,6 +11,7 @@ void CCalcCache::Clear()
   m_functionCodes.reset();
   m_planRows.clear();
   m_queryRows.clear();
+  m_dayPlans.clear();
   m_tables.clear();
   m_vacationInHours.reset();
 }
@@ -58,6 +59,19 @@ CDbTable& CCalcCache::QueryRows(const QString& table, const QString& sql)
     kept.rows->First();
   }
   return *kept.rows;
+}
+
+const CDayPlanData* CCalcCache::DayPlan(int code)
+{
+  const QString table = QStringLiteral("DayProg");
+  KeptPlan& kept = m_dayPlans[code];
+  if (kept.changes == 0 || kept.changes != theDatabase.ChangeCount(table)) {
+    kept.plan.reset();
+    if (CDbTable* rows = PlanRows(table, QString::number(code)); rows && !rows->NotFound())
+      ReadDayPlan(*rows, kept.plan.emplace());
+    kept.changes = theDatabase.ChangeCount(table);
+  }
+  return kept.plan ? &*kept.plan : nullptr;
 }
 
 bool CCalcCache::VacationInHours()

@@ -5,6 +5,7 @@
 // writes their table or changes the catalog.
 
 #include "calc/FunctionCode.h"
+#include "calc/PlanData.h"
 
 #include <QString>
 #include <map>
@@ -31,6 +32,9 @@ public:
   // The result of a query of the table, positioned on its first row (NotFound
   // when there is none, QueryRan false when it failed).
   CDbTable& QueryRows(const QString& table, const QString& sql);
+  // The code's DayProg row read into a plan (all but its break windows);
+  // null when there is none.
+  const CDayPlanData* DayPlan(int code);
   // GeneralOptions VacationFo: vacation is counted in hours, not days.
   bool VacationInHours();
   // Whether the table exists (a run asks every day for optional tables).
@@ -48,6 +52,11 @@ private:
   std::optional<std::map<int, CFunctionCodeData>> m_functionCodes;
   std::map<std::pair<QString, QString>, KeptRows> m_planRows;
   std::map<std::pair<QString, QString>, KeptRows> m_queryRows;
+  struct KeptPlan {
+    quint64 changes = 0;
+    std::optional<CDayPlanData> plan;
+  };
+  std::map<int, KeptPlan> m_dayPlans;
   std::map<QString, KeptValue> m_tables;
   std::optional<KeptValue> m_vacationInHours;
 };

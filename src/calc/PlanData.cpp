@@ -98,6 +98,19 @@ void ReadDayPlan(CDbTable& row, CDayPlanData& plan)
     plan.formulas[n] = EngineDayPlanFormula(row.GetField(Numbered("formel", n + 1)));
 }
 
+void TakeDayPlanRow(CDayPlanData& plan, const CDayPlanData& read)
+{
+  const auto breaks = plan.breaks;
+  const int breakCount = plan.breakCount;
+  const int breakMode = plan.breakMode;
+  const int nextAutoBreak = plan.nextAutoBreak;
+  plan = read;
+  plan.breaks = breaks;
+  plan.breakCount = breakCount;
+  plan.breakMode = breakMode;
+  plan.nextAutoBreak = nextAutoBreak;
+}
+
 CBreakWindow ReadBreakWindow(CDbTable& row)
 {
   CBreakWindow window;

@@ -139,6 +139,8 @@ struct CShiftPlan {
 
 // Readers of the current row of an open table.
 void ReadDayPlan(CDbTable& row, CDayPlanData& plan); // all but the break windows
+// What ReadDayPlan gave read, into plan; its break windows stay.
+void TakeDayPlanRow(CDayPlanData& plan, const CDayPlanData& read);
 CBreakWindow ReadBreakWindow(CDbTable& row);
 CRoundingRule ReadRoundingRule(CDbTable& row);
 CTimeGroupPlans ReadTimeGroupPlans(CDbTable& row);

@@ -14,7 +14,7 @@ int CTimeCalc::LoadDayProg(int code)
     return 0;
   int found = 0;
   if (!table->NotFound()) {
-    ReadDayPlan(*table, m_dayPlan);
+    TakeDayPlanRow(m_dayPlan, *m_cache.DayPlan(code));
     LoadBreakWindows();
     LoadRoundingPlan(m_dayPlan.rounding);
     SetTargetTime(table->GetField(QStringLiteral("FreeDay")), FieldInt(*table, QStringLiteral("SollZeit")));
