@@ -4,7 +4,11 @@
 #include "common/data/Database.h"
 #include "common/data/DbTable.h"
 #include "common/format/MinutesFormat.h"
+#include "common/format/NumberFormat.h"
 #include "common/format/TextUtil.h"
+
+#include <array>
+#include <cmath>
 
 int FieldInt(CDbTable& row, const QString& column) { return LeadingInt(row.GetField(column)); }
 
@@ -22,6 +26,36 @@ QString PersonKeyEquals(const QString& column, const QString& cardNr)
 
 QString NumberedColumn(const char* name, int number) { return QLatin1String(name) + QString::number(number); }
 
+namespace {
+template <int Count>
+std::array<QString, Count> NumberedColumns(const char* name)
+{
+  std::array<QString, Count> names;
+  for (int n = 0; n < Count; ++n)
+    names[n] = NumberedColumn(name, n + 1);
+  return names;
+}
+} // namespace
+
+const QString& CountColumn(int number)
+{
+  static const auto names = NumberedColumns<40>("Count");
+  return names.at(number - 1);
+}
+
+const QString& TimeColumn(int number)
+{
+  static const auto names = NumberedColumns<50>("Time");
+  return names.at(number - 1);
+}
+
+QString CountText(double value)
+{
+  // Most counts of a day are zero; their text is made once.
+  static const QString zero = FormatNumberMask(0.0, QStringLiteral("#.#"));
+  return value == 0.0 && !std::signbit(value) ? zero : FormatNumberMask(value, QStringLiteral("#.#"));
+}
+
 QString OneDecimalText(double value)
 {
   const QString text = QString::asprintf("%f", value);
@@ -31,7 +65,7 @@ QString OneDecimalText(double value)
 void AddRowAccounts(CDbTable& row, CDayResult& record)
 {
   for (size_t n = 0; n < record.Count.size(); ++n)
-    record.Count[n] += row.GetField(NumberedColumn("Count", static_cast<int>(n) + 1)).toDouble();
+    record.Count[n] += row.GetField(CountColumn(static_cast<int>(n) + 1)).toDouble();
   for (size_t n = 0; n < record.Time.size(); ++n)
-    record.Time[n] += FieldInt(row, NumberedColumn("Time", static_cast<int>(n) + 1));
+    record.Time[n] += FieldInt(row, TimeColumn(static_cast<int>(n) + 1));
 }

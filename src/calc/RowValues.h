@@ -20,6 +20,11 @@ QString SqlNumber(const QString& value);
 QString PersonKeyEquals(const QString& column, const QString& cardNr);
 // A numbered column such as Count12.
 QString NumberedColumn(const char* name, int number);
+// Count1..Count40 and Time1..Time50, made once: a day writes them all.
+const QString& CountColumn(int number);
+const QString& TimeColumn(int number);
+// A count as day rows store it ("#.#").
+QString CountText(double value);
 // "%f" cut after the first decimal, not rounded: 2.96 gives "2.9".
 QString OneDecimalText(double value);
 // Adds the row's Count1..Count40 (decimals) and Time1..Time50 into the record.

@@ -93,8 +93,7 @@ void CTimeCalc::WriteMonthEnd(const CDayResult& month, const QString& yearMonth)
   for (int n = 0; n < kCounts; ++n)
     if (local.Count[n] != month.Count[n]) {
       const QString column = NumberedColumn("Count", n + 1);
-      values.emplace_back(column, FormatNumberMask(row.GetField(column).toDouble() + local.Count[n] - month.Count[n],
-                                                   QStringLiteral("#.#")));
+      values.emplace_back(column, CountText(row.GetField(column).toDouble() + local.Count[n] - month.Count[n]));
     }
   int balance = local.Saldo;
   const int difference = FieldInt(row, QStringLiteral("Hard10")) - checkedMinutes;

@@ -142,9 +142,9 @@ FieldValues ProjectRowValues(const CDayResult& split)
 {
   FieldValues values;
   for (int n = 0; n < kCounts; ++n)
-    values.emplace_back(QStringLiteral("Count%1").arg(n + 1), FormatNumberMask(split.Count[n], QStringLiteral("#.#")));
+    values.emplace_back(CountColumn(n + 1), CountText(split.Count[n]));
   for (int n = 0; n < kTimes; ++n)
-    values.emplace_back(QStringLiteral("Time%1").arg(n + 1), QString::number(split.Time[n]));
+    values.emplace_back(TimeColumn(n + 1), QString::number(split.Time[n]));
   values.emplace_back(QStringLiteral("cost"), split.cost);
   // Only a project that reads as a number other than 0 is kept as it is.
   values.emplace_back(QStringLiteral("project"), LeadingInt(split.project) != 0 ? split.project : QStringLiteral("0"));

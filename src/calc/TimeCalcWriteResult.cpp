@@ -38,8 +38,8 @@ std::vector<double> CarriedValuesOfRow(const StoredRows& rows, const StoredRow& 
 {
   std::vector<double> values;
   for (const CCarriedAccount& account : accounts)
-    values.push_back(account.timeFlag ? RowInt(rows, row, NumberedColumn("Time", account.index + 1))
-                                      : RowDouble(rows, row, NumberedColumn("Count", account.index + 1)));
+    values.push_back(account.timeFlag ? RowInt(rows, row, TimeColumn(account.index + 1))
+                                      : RowDouble(rows, row, CountColumn(account.index + 1)));
   return values;
 }
 
@@ -91,9 +91,9 @@ FieldValues CTimeCalc::DayRowValues(const CDayResult& record, bool flexUsed) con
 {
   FieldValues values;
   for (int n = 0; n < kCounts; ++n)
-    values.emplace_back(NumberedColumn("Count", n + 1), FormatNumberMask(record.Count[n], QStringLiteral("#.#")));
+    values.emplace_back(CountColumn(n + 1), CountText(record.Count[n]));
   for (int n = 0; n < kTimes; ++n)
-    values.emplace_back(NumberedColumn("Time", n + 1), QString::number(record.Time[n]));
+    values.emplace_back(TimeColumn(n + 1), QString::number(record.Time[n]));
   for (int n : {1, 2, 3, 4, 5, 11, 12})
     values.emplace_back(NumberedColumn("Hard", n), OneDecimalText(record.Hard[n - 1]));
   if (m_bNoBalance) {
@@ -283,7 +283,7 @@ void CTimeCalc::UpdateCheckedAccounts(const QString& date, int recNo, const CDay
   FieldValues values;
   for (int n = 0; n < kCounts; ++n) {
     const QString column = NumberedColumn("Count", n + 1);
-    values.emplace_back(column, FormatNumberMask(counts[n] + (found ? FieldDouble(checked, column) : 0.0), QStringLiteral("#.#")));
+    values.emplace_back(column, CountText(counts[n] + (found ? FieldDouble(checked, column) : 0.0)));
   }
   for (int n = 0; n < kTimes + 3; ++n) {
     const QString column = n < kTimes ? NumberedColumn("Time", n + 1) : totals[n - kTimes];
