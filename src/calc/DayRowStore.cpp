@@ -305,6 +305,15 @@ int CDayRowStore::Table::Column(const QString& name) const
   return *found;
 }
 
+std::vector<CDayRowStore::Row*> CDayRowStore::Table::All()
+{
+  std::vector<Row*> rows;
+  for (Row& row : m_rows)
+    if (!row.removed)
+      rows.push_back(&row);
+  return rows;
+}
+
 std::vector<CDayRowStore::Row*> CDayRowStore::Table::OfDate(const QString& date)
 {
   std::vector<Row*> rows;

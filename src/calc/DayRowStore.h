@@ -28,7 +28,8 @@ public:
 
   class Table {
   public:
-    // The date's rows, in the order of the table's reads.
+    // The rows, or the date's rows, in the order of the table's reads.
+    std::vector<Row*> All();
     std::vector<Row*> OfDate(const QString& date);
     Row* First(const QString& date); // null when the date has none
     Row* WithRecNo(int recNo);       // null when none is kept

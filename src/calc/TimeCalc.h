@@ -361,6 +361,7 @@ private:
   void WriteFlexRow(const QString& cardNr, const QString& date);
   // The run's store of day rows, or the given one for a write outside a run.
   CDayRowStore& DayRows(std::optional<CDayRowStore>& own);
+  CDayRowStore::Table* DayResultRows(std::optional<CDayRowStore>& own, const QString& table, const QString& cardNr);
   void WriteMonthEnd(const CDayResult& month, const QString& yearMonth);
   // The week's tiers post with the current split and count a flag digit 1..9
   // as checked; the month's post into the record alone, checked by a "1".

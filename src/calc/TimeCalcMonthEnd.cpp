@@ -60,9 +60,14 @@ void CTimeCalc::WriteMonthEnd(const CDayResult& month, const QString& yearMonth)
   if (month.Ist <= 0 || yearMonth.size() != 6 || !IsAllDigits(yearMonth) || !IsPlainInteger(month.cardNr))
     return;
   const QString lastDay = yearMonth + QString::asprintf("%02d", DaysInMonthOfDate(yearMonth + QStringLiteral("01")));
-  CDbTable row;
-  if (!row.Open(QStringLiteral("ct") + yearMonth) || !row.SeekKey(month.cardNr, lastDay))
+  CDbTable table;
+  std::optional<CDayRowStore> own;
+  CDayRowStore::Table* rows =
+      table.Open(QStringLiteral("ct") + yearMonth) ? DayResultRows(own, table.TableName(), month.cardNr) : nullptr;
+  CDayRowStore::Row* row = rows ? rows->First(lastDay) : nullptr;
+  if (!row)
     return;
+  const auto field = [rows, row](const QString& column) { return rows->Field(*row, column); };
 
   CDayResult local;
   local.cardNr = month.cardNr;
@@ -87,18 +92,18 @@ void CTimeCalc::WriteMonthEnd(const CDayResult& month, const QString& yearMonth)
   FieldValues values;
   for (int n = 0; n < kTimes; ++n)
     if (local.Time[n] != month.Time[n]) {
-      const QString column = NumberedColumn("Time", n + 1);
-      values.emplace_back(column, QString::number(FieldInt(row, column) + local.Time[n] - month.Time[n]));
+      const QString& column = TimeColumn(n + 1);
+      values.emplace_back(column, QString::number(LeadingInt(field(column)) + local.Time[n] - month.Time[n]));
     }
   for (int n = 0; n < kCounts; ++n)
     if (local.Count[n] != month.Count[n]) {
-      const QString column = NumberedColumn("Count", n + 1);
-      values.emplace_back(column, CountText(row.GetField(column).toDouble() + local.Count[n] - month.Count[n]));
+      const QString& column = CountColumn(n + 1);
+      values.emplace_back(column, CountText(field(column).toDouble() + local.Count[n] - month.Count[n]));
     }
   int balance = local.Saldo;
-  const int difference = FieldInt(row, QStringLiteral("Hard10")) - checkedMinutes;
+  const int difference = LeadingInt(field(QStringLiteral("Hard10"))) - checkedMinutes;
   if (difference != 0) {
-    balance = FieldInt(row, QStringLiteral("Saldo")) + difference;
+    balance = LeadingInt(field(QStringLiteral("Saldo"))) + difference;
     values.emplace_back(QStringLiteral("Hard10"), QString::number(difference < 0 ? -difference : 0));
     m_dayRecord.Saldo += difference;
   }
@@ -106,5 +111,5 @@ void CTimeCalc::WriteMonthEnd(const CDayResult& month, const QString& yearMonth)
   values.emplace_back(QStringLiteral("Hard6"), OneDecimalText(local.Hard[5]));
   values.emplace_back(QStringLiteral("Hard8"), OneDecimalText(local.Hard[7]));
   // One statement: the row never holds half of the month end.
-  row.UpdateRow(values);
+  rows->Update(*row, values);
 }

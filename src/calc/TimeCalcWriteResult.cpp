@@ -124,8 +124,7 @@ void CTimeCalc::WriteDayRow(const CDayResult& record, const QString& date, int* 
   if (!ValidDay(cardNr, date) || !OpenOrCreateTable(table, MonthTableName(QStringLiteral("ct"), date)))
     return;
   std::optional<CDayRowStore> own;
-  StoredRows* rows = DayRows(own).Rows(table.TableName(), PersonKeyEquals(QStringLiteral("cardnr"), cardNr),
-                                       QStringLiteral("cardnr,datum,correction,rec_num"));
+  StoredRows* rows = DayResultRows(own, table.TableName(), cardNr);
   if (!rows)
     return;
   StoredRow* row = rows->First(date);
@@ -186,6 +185,14 @@ void CTimeCalc::WriteDayRow(const CDayResult& record, const QString& date, int* 
 CDayRowStore& CTimeCalc::DayRows(std::optional<CDayRowStore>& own)
 {
   return m_pDayRows ? *m_pDayRows : own.emplace();
+}
+
+// The person's rows of a day results table, in the order of its seeks.
+CDayRowStore::Table* CTimeCalc::DayResultRows(std::optional<CDayRowStore>& own, const QString& table,
+                                              const QString& cardNr)
+{
+  return DayRows(own).Rows(table, PersonKeyEquals(QStringLiteral("cardnr"), cardNr),
+                           QStringLiteral("cardnr,datum,correction,rec_num"));
 }
 
 // The day's vacation value changed (days or hours): taken grows or shrinks
