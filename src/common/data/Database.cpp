@@ -314,11 +314,22 @@ bool CDatabase::DescribeTable(const QString& name, QStringList* columns, DbError
   const QString key = name.toLower();
   auto known = m_tables.constFind(key);
   if (known == m_tables.cend()) {
+    if (const auto missing = m_missingTables.constFind(key); missing != m_missingTables.cend()) {
+      if (error)
+        *error = *missing;
+      return false;
+    }
     // An empty read gives the columns; the server answers it far sooner
     // than DESCRIBE, above all for a missing table.
     Snapshot described;
-    if (!Query(QStringLiteral("SELECT * FROM ") + name + QStringLiteral(" LIMIT 0"), described, error))
+    DbError failure;
+    if (!Query(QStringLiteral("SELECT * FROM ") + name + QStringLiteral(" LIMIT 0"), described, &failure)) {
+      if (m_nTransactionDepth > 0 && failure.IsMissingTable() && !failure.lostConnection)
+        m_missingTables.insert(key, failure);
+      if (error)
+        *error = failure;
       return false;
+    }
     QStringList names;
     for (const SnapshotColumn& column : described.columns)
       names << column.name.toLower();
@@ -338,6 +349,7 @@ quint64 CDatabase::ChangeCount(const QString& table) const
 void CDatabase::ForgetCatalog()
 {
   m_tables.clear();
+  m_missingTables.clear();
   ++m_nCatalogChanges;
 }
 
@@ -485,6 +497,8 @@ CDbTransaction::~CDbTransaction()
   if (!m_bOpen)
     return;
   const int depth = --m_database.m_nTransactionDepth;
+  if (depth == 0)
+    m_database.m_missingTables.clear();
   if (m_database.m_bTransactionLost) {
     // The server rolled back with the session; nothing is left to undo.
     m_database.m_bTransactionLost = depth > 0;
@@ -506,6 +520,8 @@ bool CDbTransaction::Commit()
     return false;
   m_bOpen = false;
   m_database.m_nTransactionDepth = depth;
+  if (depth == 0)
+    m_database.m_missingTables.clear();
   return true;
 }
 

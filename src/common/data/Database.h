@@ -81,8 +81,8 @@ public:
 
   // Whether a table exists, with its column names (lower-case) in the
   // table's order. Kept per connection; statements that may change the catalog
-  // and a new session forget it. A missing table is never kept, so another
-  // connection's new table is seen at once.
+  // and a new session forget it. A missing table is kept only until the
+  // transaction ends, so another connection's new table is seen after it.
   bool DescribeTable(const QString& name, QStringList* columns = nullptr, DbError* error = nullptr);
   // Grows with every change of the table's rows written on this connection,
   // and with every change of the catalog or session (for caches of rows).
@@ -116,6 +116,7 @@ private:
   int m_nTransactionDepth = 0;      // nested transactions are savepoints
   bool m_bTransactionLost = false;  // the session of an open transaction ended
   QHash<QString, QStringList> m_tables;         // existing tables and their columns
+  QHash<QString, DbError> m_missingTables;      // found missing in the open transaction
   quint64 m_nCatalogChanges = 0;
   QHash<QString, quint64> m_tableChanges;
   std::vector<CHeldWrites*> m_heldWrites;

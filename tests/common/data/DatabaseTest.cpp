@@ -278,6 +278,21 @@ TEST_F(DatabaseTest, TablesAreDescribedOncePerConnection)
   EXPECT_FALSE(table.Query("SELECT * FROM fresh", false));
   EXPECT_FALSE(table.Open("fresh"));
 
+  // Within a transaction a missing table is asked for once; its end lets
+  // another connection's new table be seen.
+  {
+    CDbTransaction transaction;
+    EXPECT_FALSE(table.Open("fresh"));
+    const quint64 asked = theDatabase.StatementCount();
+    EXPECT_FALSE(table.Open("fresh"));
+    EXPECT_EQ(theDatabase.StatementCount(), asked);
+    ASSERT_TRUE(other.Execute("CREATE TABLE fresh(rec_num int)"));
+    EXPECT_FALSE(table.Open("fresh"));
+  }
+  EXPECT_TRUE(table.Open("fresh"));
+  ASSERT_TRUE(other.Execute("DROP TABLE fresh"));
+  EXPECT_FALSE(table.Query("SELECT * FROM fresh", false));
+
   // This connection's own changes of the catalog are seen at once.
   Exec("ALTER TABLE vals ADD COLUMN extra int");
   ASSERT_TRUE(theDatabase.DescribeTable("vals", &columns));
