@@ -413,7 +413,6 @@ private:
   CDbTable m_mcDef;
   CDbTable m_periodPlans;    // Cyclus
   CDbTable m_dayPlanChanges; // DpChange
-  CDbTable m_timeGroups;     // Departm
   CDbTable m_dayPlanDetails; // DP<YYYYMM> of the current month
   bool m_bDayPlanChangesOpen = false;
   bool m_bDayPlanDetailsOpen = false;

@@ -13,9 +13,8 @@
 
 void CTimeCalc::LoadTimeGroup()
 {
-  if (m_timeGroups.Query(QStringLiteral("select * from Departm where code=") + SqlNumber(m_person.timeGroup), true)
-      && !m_timeGroups.NotFound())
-    m_timeGroup = ReadTimeGroup(m_timeGroups);
+  if (CDbTable& group = TimeGroupRow(m_person.timeGroup); group.QueryRan() && !group.NotFound())
+    m_timeGroup = ReadTimeGroup(group);
   LoadPeriodPlan(m_timeGroup.plans.periodPlan);
 }
 

@@ -183,7 +183,6 @@ void CTimeCalc::CloseMasterTables()
   m_bDayPlanChangesOpen = m_bDayPlanDetailsOpen = false;
   m_periodPlans.Close();
   m_mcDef.Close();
-  m_timeGroups.Close();
   FreeHolidayList(m_holidays);
   m_holidayYear.clear();
   m_holidayGroup.clear();
