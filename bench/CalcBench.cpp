@@ -55,11 +55,18 @@ Timing CalcPersons(int persons, const QString& first, const QString& last)
   });
 }
 
-// What any engine has to do at least: read the bookings, write the rows.
-Timing Floor(int persons, const QString& first, const QString& last)
+// What any engine has to do at least: read the bookings, write the month's
+// day rows in one statement. Whole rows carry every column of the day
+// table, as the engine's rows do; the stub rows only the balances.
+Timing Floor(int persons, const QString& first, const QString& last, bool wholeRows)
 {
   theDatabase.Execute("DROP TABLE IF EXISTS ctfloor");
   theDatabase.Execute("CREATE TABLE ctfloor LIKE ct" + first.left(6));
+  QStringList columns{"cardnr", "datum", "ist", "soll", "dsaldo", "saldo"};
+  if (wholeRows) {
+    theDatabase.DescribeTable("ctfloor", &columns);
+    columns.removeAll("rec_num");
+  }
   return Measure([&] {
     for (int person = 1; person <= persons; ++person) {
       CDbTable bookings;
@@ -67,10 +74,14 @@ Timing Floor(int persons, const QString& first, const QString& last)
                          + "' order by date,time",
                      false);
       QStringList rows;
-      for (QString day = first; day <= last; NextDay(day))
-        rows << QStringLiteral("(%1,'%2',480,480,0,0)").arg(person).arg(day);
+      for (QString day = first; day <= last; NextDay(day)) {
+        QStringList values{QString::number(person), "'" + day + "'"};
+        while (values.size() < columns.size())
+          values << "'0'";
+        rows << "(" + values.join(',') + ")";
+      }
       CDbTransaction transaction;
-      theDatabase.Execute("insert into ctfloor (cardnr,datum,ist,soll,dsaldo,saldo) values " + rows.join(','));
+      theDatabase.Execute("insert into ctfloor (" + columns.join(',') + ") values " + rows.join(','));
       transaction.Commit();
     }
   });
@@ -104,7 +115,8 @@ int main(int argc, char** argv)
   WriteSyntheticCompany(persons, first, last);
   SetToday(last);
   const Timing month = CalcPersons(persons, first, last);
-  const Timing floor = Floor(persons, first, last);
+  const Timing floor = Floor(persons, first, last, true);
+  const Timing stubFloor = Floor(persons, first, last, false);
   theDatabase.Execute("update bk202403 set time=time+20 where persid='1' and date='20240315' and clockstate=51");
   const Timing edit = CalcPersons(1, first, last);
 
@@ -119,6 +131,8 @@ int main(int argc, char** argv)
   Print(qPrintable(QStringLiteral("%1 persons x 1 month").arg(persons)), month, monthDays);
   Print("  floor (one SELECT, one INSERT)", floor, monthDays);
   std::printf("  engine / floor: %.1f\n", month.seconds / floor.seconds);
+  Print("  floor of stub rows (balances only)", stubFloor, monthDays);
+  std::printf("  engine / stub floor: %.1f\n", month.seconds / stubFloor.seconds);
   Print(qPrintable(QStringLiteral("%1 persons x 1 year").arg(yearPersons)), year,
         yearPersons * DaysOf("20230101", "20231231"));
   std::printf("1 person-month after a booking edit: %.1f ms (%llu statements)\n", edit.seconds * 1000,
