@@ -343,6 +343,19 @@ void IndexMonthTables()
   }
 }
 
+// A calculation reads its person by the file number; older person tables
+// get the index here.
+void IndexPersonTable()
+{
+  CDbTable probe;
+  if (!probe.Query(QStringLiteral("SELECT COUNT(*) FROM information_schema.statistics WHERE table_schema=DATABASE() "
+                                   "AND table_name='persstam' AND index_name='file_nr'"),
+                   false)
+      || probe.NotFound() || probe.GetFieldValue(0) != QLatin1String("0") || !probe.Open(QStringLiteral("PersStam")))
+    return;
+  Run(QStringLiteral("ALTER TABLE persstam ADD INDEX file_nr (filenr)"));
+}
+
 struct UpgradeStep {
   double number;
   void (*run)();
@@ -474,6 +487,7 @@ void PrepareDatabase()
   AddClockStateColumn();
   UpgradePersStamColumns();
   IndexMonthTables();
+  IndexPersonTable();
   UpgradeDatabaseVersion();
 }
 

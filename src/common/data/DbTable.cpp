@@ -494,6 +494,12 @@ QString PersonDateKeys(const QString& table, const FieldDef* columns)
     return QString();
   return QStringLiteral(" ,KEY person_date (%1) ,KEY date_only (%2)").arg(personDate, date);
 }
+
+// A calculation reads its person by the file number.
+QString FileNumberKey(const QString& table)
+{
+  return table == QLatin1String("persstam") ? QStringLiteral(" ,KEY file_nr (filenr)") : QString();
+}
 } // namespace
 
 bool CDbTable::CreateTable(const QString& name, const FieldDef* columns, const IndexDef* /*tags*/)
@@ -526,7 +532,7 @@ bool CDbTable::CreateTable(const QString& name, const FieldDef* columns, const I
     }
   }
   columnText += QStringLiteral(" ,PRIMARY KEY (REC_NUM)");
-  columnText += PersonDateKeys(table, columns);
+  columnText += PersonDateKeys(table, columns) + FileNumberKey(table);
   m_strCreateSql = QStringLiteral("CREATE TABLE ") + table + QLatin1Char('(') + columnText + QLatin1Char(')');
   // 1050: another connection created the table first; it is there to use.
   if (!Run(m_strCreateSql, {}, kTableExists) && m_lastError.nativeCode != kTableExists)

@@ -381,3 +381,13 @@ TEST_F(DatabasePreparationTest, MonthTablesGetAPersonAndDateIndex)
   EXPECT_EQ(rows, QStringList({"bk202403:persid,date", "cj202403:cardnr,datum", "countcorr:cardnr,datum", "ct202403:cardnr,datum",
                                "dp202403:persid,date", "fc202403:cardnr,datum"}));
 }
+
+TEST_F(DatabasePreparationTest, AnOlderPersonTableGetsTheFileNumberIndexOnce)
+{
+  Exec("CREATE TABLE persstam (rec_num int NOT NULL AUTO_INCREMENT, filenr int, PRIMARY KEY (rec_num))");
+  PrepareDatabase();
+  PrepareDatabase();
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(column_name) FROM information_schema.statistics WHERE table_schema=DATABASE() "
+                   "AND table_name='persstam' AND index_name='file_nr'"),
+            "filenr");
+}

@@ -55,7 +55,7 @@ TEST_F(DbTableTest, CreateTableWritesBackquotedMappedColumnsAndTypes)
   ASSERT_TRUE(table.CreateTable("C:\\data\\PersStam", kPersonColumns));
   EXPECT_EQ(table.LastCreateStatement(),
             "CREATE TABLE persstam(`rec_num` int NOT NULL AUTO_INCREMENT,`filenr` int ,`name` varchar(30) ,"
-            "`cardnr` int  ,PRIMARY KEY (REC_NUM))");
+            "`cardnr` int  ,PRIMARY KEY (REC_NUM) ,KEY file_nr (filenr))");
 
   CDbTable bookings;
   ASSERT_TRUE(bookings.CreateTable("ct200801", kBookingColumns));
