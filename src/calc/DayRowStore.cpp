@@ -342,16 +342,16 @@ QString CDayRowStore::Table::Field(const Row& row, const QString& column) const
   return index < 0 ? QString() : row.values[index].value_or(QString());
 }
 
-void CDayRowStore::Table::Update(Row& row, const FieldValues& values)
+// The values as the table keeps them, into the row and its held columns;
+// false, and the row untouched, when one of them cannot be told here.
+bool CDayRowStore::Table::Keep(Row& row, const FieldValues& values) const
 {
   std::vector<std::pair<int, std::optional<QString>>> kept;
   for (const auto& [name, value] : values) {
     const int column = Column(name);
     const auto text = column < 0 ? std::nullopt : StoredText(m_columns.columns[column], value);
-    if (!text) {
-      UpdateNow(row, values);
-      return;
-    }
+    if (!text)
+      return false;
     kept.emplace_back(column, *text);
   }
   for (auto& [column, text] : kept) {
@@ -359,24 +359,23 @@ void CDayRowStore::Table::Update(Row& row, const FieldValues& values)
     if (std::find(row.held.begin(), row.held.end(), column) == row.held.end())
       row.held.push_back(column);
   }
+  return true;
+}
+
+void CDayRowStore::Table::Update(Row& row, const FieldValues& values)
+{
+  if (!Keep(row, values))
+    UpdateNow(row, values);
 }
 
 void CDayRowStore::Table::Append(const FieldValues& values)
 {
   Row row;
   row.values.resize(m_columns.columns.size());
-  for (const auto& [name, value] : values) {
-    const int column = Column(name);
-    const auto text = column < 0 ? std::nullopt : StoredText(m_columns.columns[column], value);
-    if (!text) {
-      AppendNow(values);
-      return;
-    }
-    row.values[column] = *text;
-    if (std::find(row.held.begin(), row.held.end(), column) == row.held.end())
-      row.held.push_back(column);
-  }
-  m_rows.push_back(std::move(row));
+  if (Keep(row, values))
+    m_rows.push_back(std::move(row));
+  else
+    AppendNow(values);
 }
 
 void CDayRowStore::Table::Remove(Row& row)

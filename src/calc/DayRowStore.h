@@ -44,6 +44,7 @@ public:
     bool Load(CDatabase& database);
     bool HasHeldWrites() const;
     int Column(const QString& name) const;
+    bool Keep(Row& row, const FieldValues& values) const;
     // Writes that cannot be kept as the table would keep them go at once.
     void UpdateNow(Row& row, const FieldValues& values);
     void AppendNow(const FieldValues& values);
