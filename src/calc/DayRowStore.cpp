@@ -1,5 +1,7 @@
 #include "calc/DayRowStore.h"
 
+#include "common/format/TextUtil.h"
+
 #include <QVariant>
 #include <algorithm>
 #include <climits>
@@ -340,6 +342,13 @@ QString CDayRowStore::Table::Field(const Row& row, const QString& column) const
 {
   const int index = Column(column);
   return index < 0 ? QString() : row.values[index].value_or(QString());
+}
+
+int CDayRowStore::Table::FieldInt(const Row& row, const QString& column) const { return LeadingInt(Field(row, column)); }
+
+double CDayRowStore::Table::FieldDouble(const Row& row, const QString& column) const
+{
+  return Field(row, column).toDouble();
 }
 
 // The values as the table keeps them, into the row and its held columns;

@@ -34,6 +34,8 @@ public:
     Row* First(const QString& date); // null when the date has none
     Row* WithRecNo(int recNo);       // null when none is kept
     QString Field(const Row& row, const QString& column) const; // as a read of the row gives it
+    int FieldInt(const Row& row, const QString& column) const;  // as C's atoi reads it
+    double FieldDouble(const Row& row, const QString& column) const;
     // As one UPDATE of the row, one INSERT, one DELETE would.
     void Update(Row& row, const FieldValues& values);
     void Append(const FieldValues& values);

@@ -15,8 +15,8 @@ namespace {
 // values, so the last row's stand for the month.
 void AddMonthRow(const CDayRowStore::Table& rows, const CDayRowStore::Row& row, CDayResult& month)
 {
-  const auto number = [&](const QString& column) { return rows.Field(row, column).toDouble(); };
-  const auto integer = [&](const QString& column) { return LeadingInt(rows.Field(row, column)); };
+  const auto number = [&](const QString& column) { return rows.FieldDouble(row, column); };
+  const auto integer = [&](const QString& column) { return rows.FieldInt(row, column); };
   month.Ist += integer(QStringLiteral("Ist"));
   month.Soll += integer(QStringLiteral("Soll"));
   month.DSaldo += integer(QStringLiteral("DSaldo"));

@@ -67,7 +67,6 @@ void CTimeCalc::WriteMonthEnd(const CDayResult& month, const QString& yearMonth)
   CDayRowStore::Row* row = rows ? rows->First(lastDay) : nullptr;
   if (!row)
     return;
-  const auto field = [rows, row](const QString& column) { return rows->Field(*row, column); };
 
   CDayResult local;
   local.cardNr = month.cardNr;
@@ -93,17 +92,17 @@ void CTimeCalc::WriteMonthEnd(const CDayResult& month, const QString& yearMonth)
   for (int n = 0; n < kTimes; ++n)
     if (local.Time[n] != month.Time[n]) {
       const QString& column = TimeColumn(n + 1);
-      values.emplace_back(column, QString::number(LeadingInt(field(column)) + local.Time[n] - month.Time[n]));
+      values.emplace_back(column, QString::number(rows->FieldInt(*row, column) + local.Time[n] - month.Time[n]));
     }
   for (int n = 0; n < kCounts; ++n)
     if (local.Count[n] != month.Count[n]) {
       const QString& column = CountColumn(n + 1);
-      values.emplace_back(column, CountText(field(column).toDouble() + local.Count[n] - month.Count[n]));
+      values.emplace_back(column, CountText(rows->FieldDouble(*row, column) + local.Count[n] - month.Count[n]));
     }
   int balance = local.Saldo;
-  const int difference = LeadingInt(field(QStringLiteral("Hard10"))) - checkedMinutes;
+  const int difference = rows->FieldInt(*row, QStringLiteral("Hard10")) - checkedMinutes;
   if (difference != 0) {
-    balance = LeadingInt(field(QStringLiteral("Saldo"))) + difference;
+    balance = rows->FieldInt(*row, QStringLiteral("Saldo")) + difference;
     values.emplace_back(QStringLiteral("Hard10"), QString::number(difference < 0 ? -difference : 0));
     m_dayRecord.Saldo += difference;
   }

@@ -22,24 +22,14 @@ double FieldDouble(CDbTable& row, const QString& column) { return row.GetField(c
 using StoredRows = CDayRowStore::Table;
 using StoredRow = CDayRowStore::Row;
 
-int RowInt(const StoredRows& rows, const StoredRow& row, const QString& column)
-{
-  return LeadingInt(rows.Field(row, column));
-}
-
-double RowDouble(const StoredRows& rows, const StoredRow& row, const QString& column)
-{
-  return rows.Field(row, column).toDouble();
-}
-
 // The carried accounts' values as a row holds them.
 std::vector<double> CarriedValuesOfRow(const StoredRows& rows, const StoredRow& row,
                                        const std::vector<CCarriedAccount>& accounts)
 {
   std::vector<double> values;
   for (const CCarriedAccount& account : accounts)
-    values.push_back(account.timeFlag ? RowInt(rows, row, TimeColumn(account.index + 1))
-                                      : RowDouble(rows, row, CountColumn(account.index + 1)));
+    values.push_back(account.timeFlag ? rows.FieldInt(row, TimeColumn(account.index + 1))
+                                      : rows.FieldDouble(row, CountColumn(account.index + 1)));
   return values;
 }
 
@@ -62,8 +52,8 @@ StoredDay ReadStoredDay(const StoredRows& rows, const StoredRow& row, const CDay
   StoredDay stored;
   stored.found = true;
   stored.recNo = row.recNo;
-  stored.hard13 = RowInt(rows, row, QStringLiteral("Hard13"));
-  stored.soll = RowInt(rows, row, QStringLiteral("Soll"));
+  stored.hard13 = rows.FieldInt(row, QStringLiteral("Hard13"));
+  stored.soll = rows.FieldInt(row, QStringLiteral("Soll"));
   const QString hard5 = rows.Field(row, QStringLiteral("Hard5"));
   const double number = hard5.toDouble();
   const double vacation = record.Hard[4];
@@ -132,7 +122,7 @@ void CTimeCalc::WriteDayRow(const CDayResult& record, const QString& date, int* 
   if (row) {
     stored = ReadStoredDay(*rows, *row, record, m_carriedAccounts);
     const int savedTime = m_bNoBalance ? static_cast<int>(record.Hard[7]) : m_carried.savedTimeSum;
-    m_nSavedTimeCorrection = savedTime - RowInt(*rows, *row, QStringLiteral("Hard8"));
+    m_nSavedTimeCorrection = savedTime - rows->FieldInt(*row, QStringLiteral("Hard8"));
   } else {
     stored.vacationChanged = record.Hard[4] != 0;
     stored.halfDay = record.Hard[4] == 0.5;
