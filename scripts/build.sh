@@ -12,4 +12,4 @@ flock 9
 if [ ! -f "$build/build.ninja" ]; then
   cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${QV_BUILD_TYPE:-Debug}
 fi
-cmake --build "$build" --parallel "$(nproc)" "$@"
+cmake --build "$build" --parallel "${QV_JOBS:-$(nproc)}" "$@"
