@@ -2,6 +2,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QThread>
 #include <atomic>
 
 #include "platform/PrivateServer.h"
@@ -58,4 +59,29 @@ QString DbTest::Scalar(const QString& sql)
   if (result.rows.empty() || result.rows[0].empty())
     return QString();
   return result.rows[0][0].value_or(QString());
+}
+
+QString DbTest::SessionId(CDatabase& database)
+{
+  Snapshot result;
+  EXPECT_TRUE(database.Query(QStringLiteral("SELECT CONNECTION_ID()"), result));
+  return result.rows.empty() ? QString() : result.rows[0][0].value_or(QString());
+}
+
+bool DbTest::WaitForLockWait(const QString& sessionId)
+{
+  // A connection of its own: the waiting one is busy, the test's own may be held.
+  CDatabase watcher;
+  if (!watcher.Open(TestConnectionString(g_databaseName)))
+    return false;
+  for (int i = 0; i < 6000; ++i) {
+    Snapshot result;
+    if (watcher.Query(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_state='LOCK WAIT' "
+                                     "AND trx_mysql_thread_id=?"),
+                      {sessionId}, result)
+        && !result.rows.empty() && result.rows[0][0] == QLatin1String("1"))
+      return true;
+    QThread::msleep(10);
+  }
+  return false;
 }

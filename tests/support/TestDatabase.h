@@ -17,6 +17,10 @@ protected:
   static QString Scalar(const QString& sql);
 
   static QString DatabaseName();
+  // The server's number of a connection's session.
+  static QString SessionId(CDatabase& database);
+  // Waits until the session waits for a row lock; false after a minute.
+  static bool WaitForLockWait(const QString& sessionId);
 };
 
 // The connection string of the test server, for a given database.

@@ -7,6 +7,7 @@
 #include <QVariant>
 #include <sqlext.h>
 #include <sqlucode.h>
+#include <utility>
 
 CDatabase theDatabase;
 bool g_bShowSqlErrors = false;
@@ -136,6 +137,24 @@ DbError TransactionLost()
   return DbError{QStringLiteral("08007"), 0,
                  QStringLiteral("the connection to the database was lost during the transaction"), true};
 }
+
+DbError CatalogChangeInTransaction(const QString& sql)
+{
+  return DbError{QStringLiteral("25000"), 0,
+                 QStringLiteral("the catalog cannot change inside a transaction; the transaction is given up: %1")
+                     .arg(sql),
+                 false};
+}
+
+bool IsCreateTable(const QString& sql)
+{
+  static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s+TABLE\\s"),
+                                         QRegularExpression::CaseInsensitiveOption);
+  return create.match(sql).hasMatch();
+}
+
+// The server's code for a CREATE TABLE of a name that exists.
+constexpr int kTableExists = 1050;
 } // namespace
 
 struct CDatabase::Handles {
@@ -148,6 +167,13 @@ bool DbError::IsMissingTable() const
 {
   // 1146: no such table; 1103: a name that cannot be a table's.
   return nativeCode == 1146 || nativeCode == 1103 || sqlState == QLatin1String("42S02");
+}
+
+bool DbError::IsConflict() const
+{
+  // 1213: chosen as a deadlock's victim, or a cluster's certification failed;
+  // 1205: a lock wait timed out.
+  return nativeCode == 1213 || nativeCode == 1205 || sqlState == QLatin1String("40001");
 }
 
 void Snapshot::AddColumn(const QString& name, short sqlType, qulonglong size)
@@ -264,6 +290,7 @@ void CDatabase::Close()
   const std::lock_guard guard(m_lock);
   Disconnect();
   ForgetCatalog();
+  m_deferredTables.clear();
   m_strConnection.clear();
 }
 
@@ -294,6 +321,12 @@ bool CDatabase::Query(const QString& sql, const SqlParams& params, Snapshot& res
 bool CDatabase::QueryBound(const QString& sql, const QString& parameter, Snapshot& result, DbError* error)
 {
   return Run(sql, {parameter}, &result, error);
+}
+
+bool CDatabase::InTransaction() const
+{
+  const std::lock_guard guard(m_lock);
+  return m_nTransactionDepth > 0;
 }
 
 quint64 CDatabase::StatementCount() const
@@ -388,20 +421,25 @@ bool CDatabase::Run(const QString& sql, const SqlParams& params, Snapshot* resul
   SendHeldWritesFor(sql);
   DbError failure;
   bool ok = false;
-  if (m_bTransactionLost) { // the rest of its statements must not go to a new session
+  if (m_nTransactionDepth > 0 && EndsTransaction(sql)) {
+    // The server would commit the open transaction before the change, and
+    // every later statement on its own. A table is made before the next
+    // transaction, for the unit's next attempt.
+    LoseTransaction(CatalogChangeInTransaction(sql));
+    if (IsCreateTable(sql) && !m_deferredTables.contains(sql))
+      m_deferredTables << sql;
+    WriteJournalLine(CatalogChangeInTransaction(sql).message);
+  }
+  if (m_bTransactionLost) { // the rest of its statements must not go on their own
     if (result)
       *result = Snapshot{};
-    failure = TransactionLost();
+    failure = m_transactionLoss;
+    failure.notSent = true;
   } else {
     ok = RunOnce(sql, params, result, failure) || (failure.lostConnection && Recover(sql, params, result, failure));
-    // The server committed the open transaction before the change of the
-    // catalog; what follows still belongs to one that the caller ends.
-    // Savepoints of nested transactions are gone with it. (A read-only
-    // transaction refuses such a statement.)
-    if (ok && m_nTransactionDepth > 0 && EndsTransaction(sql)) {
-      DbError ignored;
-      RunOnce(QStringLiteral("START TRANSACTION"), {}, nullptr, ignored);
-    }
+    // The server rolled the transaction back, or will not let it go on.
+    if (!ok && m_nTransactionDepth > 0 && failure.IsConflict())
+      LoseTransaction(failure);
   }
   if (!ok && error)
     *error = failure;
@@ -424,6 +462,8 @@ bool CDatabase::RunOnce(const QString& sql, const SqlParams& params, Snapshot* r
     failure = stmt.Error();
     if (result)
       *result = Snapshot{};
+    if (failure.nativeCode == kTableExists)
+      ForgetCatalog(); // another connection made it: a missing table kept here is there now
     // Another connection may have dropped a table this one knew: the one
     // the message names is forgotten, without a name all of them.
     if (failure.IsMissingTable()) {
@@ -462,7 +502,7 @@ bool CDatabase::Recover(const QString& sql, const SqlParams& params, Snapshot* r
   // must not write the rest of them on their own.
   const bool inTransaction = m_nTransactionDepth > 0;
   if (inTransaction)
-    m_bTransactionLost = true;
+    LoseTransaction(TransactionLost());
   // While the server stays away, its absence is written down once.
   const bool firstTry = m_pHandles->connected;
   QString reconnectError;
@@ -483,9 +523,27 @@ bool CDatabase::Recover(const QString& sql, const SqlParams& params, Snapshot* r
   return false;
 }
 
+void CDatabase::LoseTransaction(const DbError& cause)
+{
+  if (m_bTransactionLost)
+    return; // the first cause is the one to report
+  m_bTransactionLost = true;
+  m_transactionLoss = cause;
+}
+
+void CDatabase::CreateDeferredTables()
+{
+  for (const QString& sql : std::exchange(m_deferredTables, {})) {
+    DbError ignored; // 1050: another writer made it meanwhile
+    Run(sql, {}, nullptr, &ignored);
+  }
+}
+
 CDbTransaction::CDbTransaction(CDatabase& database, bool readOnly) : m_database(database), m_lock(database.Lock())
 {
   const int depth = m_database.m_nTransactionDepth;
+  if (depth == 0)
+    m_database.CreateDeferredTables();
   const QString start = readOnly ? QStringLiteral("START TRANSACTION READ ONLY") : QStringLiteral("START TRANSACTION");
   m_bOpen = m_database.Execute(depth == 0 ? start : QStringLiteral("SAVEPOINT qv_nested_%1").arg(depth));
   if (m_bOpen)
@@ -500,8 +558,13 @@ CDbTransaction::~CDbTransaction()
   if (depth == 0)
     m_database.m_missingTables.clear();
   if (m_database.m_bTransactionLost) {
-    // The server rolled back with the session; nothing is left to undo.
-    m_database.m_bTransactionLost = depth > 0;
+    if (depth > 0)
+      return; // the outer transaction is lost with it
+    m_database.m_bTransactionLost = false;
+    // A session that lives on may still hold the transaction open; a new
+    // session has nothing to undo.
+    DbError ignored;
+    m_database.RunOnce(QStringLiteral("ROLLBACK"), {}, nullptr, ignored);
     return;
   }
   m_database.Execute(depth == 0 ? QStringLiteral("ROLLBACK")
@@ -509,6 +572,11 @@ CDbTransaction::~CDbTransaction()
 }
 
 bool CDbTransaction::IsOpen() const { return m_bOpen; }
+
+bool CDbTransaction::MayRetry() const
+{
+  return m_bOpen && m_database.m_bTransactionLost && !m_database.m_transactionLoss.lostConnection;
+}
 
 bool CDbTransaction::Commit()
 {
@@ -523,6 +591,17 @@ bool CDbTransaction::Commit()
   if (depth == 0)
     m_database.m_missingTables.clear();
   return true;
+}
+
+bool RunInTransaction(const std::function<bool()>& unit, CDatabase& database, int attempts)
+{
+  for (int attempt = 1;; ++attempt) {
+    CDbTransaction transaction(database);
+    if (transaction.IsOpen() && unit() && transaction.Commit())
+      return true;
+    if (!transaction.MayRetry() || attempt >= attempts)
+      return false;
+  }
 }
 
 QString SqlLiteral(const QString& value, QChar quote)

@@ -8,6 +8,7 @@
 #include <QString>
 #include <QStringList>
 #include <QVariantList>
+#include <functional>
 #include <mutex>
 #include <optional>
 #include <vector>
@@ -17,8 +18,12 @@ struct DbError {
   int nativeCode = 0;
   QString message;
   bool lostConnection = false; // the session ended: server restart, idle time-out, killed
+  bool notSent = false;        // refused unsent: the open transaction was given up before
 
   bool IsMissingTable() const; // the table does not exist, or cannot by its name
+  // The server gave the statement's transaction up to let another go on
+  // (deadlock, lock wait, a cluster's certification); the whole unit may run again.
+  bool IsConflict() const;
 };
 
 // Values bound to the "?" of a statement, in order: a null QVariant is NULL; bool, int, qlonglong bind
@@ -90,6 +95,7 @@ public:
 
   // Held across statements that belong together (INSERT and LAST_INSERT_ID).
   std::recursive_mutex& Lock() { return m_lock; }
+  bool InTransaction() const;
 
   // The holder keeps the connection lock while it holds writes back.
   void AddHeldWrites(CHeldWrites* writes);
@@ -108,13 +114,17 @@ private:
   void NoteDatabase(); // keeps the database in use in the stored connection string
   void ForgetCatalog();
   void SendHeldWritesFor(const QString& sql);
+  void LoseTransaction(const DbError& cause);
+  void CreateDeferredTables();
 
   Handles* m_pHandles;
   mutable std::recursive_mutex m_lock;
   QString m_strConnection;
   quint64 m_nStatements = 0;
   int m_nTransactionDepth = 0;      // nested transactions are savepoints
-  bool m_bTransactionLost = false;  // the session of an open transaction ended
+  bool m_bTransactionLost = false;  // the open transaction ended early: its later statements fail
+  DbError m_transactionLoss;        // why it ended
+  QStringList m_deferredTables;     // CREATE TABLE asked for inside a transaction, run before the next one
   QHash<QString, QStringList> m_tables;         // existing tables and their columns
   QHash<QString, DbError> m_missingTables;      // found missing in the open transaction
   quint64 m_nCatalogChanges = 0;
@@ -129,6 +139,12 @@ extern bool g_bShowSqlErrors;
 
 // Holds the connection lock and an open transaction; rolls back unless committed.
 // A read-only transaction (outermost only) lets the server refuse every write.
+// The transaction is lost, its later statements fail and Commit() is false,
+// when the session ends, on a deadlock or lock-wait time-out, and on a change
+// of the catalog, which the server would commit it with; such a change is not
+// sent. The tables a unit of work needs are created before it starts; one
+// found missing inside it is created before the next transaction begins, so
+// the unit's next attempt finds it.
 class CDbTransaction {
 public:
   explicit CDbTransaction(CDatabase& database = theDatabase, bool readOnly = false);
@@ -138,12 +154,21 @@ public:
 
   bool IsOpen() const; // the transaction began
   bool Commit();
+  // After a failure: the transaction was lost to a conflict with another
+  // writer or for a table it lacked, so the whole unit may run again from its
+  // start. Not after a lost connection, whose writes may or may not be stored.
+  bool MayRetry() const;
 
 private:
   CDatabase& m_database;
   std::unique_lock<std::recursive_mutex> m_lock;
   bool m_bOpen = false;
 };
+
+// Runs a unit of work in a transaction and commits it. A unit lost to another
+// writer, or for a table it lacked, runs again from its start, at most
+// attempts times in all. False when the unit failed or was not committed.
+bool RunInTransaction(const std::function<bool()>& unit, CDatabase& database = theDatabase, int attempts = 3);
 
 // The one way a value becomes an SQL string literal: quoted with the given
 // quote character, quotes and backslashes escaped.

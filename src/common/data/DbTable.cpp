@@ -158,9 +158,10 @@ bool CDbTable::Describe(const QString& name)
   m_strLastSql = QStringLiteral("DESCRIBE ") + name;
   if (m_pDatabase->DescribeTable(name, nullptr, &m_lastError))
     return true;
-  // Callers create a table that is missing; a lost connection says nothing
-  // about the table, so it is not reported as missing.
-  return m_lastError.lostConnection;
+  // Callers create a table that is missing; a lost connection or a
+  // transaction given up says nothing about the table, so it is not
+  // reported as missing.
+  return m_lastError.lostConnection || m_lastError.notSent;
 }
 
 bool CDbTable::Exists() { return Describe(m_strTable); }
@@ -424,7 +425,7 @@ bool CDbTable::ReadLastInsertId()
   // Without the number no later write may guess a row: -1 writes nothing.
   m_nRecNo = Query(QStringLiteral("SELECT LAST_INSERT_ID()"), true) && First() ? GetFieldValue(0).toInt() : -1;
   Close();
-  return true;
+  return m_nRecNo >= 0;
 }
 
 bool CDbTable::Delete(bool really)
@@ -492,7 +493,10 @@ QString PersonDateKeys(const QString& table, const FieldDef* columns)
   const QString date = personDate.section(QLatin1Char(','), 1);
   if (!names.contains(person) || !names.contains(date))
     return QString();
-  return QStringLiteral(" ,KEY person_date (%1) ,KEY date_only (%2)").arg(personDate, date);
+  // A day-result row is one per person and day: a second one is refused.
+  const bool oneRowPerDay = table.startsWith(QLatin1String("ct"));
+  return QStringLiteral(" ,%1 person_date (%2) ,KEY date_only (%3)")
+      .arg(oneRowPerDay ? QStringLiteral("UNIQUE KEY") : QStringLiteral("KEY"), personDate, date);
 }
 
 // A calculation reads its person by the file number.
@@ -534,6 +538,12 @@ bool CDbTable::CreateTable(const QString& name, const FieldDef* columns, const I
   columnText += QStringLiteral(" ,PRIMARY KEY (REC_NUM)");
   columnText += PersonDateKeys(table, columns) + FileNumberKey(table);
   m_strCreateSql = QStringLiteral("CREATE TABLE ") + table + QLatin1Char('(') + columnText + QLatin1Char(')');
+  if (m_pDatabase->InTransaction()) {
+    // The connection makes the table before the next transaction, for the
+    // unit's next attempt; the unit reports its own failure.
+    m_pDatabase->Execute(m_strCreateSql, &m_lastError);
+    return false;
+  }
   // 1050: another connection created the table first; it is there to use.
   if (!Run(m_strCreateSql, {}, kTableExists) && m_lastError.nativeCode != kTableExists)
     return false;

@@ -7,6 +7,8 @@
 #include <QFile>
 #include <QThread>
 #include <QVariant>
+#include <optional>
+#include <thread>
 
 class DatabaseTest : public DbTest {
 protected:
@@ -314,23 +316,86 @@ TEST_F(DatabaseTest, FailuresOnMissingTablesAndSessionReadsKeepOtherDescriptions
   EXPECT_EQ(theDatabase.StatementCount(), before);
 }
 
-TEST_F(DatabaseTest, ATransactionGoesOnAfterAChangeOfTheCatalog)
+TEST_F(DatabaseTest, AChangeOfTheCatalogInsideATransactionLosesItAndTheTableComesBeforeTheNextOne)
 {
   Exec("DROP TABLE IF EXISTS made");
+  Exec("DROP TABLE IF EXISTS raced");
   {
     CDbTransaction transaction;
     Exec("INSERT INTO vals(s) VALUES ('before')");
-    Exec("CREATE TABLE made(rec_num int)"); // the server commits what came before
-    Exec("INSERT INTO vals(s) VALUES ('after')");
+    DbError error;
+    // The server would commit 'before' with it and 'after' on its own.
+    EXPECT_FALSE(theDatabase.Execute("CREATE TABLE made(rec_num int)", &error));
+    EXPECT_FALSE(theDatabase.Execute("CREATE TABLE raced(rec_num int)", &error));
+    EXPECT_FALSE(theDatabase.Execute("INSERT INTO vals(s) VALUES ('after')", &error));
+    EXPECT_FALSE(transaction.Commit());
+    EXPECT_TRUE(transaction.MayRetry());
   }
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM vals"), "0");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema=DATABASE() "
+                   "AND table_name IN ('made','raced')"),
+            "0");
+  // Another connection makes one of them first; the next transaction finds both.
+  CDatabase other;
+  ASSERT_TRUE(other.Open(theDatabase.ConnectionString()));
+  ASSERT_TRUE(other.Execute("CREATE TABLE raced(rec_num int)"));
   {
     CDbTransaction transaction;
+    EXPECT_TRUE(theDatabase.Execute("INSERT INTO made VALUES (1)"));
+    EXPECT_TRUE(theDatabase.Execute("INSERT INTO raced VALUES (2)"));
     Exec("CREATE TEMPORARY TABLE scratch(rec_num int)");
-    Exec("INSERT INTO vals(s) VALUES ('beside a temporary table')");
+    EXPECT_TRUE(theDatabase.Execute("INSERT INTO vals(s) VALUES ('beside a temporary table')"));
+    EXPECT_TRUE(transaction.Commit());
   }
+  EXPECT_EQ(Scalar("SELECT (SELECT COUNT(*) FROM made) + (SELECT COUNT(*) FROM raced) + (SELECT COUNT(*) FROM vals)"),
+            "3");
   Exec("DROP TABLE made");
-  Snapshot result;
-  ASSERT_TRUE(theDatabase.Query("SELECT s FROM vals ORDER BY rec_num", result));
-  ASSERT_EQ(result.rows.size(), 1u);
-  EXPECT_EQ(result.rows[0][0], "before");
+  Exec("DROP TABLE raced");
+}
+
+// Two writers lock two rows in opposite order; the lighter transaction
+// (here the connection's) is the server's victim, or waits past its time.
+TEST_F(DatabaseTest, ADeadlockOrALockWaitTimeOutLosesTheTransactionAndTheUnitMayRunAgain)
+{
+  for (const bool deadlock : {true, false}) {
+    SCOPED_TRACE(deadlock ? "deadlock" : "lock wait time-out");
+    Exec("DELETE FROM vals");
+    Exec("INSERT INTO vals(rec_num, i) SELECT seq, 0 FROM seq_1_to_3000");
+    Exec("SET SESSION innodb_lock_wait_timeout=" + QString(deadlock ? "50" : "1"));
+    CDatabase other;
+    ASSERT_TRUE(other.Open(theDatabase.ConnectionString()));
+    const QString otherId = SessionId(other);
+    std::optional<CDbTransaction> transaction(theDatabase);
+    ASSERT_TRUE(theDatabase.Execute("UPDATE vals SET i=1, s='mine' WHERE rec_num=1"));
+    ASSERT_TRUE(other.Execute("START TRANSACTION"));
+    ASSERT_TRUE(other.Execute("UPDATE vals SET i=2 WHERE rec_num>=2 AND rec_num<=3000"));
+    bool otherDone = false;
+    std::thread otherWriter([&] {
+      if (deadlock)
+        otherDone = other.Execute("UPDATE vals SET i=2 WHERE rec_num=1") && other.Execute("COMMIT");
+    });
+    if (deadlock) {
+      ASSERT_TRUE(WaitForLockWait(otherId));
+    }
+    DbError error;
+    EXPECT_FALSE(theDatabase.Execute("UPDATE vals SET i=1 WHERE rec_num=2", &error));
+    EXPECT_EQ(error.nativeCode, deadlock ? 1213 : 1205);
+    EXPECT_TRUE(error.IsConflict());
+    EXPECT_FALSE(theDatabase.Execute("INSERT INTO vals(s) VALUES ('later')"));
+    EXPECT_FALSE(transaction->Commit());
+    EXPECT_TRUE(transaction->MayRetry());
+    transaction.reset();
+    otherWriter.join();
+    if (!deadlock) {
+      ASSERT_TRUE(other.Execute("COMMIT"));
+    }
+    EXPECT_EQ(otherDone, deadlock);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM vals WHERE s IS NOT NULL"), "0");
+    // The unit again, from its start.
+    CDbTransaction again;
+    EXPECT_TRUE(theDatabase.Execute("UPDATE vals SET i=1 WHERE rec_num IN (1,2)"));
+    EXPECT_TRUE(again.Commit());
+    EXPECT_EQ(Scalar("SELECT SUM(i) FROM vals WHERE rec_num IN (1,2)"), "2");
+  }
+  Exec("SET SESSION innodb_lock_wait_timeout=50");
 }

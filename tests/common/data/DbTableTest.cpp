@@ -425,4 +425,14 @@ TEST_F(DbTableTest, MonthTablesAreCreatedWithPersonAndDateKeys)
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(DISTINCT index_name ORDER BY index_name) FROM information_schema.statistics "
                    "WHERE table_schema=DATABASE() AND table_name='ct200802'"),
             "date_only,person_date,PRIMARY");
+  // A person's day has one result row; bookings are many a day.
+  CDbTable bookings;
+  ASSERT_TRUE(bookings.CreateTable("bk200802", GetTableFields("bk200802")));
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(DISTINCT CONCAT(table_name, '=', non_unique) ORDER BY table_name) FROM "
+                   "information_schema.statistics WHERE table_schema=DATABASE() AND index_name='person_date' "
+                   "AND table_name IN ('ct200802','bk200802')"),
+            "bk200802=1,ct200802=0");
+  EXPECT_TRUE(days.AppendRow({{"CardNr", "7"}, {"Datum", "20080201"}}));
+  EXPECT_FALSE(days.AppendRow({{"CardNr", "7"}, {"Datum", "20080201"}}));
+  EXPECT_EQ(days.LastError().nativeCode, 1062);
 }
