@@ -172,6 +172,7 @@ void CDayRowStore::Send(Table& table)
   table.m_nChanges = m_database.ChangeCount(table.m_strName);
   if (!sent) {
     table.m_bStale = true;
+    m_bFailed = true;
     return;
   }
   for (Row& row : table.m_rows)
@@ -399,9 +400,11 @@ void CDayRowStore::Table::UpdateNow(Row& row, const FieldValues& values)
 {
   m_pStore->Send(*this);
   CDbTable table;
-  if (row.recNo <= 0 || !table.Open(m_strName) || !table.GoToRecNo(row.recNo) || table.NotFound())
+  if (row.recNo <= 0 || !table.Open(m_strName) || !table.GoToRecNo(row.recNo) || table.NotFound()
+      || !table.UpdateRow(values)) {
+    m_pStore->m_bFailed = true;
     return;
-  table.UpdateRow(values);
+  }
   ReadBack(row);
 }
 
@@ -409,8 +412,10 @@ void CDayRowStore::Table::AppendNow(const FieldValues& values)
 {
   m_pStore->Send(*this);
   CDbTable table;
-  if (!table.Open(m_strName) || !table.AppendRow(values) || table.GetRecNo() <= 0)
+  if (!table.Open(m_strName) || !table.AppendRow(values) || table.GetRecNo() <= 0) {
+    m_pStore->m_bFailed = true;
     return;
+  }
   Row row;
   row.recNo = table.GetRecNo();
   row.values.resize(m_columns.columns.size());

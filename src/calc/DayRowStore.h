@@ -79,6 +79,9 @@ public:
   // The table's rows as kept, while no other writer changed them; else null.
   Table* Kept(const QString& table);
 
+  // A write of the store did not reach its table: the run must not commit.
+  bool Failed() const { return m_bFailed; }
+
   bool NamesTable(const QString& sql) const override;
   void SendHeldWrites() override;
 
@@ -99,4 +102,5 @@ private:
   std::map<QString, Table> m_tables; // by lower-case name
   std::optional<int> m_idStep;
   bool m_bSending = false;
+  bool m_bFailed = false;
 };

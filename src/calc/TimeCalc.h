@@ -110,8 +110,12 @@ public:
   // Recalculates the person (file number) from the first to the last day
   // (YYYYMMDD) and stores the day rows: 1 done, -1 first day after the last,
   // -2 PersStam, Cyclus or McDef missing, -3 no such person, -5 the period
-  // lies after today or the leaving date (only planned vacation is updated).
+  // lies after today or the leaving date (only planned vacation is updated),
+  // kNotStored the rows could not be stored (told to the user, or to the
+  // journal without one). A run that another writer's conflict ended runs
+  // again from its start a few times.
   int Calc(const QString& from, const QString& to, const QString& person);
+  static constexpr int kNotStored = -6;
   // The function code of the person's latest booking before the date, not
   // before StartCyc; 0 when there is none.
   int GetCarriedFunctionCode(const QString& person, const QString& date);
@@ -382,6 +386,9 @@ private:
   int ReadPerson(const QString& person);
   bool OpenMasterTables();
   void CloseMasterTables();
+  int CalcOnce(const QString& from, const QString& to, const QString& person, bool& mayRetry);
+  void CreateDayTables(const CPeriod& period);
+  static bool LockPerson(const QString& person);
   void StartOfPeriod(CPeriod& period);
   void RaiseToLockedPeriod(QString& first, const QString& limit) const;
   void LoadStartValues(CPeriod& period, const QString& person, const QString& limit);

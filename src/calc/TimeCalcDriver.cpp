@@ -9,6 +9,7 @@
 #include "calc/RowValues.h"
 #include "common/data/Globals.h"
 #include "common/data/TableCatalog.h"
+#include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "common/format/TextUtil.h"
 #include "platform/Journal.h"
@@ -21,6 +22,10 @@ namespace {
 constexpr int kSunday = 1;
 constexpr int kMonday = 2;
 constexpr int kSavedTime = 7; // Hard8
+
+// A run lost to another writer, or for a table it lacked, runs again from
+// its start at most this often in all.
+constexpr int kRunAttempts = 4;
 
 const QString kLockedPeriodText = QStringLiteral("Berechnungszeitraum liegt ausserhalb des erlaubten Bereiches !!!");
 
@@ -105,6 +110,24 @@ struct CTimeCalc::CPeriod {
 
 int CTimeCalc::Calc(const QString& from, const QString& to, const QString& person)
 {
+  for (int attempt = 1;; ++attempt) {
+    bool mayRetry = false;
+    const int result = CalcOnce(from, to, person, mayRetry);
+    if (result != kNotStored || !mayRetry || attempt == kRunAttempts) {
+      // On screen for a user, in the journal without one.
+      if (result == kNotStored)
+        ShowMessage(QStringLiteral("Die Berechnung von %1 (%2) konnte nicht gespeichert werden; "
+                                   "bitte die Berechnung wiederholen.")
+                        .arg(m_person.name, person),
+                    MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+      return result;
+    }
+    WriteJournalLine(QStringLiteral("The calculation of %1 met another writer and runs again.").arg(person));
+  }
+}
+
+int CTimeCalc::CalcOnce(const QString& from, const QString& to, const QString& person, bool& mayRetry)
+{
   CPeriod period;
   period.last = to;
   const QString today = GetToday();
@@ -136,16 +159,49 @@ int CTimeCalc::Calc(const QString& from, const QString& to, const QString& perso
   }
   const QString limit = LockedPeriodLimit();
   RaiseToLockedPeriod(period.first, limit);
-  // The days' writes reach the disk together, not one by one.
-  CDbTransaction batch;
+  CreateDayTables(period);
+  // One transaction for the run: the days' writes reach the disk together,
+  // and the person's row lock makes a second run of the person wait for it
+  // and read its rows.
+  CDbTransaction run;
+  if (!run.IsOpen() || !LockPerson(person)) {
+    mayRetry = run.MayRetry();
+    CloseMasterTables();
+    return kNotStored;
+  }
   CDayRowStore dayRows;
   m_pDayRows = &dayRows;
   const auto runEnds = qScopeGuard([this] { m_pDayRows = nullptr; });
   LoadStartValues(period, person, limit);
   RunDayLoop(period, person);
   CloseMasterTables();
-  batch.Commit();
+  dayRows.SendHeldWrites();
+  if (dayRows.Failed() || !run.Commit()) {
+    mayRetry = run.MayRetry();
+    return kNotStored;
+  }
   return 1;
+}
+
+// The day-row tables of the period's months, and of the month before the
+// first day (a gap may start on the cycle's first day): a table is never
+// made inside the run's transaction.
+void CTimeCalc::CreateDayTables(const CPeriod& period)
+{
+  QString day = period.first;
+  PrevDay(day);
+  for (; day.left(6) <= period.end.left(6); day = FirstDayOfNextMonth(day)) {
+    CDbTable table;
+    OpenOrCreateTable(table, MonthTableName(QStringLiteral("ct"), day));
+  }
+}
+
+bool CTimeCalc::LockPerson(const QString& person)
+{
+  CDbTable lock;
+  return lock.Query(QStringLiteral("select rec_num from PersStam where filenr=") + SqlNumber(person)
+                        + QStringLiteral(" for update"),
+                    false);
 }
 
 int CTimeCalc::ReadPerson(const QString& person)

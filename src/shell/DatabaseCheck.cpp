@@ -2,6 +2,7 @@
 
 #include "common/data/DatabasePreparation.h"
 #include "common/data/DbTable.h"
+#include "common/format/DateUtil.h"
 
 #include <QDate>
 #include <QHash>
@@ -16,7 +17,6 @@ QString Month(const QString& date) { return date.left(6); }
 
 QDate FirstOfMonth(const QString& date) { return QDate(date.left(4).toInt(), date.mid(4, 2).toInt(), 1); }
 QString LastDayOfPreviousMonth(const QString& date) { return FirstOfMonth(date).addDays(-1).toString(u"yyyyMMdd"); }
-QString FirstDayOfNextMonth(const QString& date) { return FirstOfMonth(date).addMonths(1).toString(u"yyyyMMdd"); }
 
 struct ColumnWidth {
   const char* name;

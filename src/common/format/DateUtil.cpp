@@ -206,6 +206,11 @@ int DaysInMonthOfDate(const QString& date)
   return DaysInMonth(parts.month, parts.year);
 }
 
+QString FirstDayOfNextMonth(const QString& date)
+{
+  return QDate(date.left(4).toInt(), date.mid(4, 2).toInt(), 1).addMonths(1).toString(u"yyyyMMdd");
+}
+
 int NextDay(QString& date)
 {
   auto [year, month, day] = ReadStoredDate(date);

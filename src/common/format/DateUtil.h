@@ -36,6 +36,8 @@ QString MonthName(int month, const TextLookup& lookup = {});
 // 28..31; month 0 counts as December (31); 0 outside 0..12.
 int DaysInMonth(int month, int year);
 int DaysInMonthOfDate(const QString& date);
+// The first day (YYYYMMDD) of the month after the date's month.
+QString FirstDayOfNextMonth(const QString& date);
 
 // Steps of a stored date in place. NextDay and PrevDay give 1 when the
 // step entered another month, else 0; the others give 0.
