@@ -8,6 +8,9 @@
 #include "terminals/CalcEngine.h"
 #include "terminals/TermClock.h"
 
+#include <algorithm>
+#include <vector>
+
 namespace {
 QString LookUpTermNr(const QString& code)
 {
@@ -30,19 +33,29 @@ int CTermBookServer::SendResults(QString& code)
   CDbTable persons;
   if (!OpenOrCreateTable(messages, QStringLiteral("MSG")) || !persons.Open(QStringLiteral("PersStam")))
     return 0;
-  // The table holds the messages of one terminal: other terminals' rows go too.
-  if (!messages.ExecuteSql(QStringLiteral("DELETE FROM MSG")))
-    return 0;
   CDbTable groups;
   if (groups.Open(QStringLiteral("Departm")))
     groups.SetIndex(QStringLiteral("TCode"));
   const auto engine = MakeCalcEngine();
   const QVariant node = TermNr.isEmpty() ? QVariant() : QVariant(TermNr);
+  std::vector<FieldValues> rows;
   for (bool more = persons.First(); more; more = persons.Next())
-    messages.AppendRow({{QStringLiteral("PERSID"), persons.GetField(QStringLiteral("CardNr")).trimmed()},
-                        {QStringLiteral("Node"), node},
-                        {QStringLiteral("MSG1"), MessageText(persons, groups, engine.get())},
-                        {QStringLiteral("TA"), QStringLiteral("T")}});
+    rows.push_back({{QStringLiteral("PERSID"), persons.GetField(QStringLiteral("CardNr")).trimmed()},
+                    {QStringLiteral("Node"), node},
+                    {QStringLiteral("MSG1"), MessageText(persons, groups, engine.get())},
+                    {QStringLiteral("TA"), QStringLiteral("T")}});
+  // The table holds the messages of one terminal: other terminals' rows go
+  // too. The new list replaces the old one whole, or the old one stays.
+  const bool stored = RunInTransaction([&] {
+    if (!messages.ExecuteSql(QStringLiteral("DELETE FROM MSG")))
+      return false;
+    return std::all_of(rows.cbegin(), rows.cend(), [&](const FieldValues& row) { return messages.AppendRow(row); });
+  });
+  if (!stored) {
+    AppendJournalText(QStringLiteral("%1 %2 Die Nachrichten für Terminal %3 konnten nicht gespeichert werden.\n")
+                          .arg(DateToDisplay(Clock().Today()), NowHms(), TermNr));
+    return 0;
+  }
   SendToBookingServer(TermNr);
   return 1;
 }

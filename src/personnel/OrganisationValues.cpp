@@ -42,9 +42,12 @@ int StoredCostColor(int color, int blackReplacement) { return color == 0 ? black
 SaveResult SaveCostUnit(CMasterDataStore& store, int code, const FieldValues& values, bool defaultProject,
                         int recNo)
 {
-  CDbTransaction transaction;
-  if (defaultProject && !theDatabase.Execute(QStringLiteral("UPDATE projects SET `produktiv` = 0")))
-    return kSaveRefused;
-  const SaveResult result = store.Save(code, values, recNo);
-  return result != kSaveRefused && transaction.Commit() ? result : kSaveRefused;
+  SaveResult result = kSaveRefused;
+  const bool stored = RunInTransaction([&] {
+    if (defaultProject && !theDatabase.Execute(QStringLiteral("UPDATE projects SET `produktiv` = 0")))
+      return false;
+    result = store.Save(code, values, recNo);
+    return result != kSaveRefused;
+  });
+  return stored ? result : kSaveRefused;
 }

@@ -20,8 +20,7 @@ bool ReplaceRows(const QString& table, DbError* error, Writes writes)
       *error = opened.LastError();
     return false;
   }
-  CDbTransaction transaction;
-  return transaction.IsOpen() && writes() && transaction.Commit();
+  return RunInTransaction(writes);
 }
 
 QString DateColumn(const char* field) { return CDbTable::MapColumnName(QString::fromLatin1(field)); }

@@ -51,24 +51,24 @@ bool SaveRoundingPlan(int code, const QString& name, const CRoundingPlan& plan, 
       *error = table.LastError();
     return false;
   }
-  CDbTransaction transaction;
-  if (!transaction.IsOpen() || !theDatabase.Execute(QStringLiteral("DELETE FROM rndgroup WHERE code=?"), {code}, error))
-    return false;
   const QString insert = QStringLiteral("INSERT INTO rndgroup (`code`, `entryno`, `name`, `roundtype`, `booktype`, `%1`, "
                                         "`%2`, `value`, `intervsize`) VALUES (?, ?, ?, ?, ?, ?, ?, ?, ?)")
                              .arg(CDbTable::MapColumnName(QStringLiteral("From")),
                                   CDbTable::MapColumnName(QStringLiteral("To")));
-  int entryNo = 0;
-  for (const CRoundingRule& rule : plan) {
-    if (!IsKeptRoundingEntry(rule))
-      continue;
-    if (!theDatabase.Execute(insert,
-                             {code, entryNo++, name, rule.RoundType, rule.BookType, rule.From, rule.To, rule.Value,
-                              rule.IntervSize},
-                             error))
+  return RunInTransaction([&] {
+    if (!theDatabase.Execute(QStringLiteral("DELETE FROM rndgroup WHERE code=?"), {code}, error))
       return false;
-  }
-  return transaction.Commit();
+    int entryNo = 0;
+    for (const CRoundingRule& rule : plan) {
+      if (IsKeptRoundingEntry(rule)
+          && !theDatabase.Execute(insert,
+                                  {code, entryNo++, name, rule.RoundType, rule.BookType, rule.From, rule.To,
+                                   rule.Value, rule.IntervSize},
+                                  error))
+        return false;
+    }
+    return true;
+  });
 }
 
 bool DeleteRoundingPlan(int code, DbError* error)

@@ -162,3 +162,22 @@ TEST_F(BookServerTest, WithoutAPersonTableNothingIsDeletedOrSent)
   EXPECT_EQ(Rows().size(), 1u);
   EXPECT_EQ(server.Notices(), 0);
 }
+
+TEST_F(BookServerTest, AListThatCannotBeStoredWholeLeavesTheOldOneAndIsNotSent)
+{
+  AddAnna();
+  ASSERT_EQ(Send(QStringLiteral("7")), 1);
+  Exec(QStringLiteral("INSERT INTO PersStam (FileNr, Name, CardNr, Time1) VALUES (11, 'Bodo', '816', 2)"));
+  // The server refuses Bodo's row, after the old list was deleted and Anna's row written.
+  Exec(QStringLiteral("CREATE TRIGGER msg_refused BEFORE INSERT ON MSG FOR EACH ROW "
+                      "IF NEW.PERSID = '816' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF"));
+  NoticeListener server(LocalPort::BookingServer);
+
+  EXPECT_EQ(Send(QStringLiteral("8")), 0);
+
+  const std::vector<MsgRow> rows = Rows();
+  ASSERT_EQ(rows.size(), 1u);
+  EXPECT_EQ(rows[0].node, "37");
+  EXPECT_EQ(server.Notices(), 0);
+  EXPECT_EQ(JournalCount(QStringLiteral("Die Nachrichten für Terminal 38 konnten nicht gespeichert werden.")), 1);
+}

@@ -54,24 +54,31 @@ double ReadGeneralOptionDouble(const QString& key)
   return std::atof(ReadGeneralOption(key).toLatin1().constData());
 }
 
-void WriteGeneralOption(const QString& key, const QString& value)
+bool WriteGeneralOption(const QString& key, const QString& value)
 {
   CDbTable table;
   if (!OpenOrCreateTable(table, kTable))
-    return;
-  if (!table.Seek(key)) {
-    if (!table.Append())
-      return;
-    table.SetField(key, QStringLiteral("id"));
-  }
-  table.SetField(value, kValue);
+    return false;
+  // The key's rows are locked (without one, the place where it would go), so
+  // a second workstation waits and then changes this one's row.
+  return RunInTransaction([&] {
+    Snapshot rows;
+    if (!theDatabase.Query(QStringLiteral("SELECT rec_num FROM generaloptions WHERE id=? FOR UPDATE"), {key}, rows))
+      return false;
+    if (rows.rows.empty())
+      return table.AppendRow({{QStringLiteral("id"), key}, {kValue, value}});
+    return theDatabase.Execute(QStringLiteral("UPDATE generaloptions SET `buffer`=? WHERE id=?"), {value, key});
+  });
 }
 
-void WriteGeneralOptionInt(const QString& key, int value) { WriteGeneralOption(key, QString::asprintf("%d", value)); }
-
-void WriteGeneralOptionDouble(const QString& key, double value)
+bool WriteGeneralOptionInt(const QString& key, int value)
 {
-  WriteGeneralOption(key, QString::asprintf("%f", value));
+  return WriteGeneralOption(key, QString::asprintf("%d", value));
+}
+
+bool WriteGeneralOptionDouble(const QString& key, double value)
+{
+  return WriteGeneralOption(key, QString::asprintf("%f", value));
 }
 
 int ReadProgramLength() { return qMax(3, LeadingInt(QueryOption(QStringLiteral("programlen")))); }

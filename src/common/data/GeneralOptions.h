@@ -19,9 +19,11 @@ QString GeneralOptionDefault(const QString& key);
 
 // Writes a key, creating the table and appending the key's row (id spelt as
 // given) when they are missing.
-void WriteGeneralOption(const QString& key, const QString& value);
-void WriteGeneralOptionInt(const QString& key, int value);       // "%d"
-void WriteGeneralOptionDouble(const QString& key, double value); // "%f"
+// One unit: two workstations writing a new key store one row. False when
+// it could not be stored.
+bool WriteGeneralOption(const QString& key, const QString& value);
+bool WriteGeneralOptionInt(const QString& key, int value);       // "%d"
+bool WriteGeneralOptionDouble(const QString& key, double value); // "%f"
 
 // Number of digits of a day-program number in plans ("programlen"); at least 3.
 int ReadProgramLength();

@@ -4,6 +4,8 @@
 #include "support/TestDatabase.h"
 #include "SchemaQueries.h"
 
+#include <thread>
+
 class GeneralOptionsTest : public DbTest {
 protected:
   static void Store(const QString& key, const QString& value)
@@ -47,6 +49,29 @@ TEST_F(GeneralOptionsTest, WritingCreatesTheTableAppendsOnceAndThenUpdatesWhatev
   EXPECT_EQ(ReadGeneralOption("calctstype"), "0");
   EXPECT_EQ(ReadGeneralOption("MAILSERVER"), "mail.example.com ';\" \\");
   EXPECT_DOUBLE_EQ(ReadGeneralOptionDouble("DBVersion"), 1.32);
+}
+
+// Another workstation stores the same new key at the same time: its row is
+// not yet committed when this one looks for the key.
+TEST_F(GeneralOptionsTest, TwoWorkstationsWritingANewKeyStoreOneRow)
+{
+  Exec("DROP TABLE IF EXISTS generaloptions");
+  CDbTable table;
+  ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("GeneralOptions")));
+  CDatabase other;
+  ASSERT_TRUE(other.Open(theDatabase.ConnectionString()));
+  ASSERT_TRUE(other.Execute("START TRANSACTION"));
+  Snapshot none;
+  ASSERT_TRUE(other.Query("SELECT rec_num FROM generaloptions WHERE id='MsgDelay' FOR UPDATE", none));
+  ASSERT_TRUE(other.Execute("INSERT INTO generaloptions (id, buffer) VALUES ('MsgDelay', '500')"));
+  const QString session = SessionId(theDatabase);
+  std::thread workstation([&] {
+    WaitForLockWait(session);
+    other.Execute("COMMIT");
+  });
+  EXPECT_TRUE(WriteGeneralOption("MsgDelay", "700"));
+  workstation.join();
+  EXPECT_EQ(QueryColumn("SELECT CONCAT(id, '=', buffer) FROM generaloptions"), QStringList{"MsgDelay=700"});
 }
 
 TEST_F(GeneralOptionsTest, StoredValuesAreReadAsCReadsNumbers)
