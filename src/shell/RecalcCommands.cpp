@@ -48,6 +48,7 @@ void CMainFrame::OnRebuildBalances()
   QString to;
   if (!ChoosePersonsAndPeriod(persons, from, to))
     return;
-  RebuildBalances(persons, from, to);
+  CCalcProgressDlg progress(this);
+  RebuildBalances(persons, from, to, &progress);
   NotifyPersonChanged();
 }

@@ -1,17 +1,59 @@
 #include "shell/Recalculation.h"
 
+#include "calc/CalcProgress.h"
+#include "calc/DayRowStore.h"
 #include "calc/TimeCalc.h"
 #include "common/data/DbTable.h"
+#include "common/data/TableCatalog.h"
 #include "common/data/Globals.h"
 #include "common/format/DateUtil.h"
 #include "common/format/TextUtil.h"
+#include "platform/MessageBox.h"
 
 namespace {
-// The person's row of the day in its month table.
-bool SeekDayRow(CDbTable& table, const QString& person, const QString& day)
+// The person's balances of one month's rows, from the running balance on:
+// the first row of each day after from up to to. False when the rows could
+// not be read; a month without a table adds nothing.
+bool RebuildMonth(CDayRowStore& store, const QString& person, const QString& month, const QString& from,
+                  const QString& to, int& balance)
 {
-  return table.Open(QStringLiteral("ct") + day.left(6)) && table.SetIndex(QStringLiteral("TCardDateD"))
-         && table.SeekKey(person, day);
+  const QString table = QStringLiteral("ct") + month;
+  if (!theDatabase.DescribeTable(table))
+    return true;
+  CDayRowStore::Table* rows =
+      store.Rows(table, PersonKeyEquals(QStringLiteral("cardnr"), person), QStringLiteral("datum,correction,rec_num"));
+  if (!rows)
+    return false;
+  QString date = month + QStringLiteral("01");
+  for (; date.left(6) == month && date <= to; NextDay(date)) {
+    CDayRowStore::Row* row = rows->First(date);
+    if (!row || date < from)
+      continue;
+    if (date == from)
+      balance = rows->FieldInt(*row, QStringLiteral("Saldo"));
+    else
+      rows->Update(*row, {{QStringLiteral("Saldo"), balance += rows->FieldInt(*row, QStringLiteral("DSaldo"))}});
+  }
+  return true;
+}
+
+// One person's rebuild as one unit of work.
+bool RebuildPerson(const QString& person, const QString& from, const QString& to, ICalcProgress* progress)
+{
+  return RunInTransaction([&] {
+    CDayRowStore store;
+    int balance = 0;
+    for (QString month = from.left(6); month <= to.left(6); month = FirstDayOfNextMonth(month).left(6)) {
+      if (!RebuildMonth(store, person, month, from, to, balance))
+        return false;
+      if (progress) {
+        const QString last = std::min(month + QString::number(DaysInMonthOfDate(month + QStringLiteral("01"))), to);
+        progress->SetDaysDone(CTimeCalc::DaysBetween(from, last) + 1);
+      }
+    }
+    store.SendHeldWrites();
+    return !store.Failed();
+  });
 }
 } // namespace
 
@@ -34,24 +76,34 @@ void ProcessCalcQueue()
   }
 }
 
-void RecalculatePersons(CTimeCalc& calc, const std::vector<PersonEntry>& persons, const QString& from,
+bool RecalculatePersons(CTimeCalc& calc, const std::vector<PersonEntry>& persons, const QString& from,
                         const QString& to)
 {
+  // After a run that could not be stored the next ones would fail alike.
   for (const PersonEntry& person : persons)
-    calc.Calc(from, to, person.fileNr);
+    if (calc.Calc(from, to, person.fileNr) == CTimeCalc::kNotStored)
+      return false;
+  return true;
 }
 
-void RebuildBalances(const std::vector<PersonEntry>& persons, const QString& from, const QString& to)
+bool RebuildBalances(const std::vector<PersonEntry>& persons, const QString& from, const QString& to,
+                     ICalcProgress* progress)
 {
   for (const PersonEntry& person : persons) {
-    CDbTable day;
-    int balance = SeekDayRow(day, person.fileNr, from) ? LeadingInt(day.GetField(QStringLiteral("Saldo"))) : 0;
-    QString date = from;
-    for (NextDay(date); date <= to; NextDay(date)) {
-      if (!SeekDayRow(day, person.fileNr, date))
-        continue;
-      balance += LeadingInt(day.GetField(QStringLiteral("DSaldo")));
-      day.SetFieldDouble(balance, QStringLiteral("Saldo"));
+    if (progress && progress->Cancelled())
+      break;
+    if (progress)
+      progress->Begin(person.name,
+                      QStringLiteral("vom: ") + DateToDisplay(from) + QStringLiteral(" bis: ") + DateToDisplay(to),
+                      CTimeCalc::DaysBetween(from, to) + 1);
+    const bool stored = RebuildPerson(person.fileNr, from, to, progress);
+    if (progress)
+      progress->End();
+    if (!stored) {
+      ShowMessage(QStringLiteral("Die Salden von %1 (%2) konnten nicht gespeichert werden.").arg(person.name, person.fileNr),
+                  MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+      return false;
     }
   }
+  return true;
 }

@@ -1,5 +1,6 @@
 // The recalculation commands and the calculation queue over a real
 // database: the filter dialog scripted, the engine and the day tables real.
+#include "calc/CalcProgress.h"
 #include "calc/SyntheticCompany.h"
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
@@ -84,6 +85,57 @@ TEST_F(RecalcCommandsTest, BalanceRebuildChainsAcrossTheMonthEnd)
   ChooseAll(dialogs, QStringLiteral("04.02.24"), QStringLiteral("04.02.24"));
   frame->RunCommand(32901);
   EXPECT_EQ(Balances("ct202402", "1"), QStringLiteral("1=130,3=160,4=0"));
+}
+
+namespace {
+// Records what the rebuild shows; asks to stop once a number of persons began.
+class RecordedProgress : public ICalcProgress {
+public:
+  explicit RecordedProgress(int stopAfter) : m_stopAfter(stopAfter) {}
+  void Begin(const QString& person, const QString& period, int daysTotal) override
+  {
+    begun << QStringLiteral("%1 %2 %3").arg(person, period).arg(daysTotal);
+  }
+  void SetDaysDone(int daysDone) override { lastDone = daysDone; }
+  void End() override { ++ended; }
+  bool Cancelled() const override { return begun.size() >= m_stopAfter; }
+
+  QStringList begun;
+  int lastDone = 0;
+  int ended = 0;
+
+private:
+  int m_stopAfter;
+};
+} // namespace
+
+TEST_F(RecalcCommandsTest, TheRebuildWritesEachPersonAtOnceShowsItsDaysAndStopsWhenCancelled)
+{
+  Exec("DELETE FROM ct202401");
+  Exec("DELETE FROM ct202402");
+  Exec("INSERT INTO ct202401 (CardNr, Datum, Saldo, DSaldo) SELECT '1', DATE_FORMAT('20240101' + INTERVAL seq DAY, "
+       "'%Y%m%d'), 0, 1 FROM seq_0_to_30");
+  Exec("INSERT INTO ct202402 (CardNr, Datum, Saldo, DSaldo) SELECT CardNr, CONCAT('202402', SUBSTR(Datum, 7)), 0, 1 "
+       "FROM ct202401 WHERE Datum <= '20240129'");
+  Exec("INSERT INTO ct202401 (CardNr, Datum, Saldo, DSaldo) VALUES ('2', '20240131', 0, 10)");
+  const std::vector<PersonEntry> persons{{"1", "Berg"}, {"2", "Adler"}};
+
+  RecordedProgress stopAfterFirst(1);
+  const quint64 before = theDatabase.StatementCount();
+  EXPECT_TRUE(RebuildBalances(persons, "20240101", "20240229", &stopAfterFirst));
+  // Per person a read and a write per month, not two statements per day.
+  EXPECT_LT(theDatabase.StatementCount() - before, 20u);
+  EXPECT_EQ(stopAfterFirst.begun, QStringList{"Berg vom: 01.01.24 bis: 29.02.24 60"});
+  EXPECT_EQ(stopAfterFirst.lastDone, 60);
+  EXPECT_EQ(stopAfterFirst.ended, 1);
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(Saldo ORDER BY Datum) FROM ct202402 WHERE CardNr='1' AND Datum>'20240226'"),
+            "57,58,59");
+  EXPECT_EQ(Balances("ct202401", "2"), "31=0"); // not reached
+
+  RecordedProgress all(3);
+  EXPECT_TRUE(RebuildBalances(persons, "20240101", "20240229", &all));
+  EXPECT_EQ(all.begun.size(), 2);
+  EXPECT_EQ(Balances("ct202401", "2"), "31=10");
 }
 
 TEST_F(RecalcCommandsTest, MissingDateStopsTheCommandWithAMessage)
