@@ -2,9 +2,9 @@
 
 #include "calc/CalcProgress.h"
 #include "calc/DayRowStore.h"
+#include "calc/RowValues.h"
 #include "calc/TimeCalc.h"
 #include "common/data/DbTable.h"
-#include "common/data/TableCatalog.h"
 #include "common/data/Globals.h"
 #include "common/format/DateUtil.h"
 #include "common/format/TextUtil.h"
