@@ -390,7 +390,7 @@ private:
   void CreateDayTables(const CPeriod& period);
   static bool LockPerson(const QString& person);
   void StartOfPeriod(CPeriod& period);
-  void RaiseToLockedPeriod(QString& first, const QString& limit) const;
+  void RaiseToLockedPeriod(QString& first, const QString& limit);
   void LoadStartValues(CPeriod& period, const QString& person, const QString& limit);
   void ReadDatedRows(const QString& person);
   void RunDayLoop(CPeriod& period, const QString& person);
@@ -432,6 +432,7 @@ private:
   std::vector<CCarriedAccount> m_carriedAccounts;
   CCalcCache m_cache;
   CDayRowStore* m_pDayRows = nullptr; // while a run goes on
+  bool m_bLockedPeriodTold = false;   // once per call, not once per attempt
   std::vector<int16_t> m_absenceCodes;   // the day's absence codes
   std::vector<int16_t> m_absenceMinutes; // and their minutes
 

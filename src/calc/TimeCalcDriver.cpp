@@ -17,6 +17,7 @@
 
 #include <QScopeGuard>
 #include <cstdlib>
+#include <utility>
 
 namespace {
 constexpr int kSunday = 1;
@@ -110,6 +111,7 @@ struct CTimeCalc::CPeriod {
 
 int CTimeCalc::Calc(const QString& from, const QString& to, const QString& person)
 {
+  m_bLockedPeriodTold = false;
   for (int attempt = 1;; ++attempt) {
     bool mayRetry = false;
     const int result = CalcOnce(from, to, person, mayRetry);
@@ -259,14 +261,17 @@ void CTimeCalc::StartOfPeriod(CPeriod& period)
   period.end = std::max(period.latest, period.last);
 }
 
-void CTimeCalc::RaiseToLockedPeriod(QString& first, const QString& limit) const
+void CTimeCalc::RaiseToLockedPeriod(QString& first, const QString& limit)
 {
   if (limit.isEmpty() || first >= limit)
     return;
-  if (g_bBackgroundMode)
-    AppendJournalText(kLockedPeriodText);
-  else
-    ShowMessage(kLockedPeriodText, MB_OK, QStringLiteral("Achtung"));
+  // A run that runs again says it once.
+  if (!std::exchange(m_bLockedPeriodTold, true)) {
+    if (g_bBackgroundMode)
+      AppendJournalText(kLockedPeriodText);
+    else
+      ShowMessage(kLockedPeriodText, MB_OK, QStringLiteral("Achtung"));
+  }
   first = limit;
 }
 

@@ -72,6 +72,7 @@ TEST_F(GeneralOptionsTest, TwoWorkstationsWritingANewKeyStoreOneRow)
   EXPECT_TRUE(WriteGeneralOption("MsgDelay", "700"));
   workstation.join();
   EXPECT_EQ(QueryColumn("SELECT CONCAT(id, '=', buffer) FROM generaloptions"), QStringList{"MsgDelay=700"});
+  Exec("DROP TABLE generaloptions");
 }
 
 TEST_F(GeneralOptionsTest, StoredValuesAreReadAsCReadsNumbers)
