@@ -46,7 +46,15 @@ QString EngineDayPlanFormula(const QString& stored)
   return first < 0 ? stored : stored.mid(first + 1);
 }
 
-QString EngineFixedFormFormula(const QString& stored) { return stored.mid(kFixedRemarkWidth); }
+QString EngineFixedFormFormula(const QString& stored)
+{
+  // The interpreter splits a day filter off at "#"; without it the day
+  // field would run into the formula ("DI" + "F1=1" reads as "IF1=1").
+  const QString formula = stored.mid(kFixedRemarkWidth + 2);
+  if (formula.trimmed().isEmpty())
+    return {};
+  return stored.mid(kFixedRemarkWidth, 2) + kSeparator + formula;
+}
 
 QString FormulaLineFault(const CFormulaLine& line, bool dayPlanForm)
 {

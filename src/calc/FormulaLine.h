@@ -31,8 +31,8 @@ QString WriteFixedFormFormula(const CFormulaLine& line);
 CFormulaLine ReadFixedFormFormula(const QString& stored);
 
 // What the engine runs: a day-plan line from the character after the
-// first "#" (the whole text without one), a fixed-form line from its
-// day filter on.
+// first "#" (the whole text without one), a fixed-form line as its day
+// filter, "#" and its formula (empty when the formula is blank).
 QString EngineDayPlanFormula(const QString& stored);
 QString EngineFixedFormFormula(const QString& stored);
 

@@ -50,7 +50,11 @@ int CTimeCalc::ReevaluateStoredDay(const QString& card, const QString& date, int
   m_dayRecord.Saldo = balance;
   // Cleared before the absences are listed: a day-plan absence decides the day.
   m_day.code = m_day.previousCode = m_day.nextCode = -1;
+  // The caller listed the absences of its own period, which ends before this day.
+  std::vector<CAbsenceEntry> callers = std::move(m_absences);
+  LoadAbsences(card, date, date);
   EvalAbsences(m_dayRecord, date, 0);
+  m_absences = std::move(callers);
   EvaluateDay(date, card);
   m_dayRecord.DSaldo = m_dayRecord.Ist - m_dayRecord.deduction - m_dayRecord.Soll;
   // The evaluation added the day's balance correction to the record's balance.

@@ -204,11 +204,13 @@ int CTimeCalc::EffectiveTime(int rounded, bool come)
 }
 
 // AbsHours credited (or deducted) at once, on a working day or where the
-// code counts on free days too.
+// code counts on free days too. Either way the code is used up: a booking
+// that is the day's last must not credit or debit it again at the day end.
 void CTimeCalc::CreditAtBooking(const CFunctionCodeData& code, bool credit)
 {
   if (m_day.freeDay && !code.AbsValid4)
     return;
+  m_eval.dayEndCode = -1;
   if (!credit) {
     m_dayRecord.Ist -= code.AbsHours;
     PostFunctionAccounts(-code.AbsHours, code.C_Count, code.T_Count, code.f_count);
@@ -220,8 +222,6 @@ void CTimeCalc::CreditAtBooking(const CFunctionCodeData& code, bool credit)
   m_dayRecord.Ist += minutes;
   PostFunctionAccounts(minutes, code.C_Count, code.T_Count, code.f_count);
   AddSlotMinutes(minutes);
-  // Credited once: not again at the day end.
-  m_eval.dayEndCode = -1;
 }
 
 void CTimeCalc::AddSlotMinutes(int minutes)

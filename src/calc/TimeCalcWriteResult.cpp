@@ -41,7 +41,7 @@ struct StoredDay {
   int soll = 0;
   double vacation = 0.0; // the number in Hard5
   bool vacationChanged = false;
-  bool planned = false; // Hard5 held "P" or "H"
+  double plannedDays = 0.0; // Hard5 held "P" (1) or "H" (0.5)
   bool halfDay = false;
   std::vector<double> carried;
 };
@@ -58,10 +58,11 @@ StoredDay ReadStoredDay(const StoredRows& rows, const StoredRow& row, const CDay
   const double number = hard5.toDouble();
   const double vacation = record.Hard[4];
   stored.vacation = number;
-  stored.vacationChanged = vacation != number;
-  stored.planned = hard5.startsWith(QLatin1Char('P')) || hard5.startsWith(QLatin1Char('H'));
+  stored.plannedDays = hard5.startsWith(QLatin1Char('P')) ? 1.0 : hard5.startsWith(QLatin1Char('H')) ? 0.5 : 0.0;
+  // A plan always gives way to what the day now holds, 0 included.
+  stored.vacationChanged = vacation != number || stored.plannedDays > 0;
   // A full day that became a half one changes by half a day too.
-  stored.halfDay = hard5.startsWith(QLatin1Char('H')) || (number > 0 && number < 1) || (vacation > 0 && vacation < 1);
+  stored.halfDay = (number > 0 && number < 1) || (vacation > 0 && vacation < 1);
   stored.carried = CarriedValuesOfRow(rows, row, accounts);
   return stored;
 }
@@ -133,14 +134,17 @@ void CTimeCalc::WriteDayRow(const CDayResult& record, const QString& date, int* 
   // Counted in days, a changed target alone changes no vacation day.
   const bool inHours = m_cache.VacationInHours();
   if (stored.vacationChanged || (inHours && stored.soll != record.Soll && record.Hard[4] > 0)) {
-    double amount = 1.0;
-    if (inHours)
-      amount = (stored.vacationChanged ? record.Soll : record.Soll - stored.soll) / 60.0;
-    if (stored.halfDay)
-      amount /= 2;
-    // Taken follows the direction of the change; an unchanged value books the change of the target.
-    const bool grows = record.Hard[4] != stored.vacation ? record.Hard[4] > stored.vacation : record.Hard[4] > 0;
-    BookVacationChange(record, date, grows ? amount : -amount, amount, stored.planned);
+    const double day = inHours ? (stored.vacationChanged ? record.Soll : record.Soll - stored.soll) / 60.0 : 1.0;
+    if (stored.plannedDays > 0) {
+      // The whole plan comes off; taken grows by what the day holds.
+      const double taken = record.Hard[4] <= 0 ? 0.0 : record.Hard[4] < 1 ? day / 2 : day;
+      BookVacationChange(record, date, taken, day * stored.plannedDays, true);
+    } else {
+      const double amount = stored.halfDay ? day / 2 : day;
+      // Taken follows the direction of the change; an unchanged value books the change of the target.
+      const bool grows = record.Hard[4] != stored.vacation ? record.Hard[4] > stored.vacation : record.Hard[4] > 0;
+      BookVacationChange(record, date, grows ? amount : -amount, amount, false);
+    }
   }
   if (stored.hard13 != 0)
     UpdateCheckedAccounts(date, stored.recNo, record);

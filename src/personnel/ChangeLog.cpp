@@ -65,15 +65,17 @@ QString ChangeDetail(int type, const QString& dateFrom, const QString& dateTo, c
 bool ReadChangeLog(const ChangeLogFilter& filter, std::vector<ChangeLogLine>& lines)
 {
   lines.clear();
-  // Inner joins: rows of an unknown author (the service account among them)
-  // or person are not listed. Keys compare as text, exactly.
+  // Rows of an unknown author or person are not listed; the service
+  // account's rows carry its name as their key. Keys compare as text.
   QString sql = QStringLiteral(
-      "SELECT c.`timestamp`, p.`user`, c.`type`, s.`name`, c.`datefrom`, c.`dateto`, c.`timefrom`, c.`fct`"
+      "SELECT c.`timestamp`, COALESCE(p.`user`, c.`level1`), c.`type`, s.`name`, c.`datefrom`, c.`dateto`,"
+      " c.`timefrom`, c.`fct`"
       " FROM changelog c"
-      " INNER JOIN password p ON c.`level1` = CAST(p.`rec_num` AS CHAR)"
+      " LEFT JOIN password p ON c.`level1` = CAST(p.`rec_num` AS CHAR)"
       " INNER JOIN persstam s ON c.`persid` = CAST(s.`filenr` AS CHAR)"
-      " WHERE 1=1");
+      " WHERE (p.`rec_num` IS NOT NULL OR (? <> '' AND c.`level1` = ?))");
   SqlParams params;
+  params << filter.serviceAccount << filter.serviceAccount;
   if (!filter.persId.isEmpty()) {
     sql += QStringLiteral(" AND c.`persid` = ?");
     params << filter.persId;

@@ -43,6 +43,7 @@ struct ChangeLogFilter {
   QString persId;
   QString dateFrom;
   QString dateTo;
+  QString serviceAccount; // its name: the rows it wrote are listed under it
 };
 
 // A listed row, as the dialog shows it.
@@ -55,7 +56,8 @@ struct ChangeLogLine {
   QString detail;
 };
 
-// The rows of known authors and persons under the filter, oldest first;
+// The rows of known authors (users and the service account) and persons
+// under the filter, oldest first;
 // false (and no rows) when the query fails.
 bool ReadChangeLog(const ChangeLogFilter& filter, std::vector<ChangeLogLine>& lines);
 

@@ -6,6 +6,7 @@
 #include "personnel/ChangeLog.h"
 #include "platform/MessageBox.h"
 #include "shell/FrameAccess.h"
+#include "shell/ServiceAccount.h"
 
 #include <QCheckBox>
 #include <QComboBox>
@@ -92,6 +93,7 @@ void CChangeLogDlg::LoadChangeLog()
 {
   ChangeLogFilter filter;
   filter.persId = m_pPerson->currentData().toString();
+  filter.serviceAccount = CServiceAccount::Load().Name();
   if (m_pPeriod->isChecked()) {
     filter.dateFrom = m_pFrom->GetDate();
     filter.dateTo = m_pTo->GetDate();

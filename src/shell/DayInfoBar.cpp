@@ -142,12 +142,14 @@ void CDayInfoBar::FillAccounts()
     previousHard8 = FieldInt(results, QStringLiteral("Hard8"));
     previousHard6 = FieldInt(results, QStringLiteral("Hard6"));
   }
-  CDbTable cntnames;
-  if (!cntnames.Open(QStringLiteral("Cntnames")) || !results.Open(MonthTableName(QStringLiteral("ct"), m_state.day))
-      || !results.SeekKey(m_state.person, m_state.day))
+  if (!results.Open(MonthTableName(QStringLiteral("ct"), m_state.day)) || !results.SeekKey(m_state.person, m_state.day))
     return;
+  // The day end places typed bookings around midnight, with or without account definitions.
   m_state.dayEnd = FieldInt(results, QStringLiteral("Hard11"));
   m_nDayPlan = FieldInt(results, QStringLiteral("Hard9"));
+  CDbTable cntnames;
+  if (!cntnames.Open(QStringLiteral("Cntnames")))
+    return;
   // The day's growth of the saved time and of the capped time.
   const int savedGrowth = FieldInt(results, QStringLiteral("Hard8")) - previousHard8;
   const int cappedGrowth = FieldInt(results, QStringLiteral("Hard6")) - previousHard6;

@@ -64,7 +64,9 @@ bool CTermBase::PumpAndCheckCancel()
   if (!CommDlg)
     return false;
   CommDlg->Pump();
-  return CommDlg->IsCancelled();
+  if (CommDlg->IsCancelled())
+    CancelRead = true;
+  return CancelRead;
 }
 
 bool CTermBase::OpenJournal()
@@ -85,8 +87,13 @@ QString CTermBase::JournalStamp() const
 
 void CTermBase::JournalWrite(const QString& text)
 {
-  if (Journal.isOpen())
-    Journal.write(ToCp1252(text));
+  if (!Journal.isOpen())
+    return;
+  Journal.write(ToCp1252(text));
+  // The status list takes a line as finished only at CR LF; the file keeps its LF.
+  if (CommDlg)
+    CommDlg->AddStatusLines(QString(text).replace(QStringLiteral("\r\n"), QStringLiteral("\n"))
+                                .replace(QLatin1Char('\n'), QStringLiteral("\r\n")));
 }
 
 QString CTermBase::DataJournalFileName() const

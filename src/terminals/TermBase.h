@@ -144,7 +144,8 @@ protected:
   // Called after a record's transaction committed, before it is acknowledged.
   virtual void RecordCommitted() {}
 
-  // Lets the linked dialog handle its events; true when its abort was pressed.
+  // Lets the linked dialog handle its events; true (and CancelRead set)
+  // once its abort was pressed. Reads of the line ask it while they wait.
   bool PumpAndCheckCancel();
 
   // The text journal and the data journal, open for one terminal function.
@@ -152,7 +153,7 @@ protected:
   void CloseJournal();
   // "DD.MM.YY HH:MM:SS " of the clock, the start of every journal line.
   QString JournalStamp() const;
-  // Writes into the open text journal only (not into the status list).
+  // Writes into the open text journal and hands the lines to the status list.
   void JournalWrite(const QString& text);
   bool OpenDataJournal();
   void CloseDataJournal();
@@ -208,14 +209,15 @@ private:
   // true when the time phase hands over to the daylight-saving phase.
   bool RunFramePhase(int command, const QString& code, int& result);
   int FrameAck(int command, bool crLf);
-  int ListAck(int command, char digit, int step);
-  int NextListRecord(int command, int step);
+  int ListAck(int command, char digit);
+  int NextListRecord(int command);
   int RecordReply(const QByteArray& reply);
   void JournalCommError(const QString& code);
   bool MoveToNextPerson();
   int PollLoop(const QString& code);
   void WalkStaging();
   void QueueOwner(const QString& record);
+  void JournalRepeat(const QString& record);
   COwnedBooking LookUpOwner(const QString& record);
   bool CreateTargetTables(const QString& record);
 

@@ -217,6 +217,7 @@ int CTermBase::TakeRecord(const QByteArray& record)
   if (!transaction.IsOpen())
     return 0;
   if (ReadMark(TermCode) == text) {
+    JournalRepeat(text);
     QueueOwner(text);
     return 1;
   }
@@ -224,6 +225,15 @@ int CTermBase::TakeRecord(const QByteArray& record)
     return 0;
   RecordCommitted();
   return 1;
+}
+
+// The record equals the last one stored: sent again after a lost
+// acknowledgement, or a card swiped twice within the same second. Either
+// way it is not stored again, and the journal says so.
+void CTermBase::JournalRepeat(const QString& record)
+{
+  JournalWrite(JournalStamp() + QStringLiteral("Buchung doppelt empfangen, nicht gespeichert: ")
+               + QString(record).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
 void CTermBase::QueueOwner(const QString& record)

@@ -192,7 +192,7 @@ int CTermBase::ProcessReply(int step, int command)
   case 2:
     if (command == 100 || command == 103)
       return FrameAck(command, false);
-    return command == 102 || command == 104 ? ListAck(command, reply.at(1), step) : step;
+    return command == 102 || command == 104 ? ListAck(command, reply.at(1)) : step;
   case 4:
     return command == 100 || command == 103 ? FrameAck(command, true) : step;
   default:
@@ -238,7 +238,7 @@ int CTermBase::FrameAck(int command, bool crLf)
 
 // Results (104): a digit equal to ours asks for the last record again, a new
 // one takes the next record. Messages (102) read the digit the other way.
-int CTermBase::ListAck(int command, char digit, int step)
+int CTermBase::ListAck(int command, char digit)
 {
   const bool repeat = (digit == AckDigit) == (command == 104);
   if (repeat) {
@@ -252,15 +252,17 @@ int CTermBase::ListAck(int command, char digit, int step)
     return StepEnd;
   if (command == 104)
     AckDigit = digit;
-  return NextListRecord(command, step);
+  return NextListRecord(command);
 }
 
-int CTermBase::NextListRecord(int command, int step)
+int CTermBase::NextListRecord(int command)
 {
   QByteArray record = LastRecord.left(kListRecordLength);
   const bool built = command == 104 ? BuildPersonRecord(record) : BuildMessageRecord(record);
+  // Nothing to send (no person with a time group, no message): the list
+  // ends here rather than waiting for a reply to a record never sent.
   if (!built || record.size() != kListRecordLength)
-    return step;
+    return StepEnd;
   const bool more = command == 104 ? MoveToNextPerson() : WorkTable.Next();
   if (!more) {
     record[kListRecordLength - 1] = ETX;

@@ -45,6 +45,8 @@ int CTermBase::Open(QString& code)
   Retries = 0;
   FrameSent = false;
   const bool connected = Telephon.startsWith(QLatin1String("IP=")) ? OpenTcp() : OpenSerial(portName, deviceControl);
+  if (connected)
+    Port->SetCancelCheck([this] { return PumpAndCheckCancel(); });
   if (!connected && Journal.isOpen()) {
     JournalWrite(QStringLiteral("Initialisierung fehlgeschlagen !\n"));
     CloseJournal();
@@ -199,6 +201,9 @@ int CTermBase::Receive(quint8 maxBytes)
     LastActivity = GetClock();
     return StepReply;
   }
+  // Cancelled while waiting: no time-out of the terminal.
+  if (CancelRead)
+    return StepEnd;
   JournalWrite(JournalStamp() + QStringLiteral("Timeout.\n"));
   if (CommDlg)
     CommDlg->TickBusyIcon(0);

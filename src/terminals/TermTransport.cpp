@@ -18,21 +18,33 @@ CTransportTimings& TransportTimings()
   return timings;
 }
 
-QByteArray ReadWithTimeouts(QIODevice& device, int count, const CPortTimeouts& timeouts)
+QByteArray ReadWithTimeouts(QIODevice& device, int count, const CPortTimeouts& timeouts,
+                            const std::function<bool()>& cancelled)
 {
   QElapsedTimer clock;
   clock.start();
   const qint64 total = qint64(timeouts.readTotalMultiplier) * count + timeouts.readTotalConstant;
+  qint64 lastByte = 0;
   QByteArray data;
   while (data.size() < count) {
     if (device.bytesAvailable() > 0) {
       data += device.read(count - data.size());
+      lastByte = clock.elapsed();
       continue;
     }
-    const qint64 left = total - clock.elapsed();
+    const qint64 now = clock.elapsed();
     // Before the first byte only the total counts; after it, the gap as well.
-    const qint64 wait = data.isEmpty() ? left : std::min<qint64>(left, timeouts.readInterval);
-    if (wait <= 0 || !device.waitForReadyRead(static_cast<int>(wait)))
+    qint64 wait = total - now;
+    if (!data.isEmpty())
+      wait = std::min<qint64>(wait, timeouts.readInterval - (now - lastByte));
+    if (wait <= 0 || (cancelled && cancelled()))
+      break;
+    // With a cancel check the wait goes in slices; a slice without bytes is
+    // no time-out yet, but a wait that fails before its time is a broken line.
+    const qint64 slice = cancelled ? std::min<qint64>(wait, kCancelCheckMs) : wait;
+    QElapsedTimer waited;
+    waited.start();
+    if (!device.waitForReadyRead(static_cast<int>(slice)) && (slice == wait || waited.elapsed() < slice))
       break;
   }
   return data;
@@ -100,14 +112,16 @@ template <class Device>
 class CDeviceTransport : public ITermTransport {
 public:
   bool Write(const QByteArray& bytes) override { return WriteWithTimeouts(device, bytes, m_timeouts); }
-  QByteArray Read(int count) override { return ReadWithTimeouts(device, count, m_timeouts); }
+  QByteArray Read(int count) override { return ReadWithTimeouts(device, count, m_timeouts, m_cancelled); }
   void SetTimeouts(const CPortTimeouts& timeouts) override { m_timeouts = timeouts; }
   CPortTimeouts Timeouts() const override { return m_timeouts; }
+  void SetCancelCheck(std::function<bool()> cancelled) override { m_cancelled = std::move(cancelled); }
 
   Device device;
 
 private:
   CPortTimeouts m_timeouts = TransportTimings().Initial();
+  std::function<bool()> m_cancelled;
 };
 } // namespace
 

@@ -6,6 +6,7 @@
 
 #include <QByteArray>
 #include <QString>
+#include <functional>
 #include <memory>
 
 class QIODevice;
@@ -44,10 +45,15 @@ public:
   virtual QByteArray Read(int count) = 0;
   virtual void SetTimeouts(const CPortTimeouts& timeouts) = 0;
   virtual CPortTimeouts Timeouts() const = 0;
+  // Asked again and again while a read waits; true ends the read with what it has.
+  virtual void SetCancelCheck(std::function<bool()> /*cancelled*/) {}
 };
 
-// Reads from a device by the rules of a serial port's read time-outs.
-QByteArray ReadWithTimeouts(QIODevice& device, int count, const CPortTimeouts& timeouts);
+// Reads from a device by the rules of a serial port's read time-outs; a
+// cancel check is asked at least every kCancelCheckMs while it waits.
+constexpr int kCancelCheckMs = 50;
+QByteArray ReadWithTimeouts(QIODevice& device, int count, const CPortTimeouts& timeouts,
+                            const std::function<bool()>& cancelled = {});
 // Writes and waits until the bytes left, within the write time-outs.
 bool WriteWithTimeouts(QIODevice& device, const QByteArray& bytes, const CPortTimeouts& timeouts);
 

@@ -165,6 +165,8 @@ TEST_F(ChainLaterDaysTest, ADayPlanAbsenceDecidesTheReevaluatedDay)
   AppendRow("Absent", {{"PersId", "42"}, {"AbsCode", "40"}, {"From", "20240131"}, {"To", "20240131"}, {"Time", "0"}});
   WriteRows({{"20240131", -480, 480, 0, 480}});
   Prepare();
+  // The recalculated period ended before the month's last day, so its list lacks the absence.
+  m_calc.LoadAbsences("42", "20240101", "20240110");
   m_calc.ChainLaterDays("42", "20240131", 0, "20240131");
   EXPECT_EQ(Column("Soll", "20240131"), "240");
 }

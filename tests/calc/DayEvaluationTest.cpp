@@ -422,7 +422,7 @@ TEST_F(DayEvaluationTest, AbsenceModesAtTheLastGo)
     {"3: filled up to the target time", {30, 3, 1, "1"}, {480, 60, 30}, {{5, 60}}, {{2, 2}}},
     {"4: half the target time at the day end", {30, 4, 1, "1"}, {660, 240, 30}, {{5, 240}}, {{2, 0.5}}},
     {"5: AbsHours at once, not again", {30, 5, 1, "1"}, {540, 120, 30}, {{5, 120}}, {{2, 1}}},
-    {"6: AbsHours deducted at once and at the day end", {30, 6, 1, "1"}, {180, 0, 30}, {{5, -240}}, {{2, 2}}},
+    {"6: AbsHours deducted at once, not again", {30, 6, 1, "1"}, {300, 0, 30}, {{5, -120}}, {{2, 1}}},
     {"7: one use", {30, 7}, {420, 0, 30}, {}, {{2, 1}}},
   };
   for (const ModeCase& test : cases) {

@@ -316,8 +316,9 @@ TEST_F(DayPlanResolutionTest, TimeGroupAndPeriodPlanLoad)
   EXPECT_EQ(loaded.sums[1].text, "1    2    0    0    100  ");
   EXPECT_EQ(loaded.sums[1].threshold, -100);
   EXPECT_EQ(loaded.sums[1].flag, "1");
-  EXPECT_EQ(loaded.formulas[0], "MOT1=T2");
-  EXPECT_EQ(loaded.formulas[1], "  ");
+  // The day field stays apart from the formula; a line without formula is empty.
+  EXPECT_EQ(loaded.formulas[0], "MO#T1=T2");
+  EXPECT_EQ(loaded.formulas[1], "");
   EXPECT_EQ(loaded.formulas[2], "");
   const CPeriodPlanData& cycle = calc.PeriodPlan();
   EXPECT_EQ(cycle.StartDate, "20240301");
@@ -325,7 +326,7 @@ TEST_F(DayPlanResolutionTest, TimeGroupAndPeriodPlanLoad)
   EXPECT_EQ(cycle.sums[0].flag, "2");
   EXPECT_EQ(cycle.sums[0].threshold, 600);
   EXPECT_EQ(cycle.sums[1].flag, "");
-  EXPECT_EQ(cycle.formulas[0], "SOT3=T4");
+  EXPECT_EQ(cycle.formulas[0], "SO#T3=T4");
 
   // Codes without a row keep what was loaded.
   calc.Person().timeGroup = "99";

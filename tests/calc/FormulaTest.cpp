@@ -1,3 +1,4 @@
+#include "calc/FormulaLine.h"
 #include "calc/TimeCalc.h"
 #include "platform/Journal.h"
 #include "support/TestDatabase.h"
@@ -176,12 +177,6 @@ const FormulaCase kCases[] = {
   {.formula = "", .before = "C1=1"},
   {.formula = "  ", .before = "C1=1", .mode = 1},
   {.formula = "  ", .before = "C1=1", .mode = 2},
-  // Period-plan and time-group formulas hold no "#": their day field is
-  // part of the formula and filters nothing.
-  {.formula = "MOC1=1", .after = "C1=1", .date = "20240116", .mode = 1},
-  {.formula = "  C1=1", .after = "C1=1", .mode = 2},
-  // The day field "DI" before a flex target reads as a condition "IF1=1".
-  {.formula = "DIF1=1", .mode = 1},
 };
 
 // The values that formulas read and write, with the record they run on.
@@ -291,6 +286,39 @@ TEST_F(FormulaTest, EachFormulaChangesExactlyTheValuesItNames)
               c.result)
         << c.formula << " on " << c.date << " mode " << c.mode;
     EXPECT_EQ(actual.Describe(), expected.Describe()) << c.formula << " on " << c.date << " mode " << c.mode;
+  }
+}
+
+// Period-plan and time-group lines are stored without "#": remark in 18
+// places, the two-character day field, the formula.
+TEST_F(FormulaTest, FixedFormLinesKeepTheirDayFieldApartFromTheFormula)
+{
+  const struct {
+    const char* day;
+    const char* formula;
+    const char* date;
+    int mode;
+    const char* after;
+  } cases[] = {
+    // "DI" before "F1=1" must not read as a condition "IF1=1".
+    {"DI", "F1=1", "20240116", 1, "F1=1"},
+    {"DI", "F1=1", "20240115", 1, ""},
+    {"MO", "C1=1", "20240115", 1, "C1=1"},
+    {"  ", "C1=1", "20240115", 2, "C1=1"},
+    // A number is a month for time groups and means nothing in a week close.
+    {"1 ", "C1=1", "20240131", 2, "C1=1"},
+    {"2 ", "C1=1", "20240131", 2, ""},
+    {"2 ", "C1=1", "20240131", 1, "C1=1"},
+  };
+  for (const auto& c : cases) {
+    const QString stored =
+        WriteFixedFormFormula({QStringLiteral("Bemerkung"), QString::fromLatin1(c.formula), QString::fromLatin1(c.day)});
+    FormulaState state;
+    FormulaState expected;
+    expected.Set(c.after);
+    const QString engine = EngineFixedFormFormula(stored);
+    state.calc.RunFormulaSet(std::span(&engine, 1), QString::fromLatin1(c.date), &state.record, c.mode);
+    EXPECT_EQ(state.Describe(), expected.Describe()) << c.day << c.formula << " on " << c.date << " mode " << c.mode;
   }
 }
 

@@ -1,5 +1,6 @@
 #include "PlanWriter.h"
 
+#include "calc/FormulaLine.h"
 #include "common/data/Database.h"
 #include "common/data/DbTable.h"
 #include "common/format/MinutesFormat.h"
@@ -12,18 +13,14 @@ QString Number(int value) { return QString::number(value); }
 QString Numbered(const char* name, int n) { return QLatin1String(name) + QString::number(n); }
 QString Signed(int minutes) { return Number(ToStoredMinutes(minutes)); }
 
-// The editors' forms of a formula line.
-QString DayPlanFormula(const FormulaLine& line) { return line.remark + '#' + line.day + '#' + line.formula; }
-QString FixedFormFormula(const FormulaLine& line)
-{
-  return line.remark.leftJustified(18, QLatin1Char(' '), true) + line.day + line.formula;
-}
-
+// Formula lines in the editors' stored forms.
 void AddFormulas(ColumnTexts& columns, const std::vector<FormulaLine>& formulas, bool dayPlanForm)
 {
-  for (size_t n = 0; n < formulas.size(); ++n)
+  for (size_t n = 0; n < formulas.size(); ++n) {
+    const CFormulaLine line{formulas[n].remark, formulas[n].formula, formulas[n].day};
     columns.emplace_back(Numbered("Formel", static_cast<int>(n) + 1),
-                         dayPlanForm ? DayPlanFormula(formulas[n]) : FixedFormFormula(formulas[n]));
+                         dayPlanForm ? WriteDayPlanFormula(line) : WriteFixedFormFormula(line));
+  }
 }
 
 void AddSums(ColumnTexts& columns, const std::array<SumEntry, 5>& sums, bool flagInText)

@@ -217,6 +217,30 @@ TEST_F(WriteDayResultTest, VacationDaysFollowTheDayValueInDays)
   EXPECT_EQ(Vacation("takenbef").toDouble(), 1.0);
 }
 
+TEST_F(WriteDayResultTest, APlannedDayComesOffPlannedWholeWhateverTheDayHolds)
+{
+  const struct {
+    const char* mark; // "P" planned a full day, "H" half a day
+    double hard5;
+    double taken;
+  } cases[] = {
+    {"P", 1, 1}, {"P", 0.5, 0.5}, {"P", 0, 0}, {"H", 0.5, 0.5}, {"H", 1, 1}, {"H", 0, 0},
+  };
+  for (const auto& c : cases) {
+    const double planned = c.mark == std::string("P") ? 1.0 : 0.5;
+    Exec("DROP TABLE IF EXISTS vacation");
+    AppendRow("Vacation", {{"Year", "2024"}, {"Persid", "42"}, {"Planed", QString::number(planned)}});
+    Exec("DROP TABLE IF EXISTS ct202404");
+    AppendRow("ct202404", {{"CardNr", "42"}, {"Datum", kDay}, {"Hard5", c.mark}, {"Saldo", "-60039"}});
+    Day().Hard[4] = c.hard5;
+    Write();
+    const std::string label = std::string(c.mark) + " to " + std::to_string(c.hard5);
+    EXPECT_EQ(Vacation("planed").toDouble(), 0.0) << label;
+    EXPECT_EQ(Vacation("taken").toDouble(), c.taken) << label;
+    EXPECT_EQ(Column("hard5").toDouble(), c.hard5) << label;
+  }
+}
+
 TEST_F(WriteDayResultTest, VacationInHoursFollowsTheTargetTime)
 {
   WriteGeneralOption("VacationFo", "1");

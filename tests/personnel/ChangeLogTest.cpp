@@ -118,17 +118,32 @@ TEST_F(ChangeLogTest, EachTypeIsWrittenAndListedWithItsTexts)
   }
 }
 
-TEST_F(ChangeLogTest, RowsOfUnknownAuthorsOrPersonsAreNotListed)
+TEST_F(ChangeLogTest, RowsOfUnknownAuthorsOrPersonsAreNotListedTheServiceAccountsAre)
 {
+  const QString service = QStringLiteral("Zeitdienst-Server");
   Write("2024-01-15 10:30:00", "1", {CHANGE_BOOKING_ADDED, "42", "20240115", "", 425, 3});
-  Write("2024-01-15 10:31:00", "Service", {CHANGE_BOOKING_ADDED, "42", "20240115", "", 425, 3});
+  Write("2024-01-15 10:31:00", service, {CHANGE_BOOKING_ADDED, "42", "20240115", "", 425, 3});
   Write("2024-01-15 10:32:00", "1", {CHANGE_BOOKING_ADDED, "99", "20240115", "", 425, 3});
   Write("2024-01-15 10:33:00", "", {CHANGE_BOOKING_ADDED, "43", "20240115", "", 425, 3});
   Write("2024-01-15 10:34:00", "1", {CHANGE_BOOKING_ADDED, "42abc", "20240115", "", 425, 3});
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM changelog"), QStringLiteral("5"));
-  const std::vector<ChangeLogLine> lines = Read();
-  ASSERT_EQ(lines.size(), 1u);
-  EXPECT_EQ(lines[0].time, QStringLiteral("10:30"));
+  Write("2024-01-15 10:35:00", "7", {CHANGE_BOOKING_ADDED, "42", "20240115", "", 425, 3});
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM changelog"), QStringLiteral("6"));
+  EXPECT_EQ(Scalar("SELECT level1 FROM changelog WHERE `timestamp` = '2024-01-15 10:31:00'"), service);
+  const struct {
+    QString serviceAccount;
+    const char* times;
+  } cases[] = {{QString(), "10:30"}, {service, "10:30,10:31"}, {QStringLiteral("Zeitd"), "10:30"}};
+  for (const auto& c : cases) {
+    ChangeLogFilter filter;
+    filter.serviceAccount = c.serviceAccount;
+    QStringList times;
+    for (const ChangeLogLine& line : Read(filter))
+      times << line.time;
+    EXPECT_EQ(times.join(u','), QString::fromLatin1(c.times)) << c.serviceAccount.toStdString();
+  }
+  ChangeLogFilter filter;
+  filter.serviceAccount = service;
+  EXPECT_EQ(Read(filter).back().user, service);
 }
 
 TEST_F(ChangeLogTest, FiltersByPersonNumberAndByACompleteOrderedPeriod)
@@ -138,14 +153,14 @@ TEST_F(ChangeLogTest, FiltersByPersonNumberAndByACompleteOrderedPeriod)
     ChangeLogFilter filter;
     const char* dates;
   } cases[] = {
-    {{"42", "", ""}, "24-01-15,24-03-01,24-03-02"},
-    {{"44", "", ""}, "24-02-01"},  // the other Meier
-    {{"", "20240116", "20240301"}, "24-01-16,24-02-01,24-03-01"},
-    {{"42", "20240116", "20240301"}, "24-03-01"},
-    {{"", "20240301", "20240116"}, "24-01-15,24-01-16,24-02-01,24-03-01,24-03-02,24-03-10"},  // "bis" before "vom"
-    {{"", "20240116", ""}, "24-01-15,24-01-16,24-02-01,24-03-01,24-03-02,24-03-10"},          // incomplete
-    {{"", "2024011", "20240301"}, "24-01-15,24-01-16,24-02-01,24-03-01,24-03-02,24-03-10"},
-    {{"'42' OR 1=1", "", ""}, ""},
+    {{"42", "", "", ""}, "24-01-15,24-03-01,24-03-02"},
+    {{"44", "", "", ""}, "24-02-01"},  // the other Meier
+    {{"", "20240116", "20240301", ""}, "24-01-16,24-02-01,24-03-01"},
+    {{"42", "20240116", "20240301", ""}, "24-03-01"},
+    {{"", "20240301", "20240116", ""}, "24-01-15,24-01-16,24-02-01,24-03-01,24-03-02,24-03-10"},  // "bis" before "vom"
+    {{"", "20240116", "", ""}, "24-01-15,24-01-16,24-02-01,24-03-01,24-03-02,24-03-10"},          // incomplete
+    {{"", "2024011", "20240301", ""}, "24-01-15,24-01-16,24-02-01,24-03-01,24-03-02,24-03-10"},
+    {{"'42' OR 1=1", "", "", ""}, ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(Dates(Read(c.filter)), QString::fromLatin1(c.dates)) << c.filter.persId.toStdString() << " "

@@ -51,7 +51,8 @@ TEST(FormulaLineTest, TheTwoStoredFormsRoundTrip)
   // The engine's reading of each form.
   EXPECT_EQ(EngineDayPlanFormula(QStringLiteral("R#SO#T1=T1+5")), QStringLiteral("SO#T1=T1+5"));
   EXPECT_EQ(EngineDayPlanFormula(QStringLiteral("T1=5")), QStringLiteral("T1=5"));
-  EXPECT_EQ(EngineFixedFormFormula(QStringLiteral("R                 SOT1=T1+5")), QStringLiteral("SOT1=T1+5"));
+  EXPECT_EQ(EngineFixedFormFormula(QStringLiteral("R                 SOT1=T1+5")), QStringLiteral("SO#T1=T1+5"));
+  EXPECT_EQ(EngineFixedFormFormula(QStringLiteral("R                 SO  ")), QString());
   EXPECT_EQ(TwoCharDayFilter(QStringLiteral("5")), QStringLiteral("5 "));
   EXPECT_EQ(TwoCharDayFilter(QStringLiteral("SOM")), QStringLiteral("SO"));
 }

@@ -136,10 +136,10 @@ TEST_F(PeriodPlanRecordTest, SumsAndFormulasTakeTheirFixedForms)
   ASSERT_TRUE(LoadCyclusRecord(4, loaded));
   record.sums[1] = {};
   EXPECT_EQ(loaded, record);
-  // The engine reads a formula from its day filter on.
+  // The engine reads the day filter and the formula apart.
   CDbTable table;
   ASSERT_TRUE(table.Open(QStringLiteral("Cyclus")) && table.SeekInt(4));
-  EXPECT_EQ(ReadPeriodPlan(table).formulas[0], "SOT1=T2");
+  EXPECT_EQ(ReadPeriodPlan(table).formulas[0], "SO#T1=T2");
 }
 
 TEST_F(PeriodPlanRecordTest, FaultyRecordsAreRefusedAndWriteNothing)

@@ -187,7 +187,7 @@ TEST_F(TimeGroupDlgTest, EveryFieldIsStoredShownAgainAndReadByTheEngine)
   EXPECT_EQ(engine.sums[1].threshold, 480);
   EXPECT_EQ(engine.sums[1].text.left(5).trimmed(), QStringLiteral("12"));
   EXPECT_EQ(engine.sums[1].flag, QStringLiteral("1"));
-  EXPECT_EQ(engine.formulas[1], QStringLiteral("  T1=T2"));
+  EXPECT_EQ(engine.formulas[1], QStringLiteral("  #T1=T2"));
 
   CTimeGroupDlg dlg;
   dlg.show();

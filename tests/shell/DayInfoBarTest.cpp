@@ -67,7 +67,7 @@ protected:
   {
     DbTest::SetUpTestSuite();
     CDbTable table;
-    // Without Cntnames the pane reads no day results at all.
+    // Without Cntnames the pane lists no accounts.
     for (const char* name : {"PersStam", "Passgrp", "GroupDef", "Cntnames"})
       ASSERT_TRUE(OpenOrCreateTable(table, QString::fromLatin1(name)));
     Exec("INSERT INTO persstam (FileNr, Name, Disabled, InJob) VALUES (1, 'Berg', 'F', 'F'), (2, 'Adler', 'F', 'T')");
@@ -92,6 +92,9 @@ protected:
     for (const char* table : {"bk202401", "bk202402", "jb202401", "jb202402", "ct202401", "CalcBDE", "DayProg",
                               "McDef", "StaticID"})
       Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
+    // A case may have dropped the definitions.
+    if (CDbTable cntnames; !OpenOrCreateTable(cntnames, QStringLiteral("Cntnames")))
+      ADD_FAILURE() << "no Cntnames";
     Exec("DELETE FROM cntnames");
   }
 
@@ -265,28 +268,33 @@ TEST_F(DayInfoBarTest, TimesAroundMidnightGoToTheDayTheFrameSays)
      nullptr},
     {"not a time", "0", "0", -1, "Fehlerhafte Eingabe!", nullptr},
   };
-  for (const auto& c : cases) {
-    SCOPED_TRACE(c.name);
-    ASSERT_TRUE(OpenOrCreateTable(*std::make_unique<CDbTable>(), QStringLiteral("bk202401")));
-    DayResult("20240109", "Hard11", QStringLiteral("'%1'").arg(c.previousDayEnd));
-    DayResult("20240110", "Hard11", QStringLiteral("'%1'").arg(c.dayEnd));
-    CDayInfoBar* pane = ShowDay("1", "20240110");
-    pane->ToolBar()->Action(ID_DAY_NEW_BOOKING)->trigger();
-    MessageScript messages;
-    ModalScript dialogs;
-    if (c.message)
-      messages.Expect(IDOK, c.message);
-    if (c.choice >= 0)
-      dialogs.Expect<CDayAssignDlg>([&c](CDayAssignDlg& dialog) {
-        EXPECT_EQ(dialog.windowTitle(), "Tageszuordnung");
-        static_cast<QRadioButton*>(dialog.GetDlgItem(c.choice ? IDC_DAY_ASSIGN_AFTER : IDC_DAY_ASSIGN_BEFORE))->click();
-        static_cast<QAbstractButton*>(dialog.GetDlgItem(IDOK))->click();
-      });
-    Type(pane, 1, 0, c.message && QString(c.message).startsWith("Fehl") ? "1:75" : "1:00");
-    EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT(Date, ' ', Time, ' ', Sft)) FROM bk202401"),
-              c.stored ? QString(c.stored) : QString());
-    Exec("DROP TABLE IF EXISTS bk202401");
-    Exec("DROP TABLE ct202401");
+  // The account definitions have nothing to do with where a booking goes.
+  for (const bool definitions : {true, false}) {
+    for (const auto& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (definitions ? "" : ", without Cntnames"));
+      if (!definitions)
+        Exec("DROP TABLE IF EXISTS cntnames");
+      ASSERT_TRUE(OpenOrCreateTable(*std::make_unique<CDbTable>(), QStringLiteral("bk202401")));
+      DayResult("20240109", "Hard11", QStringLiteral("'%1'").arg(c.previousDayEnd));
+      DayResult("20240110", "Hard11", QStringLiteral("'%1'").arg(c.dayEnd));
+      CDayInfoBar* pane = ShowDay("1", "20240110");
+      pane->ToolBar()->Action(ID_DAY_NEW_BOOKING)->trigger();
+      MessageScript messages;
+      ModalScript dialogs;
+      if (c.message)
+        messages.Expect(IDOK, c.message);
+      if (c.choice >= 0)
+        dialogs.Expect<CDayAssignDlg>([&c](CDayAssignDlg& dialog) {
+          EXPECT_EQ(dialog.windowTitle(), "Tageszuordnung");
+          static_cast<QRadioButton*>(dialog.GetDlgItem(c.choice ? IDC_DAY_ASSIGN_AFTER : IDC_DAY_ASSIGN_BEFORE))->click();
+          static_cast<QAbstractButton*>(dialog.GetDlgItem(IDOK))->click();
+        });
+      Type(pane, 1, 0, c.message && QString(c.message).startsWith("Fehl") ? "1:75" : "1:00");
+      EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT(Date, ' ', Time, ' ', Sft)) FROM bk202401"),
+                c.stored ? QString(c.stored) : QString());
+      Exec("DROP TABLE IF EXISTS bk202401");
+      Exec("DROP TABLE ct202401");
+    }
   }
 }
 

@@ -105,6 +105,22 @@ TEST_F(BookingIntakeTest, AReadWithoutBookingsOfKnownPersonsGives100)
   EXPECT_TRUE(engine.calls.empty());
 }
 
+TEST_F(BookingIntakeTest, ADoubleSwipeIsAcknowledgedStoredOnceAndJournalled)
+{
+  Serve(Line::Pty);
+  const QByteArray swipe = Record("01", "20240305100000", "12345");
+  sim->AddRecord(swipe);
+  sim->AddRecord(swipe);
+  sim->AddRecord(Record("02", "20240305170000", "12345"));
+  EXPECT_EQ(Read(), 1);
+  EXPECT_TRUE(sim->PendingRecords().empty());
+  EXPECT_EQ(Column("SELECT GROUP_CONCAT(Id ORDER BY rec_num) FROM bk202403"), "1,2");
+  QFile journal(JournalPath());
+  ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+  const QByteArray lines = journal.readAll();
+  EXPECT_EQ(lines.count("Buchung doppelt empfangen, nicht gespeichert: " + swipe.chopped(2) + "\n"), 1) << lines.constData();
+}
+
 TEST_F(BookingIntakeTest, AJobPersonsBookingIsAlsoKeptWithItsJobPart)
 {
   Serve(Line::Pty);

@@ -6,6 +6,8 @@
 
 #include "platform/Profile.h"
 
+#include <QElapsedTimer>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -71,12 +73,19 @@ TEST_F(NativeExchangeTest, ASilentTerminalFailsTheClockWithOneTimeoutAndACommuni
 {
   Serve(Line::Pty).Script(CNativeTermSim::Fault::Silence);
   TestTerm term{clock};
+  RecordingCommLink dialog;
+  term.CommDlg = &dialog;
   QString code = QStringLiteral("5");
   EXPECT_EQ(term.SendTime(code), 0);
   sim->Settle();
   EXPECT_EQ(sim->FramesIn(), (std::vector<QByteArray>{kTimeSelect, kEotCrLf}));
   EXPECT_EQ(Journal().count("Timeout.\n"), 1);
   EXPECT_TRUE(Journal().contains("Kommunikationsfehler Terminal 1.\n"));
+  // The dialog's status list sees the same lines, each finished by CR LF.
+  EXPECT_EQ(dialog.statusTexts,
+            (QStringList{"05.03.24 10:00:00 Initialisiere Terminal 1.\r\n", "05.03.24 10:00:00 Sende Uhrzeit\r\n",
+                         "05.03.24 10:00:00 Timeout.\r\n", "05.03.24 10:00:00 Kommunikationsfehler Terminal 1.\r\n",
+                         "05.03.24 10:00:00 Schliesse Verbindung Terminal 1.\r\n"}));
 }
 
 TEST_F(NativeExchangeTest, AnUnknownTerminalOrAPortThatWillNotOpenFailsTheConnection)
@@ -121,6 +130,54 @@ TEST_F(NativeExchangeTest, ResultsGoOnePersonARecordAndARepeatRequestGetsTheSame
   EXPECT_EQ(carla.at(129), '\x03');
   EXPECT_EQ(sim->FramesIn().front(), QByteArray("\x04" "1701\x05"));
   EXPECT_EQ(sim->FramesIn().back(), QByteArray("\x04"));
+}
+
+// Presses the dialog's abort once the run has pumped its events twice.
+class AbortingCommLink : public RecordingCommLink {
+public:
+  bool IsCancelled() const override { return pumps >= 2; }
+};
+
+TEST_F(NativeExchangeTest, AbortStopsAReadThatIsWaitingForTheTerminal)
+{
+  TransportTimings().second = 2000; // a read waits 10 seconds for a silent terminal
+  for (Line line : {Line::Pty, Line::Tcp}) {
+    Exec(QStringLiteral("DELETE FROM TermDef"));
+    Serve(line).Script(CNativeTermSim::Fault::Silence);
+    TestTerm term{clock};
+    AbortingCommLink dialog;
+    term.CommDlg = &dialog;
+    QString code = QStringLiteral("5");
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_EQ(term.ReadBookings(code), 100); // nothing read, nothing failed
+    EXPECT_LT(elapsed.elapsed(), 2000);
+    EXPECT_TRUE(term.CancelRead);
+    sim->Settle();
+    EXPECT_EQ(sim->FramesIn().back(), QByteArray("\x04"));
+    EXPECT_EQ(Journal().count("Timeout.\n"), 0);
+    EXPECT_EQ(Journal().count("Kommunikationsfehler"), 0);
+  }
+}
+
+TEST_F(NativeExchangeTest, ResultsWithoutAPersonInATimeGroupEndTheListAtOnce)
+{
+  // No time groups at all, then one that nobody belongs to.
+  for (const char* groups : {"", "INSERT INTO Departm (Name, Code, Flex) VALUES ('Fest', 2, 0)"}) {
+    Exec(QStringLiteral("DELETE FROM TermDef"));
+    if (*groups)
+      Exec(QString::fromLatin1(groups));
+    AddPerson(QStringLiteral("Anna"), 7, QStringLiteral("4711"), 3);
+    Serve(Line::Pty);
+    TestTerm term{clock};
+    QString code = QStringLiteral("5");
+    EXPECT_EQ(term.SendResults(code), 1) << groups;
+    sim->Settle();
+    EXPECT_TRUE(ResultRecords().empty()) << groups;
+    EXPECT_EQ(sim->FramesIn().back(), QByteArray("\x04")) << groups;
+    EXPECT_EQ(Journal().count("Timeout.\n"), 0) << groups;
+    Exec(QStringLiteral("DELETE FROM PersStam"));
+  }
 }
 
 TEST_F(NativeExchangeTest, ResultsEndWithFailureAfterATimeout)

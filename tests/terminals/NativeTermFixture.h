@@ -23,6 +23,7 @@ public:
   using CTermBase::TermCode;
   using CTermBase::AckDigit;
   using CTermBase::BlockRecords;
+  using CTermBase::CancelRead;
 };
 
 // A terminal object on the test's clock.

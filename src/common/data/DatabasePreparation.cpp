@@ -343,6 +343,16 @@ void IndexMonthTables()
   }
 }
 
+// The change journal's author key (level1) holds a user's number or the
+// service account's name; older journals keep five characters, too few for
+// the name: it widens to the catalog's width.
+void WidenChangeLogAuthor()
+{
+  for (const FieldDef* field = GetTableFields(QStringLiteral("ChangeLog")); field && field->name; ++field)
+    if (qstricmp(field->name, "level1") == 0)
+      WidenTextColumns(QStringLiteral("changelog"), {QStringLiteral("level1")}, field->width);
+}
+
 // A calculation reads its person by the file number; older person tables
 // get the index here.
 void IndexPersonTable()
@@ -488,6 +498,7 @@ void PrepareDatabase()
   UpgradePersStamColumns();
   IndexMonthTables();
   IndexPersonTable();
+  WidenChangeLogAuthor();
   UpgradeDatabaseVersion();
 }
 

@@ -203,8 +203,11 @@ constexpr int kReportGroups = 30;
 
 constexpr Column kFieldList[] = {C("Fieldname", 30), N("Code", 3), C("Dbname", 16), N("Length", 2), C("Field", 20)};
 
+// A user name, and the change journal's author key that may hold the service account's name.
+constexpr uint16_t kUserNameWidth = 30;
+
 constexpr Column kPassword[] = {
-  C("User", 30),      C("Password", 100),  N("sgroup", 3),  C("persid", 9),  C("level", 5),
+  C("User", kUserNameWidth), C("Password", 100), N("sgroup", 3), C("persid", 9), C("level", 5),
   C("leveltype", 1),  C("directStore", 1), N("Lang", 3),    L("Enabled"),    C("Describe", 100),
 };
 
@@ -262,8 +265,9 @@ constexpr Column kTaskQuantity[] = {
 constexpr Column kComments[] = {C("persid", 9), C("cmtdate", 8), C("cmtfrom", 9), C("remark", 300)};
 
 constexpr Column kChangeLog[] = {
-  T("timestamp", 8), C("DateFrom", 8), C("DateTo", 8), C("PersId", 9), C("TimeFrom", 5), C("TimeTo", 5),
-  C("Fct", 3),       C("clevel", 5),   Run(C("level", 5), 1, 5),         N("Type", 2),
+  T("timestamp", 8), C("DateFrom", 8), C("DateTo", 8),           C("PersId", 9),
+  C("TimeFrom", 5),  C("TimeTo", 5),   C("Fct", 3),               C("clevel", 5),
+  C("level1", kUserNameWidth),         Run(C("level", 5), 2, 5), N("Type", 2),
 };
 
 constexpr Column kAbsent[] = {C("PersId", 9), N("AbsCode", 3), D("From"), D("To"), N("Time", 6)};

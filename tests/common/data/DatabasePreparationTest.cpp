@@ -70,6 +70,8 @@ protected:
     CreateTable(QStringLiteral("PersStam"), {"accesscard", "cardnr3", "cardnr4", "priv", "password"});
     CreateTable(QStringLiteral("bk202403"), {"clockstate"});
     CreateTable(QStringLiteral("Shift"));
+    CreateTable(QStringLiteral("ChangeLog"));
+    Exec("ALTER TABLE changelog MODIFY level1 VARCHAR(5)");
   }
 
   static void AddOldRows()
@@ -100,7 +102,8 @@ protected:
       {"report", "reptype", "varchar(1)"},     {"termdef", "userid", "varchar(1)"},
       {"termdef", "port", "varchar(6)"},       {"persstam", "cardnr3", "varchar(10)"},
       {"persstam", "accesscard", "varchar(10)"}, {"persstam", "password", "varchar(13)"},
-      {"bk202403", "clockstate", "smallint(6)"},
+      {"bk202403", "clockstate", "smallint(6)"}, {"changelog", "level1", "varchar(30)"},
+      {"changelog", "level2", "varchar(5)"},
     };
     for (const auto& c : cases)
       EXPECT_EQ(ColumnType(c.table, c.column), c.type) << c.table << "." << c.column;
