@@ -428,7 +428,13 @@ void CPersPage1::OnNeighbour(bool next)
     RequestLoad(recNo);
 }
 
-void CPersPage1::OnSearch() { SetSearchMode(!m_bSearchMode); }
+// What was typed goes into the record first, so leaving the search shows
+// it again.
+void CPersPage1::OnSearch()
+{
+  if (m_bSearchMode || StoreToSheet())
+    SetSearchMode(!m_bSearchMode);
+}
 
 void CPersPage1::SetSearchMode(bool on)
 {

@@ -14,6 +14,7 @@
 #include "personnel/PersonnelWindows.h"
 #include "platform/Profile.h"
 #include "shell/PersonnelSheet.h"
+#include "terminals/TermTransport.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/TestDatabase.h"
@@ -171,6 +172,15 @@ TEST_F(PersSheetTest, APersonIsCreatedCopiedChangedAndDeleted)
   EXPECT_EQ(Column(5, "dptmt") + Column(5, "cost"), "02");
   EXPECT_EQ(Column(4, "name"), "Alt");
 
+  // A search begun and ended shows again what was typed before.
+  Edit(page, IDC_PERS1_PERSNR)->setText("P9");
+  Click(page, IDC_PERS1_SEARCH);
+  EXPECT_EQ(Edit(page, IDC_PERS1_PERSNR)->text(), "");
+  Click(page, IDC_PERS1_SEARCH);
+  EXPECT_EQ(Edit(page, IDC_PERS1_PERSNR)->text(), "P9");
+  Click(sheet, IDOK);
+  EXPECT_EQ(Column(5, "persnr"), "P9");
+
   // Deleted after asking; the list shows its first person.
   MessageScript messages;
   messages.Expect(IDYES, "wirklich gelöscht");
@@ -292,6 +302,7 @@ TEST_F(PersSheetTest, ReadOnlyUsersSearchButChangeNothing)
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM PersStam WHERE COALESCE(email, '')=''"), "3");
 
   // One hit loads at once; two namesakes go to the picker, which keeps them apart.
+  Edit(page, IDC_PERS1_EMAIL)->clear();
   Click(page, IDC_PERS1_SEARCH);
   EXPECT_TRUE(Button(sheet, IDOK)->isEnabled());
   Edit(page, IDC_PERS1_ACCESSCARD)->setText("777");
@@ -336,6 +347,17 @@ TEST_F(PersSheetTest, AComboRefilledAfterItsEditorKeepsItsFirstEntryAndSelection
   EXPECT_GE(combo->findText("Lager"), 0);
   EXPECT_EQ(combo->currentText(), "Verkauf");
   Exec("DELETE FROM Deps WHERE code=11");
+}
+
+TEST_F(PersSheetTest, TheReaderSettingNamesAPortNumberAPortOrADevice)
+{
+  const std::pair<const char*, const char*> cases[] = {
+    {"3", "COM3"}, {"COM3", "COM3"}, {"0", ""}, {"", ""}, {"/dev/ttyUSB0", "/dev/ttyUSB0"}};
+  for (const auto& [setting, port] : cases) {
+    ApplicationProfile()->setValue("Settings/UsbRfidReader", setting);
+    EXPECT_EQ(CUsbRfidReader::ConfiguredPort(), port) << setting;
+  }
+  EXPECT_EQ(SerialDevicePath("/dev/ttyUSB0"), "/dev/ttyUSB0");
 }
 
 TEST_F(PersSheetTest, OnlyTheDigitsOfTheCardReaderReachTheCardNumber)

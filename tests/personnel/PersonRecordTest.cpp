@@ -331,3 +331,33 @@ TEST_F(PersonRecordTest, MovingAndSearchingStayInsideThePersonCircle)
     EXPECT_EQ(hits, test.hits) << test.name;
   }
 }
+
+TEST_F(PersonRecordTest, ASaveTheDatabaseRefusesIsReportedAndTheRecordKept)
+{
+  const int recNo = AddPerson(1, "Alt");
+  PersonRecord record;
+  ASSERT_TRUE(LoadPerson(recNo, record));
+  PersonRecord loaded = record;
+  record.name = "Neu";
+
+  // Another workstation holds the person's row past this session's wait.
+  CDatabase other;
+  ASSERT_TRUE(other.Open(TestConnectionString(DatabaseName())));
+  SaveOutcome outcome;
+  {
+    CDbTransaction holding(other);
+    Snapshot rows;
+    ASSERT_TRUE(other.Query(QStringLiteral("SELECT rec_num FROM PersStam WHERE rec_num=%1 FOR UPDATE").arg(recNo), rows));
+    Exec("SET SESSION innodb_lock_wait_timeout=1");
+    outcome = SavePerson(record, loaded, false);
+  }
+  Exec("SET SESSION innodb_lock_wait_timeout=50");
+  EXPECT_EQ(outcome.status, SaveStatus::Failed);
+  EXPECT_FALSE(outcome.error.isEmpty());
+  EXPECT_EQ(Column(recNo, "name"), "Alt");
+  EXPECT_EQ(record.name, "Neu");
+  EXPECT_EQ(loaded.name, "Alt");
+  // Once the row is free the same record saves.
+  EXPECT_EQ(SavePerson(record, loaded, false).status, SaveStatus::Saved);
+  EXPECT_EQ(Column(recNo, "name"), "Neu");
+}
