@@ -6,6 +6,7 @@
 #include "personnel/CostCentreDlg.h"
 #include "personnel/CostUnitDlg.h"
 #include "personnel/DepartmentDlg.h"
+#include "personnel/PersSheet.h"
 #include "shell/ShellRegistry.h"
 
 void RegisterPersonnelWindows()
@@ -16,4 +17,5 @@ void RegisterPersonnelWindows()
   RegisterModalDialog<CCompanyPartDlg>("CCompanyPartDlg");
   RegisterModalDialog<CCostUnitDlg>("CCostUnitDlg");
   RegisterModalDialog<CChangeLogDlg>("CChangeLogDlg");
+  RegisterPersonnelSheetWindow();
 }

@@ -65,6 +65,9 @@ QString SerialDevicePath(const QString& portName)
 {
   static const QRegularExpression comPort(QStringLiteral("^COM([1-9][0-9]?)$"),
                                           QRegularExpression::CaseInsensitiveOption);
+  // A device path (a USB adapter, a pty) is taken as it stands.
+  if (portName.startsWith(QLatin1String("/dev/")))
+    return portName;
   const QRegularExpressionMatch match = comPort.match(portName);
   if (!match.hasMatch())
     return {};

@@ -58,7 +58,8 @@ QByteArray ReadWithTimeouts(QIODevice& device, int count, const CPortTimeouts& t
 bool WriteWithTimeouts(QIODevice& device, const QByteArray& bytes, const CPortTimeouts& timeouts);
 
 // "COMn" to its device: the setting "SerialPorts/COMn" of the application
-// profile, by default /dev/ttyS<n-1>; empty for any other name.
+// profile, by default /dev/ttyS<n-1>; a path under /dev/ as it stands;
+// empty for any other name.
 QString SerialDevicePath(const QString& portName);
 // The TCP port of native terminals reached by "IP=": the setting
 // "Terminals/NativePort", 8000 by default.
