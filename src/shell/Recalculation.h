@@ -11,11 +11,13 @@
 class CTimeCalc;
 
 // Works off CalcTA: each row's person from Date to To (empty: Date alone) is
-// recalculated with one calculation object, and the row deleted whatever the
-// result. In a background mode a one-day row also recalculates the day before.
+// recalculated with one calculation object; the row is deleted when done or
+// refused by the engine and kept (and journaled) when the calculation failed.
+// In a background mode a one-day row also recalculates the day before.
 void ProcessCalcQueue();
 
-// Each person over the period with the one calculation object.
+// Each person over the period with the one calculation object, until the
+// progress window is cancelled or the program asked to end.
 void RecalculatePersons(CTimeCalc& calc, const std::vector<PersonEntry>& persons, const QString& from,
                         const QString& to);
 

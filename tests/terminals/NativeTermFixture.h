@@ -23,6 +23,8 @@ public:
   using CTermBase::TermCode;
   using CTermBase::AckDigit;
   using CTermBase::BlockRecords;
+  using CTermBase::EnsureIntakeTables;
+  using CTermBase::TakeBatch;
 };
 
 // A terminal object on the test's clock.
