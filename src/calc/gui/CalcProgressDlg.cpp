@@ -24,9 +24,7 @@ CCalcProgressDlg::~CCalcProgressDlg()
 void CCalcProgressDlg::BuildControls()
 {
   setWindowTitle(QStringLiteral("Neuberechnung"));
-  // Shown, not run: the engine's loop drives it, and no other window may
-  // start work while it runs.
-  setWindowModality(Qt::ApplicationModal);
+  setModal(false);
   m_label.setText(QStringLiteral("Neuberechnug für"));
   m_name.setText(QStringLiteral("Name"));
   m_period.setText(QStringLiteral("vom 01.01.98 bis 03.01.98"));
@@ -65,6 +63,9 @@ void CCalcProgressDlg::Begin(const QString& person, const QString& period, int d
   m_period.setText(period);
   m_progress.setRange(0, std::max(daysTotal, 0));
   m_progress.setValue(0);
+  // Shown, not run: the engine's loop drives it, and while it answers its
+  // Cancel no other window may start work.
+  setWindowModality(Qt::ApplicationModal);
   show();
 }
 
