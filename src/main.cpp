@@ -12,7 +12,9 @@ int main(int argc, char* argv[])
   KeepCNumericLocale();
   QuitOnTerminationSignals();
   CQuorvalisApp quorvalis;
-  if (!quorvalis.InitInstance(app.arguments()))
+  // A termination signal during the start-up ended its loops; the main loop
+  // would forget that it came.
+  if (!quorvalis.InitInstance(app.arguments()) || StopRequested())
     return quorvalis.ExitCode();
   return app.exec();
 }

@@ -15,6 +15,6 @@ public:
   virtual void SetDaysDone(int daysDone) = 0;
   // The period is done; the window goes away.
   virtual void End() = 0;
-  // The user asked to stop: work over many persons ends before the next one.
-  virtual bool Cancelled() const { return false; }
+  // The user asked to stop: a run over several persons ends before the next.
+  virtual bool IsCancelled() const { return false; }
 };

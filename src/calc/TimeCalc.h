@@ -122,6 +122,7 @@ public:
 
   // The window that shows the progress; none by default.
   void SetProgress(ICalcProgress* progress) { m_pProgress = progress; }
+  ICalcProgress* Progress() const { return m_pProgress; }
   // Shows the days done when the period has days.
   void StepProgress();
   // Whole days from the first date to the second; -1 when the second lies before the first.

@@ -2,16 +2,20 @@
 
 #include <QCoreApplication>
 #include <QSocketNotifier>
+#include <atomic>
 #include <csignal>
 #include <sys/socket.h>
 #include <unistd.h>
 
 namespace {
 int g_signalPipe[2] = {-1, -1};
+std::atomic<bool> g_stopRequested{false};
+static_assert(std::atomic<bool>::is_always_lock_free, "the flag is set inside a signal handler");
 
 void OnSignal(int)
 {
-  // Only async-signal-safe work here: wake the event loop through the pipe.
+  // Only async-signal-safe work here: raise the flag, wake the event loop.
+  g_stopRequested.store(true);
   const char byte = 1;
   [[maybe_unused]] const ssize_t written = ::write(g_signalPipe[0], &byte, 1);
 }
@@ -25,7 +29,9 @@ void QuitOnTerminationSignals()
   QObject::connect(notifier, &QSocketNotifier::activated, QCoreApplication::instance(), [] {
     char byte;
     [[maybe_unused]] const ssize_t got = ::read(g_signalPipe[1], &byte, 1);
-    QCoreApplication::quit();
+    // exit, not quit: quit does nothing before the main loop runs, and a
+    // modal loop of the start-up (log-in, background modes) must end too.
+    QCoreApplication::exit(0);
   });
   struct sigaction action = {};
   action.sa_handler = OnSignal;
@@ -34,3 +40,5 @@ void QuitOnTerminationSignals()
   sigaction(SIGINT, &action, nullptr);
   sigaction(SIGTERM, &action, nullptr);
 }
+
+bool StopRequested() { return g_stopRequested.load(); }

@@ -31,6 +31,8 @@ void CRecalcProgressDlg::SetRange(int entries, const QString& firstDate, const Q
 void CRecalcProgressDlg::Open()
 {
   m_pWindow = std::make_unique<CCalcProgressDlg>();
+  // Report generation runs to its end: no Cancel that would do nothing.
+  m_pWindow->GetDlgItem(IDCANCEL)->hide();
   Bar(*m_pWindow)->setRange(0, std::max(m_nRange, 0));
   m_pWindow->show();
 }

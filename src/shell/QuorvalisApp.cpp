@@ -29,6 +29,7 @@
 #include "terminals/TermShell.h"
 #include "terminals/setup/TerminalWindows.h"
 
+#include <QProgressDialog>
 #include <QScreen>
 #include <cstdio>
 
@@ -44,6 +45,25 @@ void AnnounceNewServiceAccount(const QString& password)
                "Passwort (wird nur dieses eine Mal angezeigt): %s\n",
                qPrintable(password));
   std::fflush(stdout);
+}
+
+// The preparation's long steps in a window of their own, opened at the first
+// step; Cancel leaves the rest for the next start.
+void PrepareDatabaseWithProgress()
+{
+  std::unique_ptr<QProgressDialog> window;
+  PrepareDatabase([&window](int done, int total) {
+    if (!window) {
+      window = std::make_unique<QProgressDialog>(QStringLiteral("Die Monatstabellen werden indiziert ..."),
+                                                 QStringLiteral("Abbrechen"), 0, total);
+      window->setWindowTitle(QStringLiteral("Quorvalis"));
+      window->setWindowModality(Qt::ApplicationModal);
+      window->setMinimumDuration(0);
+    }
+    // A modal window's setValue also handles the pending events.
+    window->setValue(done);
+    return !window->wasCanceled();
+  });
 }
 
 // Without a window manager a window is not maximised: it takes the screen.
@@ -100,7 +120,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
 bool CQuorvalisApp::StartWithDatabase(const QStringList& arguments)
 {
   ApplyVisualStyle(StartupVisualStyle());
-  PrepareDatabase();
+  PrepareDatabaseWithProgress();
   GetLastUser(&g_nLanguage, &g_nUserGroup, &g_strCurrentUser);
   m_pMainFrame = std::make_unique<CMainFrame>();
   m_pMainFrame->setWindowTitle(QStringLiteral("Quorvalis Professional Net"));

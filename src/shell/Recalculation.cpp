@@ -8,7 +8,10 @@
 #include "common/data/Globals.h"
 #include "common/format/DateUtil.h"
 #include "common/format/TextUtil.h"
+#include "platform/Journal.h"
 #include "platform/MessageBox.h"
+#include "platform/Signals.h"
+#include "common/data/CalcQueue.h"
 
 namespace {
 // The person's balances of one month's rows, from the running balance on:
@@ -60,19 +63,21 @@ bool RebuildPerson(const QString& person, const QString& from, const QString& to
 void ProcessCalcQueue()
 {
   CTimeCalc calc;
-  CDbTable queue;
-  if (!queue.Open(QStringLiteral("CalcTA")))
-    return;
   // The rows read now are worked off; rows added meanwhile wait for the next tick.
-  for (bool row = queue.First(); row; row = queue.Next()) {
-    QString from = queue.GetField(QStringLiteral("Date")).trimmed();
-    QString to = queue.GetField(QStringLiteral("To")).trimmed();
-    if (to.isEmpty())
-      to = from;
+  for (const CQueuedCalc& row : ReadCalcQueue()) {
+    if (StopRequested())
+      return;
+    QString from = row.date;
+    const QString to = row.to.isEmpty() ? from : row.to;
     if (from == to && g_bBackgroundMode)
       PrevDay(from);
-    calc.Calc(from, to, queue.GetField(QStringLiteral("Persid")).trimmed());
-    queue.Delete(true);
+    const int result = calc.Calc(from, to, row.person);
+    if (CalcEndsQueueRow(result))
+      DropFromCalcQueue({row.recNo});
+    else
+      WriteJournalLine(QStringLiteral("Recalculation of person %1 from the queue failed (%2); the row stays queued.")
+                           .arg(row.person)
+                           .arg(result));
   }
 }
 
@@ -80,9 +85,12 @@ bool RecalculatePersons(CTimeCalc& calc, const std::vector<PersonEntry>& persons
                         const QString& to)
 {
   // After a run that could not be stored the next ones would fail alike.
-  for (const PersonEntry& person : persons)
+  for (const PersonEntry& person : persons) {
+    if (StopRequested() || (calc.Progress() && calc.Progress()->IsCancelled()))
+      return true;
     if (calc.Calc(from, to, person.fileNr) == CTimeCalc::kNotStored)
       return false;
+  }
   return true;
 }
 
@@ -90,7 +98,7 @@ bool RebuildBalances(const std::vector<PersonEntry>& persons, const QString& fro
                      ICalcProgress* progress)
 {
   for (const PersonEntry& person : persons) {
-    if (progress && progress->Cancelled())
+    if (progress && progress->IsCancelled())
       break;
     if (progress)
       progress->Begin(person.name,

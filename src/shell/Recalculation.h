@@ -12,12 +12,14 @@ class CTimeCalc;
 class ICalcProgress;
 
 // Works off CalcTA: each row's person from Date to To (empty: Date alone) is
-// recalculated with one calculation object, and the row deleted whatever the
-// result. In a background mode a one-day row also recalculates the day before.
+// recalculated with one calculation object; the row is deleted when done or
+// refused by the engine and kept (and journaled) when the calculation failed.
+// In a background mode a one-day row also recalculates the day before.
 void ProcessCalcQueue();
 
-// Each person over the period with the one calculation object; stops, false,
-// at a run that could not be stored (the engine has told it).
+// Each person over the period with the one calculation object, until the
+// progress window is cancelled or the program asked to end; stops, false, at
+// a run that could not be stored (the engine has told it).
 bool RecalculatePersons(CTimeCalc& calc, const std::vector<PersonEntry>& persons, const QString& from,
                         const QString& to);
 

@@ -3,6 +3,7 @@
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "platform/Journal.h"
+#include "platform/Signals.h"
 #include "platform/TextCodec.h"
 #include "terminals/CalcEngine.h"
 #include "terminals/TermClock.h"
@@ -10,8 +11,7 @@
 
 CTermBase::CTermBase() : m_pClock(&SystemClock()) {}
 
-// A queue that was not run is dropped without recalculation.
-CTermBase::~CTermBase() { ClearRecalcQueue(); }
+CTermBase::~CTermBase() = default;
 
 int CTermBase::SendFunctionCodes(QString& /*code*/) { return 1; }
 
@@ -61,6 +61,8 @@ int CTermBase::StartClock()
 
 bool CTermBase::PumpAndCheckCancel()
 {
+  if (StopRequested())
+    return true;
   if (!CommDlg)
     return false;
   CommDlg->Pump();

@@ -43,12 +43,6 @@ struct COwnedBooking {
   int inJob = 0;
 };
 
-// One queued recalculation: a person and the earliest date of its bookings.
-struct CRecalcNode {
-  QString person; // FileNr
-  QString date;   // YYYYMMDD
-};
-
 class CTermBase {
 public:
   CTermBase();
@@ -73,13 +67,14 @@ public:
   virtual void WriteLog(const QString& text);
   // Appends raw records unchanged to the current month's data journal.
   virtual void WriteDataLog(const QByteArray& records);
-  virtual void QueueRecalc(const QString& person, const QString& date);
-  // Recalculates every queued person up to today and empties the queue;
-  // lastPerson gets the person worked off last. Flag 0: from the day before
-  // the queued date, else from the date itself.
+  // Enters the person's date in the recalculation queue (CalcTA), as part of
+  // the transaction that stores the booking; false when it was not entered.
+  virtual bool QueueRecalc(const QString& person, const QString& date);
+  // Works off the recalculation queue: each queued person once, from its
+  // earliest date up to today; lastPerson gets the person worked off last.
+  // Flag 0: from the day before the earliest date, else from the date itself.
+  // A person's rows stay queued when its calculation failed.
   virtual void RunQueuedRecalc(QString& lastPerson, int flag);
-  virtual void ClearRecalcQueue();
-  virtual int UpdateQueuedRecalc(const QString& person, const QString& date);
   virtual int Open(QString& code);
   virtual void Close();
   virtual int SendCommand(int command);
@@ -122,7 +117,6 @@ protected:
   // Steps of the native exchanges.
   enum Step { StepSend = 0, StepRead = 1, StepReply = 4, StepDone = 5, StepEnd = 6, StepTimeout = 7, StepFailure = 8 };
 
-  bool HasQueuedRecalc() const { return !RecalcQueue.empty(); }
   // The reply of the last Receive.
   QByteArray Reply() const { return Frame.left(static_cast<int>(BytesRead)); }
   // Writes a frame to the line; false when there is none or it refused.
@@ -137,15 +131,24 @@ protected:
   // The tables a record is stored into, created before the record's
   // transaction (creating a table would commit it early).
   virtual QStringList TargetTables(const QString& record);
-  // Stores a record once: the booking, its job part and the terminal's mark
-  // in one transaction. A record equal to the mark (sent again after a lost
-  // acknowledgement) only queues its person. 0 when it was not stored.
+  // The terminal's mark and the recalculation queue, created before the
+  // first TakeRecord or TakeBatch of a function.
+  bool EnsureIntakeTables();
+  // Stores a record once: the booking, its job part, its person's queue entry
+  // and the terminal's mark in one transaction. A record equal to the mark
+  // (sent again after a lost acknowledgement) only queues its person. 0 when
+  // it was not stored.
   int TakeRecord(const QByteArray& record);
+  // TakeRecord for records a device delivers together: all stored in one
+  // transaction, the last one becoming the mark; before the device is
+  // acknowledged or erased.
+  int TakeBatch(const std::vector<QByteArray>& records);
   // Called after a record's transaction committed, before it is acknowledged.
   virtual void RecordCommitted() {}
 
-  // Lets the linked dialog handle its events; true (and CancelRead set)
-  // once its abort was pressed. Reads of the line ask it while they wait.
+  // Lets the linked dialog handle its events; true (and CancelRead set) once
+  // its abort was pressed or the program was asked to end. Reads of the line
+  // ask it while they wait.
   bool PumpAndCheckCancel();
 
   // The text journal and the data journal, open for one terminal function.
@@ -164,7 +167,7 @@ protected:
   std::optional<QString> BuildJobStr(int functionCode, const QString& jobPart, JobPlacement placement) const;
   void ReleaseJobLayouts();
 
-  std::vector<CRecalcNode> RecalcQueue;
+  bool QueuedRecalc = false; // this function queued a recalculation
   quint32 BytesRead = 0;
   int RecordLength = 85;
   int TermAddress = 0;
@@ -216,7 +219,7 @@ private:
   bool MoveToNextPerson();
   int PollLoop(const QString& code);
   void WalkStaging();
-  void QueueOwner(const QString& record);
+  bool QueueOwner(const QString& record);
   void JournalRepeat(const QString& record);
   COwnedBooking LookUpOwner(const QString& record);
   bool CreateTargetTables(const QString& record);

@@ -5,6 +5,7 @@
 
 #include "terminals/TermBase.h"
 
+#include "common/data/CalcQueue.h"
 #include "common/data/TableColumns.h"
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
@@ -87,7 +88,7 @@ int CTermBase::ReadBookings(QString& code)
 {
   StartClock();
   OpenDataJournal();
-  if (!OpenOrCreateTable(StagingTable, QStringLiteral("tempAMX")) || !EnsureMarkTable()) {
+  if (!OpenOrCreateTable(StagingTable, QStringLiteral("tempAMX")) || !EnsureIntakeTables()) {
     CloseDataJournal();
     return 0;
   }
@@ -101,12 +102,11 @@ int CTermBase::ReadBookings(QString& code)
   WalkStaging();
   StagingTable.Close();
   ReleaseJobLayouts();
-  if (HasQueuedRecalc()) {
-    QString lastPerson;
-    RunQueuedRecalc(lastPerson, 0);
-  } else if (result != 0) {
+  if (!QueuedRecalc && result != 0)
     result = 100;
-  }
+  // Also works off what a read that ended early left in the queue.
+  QString lastPerson;
+  RunQueuedRecalc(lastPerson, 0);
   CloseDataJournal();
   return result;
 }
@@ -208,20 +208,38 @@ bool CTermBase::CreateTargetTables(const QString& record)
   return true;
 }
 
-int CTermBase::TakeRecord(const QByteArray& record)
+bool CTermBase::EnsureIntakeTables() { return EnsureMarkTable() && EnsureCalcQueue(); }
+
+int CTermBase::TakeRecord(const QByteArray& record) { return TakeBatch({record}); }
+
+int CTermBase::TakeBatch(const std::vector<QByteArray>& records)
 {
-  const QString text = FromCp1252(record);
-  if (!CreateTargetTables(text))
-    return 0;
+  if (records.empty())
+    return 1;
+  QStringList texts;
+  for (const QByteArray& record : records)
+    texts << FromCp1252(record);
+  for (const QString& text : texts) {
+    if (!CreateTargetTables(text))
+      return 0;
+  }
   CDbTransaction transaction;
   if (!transaction.IsOpen())
     return 0;
-  if (ReadMark(TermCode) == text) {
-    JournalRepeat(text);
-    QueueOwner(text);
-    return 1;
+  if (ReadMark(TermCode) == texts.back()) {
+    // Sent again after a lost acknowledgement, or swiped twice: stored already.
+    JournalRepeat(texts.back());
+    for (const QString& text : texts) {
+      if (!QueueOwner(text))
+        return 0;
+    }
+    return transaction.Commit() ? 1 : 0;
   }
-  if (!StoreBooking(text) || !StoreJobBooking(text) || !WriteMark(TermCode, text) || !transaction.Commit())
+  for (const QString& text : texts) {
+    if (!StoreBooking(text) || !StoreJobBooking(text))
+      return 0;
+  }
+  if (!WriteMark(TermCode, texts.back()) || !transaction.Commit())
     return 0;
   RecordCommitted();
   return 1;
@@ -236,11 +254,11 @@ void CTermBase::JournalRepeat(const QString& record)
                + QString(record).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
-void CTermBase::QueueOwner(const QString& record)
+bool CTermBase::QueueOwner(const QString& record)
 {
   const COwnedBooking booking = LookUpOwner(record);
-  if (!IsSkippedType(booking.fields.id) && !booking.person.isEmpty())
-    QueueRecalc(booking.person, booking.fields.date);
+  return IsSkippedType(booking.fields.id) || booking.person.isEmpty()
+         || QueueRecalc(booking.person, booking.fields.date);
 }
 
 COwnedBooking CTermBase::LookUpOwner(const QString& record)
@@ -284,11 +302,7 @@ int CTermBase::StoreBooking(const QString& record)
     return 0;
   const bool stored = WorkTable.AppendRow(BookingRow(booking.fields, person));
   WorkTable.Close();
-  if (!stored)
-    return 0;
-  if (known)
-    QueueRecalc(person, booking.fields.date);
-  return 1;
+  return stored && (!known || QueueRecalc(person, booking.fields.date)) ? 1 : 0;
 }
 
 int CTermBase::StoreJobBooking(const QString& record)

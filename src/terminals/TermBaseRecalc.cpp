@@ -1,61 +1,64 @@
-// The recalculation queue of a terminal function: one entry per person with
-// the earliest date of its bookings, worked off once at the end.
+// The recalculation queue of a terminal function: the CalcTA rows entered
+// with the bookings, worked off once per person at the end of a read.
 
 #include "terminals/TermBase.h"
 
-#include "common/data/Database.h"
-#include "common/data/TableColumns.h"
+#include "common/data/CalcQueue.h"
 #include "common/format/DateUtil.h"
+#include "platform/Signals.h"
 #include "terminals/CalcEngine.h"
 #include "terminals/TermClock.h"
-#include "terminals/TermShell.h"
 
 namespace {
-// Enters the pair for the calculation-queue worker unless it is there already.
-void EnterCalcQueue(const QString& person, const QString& date)
+// A queued person: its earliest date and the rows that queued it.
+struct CQueuedPerson {
+  QString person;
+  QString date;
+  std::vector<int> recNos;
+};
+
+// The queue by person, in the order the persons were first queued.
+std::vector<CQueuedPerson> QueuedPersons()
 {
-  theDatabase.Execute(QStringLiteral("INSERT INTO calcta (persid, `date`) SELECT ?, ? FROM DUAL WHERE NOT EXISTS "
-                                     "(SELECT 1 FROM calcta WHERE persid = ? AND `date` = ?)"),
-                      {person, date, person, date});
+  std::vector<CQueuedPerson> persons;
+  for (const CQueuedCalc& row : ReadCalcQueue()) {
+    auto person = std::find_if(persons.begin(), persons.end(),
+                               [&row](const CQueuedPerson& queued) { return queued.person == row.person; });
+    if (person == persons.end())
+      person = persons.insert(persons.end(), {row.person, row.date, {}});
+    person->date = std::min(person->date, row.date);
+    person->recNos.push_back(row.recNo);
+  }
+  return persons;
 }
 } // namespace
 
-void CTermBase::QueueRecalc(const QString& person, const QString& date)
+bool CTermBase::QueueRecalc(const QString& person, const QString& date)
 {
-  if (!UpdateQueuedRecalc(person, date))
-    RecalcQueue.push_back({person, date});
-}
-
-int CTermBase::UpdateQueuedRecalc(const QString& person, const QString& date)
-{
-  for (CRecalcNode& node : RecalcQueue) {
-    if (node.person == person) {
-      if (date < node.date)
-        node.date = date;
-      return 1;
-    }
-  }
-  return 0;
+  QueuedRecalc = true;
+  return EnterCalcQueue(person, date);
 }
 
 void CTermBase::RunQueuedRecalc(QString& lastPerson, int flag)
 {
-  const std::unique_ptr<ITermCalcEngine> engine = MakeCalcEngine();
-  const QString today = m_pClock->Today();
-  CDbTable calcQueue;
-  const bool enterQueue = TermShell().commClient && OpenOrCreateTable(calcQueue, QStringLiteral("CalcTA"));
   lastPerson.clear();
-  for (const CRecalcNode& node : RecalcQueue) {
-    if (enterQueue)
-      EnterCalcQueue(node.person, node.date);
-    QString from = node.date;
+  const std::unique_ptr<ITermCalcEngine> engine = MakeCalcEngine();
+  if (!engine)
+    return;
+  const QString today = m_pClock->Today();
+  for (const CQueuedPerson& queued : QueuedPersons()) {
+    if (StopRequested())
+      return;
+    QString from = queued.date;
     if (flag == 0)
       PrevDay(from);
-    if (engine)
-      engine->Calc(from, today, node.person);
-    lastPerson = node.person;
+    const int result = engine->Calc(from, today, queued.person);
+    lastPerson = queued.person;
+    if (CalcEndsQueueRow(result))
+      DropFromCalcQueue(queued.recNos);
+    else
+      WriteLog(JournalStamp() + QStringLiteral("Berechnung Personal-Nr. %1 fehlgeschlagen (%2), bleibt vorgemerkt.\n")
+                                    .arg(queued.person)
+                                    .arg(result));
   }
-  RecalcQueue.clear();
 }
-
-void CTermBase::ClearRecalcQueue() { RecalcQueue.clear(); }

@@ -2,6 +2,7 @@
 // database: the filter dialog scripted, the engine and the day tables real.
 #include "calc/CalcProgress.h"
 #include "calc/SyntheticCompany.h"
+#include "calc/gui/CalcProgressDlg.h"
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
 #include "common/data/TableColumns.h"
@@ -16,8 +17,11 @@
 #include "terminals/TermShell.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTemporaryDir>
+#include <QTimer>
 
 class RecalcCommandsTest : public DbTest {
 protected:
@@ -98,7 +102,7 @@ public:
   }
   void SetDaysDone(int daysDone) override { lastDone = daysDone; }
   void End() override { ++ended; }
-  bool Cancelled() const override { return begun.size() >= m_stopAfter; }
+  bool IsCancelled() const override { return begun.size() >= m_stopAfter; }
 
   QStringList begun;
   int lastDone = 0;
@@ -191,14 +195,29 @@ protected:
   }
 };
 
-TEST_F(CalcQueueTest, QueuedRowsAreRecalculatedAndDeletedWhateverTheResult)
+TEST_F(CalcQueueTest, QueuedRowsAreRecalculatedAndDeleted)
 {
   Exec("INSERT INTO calcta (Persid, Date, todate) VALUES ('1', '20240110', NULL), ('2', '20240109', '20240111'), "
        "('3', '20240120', '20240115')");
   ProcessCalcQueue();
   EXPECT_TRUE(HasDayRow("1", "20240110"));
   EXPECT_TRUE(HasDayRow("2", "20240111"));
-  // From after to is refused by the engine, and the row is worked off all the same.
+  // The engine runs up to today, so a To before Date is no refusal.
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM calcta"), QStringLiteral("0"));
+}
+
+// A failed calculation (here: a master table missing) keeps its row for the
+// next tick; input the engine refuses is worked off.
+TEST_F(CalcQueueTest, AFailedCalculationKeepsItsRowAndRefusedInputIsDropped)
+{
+  Exec("INSERT INTO calcta (Persid, Date, todate) VALUES ('1', '20240110', NULL), ('99', '20240110', NULL)");
+  Exec("RENAME TABLE mcdef TO mcdef_away");
+  ProcessCalcQueue();
+  Exec("RENAME TABLE mcdef_away TO mcdef");
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT(Persid, '/', Date)) FROM calcta"), QStringLiteral("1/20240110"));
+  EXPECT_FALSE(HasDayRow("1", "20240110"));
+  ProcessCalcQueue();
+  EXPECT_TRUE(HasDayRow("1", "20240110"));
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM calcta"), QStringLiteral("0"));
 }
 
@@ -214,6 +233,36 @@ TEST_F(CalcQueueTest, TheTimeTaskTickWorksOffTheQueueInABackgroundMode)
   EXPECT_TRUE(HasDayRow("1", "20240110"));
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM calcta"), QStringLiteral("0"));
   TermShell() = {};
+}
+
+// The window stays alive while the engine works: a click on its Cancel is
+// handled during the first person, and the run ends before the second.
+TEST_F(CalcQueueTest, ARecalculationOfAllPersonsShowsProgressAndCancelsBetweenPersons)
+{
+  const auto frame = MakeFrame();
+  ModalScript dialogs;
+  ChooseAll(dialogs, QStringLiteral("01.01.24"), QStringLiteral("20.01.24"));
+  QString shownPerson;
+  int shownDays = 0;
+  QTimer cancel;
+  cancel.setInterval(0);
+  QObject::connect(&cancel, &QTimer::timeout, [&] {
+    for (QWidget* window : QApplication::topLevelWidgets()) {
+      auto* progress = qobject_cast<CCalcProgressDlg*>(window);
+      if (!progress || !progress->isVisible())
+        continue;
+      shownPerson = progress->GetDlgItemText(IDC_CALC_NAME);
+      shownDays = static_cast<QProgressBar*>(progress->GetDlgItem(IDC_CALC_PROGRESS))->value();
+      static_cast<QAbstractButton*>(progress->GetDlgItem(IDCANCEL))->click();
+      cancel.stop();
+    }
+  });
+  cancel.start();
+  frame->RunCommand(32820);
+  EXPECT_FALSE(cancel.isActive());
+  EXPECT_FALSE(shownPerson.isEmpty());
+  EXPECT_GT(shownDays, 0);
+  EXPECT_EQ(Scalar("SELECT COUNT(DISTINCT CardNr) FROM ct202401"), QStringLiteral("1"));
 }
 
 TEST_F(CalcQueueTest, RecalculationAndRebuildOfAccountsForTheChosenPersons)

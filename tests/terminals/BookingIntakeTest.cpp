@@ -5,10 +5,13 @@
 #include "NativeTermFixture.h"
 
 #include "platform/Journal.h"
+#include "platform/Signals.h"
 #include "support/MessageScript.h"
 
 #include <QFile>
 #include <QRandomGenerator>
+#include <csignal>
+#include <functional>
 #include <gtest/gtest.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -36,6 +39,22 @@ protected:
   void RecordCommitted() override { _exit(0); }
 };
 
+// Killed once two records were acknowledged, when the third committed.
+class KilledTerm : public TestTerm {
+public:
+  using TestTerm::TestTerm;
+
+protected:
+  void RecordCommitted() override
+  {
+    if (++m_committed == 3)
+      raise(SIGKILL);
+  }
+
+private:
+  int m_committed = 0;
+};
+
 class BookingIntakeTest : public NativeTermTest {
 protected:
   void SetUp() override
@@ -55,6 +74,26 @@ protected:
   }
 
   static QString Column(const QString& sql) { return Scalar(sql); }
+
+  // Reads with a terminal object of the kind in a child process, after
+  // first; the child's wait status. A read that ends exits with 3.
+  template <class Term>
+  int ReadInChild(const std::function<void()>& first = {})
+  {
+    const pid_t child = fork();
+    if (child == 0) {
+      if (first)
+        first();
+      Term term{clock};
+      QString code = QStringLiteral("5");
+      term.ReadBookings(code);
+      _exit(3);
+    }
+    int status = 0;
+    EXPECT_EQ(waitpid(child, &status, 0), child);
+    sim->Settle();
+    return status;
+  }
 };
 } // namespace
 
@@ -171,18 +210,9 @@ TEST_F(BookingIntakeTest, AProgramEndedBetweenCommitAndAcknowledgementStoresTheR
   Serve(Line::Pty);
   sim->AddRecord(Record("01", "20240305100000", "12345"));
   sim->AddRecord(Record("02", "20240305170000", "777"));
-  const pid_t child = fork();
-  if (child == 0) {
-    DyingTerm term{clock};
-    QString code = QStringLiteral("5");
-    term.ReadBookings(code);
-    _exit(3);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  const int status = ReadInChild<DyingTerm>();
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0);
-  sim->Settle();
   EXPECT_EQ(Rows("bk202403"), 1);
   EXPECT_EQ(sim->PendingRecords().size(), 2u); // nothing was acknowledged
   EXPECT_EQ(Read(), 1);
@@ -190,6 +220,62 @@ TEST_F(BookingIntakeTest, AProgramEndedBetweenCommitAndAcknowledgementStoresTheR
   EXPECT_TRUE(sim->PendingRecords().empty());
   // The record sent again is acknowledged and its person recalculated.
   EXPECT_EQ(engine.calls, (std::vector<CalcCall>{{"20240304", "20240305", "7"}, {"20240304", "20240305", "8"}}));
+}
+
+// The persons' dates are queued with their bookings, not kept in memory
+// until the read ends: a killed intake leaves them in the queue.
+TEST_F(BookingIntakeTest, AKilledIntakeLeavesItsAcknowledgedPersonsQueuedForTheNextRun)
+{
+  Serve(Line::Pty);
+  sim->AddRecord(Record("01", "20240305100000", "12345"));
+  sim->AddRecord(Record("01", "20240304080000", "777"));
+  sim->AddRecord(Record("02", "20240305170000", "12345"));
+  ASSERT_TRUE(WIFSIGNALED(ReadInChild<KilledTerm>()));
+  EXPECT_EQ(sim->PendingRecords().size(), 1u);
+  EXPECT_EQ(Column("SELECT GROUP_CONCAT(CONCAT(persid, '/', `date`) ORDER BY rec_num) FROM calcta"),
+            "7/20240305,8/20240304");
+  EXPECT_TRUE(engine.calls.empty());
+  EXPECT_EQ(Read(), 1);
+  EXPECT_EQ(Column("SELECT GROUP_CONCAT(CONCAT(Id, ':', PersId) ORDER BY rec_num) FROM bk202403"), "1:7,1:8,2:7");
+  EXPECT_EQ(engine.calls, (std::vector<CalcCall>{{"20240304", "20240305", "7"}, {"20240303", "20240305", "8"}}));
+  EXPECT_EQ(Column("SELECT COUNT(*) FROM calcta"), "0");
+}
+
+// A program asked to end takes no further record: the read ends with EOT.
+TEST_F(BookingIntakeTest, ATerminationSignalEndsTheReadBeforeTheNextRecord)
+{
+  Serve(Line::Pty);
+  sim->AddRecord(Record("01", "20240305100000", "12345"));
+  const int status = ReadInChild<TestTerm>([] {
+    QuitOnTerminationSignals();
+    raise(SIGTERM);
+  });
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(sim->PendingRecords().size(), 1u);
+  EXPECT_TRUE(sim->FramesStartingWith(kPoll).empty());
+}
+
+// Records a device delivers together: stored with their queue entries in one
+// transaction, wholly or not at all, and once only when delivered again.
+TEST_F(BookingIntakeTest, ABatchIsStoredWhollyOrNotAtAllAndOnceOnly)
+{
+  TestTerm term{clock};
+  term.TermCode = QStringLiteral("5");
+  ASSERT_TRUE(term.EnsureIntakeTables());
+  const std::vector<QByteArray> batch{Record("01", "20240305100000", "12345"), Record("01", "20240229080000", "777")};
+  const auto stored = [] {
+    return QStringLiteral("%1/%2/%3").arg(Rows("bk202403")).arg(Rows("bk202402")).arg(Rows("calcta"));
+  };
+  Exec(QStringLiteral("CREATE VIEW bk202402 AS SELECT 1 AS x"));
+  EXPECT_EQ(term.TakeBatch(batch), 0);
+  Exec(QStringLiteral("DROP VIEW bk202402"));
+  EXPECT_EQ(stored(), "0/-1/0");
+  EXPECT_EQ(term.TakeBatch(batch), 1);
+  EXPECT_EQ(stored(), "1/1/2");
+  EXPECT_EQ(term.TakeBatch(batch), 1);
+  EXPECT_EQ(stored(), "1/1/2");
+  EXPECT_EQ(Column("SELECT `Record` FROM TermMark WHERE TermCode = '5'"), QString::fromLatin1(batch.back()));
 }
 
 TEST_F(BookingIntakeTest, ABookingThatCannotBeStoredStopsTheReadUnacknowledged)

@@ -24,6 +24,8 @@ public:
   using CTermBase::AckDigit;
   using CTermBase::BlockRecords;
   using CTermBase::CancelRead;
+  using CTermBase::EnsureIntakeTables;
+  using CTermBase::TakeBatch;
 };
 
 // A terminal object on the test's clock.

@@ -1,23 +1,26 @@
 #include "TermFakes.h"
 
+#include "common/data/CalcQueue.h"
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
 #include "support/TestDatabase.h"
 #include "terminals/TermBase.h"
-#include "terminals/TermShell.h"
 
 namespace {
 class RecalcQueueTest : public DbTest {
 protected:
-  void SetUp() override { Exec(QStringLiteral("DROP TABLE IF EXISTS calcta")); }
-  void TearDown() override { TermShell() = {}; }
+  void SetUp() override
+  {
+    Exec(QStringLiteral("DROP TABLE IF EXISTS calcta"));
+    ASSERT_TRUE(EnsureCalcQueue());
+  }
 
   // Queues the pairs, runs the queue and gives the person worked off last.
   QString Run(const std::vector<std::pair<QString, QString>>& pairs, int flag = 0)
   {
     CTermBase term;
     for (const auto& [person, date] : pairs)
-      term.QueueRecalc(person, date);
+      EXPECT_TRUE(term.QueueRecalc(person, date));
     QString last = QStringLiteral("unchanged");
     term.RunQueuedRecalc(last, flag);
     return last;
@@ -38,6 +41,7 @@ TEST_F(RecalcQueueTest, OnePersonIsRecalculatedOnceFromTheDayBeforeItsEarliestDa
 {
   EXPECT_EQ(Run({{"7", "20240303"}, {"7", "20240301"}, {"7", "20240305"}}), "7");
   EXPECT_EQ(engine.calls, (std::vector<CalcCall>{{"20240229", "20240310", "7"}}));
+  EXPECT_EQ(CalcQueueRows(), "");
 }
 
 TEST_F(RecalcQueueTest, PersonsKeepTheOrderInWhichTheyWereFirstQueued)
@@ -61,58 +65,50 @@ TEST_F(RecalcQueueTest, AnEmptyQueueGivesAnEmptyPersonAndRecalculatesNothing)
   EXPECT_TRUE(engine.calls.empty());
 }
 
-TEST_F(RecalcQueueTest, AFailingCalculationDoesNotStopTheQueue)
+// A failed calculation keeps the person's rows for the next run; input the
+// engine refuses (no such person, a period after the last day) is dropped.
+TEST_F(RecalcQueueTest, AFailedCalculationStaysQueuedAndRefusedInputIsDropped)
 {
-  engine.results["3"] = -3;
-  engine.results["4"] = -5;
-  EXPECT_EQ(Run({{"3", "20240301"}, {"4", "20240301"}, {"5", "20240301"}}), "5");
-  EXPECT_EQ(engine.calls.size(), 3u);
+  engine.results = {{"3", -2}, {"4", -3}, {"5", -5}, {"6", -1}};
+  EXPECT_EQ(Run({{"3", "20240301"}, {"4", "20240301"}, {"3", "20240302"}, {"5", "20240301"}, {"6", "20240301"},
+                 {"7", "20240301"}}),
+            "7");
+  EXPECT_EQ(engine.calls.size(), 5u);
+  EXPECT_EQ(CalcQueueRows(), "3/20240301/ 3/20240302/");
+  engine.results.clear();
+  EXPECT_EQ(Run({}), "3");
+  EXPECT_EQ(CalcQueueRows(), "");
 }
 
-TEST_F(RecalcQueueTest, RunningEmptiesTheQueueAndDestructionDropsAQueueNotRun)
+// The queue is the table: what one function object queued and did not run,
+// the next one works off, as does a run after a crash.
+TEST_F(RecalcQueueTest, AQueueNotRunIsWorkedOffByTheNextRun)
 {
   {
     CTermBase term;
-    term.QueueRecalc("7", "20240301");
-    QString last;
-    term.RunQueuedRecalc(last, 0);
-    term.RunQueuedRecalc(last, 0);
-    EXPECT_EQ(last, "");
     term.QueueRecalc("8", "20240302");
   }
-  EXPECT_EQ(engine.calls, (std::vector<CalcCall>{{"20240229", "20240310", "7"}}));
+  EXPECT_EQ(CalcQueueRows(), "8/20240302/");
+  EXPECT_EQ(Run({{"7", "20240301"}}), "7");
+  EXPECT_EQ(engine.calls, (std::vector<CalcCall>{{"20240301", "20240310", "8"}, {"20240229", "20240310", "7"}}));
+  EXPECT_EQ(Run({}), "");
+  EXPECT_EQ(engine.calls.size(), 2u);
 }
 
-TEST_F(RecalcQueueTest, UpdateTellsWhetherThePersonIsQueuedAndOnlyLowersTheDate)
+TEST_F(RecalcQueueTest, EachPairIsEnteredOnce)
 {
   CTermBase term;
-  EXPECT_EQ(term.UpdateQueuedRecalc("7", "20240301"), 0);
-  term.QueueRecalc("7", "20240305");
-  EXPECT_EQ(term.UpdateQueuedRecalc("7", "20240307"), 1);
-  EXPECT_EQ(term.UpdateQueuedRecalc("7", "20240304"), 1);
-  EXPECT_EQ(term.UpdateQueuedRecalc("70", "20240301"), 0);
-  QString last;
-  term.RunQueuedRecalc(last, 1);
-  EXPECT_EQ(engine.calls, (std::vector<CalcCall>{{"20240304", "20240310", "7"}}));
+  for (const char* person : {"7", "O'Neil", "7", "8", "O'Neil"})
+    EXPECT_TRUE(term.QueueRecalc(QString::fromLatin1(person), QStringLiteral("20240302")));
+  EXPECT_TRUE(term.QueueRecalc(QStringLiteral("7"), QStringLiteral("20240301")));
+  EXPECT_EQ(CalcQueueRows(), "7/20240302/ O'Neil/20240302/ 8/20240302/ 7/20240301/");
 }
 
-TEST_F(RecalcQueueTest, TheCommunicationClientEntersEachPairOnceAndStillRecalculates)
+TEST_F(RecalcQueueTest, WithoutAnEngineTheQueueStays)
 {
-  TermShell().commClient = true;
-  Run({{"7", "20240301"}, {"O'Neil", "20240302"}});
-  Run({{"7", "20240301"}, {"7", "20240302"}});
-  Run({{"8", "20240303"}, {"O'Neil", "20240302"}});
-  EXPECT_EQ(CalcQueueRows(), "7/20240301/ O'Neil/20240302/ 8/20240303/");
-  EXPECT_EQ(engine.calls.size(), 5u);
-}
-
-TEST_F(RecalcQueueTest, OutsideTheCommunicationClientTheQueueTableIsNotTouched)
-{
-  Run({{"7", "20240301"}});
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE()"
-                                  " AND table_name = 'calcta'")),
-            "0");
-  EXPECT_EQ(engine.calls.size(), 1u);
+  SetCalcEngineFactory({});
+  EXPECT_EQ(Run({{"7", "20240301"}}), "");
+  EXPECT_EQ(CalcQueueRows(), "7/20240301/");
 }
 
 class CardOwnerTest : public DbTest {

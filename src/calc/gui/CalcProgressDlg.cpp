@@ -31,6 +31,7 @@ void CCalcProgressDlg::BuildControls()
   m_frame.setTitle(QStringLiteral("Fortschritt"));
   m_icon.setPixmap(style()->standardIcon(QStyle::SP_BrowserReload).pixmap(32, 32));
   m_progress.setTextVisible(false);
+  m_cancel.setText(QStringLiteral("Abbrechen"));
 
   auto* layout = new QGridLayout(this);
   layout->addWidget(AddControl(IDC_CALC_ICON, &m_icon), 0, 0, 2, 1);
@@ -41,6 +42,7 @@ void CCalcProgressDlg::BuildControls()
   auto* frameLayout = new QVBoxLayout(&m_frame);
   frameLayout->addWidget(AddControl(IDC_CALC_PROGRESS, &m_progress));
   layout->addWidget(AddControl(IDC_CALC_FRAME, &m_frame), 2, 0, 1, 3);
+  layout->addWidget(AddControl(IDCANCEL, &m_cancel), 3, 2, Qt::AlignRight);
 }
 
 void CCalcProgressDlg::OnInitDialog()
@@ -61,14 +63,25 @@ void CCalcProgressDlg::Begin(const QString& person, const QString& period, int d
   m_period.setText(period);
   m_progress.setRange(0, std::max(daysTotal, 0));
   m_progress.setValue(0);
+  // Shown, not run: the engine's loop drives it, and while it answers its
+  // Cancel no other window may start work.
+  setWindowModality(Qt::ApplicationModal);
   show();
 }
 
 void CCalcProgressDlg::SetDaysDone(int daysDone)
 {
-  // Painted at once: the calculation keeps the event loop waiting.
   m_progress.setValue(std::min(daysDone, m_progress.maximum()));
-  m_progress.repaint();
+  // The calculation keeps the event loop waiting: paint and take the Cancel
+  // click now. Sockets wait, so no neighbour's line starts other work.
+  QCoreApplication::processEvents(QEventLoop::ExcludeSocketNotifiers);
+}
+
+// Stops the run before its next person; the person being calculated ends first.
+void CCalcProgressDlg::OnCancel()
+{
+  m_bCancelled = true;
+  m_cancel.setEnabled(false);
 }
 
 void CCalcProgressDlg::End()

@@ -2,7 +2,9 @@
 // The window that shows a recalculation: the person, the period and one
 // step of the bar per day, with the wait cursor while a period runs. The
 // engine knows it only as an ICalcProgress; one window serves any number
-// of periods in a row and is shown only while one runs.
+// of periods in a row and is shown only while one runs. It keeps itself
+// painted and answers its Cancel button while the engine works; other
+// windows take no input meanwhile.
 
 #include "calc/CalcProgress.h"
 #include "common/gui/AppDialog.h"
@@ -10,6 +12,7 @@
 #include <QGroupBox>
 #include <QLabel>
 #include <QProgressBar>
+#include <QPushButton>
 
 // Control ids of the window.
 enum : int {
@@ -30,9 +33,11 @@ public:
   void Begin(const QString& person, const QString& period, int daysTotal) override;
   void SetDaysDone(int daysDone) override;
   void End() override;
+  bool IsCancelled() const override { return m_bCancelled; }
 
 protected:
   void OnInitDialog() override;
+  void OnCancel() override;
 
 private:
   void BuildControls();
@@ -43,5 +48,7 @@ private:
   QGroupBox m_frame;
   QProgressBar m_progress;
   QLabel m_icon;
+  QPushButton m_cancel;
   bool m_bWaitCursor = false;
+  bool m_bCancelled = false;
 };

@@ -7,6 +7,7 @@
 #include "common/format/TextUtil.h"
 #include "platform/Journal.h"
 #include "platform/Profile.h"
+#include "platform/Signals.h"
 
 #include <QDir>
 #include <QStringList>
@@ -15,6 +16,7 @@
 
 namespace {
 const QString kVersionKey = QStringLiteral("DBVersion");
+const QString kMonthIndexKey = QStringLiteral("MonthIndex");
 
 // Every statement of the preparation: a failure is not shown, the next runs.
 bool Run(const QString& sql)
@@ -325,22 +327,34 @@ void Step132()
 
 // The month tables are read person by person and date by date; an index on
 // the two serves those reads. New tables are made with it; older ones get it
-// here.
-void IndexMonthTables()
+// here, once per database: a table left out (a failure, a stop) is taken up
+// at the next start.
+void IndexMonthTables(const PreparationProgress& progress)
 {
+  if (ReadGeneralOptionInt(kMonthIndexKey) == 1)
+    return;
   CDbTable tables;
   if (!tables.Query(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema=DATABASE() "
                                    "AND table_name REGEXP '^((bk|dp|ct|cj|fc)[0-9]{6}|countcorr)$' AND table_name NOT IN "
                                    "(SELECT table_name FROM information_schema.statistics WHERE "
-                                   "table_schema=DATABASE() AND index_name='person_date')"),
+                                   "table_schema=DATABASE() AND index_name='person_date') ORDER BY table_name"),
                     false))
     return;
-  for (bool row = !tables.NotFound(); row; row = tables.Next()) {
-    const QString name = tables.GetFieldValue(0);
-    const QString columns = PersonDateColumns(name);
+  QStringList names;
+  for (bool row = !tables.NotFound(); row; row = tables.Next())
+    names << tables.GetFieldValue(0);
+  bool allDone = true;
+  for (qsizetype i = 0; i < names.size(); ++i) {
+    if (StopRequested() || (progress && !progress(int(i), int(names.size()))))
+      return;
+    const QString columns = PersonDateColumns(names[i]);
     if (!columns.isEmpty())
-      Run(QStringLiteral("ALTER TABLE `%1` ADD INDEX `person_date` (%2)").arg(name, columns));
+      allDone = Run(QStringLiteral("ALTER TABLE `%1` ADD INDEX `person_date` (%2)").arg(names[i], columns)) && allDone;
   }
+  if (progress && !names.isEmpty())
+    progress(int(names.size()), int(names.size()));
+  if (allDone)
+    WriteGeneralOptionInt(kMonthIndexKey, 1);
 }
 
 // The change journal's author key (level1) holds a user's number or the
@@ -487,7 +501,7 @@ bool WidenTextColumns(const QString& table, const QStringList& columns, int widt
   return clauses.isEmpty() || Run(QStringLiteral("ALTER TABLE `%1` %2").arg(table.toLower(), clauses.join(u',')));
 }
 
-void PrepareDatabase()
+void PrepareDatabase(const PreparationProgress& progress)
 {
   CreateLogFolder();
   UpgradeDayProgColumns();
@@ -496,10 +510,11 @@ void PrepareDatabase()
   UpgradeTermDefColumns();
   AddClockStateColumn();
   UpgradePersStamColumns();
-  IndexMonthTables();
   IndexPersonTable();
   WidenChangeLogAuthor();
   UpgradeDatabaseVersion();
+  // After the numbered steps, which find no GeneralOptions in a new database.
+  IndexMonthTables(progress);
 }
 
 void GetLastUser(int* language, int* group, QString* user)

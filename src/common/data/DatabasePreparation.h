@@ -8,11 +8,19 @@
 #include <QHash>
 #include <QString>
 #include <QStringList>
+#include <functional>
 
 // The schema version this program brings a database to.
 constexpr double kDatabaseVersion = 1.32;
 
-void PrepareDatabase();
+// Told the tables done and the tables in all of a long step; false stops
+// the step (it goes on at the next start).
+using PreparationProgress = std::function<bool(int done, int total)>;
+
+// The index upgrade of the older month tables, which can take minutes on a
+// large database, reports to progress; it runs once per database (the
+// GeneralOptions key "MonthIndex"), not at every start of every workstation.
+void PrepareDatabase(const PreparationProgress& progress = {});
 
 // The declared widths of a table's columns (INFORMATION_SCHEMA), by
 // lower-case name; -1 for a column without a width. Empty for a missing table.

@@ -44,16 +44,31 @@ bool OpenNamed(const QString& source, const QString& origin, QString* error)
 }
 } // namespace
 
-std::optional<QString> ReadIniDatabaseLine(const QString& iniPath)
+std::optional<QString> ReadIniDatabaseLine(const QString& iniPath, QString* problem)
 {
+  const auto report = [problem](const QString& text) {
+    if (problem)
+      *problem = text;
+    return std::nullopt;
+  };
   QFile file(iniPath);
   if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-    return std::nullopt;
+    return file.exists() ? report(QStringLiteral("%1 cannot be read: %2.").arg(iniPath, file.errorString()))
+                         : std::nullopt;
   QTextStream in(&file);
+  QString misspelled;
   while (!in.atEnd()) {
-    if (in.readLine().contains(QLatin1String("[SQLDB]")))
+    const QString line = in.readLine();
+    if (line.contains(QLatin1String("[SQLDB]")))
       return in.atEnd() ? QString() : in.readLine();
+    if (misspelled.isEmpty() && line.contains(QLatin1String("[SQLDB]"), Qt::CaseInsensitive))
+      misspelled = line.trimmed();
   }
+  if (file.error() != QFile::NoError)
+    return report(QStringLiteral("%1 cannot be read: %2.").arg(iniPath, file.errorString()));
+  if (!misspelled.isEmpty())
+    return report(QStringLiteral("%1 spells the section \"%2\"; only [SQLDB] names the database.")
+                      .arg(iniPath, misspelled));
   return std::nullopt;
 }
 
@@ -102,7 +117,13 @@ bool CStartupDatabase::Open(QString* error)
 bool CStartupDatabase::OpenChosen(QString* error)
 {
   const QString iniPath = ConfigFolder() + QStringLiteral("/Quorvalis.ini");
-  if (const auto line = ReadIniDatabaseLine(iniPath)) {
+  QString problem;
+  const auto line = ReadIniDatabaseLine(iniPath, &problem);
+  if (!problem.isEmpty()) {
+    *error = problem + QStringLiteral(" The program stops instead of using an empty database of its own.");
+    return false;
+  }
+  if (line) {
     if (line->isEmpty()) {
       *error = QStringLiteral("%1 names no database: the line after [SQLDB] is empty.").arg(iniPath);
       return false;

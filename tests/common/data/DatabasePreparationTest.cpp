@@ -1,6 +1,7 @@
 #include "common/data/DatabasePreparation.h"
 #include "common/format/DateUtil.h"
 #include "common/data/DbTable.h"
+#include "common/data/GeneralOptions.h"
 #include "common/data/TableColumns.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
@@ -135,7 +136,7 @@ TEST_F(DatabasePreparationTest, EmptyDatabaseGetsTheVersionAndOnlyTheTablesOfIts
 
   EXPECT_EQ(TableNames(), (QStringList{"abschluss", "antragslog", "generaloptions"}));
   EXPECT_EQ(StoredVersions(), "1.320000");
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM generaloptions"), "1");
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM generaloptions"), "DBVersion,MonthIndex");
   EXPECT_EQ(Scalar("SELECT ENGINE FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = "
                    "'antragslog'"),
             "MyISAM");
@@ -370,6 +371,7 @@ TEST_F(DatabasePreparationTest, LastUserGivesLanguageAndGroupWhenTheUserExists)
 
 TEST_F(DatabasePreparationTest, MonthTablesGetAPersonAndDateIndex)
 {
+  WriteGeneralOptionInt(QStringLiteral("MonthIndex"), 0);
   for (const char* name : {"bk202403", "ct202403", "cj202403", "DP202403", "fc202403", "CountCorr", "Absent"})
     CreateTable(name);
   PrepareDatabase();
@@ -383,6 +385,44 @@ TEST_F(DatabasePreparationTest, MonthTablesGetAPersonAndDateIndex)
     rows << row[0].value_or("") + ':' + row[1].value_or("");
   EXPECT_EQ(rows, QStringList({"bk202403:persid,date", "cj202403:cardnr,datum", "countcorr:cardnr,datum", "ct202403:cardnr,datum",
                                "dp202403:persid,date", "fc202403:cardnr,datum"}));
+}
+
+TEST_F(DatabasePreparationTest, TheMonthIndexUpgradeReportsItsProgressStopsAndRunsOncePerDatabase)
+{
+  WriteGeneralOptionInt(QStringLiteral("MonthIndex"), 0);
+  const auto makeOld = [](const QString& name) {
+    CreateTable(name);
+    Exec(QStringLiteral("ALTER TABLE %1 DROP INDEX IF EXISTS person_date").arg(name));
+  };
+  const auto indexed = [] {
+    return Scalar("SELECT GROUP_CONCAT(DISTINCT table_name ORDER BY table_name) FROM information_schema.statistics WHERE "
+                  "table_schema=DATABASE() AND index_name='person_date' AND table_name IN ('bk202401', 'bk202402', "
+                  "'ct202401')");
+  };
+  makeOld(QStringLiteral("bk202401"));
+  makeOld(QStringLiteral("ct202401"));
+  std::vector<std::pair<int, int>> steps;
+  // Stopped before its second table: the rest waits for the next start.
+  PrepareDatabase([&steps](int done, int total) {
+    steps.emplace_back(done, total);
+    return done < 1;
+  });
+  EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{0, 2}, {1, 2}}));
+  EXPECT_EQ(indexed(), "bk202401");
+  steps.clear();
+  const auto record = [&steps](int done, int total) {
+    steps.emplace_back(done, total);
+    return true;
+  };
+  PrepareDatabase(record);
+  EXPECT_EQ(steps, (std::vector<std::pair<int, int>>{{0, 1}, {1, 1}}));
+  EXPECT_EQ(indexed(), "bk202401,ct202401");
+  // Done once for the database: a later start looks no more.
+  makeOld(QStringLiteral("bk202402"));
+  steps.clear();
+  PrepareDatabase(record);
+  EXPECT_TRUE(steps.empty());
+  EXPECT_EQ(indexed(), "bk202401,ct202401");
 }
 
 TEST_F(DatabasePreparationTest, AnOlderPersonTableGetsTheFileNumberIndexOnce)

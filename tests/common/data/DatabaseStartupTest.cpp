@@ -41,17 +41,29 @@ TEST_F(DatabaseStartupTest, IniLineAfterTheSectionNamesTheDatabase)
   const struct {
     QByteArray text;
     std::optional<QString> line;
+    QString problem; // a part of it; empty: none
   } cases[] = {
-    {"[SQLDB]\nquorvalis_shared\n", QStringLiteral("quorvalis_shared")},
-    {"; comment\nx [SQLDB] y\nDSN=a;UID=b\n[other]\n", QStringLiteral("DSN=a;UID=b")},
-    {"[SQLDB]", QString()},
-    {"[sqldb]\nname\n", std::nullopt},
+    {"[SQLDB]\nquorvalis_shared\n", QStringLiteral("quorvalis_shared"), {}},
+    {"; comment\nx [SQLDB] y\nDSN=a;UID=b\n[other]\n", QStringLiteral("DSN=a;UID=b"), {}},
+    {"[SQLDB]", QString(), {}},
+    {"[sqldb]\nname\n", std::nullopt, "spells the section \"[sqldb]\""},
+    {"[SqlDb]\nname\n[SQLDB]\nright\n", QStringLiteral("right"), {}},
+    {"[other]\nname\n", std::nullopt, {}},
   };
+  const QString ini = m_config.filePath("Quorvalis.ini");
   for (const auto& c : cases) {
-    WriteFile(m_config.filePath("Quorvalis.ini"), c.text);
-    EXPECT_EQ(ReadIniDatabaseLine(m_config.filePath("Quorvalis.ini")), c.line) << c.text.toStdString();
+    WriteFile(ini, c.text);
+    QString problem;
+    EXPECT_EQ(ReadIniDatabaseLine(ini, &problem), c.line) << c.text.toStdString();
+    EXPECT_EQ(problem.isEmpty(), c.problem.isEmpty()) << problem.toStdString();
+    EXPECT_TRUE(problem.contains(c.problem)) << problem.toStdString();
   }
-  EXPECT_EQ(ReadIniDatabaseLine(m_config.filePath("missing.ini")), std::nullopt);
+  QString problem;
+  EXPECT_EQ(ReadIniDatabaseLine(m_config.filePath("missing.ini"), &problem), std::nullopt);
+  EXPECT_TRUE(problem.isEmpty());
+  ASSERT_TRUE(QDir(m_config.path()).mkdir("unreadable.ini"));
+  EXPECT_EQ(ReadIniDatabaseLine(m_config.filePath("unreadable.ini"), &problem), std::nullopt);
+  EXPECT_TRUE(problem.contains("unreadable.ini cannot be read")) << problem.toStdString();
 }
 
 TEST_F(DatabaseStartupTest, ConfiguredDatabaseIsOpened)
@@ -99,10 +111,12 @@ TEST_F(DatabaseStartupTest, AnUnreachableOrMissingConfiguredDatabaseStopsTheStar
   const QString odbcIni = m_config.filePath("odbc.ini");
   WriteFile(odbcIni, "[quorvalis]\nDriver=MariaDB Unicode\nSOCKET=/nonexistent.sock\n");
   const struct {
-    QByteArray ini;   // empty: no ini file
+    QByteArray ini;   // empty: no ini file; "/": a folder in its place, which cannot be read
     bool dataSource;  // a data source "quorvalis" is defined
     QStringList says; // the message holds each
   } cases[] = {
+      {"[sqldb]\nquorvalis\n", true, {ini, "[sqldb]"}},
+      {"/", true, {ini, "cannot be read"}},
       {"[SQLDB]\nDRIVER={MariaDB Unicode};SOCKET=/nonexistent.sock;UID=root;PWD=secret7\n", false,
        {"could not be opened", ini, "PWD=***"}},
       {"[SQLDB]\nquorvalis\n", true, {"could not be opened", ini}},
@@ -112,7 +126,10 @@ TEST_F(DatabaseStartupTest, AnUnreachableOrMissingConfiguredDatabaseStopsTheStar
   theDatabase.Close();
   for (const auto& c : cases) {
     QFile::remove(ini);
-    if (!c.ini.isEmpty())
+    QDir(m_config.path()).rmdir("Quorvalis.ini");
+    if (c.ini == "/")
+      QDir(m_config.path()).mkdir("Quorvalis.ini");
+    else if (!c.ini.isEmpty())
       WriteFile(ini, c.ini);
     if (c.dataSource)
       qputenv("ODBCINI", odbcIni.toLocal8Bit());

@@ -1,0 +1,29 @@
+#pragma once
+// The recalculation queue CalcTA, shared by every process on the database:
+// a terminal function enters a (person, date) pair in the transaction that
+// stores the booking, so a queued day survives a crash; a worker recalculates
+// from the table and deletes a row only once its person was recalculated or
+// the engine refused the row's input.
+
+#include <QString>
+#include <vector>
+
+struct CQueuedCalc {
+  int recNo = 0;
+  QString person; // FileNr
+  QString date;   // YYYYMMDD
+  QString to;     // YYYYMMDD, empty: the one day date
+};
+
+// Creates CalcTA when missing; call it before a transaction that enters pairs.
+bool EnsureCalcQueue();
+// Enters the pair unless it is queued already; part of the caller's transaction.
+bool EnterCalcQueue(const QString& person, const QString& date);
+// The rows queued now, oldest first; empty when there is no queue.
+std::vector<CQueuedCalc> ReadCalcQueue();
+// Deletes the rows worked off; rows another worker deleted meanwhile are no error.
+bool DropFromCalcQueue(const std::vector<int>& recNos);
+// Whether a result of Calc ends a queue row: done, or input the engine
+// refuses for good (period after the last day, no such person, nothing left
+// to evaluate). Any other failure keeps the row for a later run.
+bool CalcEndsQueueRow(int result);
