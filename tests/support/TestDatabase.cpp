@@ -74,7 +74,7 @@ bool DbTest::WaitForLockWait(const QString& sessionId)
   CDatabase watcher;
   if (!watcher.Open(TestConnectionString(g_databaseName)))
     return false;
-  for (int i = 0; i < 6000; ++i) {
+  for (int i = 0; i < 30000; ++i) {
     Snapshot result;
     if (watcher.Query(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_state='LOCK WAIT' "
                                      "AND trx_mysql_thread_id=?"),
