@@ -41,18 +41,21 @@ QString Text(const Snapshot& rows, const char* column)
   return rows.rows[0][index].value_or(QString());
 }
 
-// The table, its password column wide enough for the enciphered form and
-// the mark of file numbers: all before a transaction starts.
-bool PrepareTables(QString* error)
+// The table, its password column wide enough for the enciphered form (when
+// a password is written) and the mark of file numbers: all before a
+// transaction starts. Widening waits a few seconds at most for others'
+// transactions on the table.
+bool PrepareTables(bool widenPassword, QString* error)
 {
   CDbTable table;
   if (!OpenOrCreateTable(table, QStringLiteral("PersStam")) || !OpenOrCreateTable(table, QStringLiteral("GeneralOptions"))) {
     *error = QStringLiteral("Die Tabelle PersStam kann nicht angelegt werden.");
     return false;
   }
-  const int needed = EncipherSecret(QString(kPasswordWidth, QLatin1Char('x'))).size();
-  if (PersStamWidths().value(QStringLiteral("password")) < needed
-      && !theDatabase.Execute(QStringLiteral("ALTER TABLE PersStam MODIFY `password` VARCHAR(%1)").arg(needed))) {
+  const int needed = widenPassword ? int(EncipherSecret(QString(kPasswordWidth, QLatin1Char('x'))).size()) : 0;
+  if (widenPassword && PersStamWidths().value(QStringLiteral("password")) < needed
+      && !theDatabase.Execute(
+        QStringLiteral("SET STATEMENT lock_wait_timeout=10 FOR ALTER TABLE PersStam MODIFY `password` VARCHAR(%1)").arg(needed))) {
     *error = QStringLiteral("Die Spalte password kann nicht verbreitert werden.");
     return false;
   }
@@ -350,7 +353,8 @@ SaveOutcome SavePerson(PersonRecord& record, PersonRecord& loaded, bool newPerso
     outcome.status = SaveStatus::NoRight;
     return outcome;
   }
-  if (!PrepareTables(&outcome.error)) {
+  const bool writesPassword = !record.password.isEmpty() && (newPerson || record.password != loaded.password);
+  if (!PrepareTables(writesPassword, &outcome.error)) {
     outcome.status = SaveStatus::Failed;
     return outcome;
   }
@@ -381,7 +385,7 @@ bool DeletePerson(const PersonRecord& record, QString* error)
     return false;
   QString prepareError;
   DbError failure;
-  if (!PrepareTables(&prepareError)) {
+  if (!PrepareTables(false, &prepareError)) {
     if (error)
       *error = prepareError;
     return false;
