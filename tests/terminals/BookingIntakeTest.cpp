@@ -10,7 +10,6 @@
 #include <QFile>
 #include <QRandomGenerator>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -155,18 +154,11 @@ TEST_F(BookingIntakeTest, AProgramEndedBetweenCommitAndAcknowledgementStoresTheR
   Serve(Line::Pty);
   sim->AddRecord(Record("01", "20240305100000", "12345"));
   sim->AddRecord(Record("02", "20240305170000", "777"));
-  const pid_t child = fork();
-  if (child == 0) {
+  ReadInDyingChild([this] {
     DyingTerm term{clock};
     QString code = QStringLiteral("5");
     term.ReadBookings(code);
-    _exit(3);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
-  sim->Settle();
+  });
   EXPECT_EQ(Rows("bk202403"), 1);
   EXPECT_EQ(sim->PendingRecords().size(), 2u); // nothing was acknowledged
   EXPECT_EQ(Read(), 1);
@@ -192,14 +184,19 @@ TEST_F(BookingIntakeTest, ABookingThatCannotBeStoredStopsTheReadUnacknowledged)
 TEST_F(BookingIntakeTest, StagedRecordsAreStoredAndDeletedOnce)
 {
   Serve(Line::Pty);
+  // A table from before the type column: the read adds it, and rows staged
+  // by another type's terminal stay for that terminal.
   Exec(QStringLiteral("CREATE TABLE tempAMX (rec_num INT AUTO_INCREMENT PRIMARY KEY, buffer VARCHAR(100))"));
+  Exec(QStringLiteral("INSERT INTO tempAMX (buffer) VALUES ('untagged')"));
+  EXPECT_EQ(Read(), 100);
   for (const QByteArray& record : {Record("01", "20240301080000", "12345"), Record("02", "20240301170000", "777"),
                                    Record("01", "20240302080000", "31")})
-    Exec(QStringLiteral("INSERT INTO tempAMX (buffer) VALUES (%1)").arg(SqlLiteral(QString::fromLatin1(record))));
+    Exec(QStringLiteral("INSERT INTO tempAMX (buffer, TermType) VALUES (%1, 0)").arg(SqlLiteral(QString::fromLatin1(record))));
+  Exec(QStringLiteral("INSERT INTO tempAMX (buffer, TermType) VALUES ('001 staged by type 9', 9)"));
   EXPECT_EQ(Read(), 1);
   EXPECT_EQ(Rows("bk202403"), 2);
   EXPECT_EQ(Rows("Badbooks"), 1);
-  EXPECT_EQ(Rows("tempAMX"), 0);
+  EXPECT_EQ(Column("SELECT GROUP_CONCAT(buffer ORDER BY rec_num) FROM tempAMX"), "untagged,001 staged by type 9");
   EXPECT_EQ(Read(), 100);
   EXPECT_EQ(Rows("bk202403"), 2);
 }
