@@ -297,6 +297,27 @@ TEST_F(TermCommDlgTest, EachNativeTypeIsReadThroughItsDriverAndTypesFourAndFiveG
   }
 }
 
+TEST_F(TermCommDlgTest, ATypeNineTerminalIsReadAndItsClockSet)
+{
+  TransportTimings().second = 150; // every step waits for one byte
+  Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, CardNr, Time1) VALUES ('Anna', 7, '123', 1)"));
+  Serve(Line::Pty, 2, 9);
+  for (const QByteArray& block : CNativeTermSim::StxRecordBlocks("031", "05032024", "0815", "000123/"))
+    sim->AddStxBlock(block);
+  NoticeListener receiver(LocalPort::ChangeNotice);
+  auto dialog = Open(TF_READ_BOOKINGS);
+  Run(*dialog);
+  EXPECT_EQ(Rows(QStringLiteral("bk202403")), 1);
+  EXPECT_TRUE(sim->StxBlocks().empty());
+  EXPECT_EQ(events, (QStringList{"refresh", kProgram}));
+  EXPECT_EQ(receiver.Notices(), 1);
+
+  qobject_cast<QComboBox*>(dialog->GetDlgItem(IDC_TC_FUNCTION))->setCurrentIndex(TF_SEND_TIME);
+  Run(*dialog);
+  EXPECT_EQ(sim->FramesStartingWith("\x02" "CD03/05/24\x03").size(), 1u);
+  EXPECT_EQ(sim->FramesStartingWith("\x02" "CT10:00:00\x03").size(), 1u);
+}
+
 TEST_F(TermCommDlgTest, ReadAndSendReadsEveryTargetThenSendsToEachOnce)
 {
   for (int code : {1, 2, 3})
