@@ -8,6 +8,7 @@
 #include "terminals/TermCommLink.h"
 
 #include <QCryptographicHash>
+#include <algorithm>
 
 namespace {
 constexpr char STX = 0x02, ETX = 0x03, ENQ = 0x05, ACK = 0x06, BEL = 0x07, ESC = 0x1B;
@@ -22,15 +23,20 @@ struct CStxBooking {
   QString card;
 };
 
+bool IsDigits(const QString& text, qsizetype count)
+{
+  return text.size() == count && std::all_of(text.begin(), text.end(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
 CStxBooking ParseBooking(const QString& booking)
 {
   CStxBooking parsed;
   const QString date = booking.mid(4, 4) + booking.mid(2, 2) + booking.mid(0, 2);
-  bool hourOk = false, minuteOk = false;
-  const int hour = booking.mid(9, 2).toInt(&hourOk);
-  const int minute = booking.mid(11, 2).toInt(&minuteOk);
-  if (QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid() && hourOk && minuteOk && hour >= 0 && hour < 24
-      && minute >= 0 && minute < 60 && booking.mid(9, 4).size() == 4) {
+  const QString time = booking.mid(9, 4);
+  const int hour = time.left(2).toInt();
+  const int minute = time.mid(2).toInt();
+  if (IsDigits(date, 8) && QDate::fromString(date, QStringLiteral("yyyyMMdd")).isValid() && IsDigits(time, 4)
+      && hour < 24 && minute < 60) {
     parsed.date = date;
     parsed.minutes = hour * 60 + minute;
   }

@@ -65,7 +65,6 @@ FieldValues BookingRow(const CBookingFields& fields)
           {QStringLiteral("GsTn"), TrimLeadingZeros(gsTn)}};
 }
 
-
 CBookingFields DecodeBookingRecord(const QString& record)
 {
   CBookingFields fields;
@@ -295,7 +294,8 @@ bool CTermBase::OpenStagingTable()
     return false;
   if (HasColumn(kTable, QStringLiteral("TermType")))
     return true;
-  return theDatabase.Execute(QStringLiteral("ALTER TABLE tempAMX ADD COLUMN `TermType` INT NULL"))
+  // Two workstations may meet here once; the second finds the column there.
+  return theDatabase.Execute(QStringLiteral("ALTER TABLE tempAMX ADD COLUMN IF NOT EXISTS `TermType` INT NULL"))
          && StagingTable.Open(kTable);
 }
 

@@ -1,6 +1,6 @@
 // The native terminal families of their own record length and layout (types
-// 0, 1, 2, 4 and 5) against the simulated terminal: the booking row each
-// record becomes, the closing exchange, the result records of types 4 and 5,
+// 0, 1, 2, 4 and 5) against the simulated terminal over a pty, loopback TCP
+// and a modem: the booking row each record becomes, the closing exchange, the result records of types 4 and 5,
 // the staging of type 5, and reads ended between commit and acknowledgement.
 
 #include "terminals/NativeTermFixture.h"
@@ -62,13 +62,13 @@ protected:
                         " ('Bernd', 8, '777', 2, 'F')"));
   }
 
-  // A fresh terminal of the type on a pty, holding the records.
-  void Start(int type, const std::vector<QByteArray>& records = {})
+  // A fresh terminal of the type on the line, holding the records.
+  void Start(int type, const std::vector<QByteArray>& records = {}, Line line = Line::Pty)
   {
     Exec(QStringLiteral("DELETE FROM TermDef"));
     for (const char* table : {"bk202403", "Badbooks", "TermMark"})
       Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QString::fromLatin1(table));
-    Serve(Line::Pty, 2, type);
+    Serve(line, 2, type);
     for (const QByteArray& record : records)
       sim->AddRecord(record);
   }
@@ -122,9 +122,12 @@ TEST_F(NativeVariantsTest, EachTypeStoresItsRecordsByItsOwnLayout)
     {5, Record(5, "03", "20240305081500", "12345", "4"), "3/20240305/495/0/-/7/4/0", ""},
     {5, Record(5, "01", "20240305081500", "0099999", "0"), "", "1/20240305/495/0/-/99999/0/0"},
   };
+  WriteModemSettings(1);
+  const Line lines[] = {Line::Pty, Line::Tcp, Line::Modem};
+  int index = 0;
   for (const Case& c : cases) {
     SCOPED_TRACE(CNativeTermSim::Readable(c.record).toStdString());
-    Start(c.type, {c.record});
+    Start(c.type, {c.record}, lines[index++ % 3]);
     EXPECT_EQ(Read(c.type), *c.bookings ? 1 : 100);
     EXPECT_TRUE(sim->PendingRecords().empty());
     EXPECT_EQ(Bookings(QStringLiteral("bk202403")), QString::fromLatin1(c.bookings)) << Journal().toStdString();
