@@ -1,6 +1,9 @@
 #include "drivers/TermDispatch.h"
 
 #include "drivers/TermBookServer.h"
+#include "drivers/TermStxCmd.h"
+#include "drivers/TermType4.h"
+#include "drivers/TermType5.h"
 #include "terminals/TermBase.h"
 
 #include <initializer_list>
@@ -10,13 +13,15 @@
 namespace {
 using Key = std::pair<int, int>; // function, type
 
-template <class Driver, int (Driver::*Operation)(QString&)>
+// The operation is a virtual one of the base; the driver's own version runs.
+template <class Driver, int (CTermBase::*Operation)(QString&)>
 int RunDriver(const CTermRun& run)
 {
   Driver driver;
-  driver.CommDlg = run.link;
+  CTermBase& terminal = driver;
+  terminal.CommDlg = run.link;
   QString code = run.code;
-  return (driver.*Operation)(code);
+  return (terminal.*Operation)(code);
 }
 
 // The type-16 functions go through the device that its driver binds.
@@ -43,7 +48,17 @@ struct Row {
 const Row kRows[] = {
   {TF_SEND_RESULTS, {0, 1, 2}, RunDriver<CTermBase, &CTermBase::SendResults>},
   {TF_SEND_TIME, {0, 1, 2, 4}, RunDriver<CTermBase, &CTermBase::SendTime>},
-  {TF_SEND_RESULTS, {7}, RunDriver<CTermBookServer, &CTermBookServer::SendResults>},
+  {TF_SEND_RESULTS, {7}, RunDriver<CTermBookServer, &CTermBase::SendResults>},
+  {TF_READ_BOOKINGS, {0}, RunDriver<CTermType0, &CTermBase::ReadBookings>},
+  {TF_READ_BOOKINGS, {1}, RunDriver<CTermType1, &CTermBase::ReadBookings>},
+  {TF_READ_BOOKINGS, {2}, RunDriver<CTermType2, &CTermBase::ReadBookings>},
+  {TF_FUNCTION_CODES, {0}, RunDriver<CTermType0, &CTermBase::SendFunctionCodes>},
+  {TF_READ_BOOKINGS, {4}, RunDriver<CTermType4, &CTermBase::ReadBookings>},
+  {TF_SEND_RESULTS, {4}, RunDriver<CTermType4, &CTermBase::SendResults>},
+  {TF_READ_BOOKINGS, {5}, RunDriver<CTermType5, &CTermBase::ReadBookings>},
+  {TF_SEND_RESULTS, {5}, RunDriver<CTermType5, &CTermBase::SendResults>},
+  {TF_READ_BOOKINGS, {9}, RunDriver<CTermStxCmd, &CTermBase::ReadBookings>},
+  {TF_SEND_TIME, {9}, RunDriver<CTermStxCmd, &CTermBase::SendTime>},
   {TF_RECEIVE_USERS, {16}, ReceiveUsers, true},
   {TF_SEND_USERS, {16}, SendAllUsers, true},
 };

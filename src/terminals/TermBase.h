@@ -13,6 +13,7 @@
 #include <QByteArray>
 #include <QFile>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <memory>
 #include <optional>
@@ -34,6 +35,12 @@ struct CBookingFields {
   int Minutes() const { return hour.toInt() * 60 + minute.toInt(); }
 };
 CBookingFields DecodeBookingRecord(const QString& record);
+// Id, Date, Time, GtTn, Sft, Mc and GsTn of a booking row, codes without leading zeros.
+FieldValues BookingRow(const CBookingFields& fields);
+
+// The nine places of a card number in a person record: blanks as '0', a
+// shorter number filled with leading zeros.
+QByteArray CardPlaces(const QString& cardNr);
 
 // A decoded record with the owner of its card.
 struct COwnedBooking {
@@ -43,6 +50,15 @@ struct COwnedBooking {
   int inJob = 0;
 };
 
+// One job booking of a month's job table.
+struct CMonthJob {
+  QString person; // FileNr
+  QString date;   // YYYYMMDD
+  int minutes = 0;
+  int kind = 72;  // 71 a booking with job fields, 72 a plain one
+  QString gtTn, gsTn;
+  std::optional<QString> jobStr; // kind 71
+};
 class CTermBase {
 public:
   CTermBase();
@@ -126,6 +142,16 @@ protected:
   // is passed over and the next one read, up to the repeat limit, after
   // which the exchange ends with overLimit.
   int HandleReply(int command, int overLimit);
+  // A booking record received: stored and acknowledged, or answered with NAK
+  // when it is incomplete (no CR LF where the terminal sends one) or names a
+  // date or time that does not exist.
+  struct CRecordChecks {
+    bool crLf = true;        // the record ends with CR LF
+    bool showFailure = true; // a record that cannot be stored shows a message
+  };
+  int RecordReply(const QByteArray& reply, const CRecordChecks& checks);
+  // Record kinds that are bookings; the others are passed over.
+  virtual bool IsBookingKind(const QString& id) const;
   // A booking record whose date and time are real (the date names a table).
   virtual bool IsRealRecord(const QByteArray& record) const;
   // The tables a record is stored into, created before the record's
@@ -143,8 +169,52 @@ protected:
   // transaction, the last one becoming the mark; before the device is
   // acknowledged or erased.
   int TakeBatch(const std::vector<QByteArray>& records);
+  // The same with a mark of the caller's own: a batch whose mark equals the
+  // stored one was taken already and only queues its persons. 0 when it was
+  // not stored.
+  int TakeBatch(const QStringList& records, const QString& mark);
+  // The terminal's mark as stored; empty when there is none.
+  QString StoredMark() const;
   // Called after a record's transaction committed, before it is acknowledged.
   virtual void RecordCommitted() {}
+  // Writes the booking row of a card into the month table of its date, or
+  // into Badbooks (the card without leading zeros) when nobody owns the card,
+  // and queues the owner. A JobStr the table has no column for is left out.
+  int StoreBookingRow(const QString& card, const QString& date, FieldValues row);
+
+  // Writes the job booking into jb<YYYYMM> of its date and marks the person
+  // and date in CalcBDE once; both tables exist before the transaction.
+  // 0 when the row could not be written.
+  int StoreMonthJobBooking(const CMonthJob& job);
+
+  // Reading by polling: the data journal, the staging walk after the line
+  // closed, and the closing exchange that some terminals expect.
+  struct CReadSteps {
+    bool dataJournal = true;
+    bool walkStaging = true;
+    bool closingExchange = false;
+  };
+  int ReadPolled(QString& code, const CReadSteps& steps);
+  // The end of every read: job layouts released, the queued persons
+  // recalculated, or a result other than 0 turned into 100 when none was
+  // queued; the data journal closed.
+  int FinishRead(int result);
+  void SendClosingExchange();
+  // The staging table with the column that tags each row with the type of
+  // the terminal that staged it; a walk takes only its own type's rows.
+  bool OpenStagingTable();
+  bool StageRecord(const QString& text);
+  // Staged records of this terminal's type: each stored and deleted in one
+  // transaction; the walk stops at the first that cannot be stored.
+  void WalkStaging();
+  // A failed exchange of the results; the base journals nothing.
+  virtual void ResultsFailed(const QString& /*code*/) {}
+  void JournalCommError(const QString& code);
+  // From the current person of PersTable on, the first whose time group
+  // exists, and whether that group is flexible; none when no person is left.
+  std::optional<bool> SeekPersonWithGroup();
+  // Today's balance of a person while results are sent.
+  int BalanceToday(const QString& fileNr) const;
 
   // Lets the linked dialog handle its events; true (and CancelRead set) once
   // its abort was pressed or the program was asked to end. Reads of the line
@@ -170,6 +240,8 @@ protected:
   bool QueuedRecalc = false; // this function queued a recalculation
   quint32 BytesRead = 0;
   int RecordLength = 85;
+  int PersonRecordLength = 130; // without the check byte
+  int TermTypeNo = -1;          // TermDef.TermType of the terminal Open found
   int TermAddress = 0;
   int TimeoutSeconds = 5;
   qint64 LastActivity = 0;
@@ -214,11 +286,8 @@ private:
   int FrameAck(int command, bool crLf);
   int ListAck(int command, char digit);
   int NextListRecord(int command);
-  int RecordReply(const QByteArray& reply);
-  void JournalCommError(const QString& code);
   bool MoveToNextPerson();
   int PollLoop(const QString& code);
-  void WalkStaging();
   bool QueueOwner(const QString& record);
   void JournalRepeat(const QString& record);
   COwnedBooking LookUpOwner(const QString& record);

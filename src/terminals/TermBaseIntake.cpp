@@ -46,14 +46,14 @@ bool IsTwoDigits(const QByteArray& digits, int max)
   return digits.size() == 2 && ok && value >= 0 && value <= max && digits.at(0) != '-' && digits.at(0) != '+';
 }
 
-bool IsSkippedType(const QString& id)
+bool HasColumn(const QString& table, const QString& column)
 {
-  const int type = id.toInt();
-  return type == 71 || type == 82;
+  QStringList columns;
+  return theDatabase.DescribeTable(table, &columns) && columns.contains(column.toLower());
 }
+} // namespace
 
-// Id, Date, Time, GtTn, Sft, PersId, Mc and GsTn of a booking row.
-FieldValues BookingRow(const CBookingFields& fields, const QString& person)
+FieldValues BookingRow(const CBookingFields& fields)
 {
   QString mc = fields.mc;
   QString gsTn = fields.gsTn;
@@ -62,11 +62,9 @@ FieldValues BookingRow(const CBookingFields& fields, const QString& person)
           {QStringLiteral("Time"), fields.Minutes()},
           {QStringLiteral("GtTn"), fields.gtTn},
           {QStringLiteral("Sft"), fields.sft},
-          {QStringLiteral("PersId"), person},
           {QStringLiteral("Mc"), TrimLeadingZeros(mc)},
           {QStringLiteral("GsTn"), TrimLeadingZeros(gsTn)}};
 }
-} // namespace
 
 CBookingFields DecodeBookingRecord(const QString& record)
 {
@@ -84,23 +82,29 @@ CBookingFields DecodeBookingRecord(const QString& record)
   return fields;
 }
 
-int CTermBase::ReadBookings(QString& code)
+int CTermBase::ReadBookings(QString& code) { return ReadPolled(code, CReadSteps{}); }
+
+int CTermBase::ReadPolled(QString& code, const CReadSteps& steps)
 {
   StartClock();
-  OpenDataJournal();
-  if (!OpenOrCreateTable(StagingTable, QStringLiteral("tempAMX")) || !EnsureIntakeTables()) {
+  if (steps.dataJournal)
+    OpenDataJournal();
+  if (!OpenStagingTable() || !EnsureIntakeTables() || !Open(code)) {
     CloseDataJournal();
     return 0;
   }
-  int result = Open(code);
-  if (!result) {
-    CloseDataJournal();
-    return 0;
-  }
-  result = PollLoop(code);
+  int result = PollLoop(code);
+  if (steps.closingExchange)
+    SendClosingExchange();
   Close();
-  WalkStaging();
+  if (steps.walkStaging)
+    WalkStaging();
   StagingTable.Close();
+  return FinishRead(result);
+}
+
+int CTermBase::FinishRead(int result)
+{
   ReleaseJobLayouts();
   if (!QueuedRecalc && result != 0)
     result = 100;
@@ -109,6 +113,20 @@ int CTermBase::ReadBookings(QString& code)
   RunQueuedRecalc(lastPerson, 0);
   CloseDataJournal();
   return result;
+}
+
+// Ends a read on the terminals that expect it, whatever came before: the
+// select "19" to address 01, then the frame "1911" with twelve blanks. The
+// replies are not looked at.
+void CTermBase::SendClosingExchange()
+{
+  WriteFrame(QByteArray(1, NativeBytes::EOT) + "1901" + NativeBytes::ENQ);
+  Receive(2);
+  QByteArray frame = NativeBytes::STX + QByteArray("1911") + QByteArray(12, ' ') + NativeBytes::ETX;
+  frame += ComputeBcc(frame, int(frame.size()));
+  WriteFrame(frame);
+  Receive(2);
+  WriteFrame(QByteArray(1, NativeBytes::EOT));
 }
 
 int CTermBase::PollLoop(const QString& code)
@@ -151,11 +169,9 @@ int CTermBase::PollLoop(const QString& code)
   return result;
 }
 
-// A booking record: stored and acknowledged, or answered with NAK when it
-// came without its CR LF or with a date or time that does not exist.
-int CTermBase::RecordReply(const QByteArray& reply)
+int CTermBase::RecordReply(const QByteArray& reply, const CRecordChecks& checks)
 {
-  if (!reply.endsWith("\r\n") || !IsRealRecord(reply)) {
+  if ((checks.crLf && !reply.endsWith("\r\n")) || !IsRealRecord(reply)) {
     if (Retries > 3) {
       Retries = 0;
       return StepFailure;
@@ -170,8 +186,9 @@ int CTermBase::RecordReply(const QByteArray& reply)
   if (DataJournal.isOpen())
     DataJournal.write(reply);
   if (!TakeRecord(reply)) {
-    ShowMessage(QStringLiteral("Datenbank läßt sich nicht öffnen !\nKommunikation wird abgebrochen."),
-                MB_OK | MB_ICONSTOP, QStringLiteral("FEHLER"));
+    if (checks.showFailure)
+      ShowMessage(QStringLiteral("Datenbank läßt sich nicht öffnen !\nKommunikation wird abgebrochen."),
+                  MB_OK | MB_ICONSTOP, QStringLiteral("FEHLER"));
     return StepDone;
   }
   QByteArray ack;
@@ -182,8 +199,13 @@ int CTermBase::RecordReply(const QByteArray& reply)
   return StepRead;
 }
 
+// Besides, the kind, date, time and card carry no control bytes (a record
+// garbled on the line).
 bool CTermBase::IsRealRecord(const QByteArray& record) const
 {
+  for (int i = 1; i < 29 && i < record.size(); ++i)
+    if (static_cast<unsigned char>(record.at(i)) < 0x20 || record.at(i) == 0x7f)
+      return false;
   const QDate date = QDate::fromString(QString::fromLatin1(record.mid(3, 8)), QStringLiteral("yyyyMMdd"));
   return date.isValid() && IsTwoDigits(record.mid(11, 2), 23) && IsTwoDigits(record.mid(13, 2), 59);
 }
@@ -219,17 +241,24 @@ int CTermBase::TakeBatch(const std::vector<QByteArray>& records)
   QStringList texts;
   for (const QByteArray& record : records)
     texts << FromCp1252(record);
+  return TakeBatch(texts, texts.back());
+}
+
+int CTermBase::TakeBatch(const QStringList& texts, const QString& mark)
+{
   for (const QString& text : texts) {
     if (!CreateTargetTables(text))
       return 0;
   }
+  if (!EnsureIntakeTables())
+    return 0;
   CDbTransaction transaction;
   if (!transaction.IsOpen())
     return 0;
-  if (ReadMark(TermCode) == texts.back()) {
+  if (ReadMark(TermCode) == mark) {
     // Sent again after a lost acknowledgement, or swiped twice: stored already.
-    JournalRepeat(texts.back());
     for (const QString& text : texts) {
+      JournalRepeat(text);
       if (!QueueOwner(text))
         return 0;
     }
@@ -239,7 +268,7 @@ int CTermBase::TakeBatch(const std::vector<QByteArray>& records)
     if (!StoreBooking(text) || !StoreJobBooking(text))
       return 0;
   }
-  if (!WriteMark(TermCode, texts.back()) || !transaction.Commit())
+  if (!WriteMark(TermCode, mark) || !transaction.Commit())
     return 0;
   RecordCommitted();
   return 1;
@@ -254,10 +283,12 @@ void CTermBase::JournalRepeat(const QString& record)
                + QString(record).remove(QLatin1Char('\r')).remove(QLatin1Char('\n')) + QLatin1Char('\n'));
 }
 
+QString CTermBase::StoredMark() const { return ReadMark(TermCode); }
+
 bool CTermBase::QueueOwner(const QString& record)
 {
   const COwnedBooking booking = LookUpOwner(record);
-  return IsSkippedType(booking.fields.id) || booking.person.isEmpty()
+  return !IsBookingKind(booking.fields.id) || booking.person.isEmpty()
          || QueueRecalc(booking.person, booking.fields.date);
 }
 
@@ -270,11 +301,27 @@ COwnedBooking CTermBase::LookUpOwner(const QString& record)
   return booking;
 }
 
-// Staged records of the drivers that stage: each stored and deleted in one
-// transaction; the walk stops at the first that cannot be stored.
+bool CTermBase::OpenStagingTable()
+{
+  static const QString kTable = QStringLiteral("tempAMX");
+  if (!OpenOrCreateTable(StagingTable, kTable))
+    return false;
+  if (HasColumn(kTable, QStringLiteral("TermType")))
+    return true;
+  // Two workstations may meet here once; the second finds the column there.
+  return theDatabase.Execute(QStringLiteral("ALTER TABLE tempAMX ADD COLUMN IF NOT EXISTS `TermType` INT NULL"))
+         && StagingTable.Open(kTable);
+}
+
+bool CTermBase::StageRecord(const QString& text)
+{
+  return StagingTable.AppendRow({{QStringLiteral("buffer"), text}, {QStringLiteral("TermType"), TermTypeNo}});
+}
+
 void CTermBase::WalkStaging()
 {
-  if (!StagingTable.Query(QStringLiteral("select * from tempamx order by rec_num"), true))
+  if (!StagingTable.Query(QStringLiteral("select * from tempamx where termtype = %1 order by rec_num").arg(TermTypeNo),
+                          true))
     return;
   for (bool row = StagingTable.First(); row; row = StagingTable.Next()) {
     const QString record = StagingTable.GetField(QStringLiteral("buffer"));
@@ -291,18 +338,58 @@ void CTermBase::WalkStaging()
 
 int CTermBase::StoreBooking(const QString& record)
 {
-  const COwnedBooking booking = LookUpOwner(record);
-  const bool known = !booking.person.isEmpty();
-  // A card without owner keeps its number without leading zeros.
-  const QString person = known ? booking.person : booking.card.isEmpty() ? QStringLiteral("0") : booking.card;
-  const QString target = known ? QStringLiteral("bk") + booking.fields.date.left(6) : QStringLiteral("Badbooks");
-  if (IsSkippedType(booking.fields.id))
+  const CBookingFields fields = DecodeBookingRecord(record);
+  if (!IsBookingKind(fields.id))
     return 1;
+  return StoreBookingRow(fields.card, fields.date, BookingRow(fields));
+}
+
+bool CTermBase::IsBookingKind(const QString& id) const
+{
+  const int kind = id.toInt();
+  return kind != 71 && kind != 82;
+}
+
+int CTermBase::StoreBookingRow(const QString& card, const QString& date, FieldValues row)
+{
+  QString person;
+  QString trimmed = card;
+  int inJob = 0;
+  FindCardOwner(TrimLeadingZeros(trimmed), person, inJob);
+  const bool known = !person.isEmpty();
+  const QString target = known ? QStringLiteral("bk") + date.left(6) : QStringLiteral("Badbooks");
   if (!OpenOrCreateTable(WorkTable, target))
     return 0;
-  const bool stored = WorkTable.AppendRow(BookingRow(booking.fields, person));
+  // A card without owner keeps its number without leading zeros.
+  row.emplace_back(QStringLiteral("PersId"), known ? person : trimmed.isEmpty() ? QStringLiteral("0") : trimmed);
+  if (!HasColumn(target, QStringLiteral("JobStr")))
+    std::erase_if(row, [](const auto& field) { return field.first == QLatin1String("JobStr"); });
+  const bool stored = WorkTable.AppendRow(row);
   WorkTable.Close();
-  return stored && (!known || QueueRecalc(person, booking.fields.date)) ? 1 : 0;
+  if (!stored)
+    return 0;
+  return !known || QueueRecalc(person, date) ? 1 : 0;
+}
+
+int CTermBase::StoreMonthJobBooking(const CMonthJob& job)
+{
+  CDbTable jobs;
+  if (!OpenOrCreateTable(jobs, QStringLiteral("jb") + job.date.left(6)))
+    return 0;
+  FieldValues row{{QStringLiteral("Id"), job.kind},     {QStringLiteral("Date"), job.date},
+                  {QStringLiteral("Time"), job.minutes}, {QStringLiteral("GtTn"), job.gtTn},
+                  {QStringLiteral("Sft"), 0},            {QStringLiteral("PersId"), job.person},
+                  {QStringLiteral("GsTn"), job.gsTn}};
+  if (job.jobStr)
+    row.emplace_back(QStringLiteral("JobStr"), *job.jobStr);
+  if (!jobs.AppendRow(row))
+    return 0;
+  // One mark per person and day, however many job bookings it has.
+  return theDatabase.Execute(QStringLiteral("INSERT INTO calcbde (persid, `date`) SELECT ?, ? FROM DUAL WHERE NOT "
+                                            "EXISTS (SELECT 1 FROM calcbde WHERE persid = ? AND `date` = ?)"),
+                             {job.person, job.date, job.person, job.date})
+           ? 1
+           : 0;
 }
 
 int CTermBase::StoreJobBooking(const QString& record)
@@ -315,7 +402,8 @@ int CTermBase::StoreJobBooking(const QString& record)
   const CBookingFields& fields = booking.fields;
   // Without a layout for its function code the job part is kept as it came.
   const QString jobStr = BuildJobStr(fields.mc.toInt(), fields.job, IntakeJobPieces).value_or(fields.job);
-  FieldValues row = BookingRow(fields, booking.person);
+  FieldValues row = BookingRow(fields);
+  row.emplace_back(QStringLiteral("PersId"), booking.person);
   row.emplace_back(QStringLiteral("JobStr"), jobStr);
   const bool stored = WorkTable.AppendRow(row);
   WorkTable.Close();

@@ -43,6 +43,11 @@ QString LastSundayAfterToday(const QDate& today, int month)
 }
 } // namespace
 
+QByteArray CardPlaces(const QString& cardNr)
+{
+  return ToCp1252(cardNr).left(9).rightJustified(9, '0').replace(' ', '0');
+}
+
 int CTermBase::BuildPoll(int address, QByteArray& buffer)
 {
   buffer = SelectFrame("00", 2 * address - 2);
@@ -196,7 +201,7 @@ int CTermBase::ProcessReply(int step, int command)
   case 4:
     return command == 100 || command == 103 ? FrameAck(command, true) : step;
   default:
-    return IsRecordLength(reply.size()) ? RecordReply(reply) : StepFailure;
+    return IsRecordLength(reply.size()) ? RecordReply(reply, CRecordChecks{}) : StepFailure;
   }
 }
 
@@ -255,20 +260,23 @@ int CTermBase::ListAck(int command, char digit)
   return NextListRecord(command);
 }
 
+// A builder that finds nothing to send (no person with a time group, no
+// message) ends the list rather than waiting for a reply to a record never
+// sent; the record sent last ended with ETB.
 int CTermBase::NextListRecord(int command)
 {
+  const int length = command == 104 ? PersonRecordLength : kListRecordLength;
   QByteArray record = LastRecord.left(kListRecordLength);
   const bool built = command == 104 ? BuildPersonRecord(record) : BuildMessageRecord(record);
-  // Nothing to send (no person with a time group, no message): the list
-  // ends here rather than waiting for a reply to a record never sent.
-  if (!built || record.size() != kListRecordLength)
+  if (!built || record.size() < length)
     return StepEnd;
+  record.truncate(length);
   const bool more = command == 104 ? MoveToNextPerson() : WorkTable.Next();
   if (!more) {
-    record[kListRecordLength - 1] = ETX;
+    record[length - 1] = ETX;
     ListEnd = true;
   }
-  record += ComputeBcc(record, kListRecordLength);
+  record += ComputeBcc(record, length);
   LastRecord = record;
   WriteFrame(record);
   Retries = 0;
@@ -286,17 +294,22 @@ bool CTermBase::MoveToNextPerson()
   return false;
 }
 
+std::optional<bool> CTermBase::SeekPersonWithGroup()
+{
+  if (PersTable.GetRecNo() < 0)
+    return std::nullopt;
+  do {
+    if (GroupTable.Seek(PersTable.GetField(QStringLiteral("Time1")).trimmed()))
+      return GroupTable.GetField(QStringLiteral("Flex")).toInt() == 1;
+  } while (PersTable.Next());
+  return std::nullopt;
+}
+
 // A person without a time group is passed over; when none follows, the
 // buffer keeps the record built last.
 int CTermBase::BuildPersonRecord(QByteArray& buffer)
 {
-  std::optional<bool> flex;
-  do {
-    if (PersTable.GetRecNo() < 0)
-      return 1;
-    if (GroupTable.Seek(PersTable.GetField(QStringLiteral("Time1")).trimmed()))
-      flex = GroupTable.GetField(QStringLiteral("Flex")).toInt() == 1;
-  } while (!flex && PersTable.Next());
+  const std::optional<bool> flex = SeekPersonWithGroup();
   if (!flex)
     return 1;
   QByteArray record(kListRecordLength, '0');
@@ -308,7 +321,7 @@ int CTermBase::BuildPersonRecord(QByteArray& buffer)
   record.replace(31, 32, QByteArray(32, ' '));
   QByteArray balance;
   if (*flex) {
-    const int minutes = m_pResultEngine ? m_pResultEngine->GetSaldoToday(PersTable.GetField(QStringLiteral("FileNr"))) : 0;
+    const int minutes = BalanceToday(PersTable.GetField(QStringLiteral("FileNr")));
     balance = "Saldo :" + ToCp1252(FormatSignedMinutes(minutes));
   }
   record.replace(63, 16, balance.left(16).leftJustified(16, ' '));
@@ -376,6 +389,11 @@ bool CTermBase::RunFramePhase(int command, const QString& code, int& result)
   return false;
 }
 
+int CTermBase::BalanceToday(const QString& fileNr) const
+{
+  return m_pResultEngine ? m_pResultEngine->GetSaldoToday(fileNr) : 0;
+}
+
 void CTermBase::JournalCommError(const QString& code)
 {
   JournalWrite(JournalStamp() + QStringLiteral("Kommunikationsfehler Terminal ") + code + QStringLiteral(".\n"));
@@ -416,6 +434,7 @@ int CTermBase::SendResults(QString& code)
       step = SendEot();
       break;
     default: // time-out, protocol failure
+      ResultsFailed(code);
       step = SendEot();
       result = 0;
     }

@@ -33,6 +33,7 @@ int CTermBase::Open(QString& code)
     TermCode = code;
     Telephon = terminals.GetField(QStringLiteral("Telephon"));
     TermNr = terminals.GetField(QStringLiteral("TermNr"));
+    TermTypeNo = terminals.GetField(QStringLiteral("TermType")).toInt();
     code = TermNr;
     portName = terminals.GetField(QStringLiteral("Interface")).trimmed();
     deviceControl = DeviceControlText(portName);

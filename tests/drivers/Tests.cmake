@@ -4,3 +4,6 @@ target_precompile_headers(qv_notice_listener REUSE_FROM qv_test_pch)
 
 qv_add_test(qv_bookserver_tests LABEL db SOURCES BookServerTest.cpp
   LIBS qv_drivers qv_notice_listener qv_terminals_test_support)
+qv_add_test(qv_native_variants_tests LABEL db SOURCES NativeVariantsTest.cpp LIBS qv_drivers qv_native_term_fixture)
+qv_add_test(qv_stxcmd_tests LABEL db SOURCES StxCmdTest.cpp LIBS qv_drivers qv_native_term_fixture)
+qv_add_test(qv_term_record_fuzz_tests LABEL db SOURCES TermRecordFuzzTest.cpp LIBS qv_drivers qv_native_term_fixture)

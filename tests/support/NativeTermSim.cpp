@@ -81,6 +81,34 @@ void CNativeTermSim::Script(Fault fault)
   m_faults.push_back(fault);
 }
 
+void CNativeTermSim::AddStxBlock(const QByteArray& text) { AddStxRawBlock(STX + text + ETX); }
+
+void CNativeTermSim::AddStxRawBlock(const QByteArray& bytes)
+{
+  const std::lock_guard guard(m_lock);
+  m_stxBlocks.push_back(bytes);
+}
+
+void CNativeTermSim::ScriptStxReply(int reply, Fault fault)
+{
+  const std::lock_guard guard(m_lock);
+  m_stxFaults[reply] = fault;
+}
+
+std::vector<QByteArray> CNativeTermSim::StxBlocks() const
+{
+  const std::lock_guard guard(m_lock);
+  return m_stxBlocks;
+}
+
+std::vector<QByteArray> CNativeTermSim::StxRecordBlocks(const QByteArray& kind, const QByteArray& date,
+                                                        const QByteArray& time, const QByteArray& cards,
+                                                        const QByteArray& job)
+{
+  const QByteArray padded = job.leftJustified(54, ' ', true);
+  return {kind + ' ' + date, time + ' ' + cards, padded.left(18), padded.mid(18, 18), padded.mid(36, 18)};
+}
+
 std::vector<QByteArray> CNativeTermSim::PendingRecords() const
 {
   const std::lock_guard guard(m_lock);
@@ -159,6 +187,24 @@ QByteArray CNativeTermSim::BookingRecord(const QString& type, const QString& dat
   return record;
 }
 
+QByteArray CNativeTermSim::TypeRecord(int termType, const QString& kind, const QString& dateTime, const QString& card,
+                                      const QString& mc, const QString& job)
+{
+  const QByteArray head = "B" + kind.toLatin1().rightJustified(2, '0') + dateTime.toLatin1();
+  const QByteArray cardPlaces = card.toLatin1().rightJustified(10, '0');
+  if (termType == 5)
+    return head.left(15) + "000" + mc.toLatin1().right(1) + cardPlaces + "0000000";
+  const QByteArray codes = head + "11" + cardPlaces + mc.toLatin1().rightJustified(2, '0') + "00";
+  switch (termType) {
+  case 0:
+    return BookingRecord(kind, dateTime, card, mc, job).insert(83, 'T');
+  case 1:
+    return codes + job.toLatin1().leftJustified(15, ' ', true) + "TT\r\n";
+  default:
+    return codes + "T\r\n";
+  }
+}
+
 void CNativeTermSim::Run()
 {
   while (!m_stop) {
@@ -224,6 +270,10 @@ void CNativeTermSim::ServeInput(const QByteArray& bytes)
       Reply("\r\nOK\r\n");
       continue;
     }
+    if (stx) {
+      ServeStx();
+      return;
+    }
     const qsizetype length = FrameLength();
     if (length == 0)
       return;
@@ -252,7 +302,8 @@ qsizetype CNativeTermSim::FrameLength() const
     const qsizetype enq = in.indexOf(ENQ);
     if (enq < 0)
       return in.size() >= 9 ? -1 : 0;
-    const qsizetype length = in.mid(1, 2) == "17" ? enq + 1 : enq + 3;
+    const QByteArray code = in.mid(1, 2);
+    const qsizetype length = code == "17" || code == "19" ? enq + 1 : enq + 3;
     return in.size() >= length ? length : 0;
   }
   case DLE:
@@ -265,7 +316,8 @@ qsizetype CNativeTermSim::FrameLength() const
     const QByteArray code = in.mid(1, 2);
     const qsizetype length = code == "11" ? (ackLength == 4 ? 20 : 19)
                              : code == "12" ? (ackLength == 4 ? 132 : 130)
-                             : code == "17" ? 131
+                             : code == "17" ? resultLength
+                             : code == "19" ? 19
                                             : -1;
     return length < 0 || in.size() >= length ? length : 0;
   }
@@ -278,6 +330,105 @@ QByteArray CNativeTermSim::Ack(char digit) const
 {
   QByteArray ack = QByteArray(1, DLE) + digit;
   return ackLength == 4 ? ack + "\r\n" : ack;
+}
+
+// Frames of the STX protocol: STX to ETX, or one byte.
+void CNativeTermSim::ServeStx()
+{
+  while (!m_input.isEmpty()) {
+    qsizetype length = 1;
+    if (m_input.at(0) == STX) {
+      const qsizetype etx = m_input.indexOf(ETX);
+      if (etx < 0)
+        return;
+      length = etx + 1;
+    }
+    const QByteArray frame = m_input.left(length);
+    m_input.remove(0, length);
+    m_framesIn.push_back(frame);
+    Log(QStringLiteral("<-"), frame);
+    HandleStx(frame);
+  }
+}
+
+void CNativeTermSim::HandleStx(const QByteArray& frame)
+{
+  constexpr char ACK = 0x06, BEL = 0x07, ESC = 0x1b;
+  using P = StxPhase;
+  if (frame == QByteArray(1, ESC)) {
+    m_stxPhase = P::Asleep;
+    return;
+  }
+  if (m_stxPhase == P::Cut)
+    return;
+  if (frame.at(0) == STX) {
+    const QByteArray command = frame.mid(1, frame.size() - 2);
+    if (m_stxPhase != P::Awake)
+      return;
+    if (command == "CU1")
+      m_stxPhase = P::UploadReady;
+    else if (command == "CE1")
+      m_stxBlocks.clear();
+    StxReply(QByteArray(1, ACK));
+    return;
+  }
+  const char byte = frame.at(0);
+  if (byte == ENQ && m_stxPhase == P::Asleep) {
+    m_stxPhase = P::WakeU;
+    StxReply(QByteArray(1, ACK));
+  } else if (byte == 'U' && (m_stxPhase == P::WakeU || m_stxPhase == P::Awake)) {
+    // Awake still when the program that woke it went away without ESC.
+    m_stxPhase = P::WakeT;
+    StxReply(QByteArray(1, BEL));
+  } else if (byte == 'T' && m_stxPhase == P::WakeT) {
+    m_stxPhase = P::Awake;
+    StxReply(QByteArray(1, ACK));
+  } else if (byte == ENQ && m_stxPhase == P::Awake) {
+    StxReply(QByteArray(1, ACK));
+  } else if ((byte == ENQ && m_stxPhase == P::UploadReady) || (byte == ACK && m_stxPhase == P::Uploading)) {
+    if (m_stxPhase == P::UploadReady) {
+      m_stxPhase = P::Uploading;
+      m_nextBlock = 0;
+    }
+    const size_t block = m_nextBlock++;
+    if (block == 0) {
+      StxReply(STX + QByteArray("HEADER") + ETX);
+    } else if (block == 1) {
+      // The first data block: the number of blocks in front of the first text.
+      const QByteArray count = QByteArray::number(qulonglong(m_stxBlocks.size())).rightJustified(4, '0');
+      if (m_stxBlocks.empty()) {
+        m_stxPhase = P::Awake;
+        StxReply(STX + count + ETX);
+      } else {
+        QByteArray first = m_stxBlocks.front();
+        StxReply(first.insert(first.startsWith(STX) ? 1 : 0, count));
+      }
+    } else if (block <= m_stxBlocks.size()) {
+      StxReply(m_stxBlocks[block - 1]);
+    } else {
+      m_stxPhase = P::Awake;
+      StxReply(QByteArray(1, ACK));
+    }
+  }
+}
+
+void CNativeTermSim::StxReply(const QByteArray& reply)
+{
+  const auto fault = m_stxFaults.find(m_stxReplies++);
+  if (fault == m_stxFaults.end()) {
+    Reply(reply);
+    return;
+  }
+  switch (fault->second) {
+  case Fault::WrongByte:
+    WriteRaw(reply.size() == 1 ? QByteArray("?") : reply);
+    return;
+  case Fault::CutUpload:
+    m_stxPhase = StxPhase::Cut;
+    return;
+  default: // silence
+    return;
+  }
 }
 
 void CNativeTermSim::HandleModemLine(const QByteArray& line)
@@ -318,7 +469,7 @@ void CNativeTermSim::HandleFrame(const QByteArray& frame)
     if (code == "00") {
       m_blockRecords = 0;
       SendRecordOrEot();
-    } else if (code == "11" || code == "12" || code == "17") {
+    } else if (code == "11" || code == "12" || code == "17" || code == "19") {
       m_resultDigit = '0';
       Reply(Ack('0'));
     }
@@ -348,7 +499,7 @@ void CNativeTermSim::HandleFrame(const QByteArray& frame)
     return;
   case STX:
     if (frame.mid(1, 2) == "17") {
-      if (Bcc(frame, 130) != frame.at(130))
+      if (Bcc(frame, resultLength - 1) != frame.at(resultLength - 1))
         return;
       if (!TakeFault(Fault::RepeatDigit))
         m_resultDigit = m_resultDigit == '0' ? '1' : '0';

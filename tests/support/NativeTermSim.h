@@ -13,6 +13,7 @@
 #include <chrono>
 #include <deque>
 #include <functional>
+#include <map>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -27,6 +28,8 @@ public:
     DropMidRecord, // the next booking record breaks off halfway; the line goes dead
     LoseAck,       // the next acknowledgement of a record is lost: the record comes again
     RepeatDigit,   // the next result record is asked for again
+    WrongByte,     // type 9: a reply of one byte is '?' instead
+    CutUpload,     // type 9: the upload stops here; silence until the next ESC
   };
 
   CNativeTermSim();
@@ -47,10 +50,26 @@ public:
   int failedDials = 0;          // dials answered with NO CARRIER before one connects
   int connectDelayMs = 150;     // between the echo of a dial and CONNECT
   int splitPauseMs = 150;       // the pause of SplitByPause
+  int resultLength = 131;       // a result record with its check byte: 131, or 21 (type 5)
   std::function<void(const QString&)> log; // frames in and out, readable
+  // Type 9: the STX command protocol in place of the native one. Its data are
+  // blocks of at most 18 bytes of text, sent framed by STX and ETX after a
+  // header block, the first with four characters of its own in front; "CE1"
+  // erases them.
+  bool stx = false;
 
   void AddRecord(const QByteArray& record);
   void Script(Fault fault);
+  void AddStxBlock(const QByteArray& text);
+  // A block sent as it stands (no STX and ETX added).
+  void AddStxRawBlock(const QByteArray& bytes);
+  // A fault at the type-9 reply of this number (0: the first reply written).
+  void ScriptStxReply(int reply, Fault fault);
+  std::vector<QByteArray> StxBlocks() const; // as sent, framed
+  // The five block texts of one type-9 record: "kind DDMMYYYY", "hhmm" and
+  // the cards each ended by '/', then the job data over three blocks.
+  static std::vector<QByteArray> StxRecordBlocks(const QByteArray& kind, const QByteArray& date, const QByteArray& time,
+                                                 const QByteArray& cards, const QByteArray& job = QByteArray());
 
   // What happened, for checks.
   std::vector<QByteArray> PendingRecords() const;
@@ -68,12 +87,20 @@ public:
   static QByteArray BookingRecord(const QString& type, const QString& dateTime, const QString& card,
                                   const QString& functionCode = QStringLiteral("00"),
                                   const QString& job = QString());
+  // A booking record of a terminal type's own length and layout (0: 86
+  // bytes, 1: 52 with a job text of 15, 2 and 4: 36, 5: 36 with the code at
+  // 18); dateTime is YYYYMMDDhhmmss.
+  static QByteArray TypeRecord(int termType, const QString& kind, const QString& dateTime, const QString& card,
+                               const QString& mc = QStringLiteral("00"), const QString& job = QString());
 
 private:
   void Run();
   void ServeInput(const QByteArray& bytes);
   void HandleModemLine(const QByteArray& line);
   void HandleFrame(const QByteArray& frame);
+  void ServeStx();
+  void HandleStx(const QByteArray& frame);
+  void StxReply(const QByteArray& reply);
   qsizetype FrameLength() const;
   void SendRecordOrEot();
   void Reply(QByteArray reply);
@@ -103,4 +130,9 @@ private:
   std::vector<QByteArray> m_framesIn;
   std::vector<QByteArray> m_replies;
   int m_dials = 0;
+  enum class StxPhase { Asleep, WakeU, WakeT, Awake, UploadReady, Uploading, Cut } m_stxPhase = StxPhase::Asleep;
+  std::vector<QByteArray> m_stxBlocks; // as sent, framed
+  std::map<int, Fault> m_stxFaults;
+  int m_stxReplies = 0;
+  size_t m_nextBlock = 0; // of the upload: 0 the header, n the block of text n-1
 };

@@ -1,9 +1,14 @@
 // termsim: a native terminal for developers. Serves a pty (its path is
 // printed) or a loopback TCP port, optionally behind a modem, with booking
 // records from a file (one per line), and shows every frame readably.
-// Records stay until acknowledged, across connections. Ends with Ctrl-C.
+// Records stay until acknowledged, across connections; their length is
+// that of the lines (86, 52 or 36 for the types 0, 1, 2, 4 and 5). --type 5
+// takes result records of 20 bytes; --type 9 speaks the STX protocol and
+// takes the lines as the texts of the upload's blocks (at most 18 bytes;
+// give --type before --records).
+// Ends with Ctrl-C.
 //
-//   termsim [--tcp PORT] [--modem] [--address N] [--ack 2|4]
+//   termsim [--tcp PORT] [--modem] [--address N] [--ack 2|4] [--type N]
 //           [--records FILE] [--fault NAME]...
 //   faults: silence garbage split no-crlf drop lose-ack repeat-digit
 
@@ -34,7 +39,11 @@ bool LoadRecords(CNativeTermSim& sim, const QString& path)
     QByteArray line = file.readLine();
     while (line.endsWith('\n') || line.endsWith('\r'))
       line.chop(1);
-    if (!line.isEmpty())
+    if (line.isEmpty())
+      continue;
+    if (sim.stx)
+      sim.AddStxBlock(line);
+    else
       sim.AddRecord(line + "\r\n");
   }
   return true;
@@ -64,6 +73,10 @@ int main(int argc, char** argv)
     ++i;
     if (arg == "--tcp")
       tcpPort = value.toInt();
+    else if (arg == "--type") {
+      sim.resultLength = value.toInt() == 5 ? 21 : 131;
+      sim.stx = value.toInt() == 9;
+    }
     else if (arg == "--address")
       sim.address = value.toInt();
     else if (arg == "--ack")

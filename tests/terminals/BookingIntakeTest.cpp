@@ -13,7 +13,6 @@
 #include <csignal>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 namespace {
@@ -294,14 +293,19 @@ TEST_F(BookingIntakeTest, ABookingThatCannotBeStoredStopsTheReadUnacknowledged)
 TEST_F(BookingIntakeTest, StagedRecordsAreStoredAndDeletedOnce)
 {
   Serve(Line::Pty);
+  // A table from before the type column: the read adds it, and rows staged
+  // by another type's terminal stay for that terminal.
   Exec(QStringLiteral("CREATE TABLE tempAMX (rec_num INT AUTO_INCREMENT PRIMARY KEY, buffer VARCHAR(100))"));
+  Exec(QStringLiteral("INSERT INTO tempAMX (buffer) VALUES ('untagged')"));
+  EXPECT_EQ(Read(), 100);
   for (const QByteArray& record : {Record("01", "20240301080000", "12345"), Record("02", "20240301170000", "777"),
                                    Record("01", "20240302080000", "31")})
-    Exec(QStringLiteral("INSERT INTO tempAMX (buffer) VALUES (%1)").arg(SqlLiteral(QString::fromLatin1(record))));
+    Exec(QStringLiteral("INSERT INTO tempAMX (buffer, TermType) VALUES (%1, 0)").arg(SqlLiteral(QString::fromLatin1(record))));
+  Exec(QStringLiteral("INSERT INTO tempAMX (buffer, TermType) VALUES ('001 staged by type 9', 9)"));
   EXPECT_EQ(Read(), 1);
   EXPECT_EQ(Rows("bk202403"), 2);
   EXPECT_EQ(Rows("Badbooks"), 1);
-  EXPECT_EQ(Rows("tempAMX"), 0);
+  EXPECT_EQ(Column("SELECT GROUP_CONCAT(buffer ORDER BY rec_num) FROM tempAMX"), "untagged,001 staged by type 9");
   EXPECT_EQ(Read(), 100);
   EXPECT_EQ(Rows("bk202403"), 2);
 }

@@ -11,6 +11,8 @@
 #include <QFile>
 #include <cstdlib>
 #include <ctime>
+#include <sys/wait.h>
+#include <unistd.h>
 
 void NativeTermTest::SetUpTestSuite()
 {
@@ -50,10 +52,12 @@ void NativeTermTest::TearDown()
   unsetenv("QUORVALIS_CONFIG_DIR");
 }
 
-CNativeTermSim& NativeTermTest::Serve(Line line, int ackLength)
+CNativeTermSim& NativeTermTest::Serve(Line line, int ackLength, int termType)
 {
   sim = std::make_unique<CNativeTermSim>();
   sim->ackLength = ackLength;
+  sim->resultLength = termType == 5 ? 21 : 131;
+  sim->stx = termType == 9;
   sim->modem = line == Line::Modem;
   QString telephon;
   if (line == Line::Tcp) {
@@ -64,9 +68,10 @@ CNativeTermSim& NativeTermTest::Serve(Line line, int ackLength)
     ApplicationProfile()->setValue(QStringLiteral("SerialPorts/COM2"), sim->OpenPty());
     telephon = line == Line::Modem ? QStringLiteral("0301234 Zentrale") : QString();
   }
-  Exec(QStringLiteral("INSERT INTO TermDef (Code, TermNr, Name, TermType, Interface, Telephon) VALUES (5, '1', 'Tor',"
-                      " 0, 'COM2', ")
-       + SqlLiteral(telephon) + QStringLiteral(")"));
+  Exec(QStringLiteral("INSERT INTO TermDef (Code, TermNr, Name, TermType, Interface, Telephon) VALUES (5, '1', 'Tor', %1,"
+                      " 'COM2', %2)")
+         .arg(termType)
+         .arg(SqlLiteral(telephon)));
   return *sim;
 }
 
@@ -85,6 +90,20 @@ void NativeTermTest::WriteModemSettings(int retryCount, int retryPause)
   settings.SetText(M::RetryPause, QString::number(retryPause));
   settings.SetText(M::RetryCount, QString::number(retryCount));
   ASSERT_TRUE(settings.Save(ModemSettingsPath()));
+}
+
+void NativeTermTest::ReadInDyingChild(const std::function<void()>& read)
+{
+  const pid_t child = fork();
+  if (child == 0) {
+    read();
+    _exit(3);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0) << "the read ended before a commit";
+  sim->Settle();
 }
 
 QByteArray NativeTermTest::Journal()

@@ -10,6 +10,7 @@
 #include "terminals/TermBase.h"
 
 #include <QTemporaryDir>
+#include <functional>
 #include <memory>
 
 // Opens the protected parts of the base to the tests.
@@ -42,10 +43,15 @@ protected:
   void SetUp() override;
   void TearDown() override;
 
-  // Starts the simulator on the line and defines terminal 5 (TermNr "1") for it.
-  CNativeTermSim& Serve(Line line, int ackLength = 2);
+  // Starts the simulator on the line and defines terminal 5 (TermNr "1") of
+  // the type for it.
+  CNativeTermSim& Serve(Line line, int ackLength = 2, int termType = 0);
   // Writes db/modem.set: dial "ATDT", RetryCount and RetryPause as given.
   static void WriteModemSettings(int retryCount, int retryPause = 1);
+  // Runs the read in a child process whose terminal object ends the process
+  // once a record's transaction committed, before the terminal hears of it;
+  // fails when the child ended otherwise.
+  void ReadInDyingChild(const std::function<void()>& read);
   static QByteArray Journal();
   static int Rows(const QString& table);
 

@@ -267,6 +267,57 @@ TEST_F(TermCommDlgTest, OnlyAReadWithNewBookingsRefreshesAndNotifiesButEveryRead
   }
 }
 
+TEST_F(TermCommDlgTest, EachNativeTypeIsReadThroughItsDriverAndTypesFourAndFiveGetResults)
+{
+  Exec(QStringLiteral("INSERT INTO Departm (Name, Code, Flex) VALUES ('Gleitzeit', 1, 1)"));
+  Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, CardNr, Time1) VALUES ('Anna', 7, '12345', 1)"));
+  for (const int type : {0, 1, 2, 4, 5}) {
+    SCOPED_TRACE(type);
+    events.clear();
+    Exec(QStringLiteral("DELETE FROM TermDef"));
+    Exec(QStringLiteral("DROP TABLE IF EXISTS bk202403"));
+    Exec(QStringLiteral("DROP TABLE IF EXISTS TermMark")); // the same record comes from each type
+    Serve(Line::Pty, 2, type);
+    sim->AddRecord(CNativeTermSim::TypeRecord(type, QStringLiteral("01"), QStringLiteral("20240305074509"),
+                                              QStringLiteral("12345")));
+    NoticeListener receiver(LocalPort::ChangeNotice);
+    auto dialog = Open(TF_READ_BOOKINGS);
+    Run(*dialog);
+    EXPECT_EQ(Rows(QStringLiteral("bk202403")), 1);
+    EXPECT_TRUE(sim->PendingRecords().empty());
+    EXPECT_EQ(events, (QStringList{"refresh", kProgram}));
+    EXPECT_EQ(receiver.Notices(), 1);
+    if (type == 4 || type == 5) {
+      qobject_cast<QComboBox*>(dialog->GetDlgItem(IDC_TC_FUNCTION))->setCurrentIndex(TF_SEND_RESULTS);
+      Run(*dialog);
+      const auto records = sim->FramesStartingWith("\x02" "17");
+      ASSERT_EQ(records.size(), 1u);
+      EXPECT_EQ(records[0].size(), type == 4 ? 131 : 21);
+    }
+  }
+}
+
+TEST_F(TermCommDlgTest, ATypeNineTerminalIsReadAndItsClockSet)
+{
+  TransportTimings().second = 150; // every step waits for one byte
+  Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, CardNr, Time1) VALUES ('Anna', 7, '123', 1)"));
+  Serve(Line::Pty, 2, 9);
+  for (const QByteArray& block : CNativeTermSim::StxRecordBlocks("031", "05032024", "0815", "000123/"))
+    sim->AddStxBlock(block);
+  NoticeListener receiver(LocalPort::ChangeNotice);
+  auto dialog = Open(TF_READ_BOOKINGS);
+  Run(*dialog);
+  EXPECT_EQ(Rows(QStringLiteral("bk202403")), 1);
+  EXPECT_TRUE(sim->StxBlocks().empty());
+  EXPECT_EQ(events, (QStringList{"refresh", kProgram}));
+  EXPECT_EQ(receiver.Notices(), 1);
+
+  qobject_cast<QComboBox*>(dialog->GetDlgItem(IDC_TC_FUNCTION))->setCurrentIndex(TF_SEND_TIME);
+  Run(*dialog);
+  EXPECT_EQ(sim->FramesStartingWith("\x02" "CD03/05/24\x03").size(), 1u);
+  EXPECT_EQ(sim->FramesStartingWith("\x02" "CT10:00:00\x03").size(), 1u);
+}
+
 TEST_F(TermCommDlgTest, ReadAndSendReadsEveryTargetThenSendsToEachOnce)
 {
   for (int code : {1, 2, 3})
