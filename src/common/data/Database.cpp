@@ -1,5 +1,6 @@
 #include "common/data/Database.h"
 
+#include "common/data/DatabaseStartup.h"
 #include "common/data/OdbcStatement.h"
 #include "platform/Journal.h"
 
@@ -42,23 +43,18 @@ bool HasKey(const QString& part, std::initializer_list<const char*> keys)
                      [&](const char* k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; });
 }
 
-// The connection string with DATABASE set to the given name.
-QString WithDatabase(const QString& connect, const QString& database)
+// The connection string with one setting replaced (keys: its names).
+QString WithSetting(const QString& connect, std::initializer_list<const char*> keys, const QString& value)
 {
   QStringList parts = ConnectionParts(connect);
-  parts.removeIf([](const QString& p) { return HasKey(p, {"DATABASE", "DB"}); });
-  parts << QStringLiteral("DATABASE=") + database;
+  parts.removeIf([&](const QString& p) { return HasKey(p, keys); });
+  parts << QString::fromLatin1(*keys.begin()) + QLatin1Char('=') + value;
   return parts.join(QLatin1Char(';'));
 }
 
-// A connection string fit for a message or the journal.
-QString WithoutPassword(const QString& connect)
+QString WithDatabase(const QString& connect, const QString& database)
 {
-  QStringList parts = ConnectionParts(connect);
-  for (QString& part : parts)
-    if (HasKey(part, {"PWD", "PASSWORD"}))
-      part = part.section(QLatin1Char('='), 0, 0) + QStringLiteral("=***");
-  return parts.join(QLatin1Char(';'));
+  return WithSetting(connect, {"DATABASE", "DB"}, database);
 }
 
 QString FirstWord(const QString& sql)
@@ -126,6 +122,12 @@ QString MissingTableName(const DbError& failure)
   return named.match(failure.message).captured(1).toLower();
 }
 
+// The statement names a column that the table does not have.
+bool IsUnknownColumn(const DbError& failure)
+{
+  return failure.nativeCode == 1054 || failure.sqlState == QLatin1String("42S22");
+}
+
 DbError NotOpen()
 {
   return DbError{QStringLiteral("08003"), 0, QStringLiteral("the database is not open"), false};
@@ -173,7 +175,10 @@ bool CDatabase::Open(const QString& dataSource, QString* error)
 {
   const std::lock_guard guard(m_lock);
   Close();
-  m_strConnection = dataSource.contains(QLatin1Char('=')) ? dataSource : QStringLiteral("DSN=") + dataSource;
+  // The program sends and reads UTF-8: a data source's other character set
+  // would store "Müller" double-encoded.
+  m_strConnection = WithSetting(dataSource.contains(QLatin1Char('=')) ? dataSource : QStringLiteral("DSN=") + dataSource,
+                                {"CHARSET"}, QStringLiteral("utf8mb4"));
   QString failure;
   if (Connect(&failure))
     return true;
@@ -236,6 +241,16 @@ bool CDatabase::PrepareSession(QString* error)
       || names.rows[0][0].value_or(QString()) != QLatin1String("1")) {
     *error = QStringLiteral("The database server must run with lower_case_table_names=1; "
                             "the program spells table names in mixed case.");
+    return false;
+  }
+  // The connection string asks for utf8mb4 (the driver refuses SET NAMES);
+  // a session in another character set would store texts double-encoded.
+  Snapshot charset;
+  if (!RunOnce(QStringLiteral("SELECT @@character_set_client, @@character_set_results"), {}, &charset, failure)
+      || charset.rows.empty() || charset.rows[0][0].value_or(QString()) != QLatin1String("utf8mb4")
+      || charset.rows[0][1].value_or(QString()) != QLatin1String("utf8mb4")) {
+    *error = QStringLiteral("The database session does not use the character set utf8mb4 that the program sends "
+                            "and reads; set CHARSET=utf8mb4 for the data source.");
     return false;
   }
   return true;
@@ -424,6 +439,10 @@ bool CDatabase::RunOnce(const QString& sql, const SqlParams& params, Snapshot* r
     failure = stmt.Error();
     if (result)
       *result = Snapshot{};
+    // Another connection may have altered a table this one knew: its
+    // columns are read again at the next description.
+    if (IsUnknownColumn(failure))
+      ForgetCatalog();
     // Another connection may have dropped a table this one knew: the one
     // the message names is forgotten, without a name all of them.
     if (failure.IsMissingTable()) {
@@ -552,4 +571,13 @@ bool IsPlainInteger(const QString& value)
     if (!value[i].isDigit() || value[i].unicode() > 127)
       return false;
   return true;
+}
+
+QString WithoutPassword(const QString& connect)
+{
+  QStringList parts = ConnectionParts(connect);
+  for (QString& part : parts)
+    if (HasKey(part, {"PWD", "PASSWORD"}))
+      part = part.section(QLatin1Char('='), 0, 0) + QStringLiteral("=***");
+  return parts.join(QLatin1Char(';'));
 }
