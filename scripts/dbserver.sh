@@ -70,16 +70,15 @@ prepare_data() {
 }
 
 # A unix socket path must stay under 108 bytes. A long folder gets a private
-# folder of its own in the runtime folder (else /tmp), recorded in DIR.
+# folder of its own in /tmp, recorded in DIR. Not in $XDG_RUNTIME_DIR: that
+# goes at logout, while a background run may still use the server.
 new_socket_path() {
   local s="$dir/mysqld.sock"
   if [ ${#s} -gt 100 ]; then
     local run
     run=$(cat "$dir/run-folder" 2>/dev/null || true)
-    if [ -z "$run" ] || [ ! -d "$run" ] || [ ! -O "$run" ] || [ "$(stat -c %a "$run")" != 700 ]; then
-      local base=${XDG_RUNTIME_DIR:-/tmp}
-      { [ -d "$base" ] && [ ${#base} -le 60 ]; } || base=/tmp
-      run=$(mktemp -d "$base/qvdb.XXXXXXXXXX")
+    if [[ $run != /tmp/qvdb.* ]] || [ ! -d "$run" ] || [ ! -O "$run" ] || [ "$(stat -c %a "$run")" != 700 ]; then
+      run=$(mktemp -d /tmp/qvdb.XXXXXXXXXX)
       echo "$run" >"$dir/run-folder"
     fi
     s="$run/mysqld.sock"
@@ -89,10 +88,18 @@ new_socket_path() {
 
 recorded_socket() { cat "$dir/socket" 2>/dev/null; }
 
+# The pid of the server of this folder: the pid file's process, when it is a
+# mariadbd started on this folder's data and pid file (a pid reused by
+# another server, or a copied folder's pid file, names a stranger).
 running_pid() {
-  local pid
+  local pid args
   pid=$(cat "$dir/mysqld.pid" 2>/dev/null) || return 1
-  [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = mariadbd ] && printf '%s\n' "$pid"
+  [[ $pid =~ ^[0-9]+$ ]] || return 1
+  [ "$(cat "/proc/$pid/comm" 2>/dev/null)" = mariadbd ] || return 1
+  args=$(tr '\0' '\n' <"/proc/$pid/cmdline" 2>/dev/null) || return 1
+  grep -qxF -- "--datadir=$dir/data" <<<"$args" || return 1
+  grep -qxF -- "--pid-file=$dir/mysqld.pid" <<<"$args" || return 1
+  printf '%s\n' "$pid"
 }
 
 # The login of the owner: older folders know only root, with an empty password.
@@ -202,6 +209,7 @@ start() {
 
 stop() {
   [ -d "$dir" ] || return 0
+  dir=$(cd "$dir" && pwd)
   exec 9>>"$dir/lock"
   flock 9
   if [ -n "$user_pid" ]; then

@@ -11,10 +11,10 @@
 #include "common/format/MinutesFormat.h"
 #include "common/format/StoredColor.h"
 #include "common/gui/GridBase.h"
+#include "common/gui/WaitCursor.h"
 #include "platform/MessageBox.h"
 #include "shell/FrameAccess.h"
 
-#include <QApplication>
 #include <QRegularExpression>
 
 namespace {
@@ -36,14 +36,6 @@ constexpr int kNoResult = -60039;
 constexpr int kMinutesPerDay = 1440;
 const QColor kChangedPlan(0, 0, 255);
 const QString kTimeMask = QStringLiteral("99:99");
-
-class WaitCursor {
-public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
-};
 
 QString Text(const std::optional<QString>& value) { return value.value_or(QString()).trimmed(); }
 

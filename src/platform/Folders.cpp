@@ -1,5 +1,7 @@
 #include "platform/Folders.h"
 
+#include "platform/Profile.h"
+
 #include <QDir>
 #include <clocale>
 
@@ -24,6 +26,12 @@ QString ConfigFolder()
 QString DefaultDataFolder()
 {
   return FromEnvironment("QUORVALIS_DATA_DIR", "XDG_DATA_HOME", QStringLiteral("/.local/share/quorvalis"));
+}
+
+QString DataFilesFolder()
+{
+  const QString chosen = ApplicationProfile()->value(QStringLiteral("Folders/DataFiles")).toString().trimmed();
+  return chosen.isEmpty() ? DefaultDataFolder() : chosen;
 }
 
 void KeepCNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }

@@ -7,6 +7,10 @@
 QString ConfigFolder();
 // $QUORVALIS_DATA_DIR, else $XDG_DATA_HOME/quorvalis, else ~/.local/share/quorvalis.
 QString DefaultDataFolder();
+// The folder whose "db/" holds the files kept beside the database (modem
+// settings, export counters, card lists): the profile's "Folders/DataFiles",
+// else the data folder. The same for every run mode and database.
+QString DataFilesFolder();
 // Qt adopts the system locale for numbers; the program reads and writes
 // numbers with a decimal point, so LC_NUMERIC goes back to "C".
 void KeepCNumericLocale();

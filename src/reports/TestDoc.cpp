@@ -5,8 +5,8 @@
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesFormat.h"
 #include "common/format/TextUtil.h"
+#include "common/gui/WaitCursor.h"
 
-#include <QApplication>
 
 namespace {
 // The definition's Head sets the time format for one calculation only.
@@ -19,14 +19,6 @@ public:
 
 private:
   int m_nSaved = g_nDecimalHours;
-};
-
-class WaitCursor {
-public:
-  WaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
-  ~WaitCursor() { QApplication::restoreOverrideCursor(); }
-  WaitCursor(const WaitCursor&) = delete;
-  WaitCursor& operator=(const WaitCursor&) = delete;
 };
 
 int CountEntries(const GroupPersonNode* entry)

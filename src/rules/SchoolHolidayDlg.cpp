@@ -1,6 +1,9 @@
 #include "rules/SchoolHolidayDlg.h"
 
 #include "common/data/AccessRights.h"
+#include "common/data/ColumnFit.h"
+#include "common/data/DbTable.h"
+#include "common/data/TableColumns.h"
 #include "common/data/LangText.h"
 #include "common/format/DateUtil.h"
 #include "common/gui/MasterDataDlg.h"
@@ -138,9 +141,28 @@ bool CSchoolHolidayDlg::ValidateDates()
   return true;
 }
 
+// A name longer than the table's column is refused, not cut.
+bool CSchoolHolidayDlg::ValidateNames()
+{
+  CDbTable table;
+  OpenOrCreateTable(table, QStringLiteral("Schoolho"));
+  const QString caption = LangTextOr(kColumns[0].key, QString::fromUtf8(kColumns[0].caption));
+  for (int row = 0; row < m_grid.rowCount(); ++row) {
+    const QString refusal = ColumnRefusal(QStringLiteral("Schoolho"), QStringLiteral("Name"),
+                                          m_grid.GetCellText(CTGChangeGrid::kColName, row), caption);
+    if (refusal.isEmpty())
+      continue;
+    ShowMessage(refusal, MB_OK | MB_ICONSTOP);
+    m_grid.setCurrentCell(row, CTGChangeGrid::kColName);
+    m_grid.setFocus();
+    return false;
+  }
+  return true;
+}
+
 void CSchoolHolidayDlg::OnOK()
 {
-  if (!FullAccess() || !ValidateDates())
+  if (!FullAccess() || !ValidateDates() || !ValidateNames())
     return;
   std::vector<SchoolHolidayPeriod> periods;
   for (int row = 0; row < m_grid.rowCount(); ++row)

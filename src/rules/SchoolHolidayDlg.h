@@ -37,6 +37,7 @@ private:
   void LoadPeriods();
   // False at the first date cell that is no date (made current).
   bool ValidateDates();
+  bool ValidateNames();
   void OnNew();
   void OnDelete();
   bool FullAccess() const { return m_nAccessLevel == 0; }

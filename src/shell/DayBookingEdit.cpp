@@ -6,6 +6,7 @@
 #include "common/data/TableCatalog.h"
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
+#include "personnel/ChangeLog.h"
 
 namespace {
 constexpr int kDay = 1440;
@@ -34,18 +35,42 @@ bool BooksJobs(const QString& person)
          && !row.NotFound() && row.GetField(QStringLiteral("InJob")).startsWith(QLatin1Char('T'));
 }
 
-// The project-time program recalculates the person's jobs of the date.
-void QueueJobCalculation(const QString& person, const QString& date)
+// The project-time program recalculates the person's jobs of the date
+// (its table made before the transaction that writes it).
+bool QueueJobCalculation(const QString& person, const QString& date)
 {
   CDbTable queue;
-  if (OpenOrCreateTable(queue, QStringLiteral("CalcBDE")))
-    queue.AppendRow({{QStringLiteral("Persid"), person}, {QStringLiteral("Date"), date}});
+  return queue.Open(QStringLiteral("CalcBDE"))
+         && queue.AppendRow({{QStringLiteral("Persid"), person}, {QStringLiteral("Date"), date}});
 }
 
 bool DeleteRow(const QString& table, int recNo)
 {
   CDbTable rows;
   return rows.Open(table) && rows.GoToRecNo(recNo) && !rows.NotFound() && rows.Delete(true);
+}
+
+// The tables a store or deletion writes besides the booking table, made
+// before its transaction begins (a table made inside would end it). The
+// change log may stay missing: the booking is stored without its row.
+void CreateSideTables(const QString& jobTable)
+{
+  CDbTable table;
+  OpenOrCreateTable(table, QStringLiteral("ChangeLog"));
+  OpenOrCreateTable(table, QStringLiteral("CalcBDE"));
+  if (!jobTable.isEmpty())
+    OpenOrCreateTable(table, jobTable);
+}
+
+void LogBookingChange(ChangeType type, const QString& person, const QString& date, int minutes, int code)
+{
+  ChangeLogEntry entry;
+  entry.type = type;
+  entry.persId = person;
+  entry.dateFrom = date;
+  entry.timeFrom = minutes;
+  entry.code = code;
+  WriteChangeLog(entry);
 }
 
 // AbsValid3 of a function code that keeps the day open ("F" for a code
@@ -58,18 +83,23 @@ QString ExtendText(int code)
   return QStringLiteral("F");
 }
 
-// Deletes the first job booking of the person's date that is no 71 or 82.
-void DeleteJobBooking(const QString& person, const QString& date)
+// Deletes the first job booking of the person's date that is no 71 or 82
+// (at the given time only, when one is given); false when a statement
+// failed, true also when there is none.
+bool DeleteJobBooking(const QString& person, const QString& date, int time = -1)
 {
   CDbTable jobs;
   if (!jobs.Open(MonthTableName(QStringLiteral("jb"), date)) || !jobs.SetIndex(QStringLiteral("TPersDateTime"))
       || !jobs.SeekKey(person, date))
-    return;
-  for (int id = FieldInt(jobs, QStringLiteral("Id")); id == 71 || id == 82; id = FieldInt(jobs, QStringLiteral("Id")))
+    return true;
+  for (;;) {
+    const int id = FieldInt(jobs, QStringLiteral("Id"));
+    if (id != 71 && id != 82 && (time < 0 || FieldInt(jobs, QStringLiteral("Time")) == time))
+      break;
     if (!jobs.Next())
-      return;
-  if (jobs.Delete(true))
-    QueueJobCalculation(person, date);
+      return true;
+  }
+  return jobs.Delete(true) && QueueJobCalculation(person, date);
 }
 
 DayRecalculator& Recalculator()
@@ -119,24 +149,16 @@ BookingPlace PlaceBooking(int minutes, int windowStart, int dayEnd)
   return pastMidnight ? BookingPlace::NextDay : BookingPlace::Refused;
 }
 
-int StoreDayBooking(const DayBookingState& state, int index, int minutes, const QString& targetDate)
+namespace {
+// The writes of a store, inside its transaction: 0 appended, 1 updated,
+// -1 when a statement failed.
+int WriteDayBooking(const DayBookingState& state, int index, int minutes, const QString& targetDate, bool moves,
+                    bool booksJobs)
 {
-  if (index < 0)
-    return -1;
-  bool isNew = index >= state.count;
-  const bool booksJobs = BooksJobs(state.person);
+  const bool isNew = index >= state.count || moves;
   CDbTable bookings;
-  CDbTable jobs;
-  OpenOrCreateTable(jobs, MonthTableName(QStringLiteral("jb"), targetDate));
-  if (!OpenOrCreateTable(bookings, MonthTableName(QStringLiteral("bk"), targetDate)))
+  if (!bookings.Open(MonthTableName(QStringLiteral("bk"), targetDate)))
     return -1;
-  // A booking moved to another date is stored there anew; its old row goes
-  // only once the new table is ready, so a failure loses nothing.
-  const DayBookingEntry* listed = isNew ? nullptr : &state.bookings[index];
-  if (listed && listed->date != targetDate) {
-    DeleteRow(MonthTableName(QStringLiteral("bk"), listed->date), state.recNums[index]);
-    isNew = true;
-  }
   FieldValues values = {{QStringLiteral("Date"), targetDate},
                         {QStringLiteral("Time"), minutes},
                         {QStringLiteral("PersId"), state.person},
@@ -146,20 +168,56 @@ int StoreDayBooking(const DayBookingState& state, int index, int minutes, const 
     values.push_back({QStringLiteral("Mc"), 0});
   if (!isNew) {
     const bool updated = bookings.GoToRecNo(state.recNums[index]) && !bookings.NotFound() && bookings.UpdateRow(values);
-    return updated ? 1 : -1;
+    if (!updated)
+      return -1;
+    LogBookingChange(CHANGE_BOOKING_CHANGED, state.person, targetDate, minutes, 0);
+    return 1;
   }
   if (!bookings.AppendRow(values))
     return -1;
-  if (booksJobs) {
-    jobs.AppendRow({{QStringLiteral("Time"), minutes},
-                    {QStringLiteral("Mc"), 0},
-                    {QStringLiteral("PersId"), state.person},
-                    {QStringLiteral("Sft"), kTypedStatus},
-                    {QStringLiteral("Date"), targetDate},
-                    {QStringLiteral("Id"), kJobStart}});
-    QueueJobCalculation(state.person, state.day);
+  if (moves) {
+    const DayBookingEntry& old = state.bookings[index];
+    if (!DeleteRow(MonthTableName(QStringLiteral("bk"), old.date), state.recNums[index])
+        || (booksJobs && !DeleteJobBooking(state.person, old.date, old.time)))
+      return -1;
   }
+  if (booksJobs) {
+    CDbTable jobs;
+    if (!jobs.Open(MonthTableName(QStringLiteral("jb"), targetDate))
+        || !jobs.AppendRow({{QStringLiteral("Time"), minutes},
+                            {QStringLiteral("Mc"), 0},
+                            {QStringLiteral("PersId"), state.person},
+                            {QStringLiteral("Sft"), kTypedStatus},
+                            {QStringLiteral("Date"), targetDate},
+                            {QStringLiteral("Id"), kJobStart}})
+        || !QueueJobCalculation(state.person, state.day))
+      return -1;
+  }
+  LogBookingChange(moves ? CHANGE_BOOKING_CHANGED : CHANGE_BOOKING_ADDED, state.person, targetDate, minutes, 0);
   return 0;
+}
+} // namespace
+
+int StoreDayBooking(const DayBookingState& state, int index, int minutes, const QString& targetDate)
+{
+  if (index < 0)
+    return -1;
+  const DayBookingEntry* listed = index < state.count ? &state.bookings[index] : nullptr;
+  // A booking moved to another date is stored there anew and its old row
+  // (and job booking) deleted, all in one transaction: a failure loses
+  // nothing and leaves no second copy.
+  const bool moves = listed && listed->date != targetDate;
+  const bool booksJobs = BooksJobs(state.person);
+  const QString jobTable = MonthTableName(QStringLiteral("jb"), targetDate);
+  CreateSideTables(booksJobs ? jobTable : QString());
+  CDbTable bookings;
+  if (!OpenOrCreateTable(bookings, MonthTableName(QStringLiteral("bk"), targetDate)))
+    return -1;
+  CDbTransaction transaction;
+  const int stored = transaction.IsOpen() ? WriteDayBooking(state, index, minutes, targetDate, moves, booksJobs) : -1;
+  if (stored < 0 || !transaction.Commit())
+    return -1;
+  return stored;
 }
 
 bool DeleteDayBooking(const DayBookingState& state, int index, DeletedBooking& deleted)
@@ -177,10 +235,12 @@ bool DeleteDayBooking(const DayBookingState& state, int index, DeletedBooking& d
   const bool lastOfDay = index == state.count - 1 && index > 1;
   deleted.extend = state.count == 1
                    || (lastOfDay && ExtendText(entry.terminal) == ExtendText(state.bookings[index - 1].terminal));
-  if (!bookings.Delete(true))
+  CreateSideTables(QString());
+  CDbTransaction transaction;
+  if (!transaction.IsOpen() || !bookings.Delete(true) || !DeleteJobBooking(state.person, entry.date))
     return false;
-  DeleteJobBooking(state.person, entry.date);
-  return true;
+  LogBookingChange(CHANGE_BOOKING_DELETED, state.person, entry.date, entry.time, entry.terminal);
+  return transaction.Commit();
 }
 
 void SetDayRecalculator(DayRecalculator recalculator) { Recalculator() = std::move(recalculator); }

@@ -53,7 +53,8 @@ inline int BookingIndex(int column, int row) { return column <= 1 ? 2 * row - 2 
 // Stores the time as booking index on the target date: 0 when a new booking
 // was appended, 1 when the listed one was updated, -1 when nothing was
 // stored. A listed booking that moves to another date is stored anew and
-// its old row deleted.
+// its old row and job booking deleted, in one transaction. Each store and
+// deletion writes its change-log row.
 int StoreDayBooking(const DayBookingState& state, int index, int minutes, const QString& targetDate);
 
 struct DeletedBooking {

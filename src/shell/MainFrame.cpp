@@ -8,6 +8,7 @@
 #include "common/data/AccessRights.h"
 #include "shell/Commands.h"
 #include "shell/NavigationToolBox.h"
+#include "platform/Journal.h"
 #include "platform/MessageBox.h"
 #include "shell/ShellRegistry.h"
 
@@ -256,6 +257,15 @@ bool CMainFrame::StartListener()
   const uint16_t port = LocalPortNumber(LocalPort::Listener);
   if (m_sockListener.Create(port))
     return true;
+  // The standard port lies below 1024, which an ordinary account may not
+  // bind: only a port the user chose is worth a box at every start.
+  if (!LocalPortIsSet(LocalPort::Listener)) {
+    WriteJournalLine(QStringLiteral("Messages of other programs on this computer are not received: port %1 "
+                                    "(setting %2) cannot be bound: %3")
+                         .arg(port)
+                         .arg(LocalPortKey(LocalPort::Listener), m_sockListener.ErrorText()));
+    return false;
+  }
   ShowMessage(QStringLiteral("Der Port %1 für Nachrichten anderer Programme dieses Rechners kann nicht geöffnet "
                              "werden:\n%2\n\nDas Programm läuft ohne diese Nachrichten weiter. Der Port wird "
                              "mit %3 in den Einstellungen festgelegt.")

@@ -12,7 +12,7 @@ CTermShell& TermShell()
 QString TermDataFolder()
 {
   const auto& folder = TermShell().dataFolder;
-  return folder ? folder() : DefaultDataFolder();
+  return folder ? folder() : DataFilesFolder();
 }
 
 int TermAccessRight(const QString& key)

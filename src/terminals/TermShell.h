@@ -13,7 +13,7 @@ struct CTermShell {
   bool serviceMode = false;    // "/TTSERVICE"
   bool debugMode = false;      // "/DEBUG"
 
-  // Empty: the platform's default data folder.
+  // The folder that holds "db/". Empty: the platform's DataFilesFolder().
   std::function<QString()> dataFolder;
   // The access digit of the logged-in user for a menu-point key. Empty:
   // GetAccessRight of the data layer.

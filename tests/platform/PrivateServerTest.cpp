@@ -87,10 +87,17 @@ protected:
 
 TEST_F(PrivateServerTest, ANewServerIsDurableAndClosedToOtherUsers)
 {
+  // The runtime folder goes at logout, while a background run may still
+  // use the server: the socket's folder must outlive it.
+  QTemporaryDir runtime("/tmp/qvrt.XXXXXX");
+  setenv("XDG_RUNTIME_DIR", qPrintable(runtime.path()), 1);
   CPrivateServer server(Folder());
   QString error;
-  ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+  const bool started = server.Start(&error);
+  unsetenv("XDG_RUNTIME_DIR");
+  ASSERT_TRUE(started) << error.toStdString();
   EXPECT_LT(server.Socket().toLocal8Bit().size(), 108);
+  EXPECT_TRUE(server.Socket().startsWith("/tmp/qvdb.")) << server.Socket().toStdString();
   for (const QString& folder : {DataFolder(), Folder(), Folder() + "/data", QFileInfo(server.Socket()).absolutePath()})
     EXPECT_TRUE(OwnerOnly(folder)) << folder.toStdString();
   {
@@ -217,4 +224,28 @@ TEST(PrivateServerFolders, AFolderOnAReadOnlyFileSystemFailsAtOnce)
   const QString error = QString::fromLocal8Bit(start.readAllStandardError()).trimmed();
   EXPECT_TRUE(error.contains("is not writable")) << error.toStdString();
   EXPECT_FALSE(error.contains('\n')) << error.toStdString();
+}
+
+TEST(PrivateServerFolders, StopEndsOnlyTheServerOfItsOwnFolder)
+{
+  // A mariadbd of another folder whose pid stands in this folder's pid file
+  // (a copied folder, or a pid used again).
+  QTemporaryDir top;
+  const QString stranger = top.filePath("mariadbd");
+  ASSERT_TRUE(QFile::copy("/bin/sleep", stranger));
+  QProcess other;
+  other.start(stranger, {"600"});
+  ASSERT_TRUE(other.waitForStarted());
+  const QString folder = top.filePath("mariadb");
+  ASSERT_TRUE(QDir().mkpath(folder));
+  QFile pidFile(folder + "/mysqld.pid");
+  ASSERT_TRUE(pidFile.open(QIODevice::WriteOnly));
+  pidFile.write(QByteArray::number(other.processId()) + "\n");
+  pidFile.close();
+
+  ASSERT_EQ(QProcess::execute("bash", {QStringLiteral(QV_SCRIPT_DIR "/dbserver.sh"), "stop", folder}), 0);
+  EXPECT_FALSE(other.waitForFinished(500));
+  EXPECT_EQ(other.state(), QProcess::Running);
+  other.kill();
+  other.waitForFinished();
 }

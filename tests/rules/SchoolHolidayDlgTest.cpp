@@ -112,6 +112,17 @@ TEST_F(SchoolHolidayDlgTest, BadDatesAreRefusedAndAFailedStoreKeepsThePeriods)
   }
   Type(dlg, 2, 1, QStringLiteral("09.09.24"));
 
+  // A name longer than the table's column is refused, not cut.
+  const QString longName = QStringLiteral("Sommerferien Baden-Württemberg 1");
+  ASSERT_GT(longName.size(), 30);
+  Type(dlg, 0, 1, longName);
+  script.Expect(IDOK, QStringLiteral("\"Ferien\" ist zu lang: höchstens 30 Zeichen"));
+  Button(dlg, IDOK)->click();
+  EXPECT_EQ(dlg.Grid().currentRow(), 1);
+  EXPECT_EQ(dlg.Grid().currentColumn(), 0);
+  EXPECT_EQ(Stored(), before);
+  Type(dlg, 0, 1, QStringLiteral("Sommer"));
+
   // A row the server refuses: nothing of the store remains, the old periods stay.
   Exec("CREATE TRIGGER schoolho_refuse BEFORE INSERT ON schoolho FOR EACH ROW "
        "IF NEW.name = 'boom' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF");

@@ -13,6 +13,7 @@
 #include "shell/ShellRegistry.h"
 
 #include "common/data/DbTable.h"
+#include "common/data/Globals.h"
 #include "common/data/TableColumns.h"
 #include "personnel/ChangeCommentDlg.h"
 #include "support/MessageScript.h"
@@ -90,7 +91,7 @@ protected:
     ShellRegistry().Clear();
     unsetenv("QUORVALIS_CONFIG_DIR");
     for (const char* table : {"bk202401", "bk202402", "jb202401", "jb202402", "ct202401", "CalcBDE", "DayProg",
-                              "McDef", "StaticID"})
+                              "McDef", "StaticID", "ChangeLog"})
       Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
     // A case may have dropped the definitions.
     if (CDbTable cntnames; !OpenOrCreateTable(cntnames, QStringLiteral("Cntnames")))
@@ -383,6 +384,58 @@ TEST_F(DayInfoBarTest, PersonWhoBooksJobsGetsJobRowsAndTheQueue)
   pane->ToolBar()->Action(ID_DAY_DELETE_BOOKING)->trigger();
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(Id ORDER BY Time) FROM jb202401"), "71,82");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM calcbde"), "2");
+}
+
+TEST_F(DayInfoBarTest, AMoveWritesItsBookingAndJobBookingWholeOrNotAtAll)
+{
+  Book("20240131", 1000, 0, "2");
+  CDbTable jobs;
+  ASSERT_TRUE(OpenOrCreateTable(jobs, QStringLiteral("jb202401")));
+  Exec("INSERT INTO jb202401 (PersId, Date, Time, Id) VALUES ('2', '20240131', 900, 31), ('2', '20240131', 1000, 31)");
+  ASSERT_TRUE(OpenOrCreateTable(jobs, QStringLiteral("jb202402")));
+  DayBookingState state;
+  state.day = "20240131";
+  state.person = "2";
+  state.count = 1;
+  state.bookings[0] = {0, 0, 0, 1000, "20240131"};
+  state.recNums[0] = Scalar("SELECT rec_num FROM bk202401").toInt();
+  const auto jobRows = [] {
+    return Scalar("SELECT GROUP_CONCAT(CONCAT(Date, ' ', Time) ORDER BY Date, Time) FROM "
+                  "(SELECT Date, Time FROM jb202401 UNION ALL SELECT Date, Time FROM jb202402) j");
+  };
+
+  // The server refuses the new job booking: nothing of the move remains.
+  Exec("CREATE TRIGGER jb_refuse BEFORE INSERT ON jb202402 FOR EACH ROW "
+       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+  EXPECT_EQ(StoreDayBooking(state, 0, 60, "20240201"), -1);
+  EXPECT_EQ(Stored("202401", "2"), "20240131 1000 0");
+  EXPECT_EQ(Stored("202402", "2"), "");
+  EXPECT_EQ(jobRows(), "20240131 900,20240131 1000");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM changelog"), "0");
+  Exec("DROP TRIGGER jb_refuse");
+
+  // Moved whole: the booking and its job booking at the old time.
+  EXPECT_EQ(StoreDayBooking(state, 0, 60, "20240201"), 0);
+  EXPECT_EQ(Stored("202401", "2"), "");
+  EXPECT_EQ(Stored("202402", "2"), "20240201 60 -1");
+  EXPECT_EQ(jobRows(), "20240131 900,20240201 60");
+  // A change of the booking in the change log.
+  EXPECT_EQ(Scalar("SELECT CONCAT_WS(' ', Type, PersId, DateFrom, TimeFrom) FROM changelog"), "11 2 20240201 60");
+}
+
+TEST_F(DayInfoBarTest, EveryStoreAndDeletionOfThePaneWritesItsChangeLogRow)
+{
+  g_strCurrentUser = "7";
+  Book("20240110", 450, 4);
+  CDayInfoBar* pane = ShowDay("1", "20240110");
+  Type(pane, 1, 3, "12:00");  // a new go
+  pane = ShowDay("1", "20240110");
+  pane->BookingList()->setCurrentCell(1, 3);
+  pane->ToolBar()->Action(ID_DAY_DELETE_BOOKING)->trigger();
+  g_strCurrentUser.clear();
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT_WS(' ', Type, PersId, DateFrom, TimeFrom, Fct, level1) "
+                   "ORDER BY rec_num SEPARATOR ', ') FROM changelog"),
+            "10 1 20240110 720 0 7, 12 1 20240110 720 0 7");
 }
 
 TEST_F(DayInfoBarTest, ChangeCommentOpensForThePanesDay)

@@ -14,9 +14,11 @@
 #include "common/data/TableColumns.h"
 #include "support/MessageScript.h"
 #include "support/TestDatabase.h"
+#include "platform/Journal.h"
 #include "platform/Profile.h"
 
 #include <QComboBox>
+#include <QFile>
 #include <QCoreApplication>
 #include <QDockWidget>
 #include <QMouseEvent>
@@ -382,4 +384,19 @@ TEST_F(ShellPanesTest, ListenerOnABusyPortIsReportedAndTheFrameRunsOn)
   neighbour.SendLine("newBookings");
   ASSERT_TRUE(lines.wait(2000));
   EXPECT_EQ(lines[0][0].toString(), "newBookings");
+}
+
+TEST_F(ShellPanesTest, TheStandardListenerPortRefusedIsJournalledWithoutABox)
+{
+  // The standard port is taken here, or closed to an ordinary account.
+  ApplicationProfile()->remove(LocalPortKey(LocalPort::Listener));
+  const uint16_t standard = LocalPortNumber(LocalPort::Listener);
+  QTcpServer busy;
+  busy.listen(QHostAddress::LocalHost, standard);
+  const auto frame = MakeFrame();
+  EXPECT_FALSE(frame->StartListener());  // a box would fail the test: none is scripted
+  QFile journal(JournalPath());
+  ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(QString::fromLatin1(journal.readAll())
+                  .contains(QStringLiteral("port %1 (setting %2) cannot be bound").arg(standard).arg(LocalPortKey(LocalPort::Listener))));
 }

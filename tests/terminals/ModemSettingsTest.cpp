@@ -1,3 +1,5 @@
+#include "platform/Folders.h"
+#include "platform/Profile.h"
 #include "terminals/ModemSettings.h"
 #include "terminals/TermShell.h"
 
@@ -129,6 +131,16 @@ TEST_F(ModemSettingsTest, TheDialStringJoinsPrefixCommandNumberAndSuffix)
     {"4711 Zentrale", "ATDT4711\r"}, {"4711", "ATDT4711\r"}, {" 0815 x", "ATDT 0815\r"}, {"", "ATDT\r"}};
   for (const auto& c : cases)
     EXPECT_EQ(settings.DialString(c.telephon), c.dial) << c.telephon;
+}
+
+TEST_F(ModemSettingsTest, TheDataFolderIsASettingWithTheProgramsDataFolderAsDefault)
+{
+  QTemporaryDir config;
+  setenv("QUORVALIS_CONFIG_DIR", qPrintable(config.path()), 1);
+  EXPECT_EQ(ModemSettingsPath(), DefaultDataFolder() + "/db/modem.set");
+  ApplicationProfile()->setValue("Folders/DataFiles", folder.path());
+  EXPECT_EQ(ModemSettingsPath(), folder.path() + "/db/modem.set");
+  unsetenv("QUORVALIS_CONFIG_DIR");
 }
 
 TEST_F(ModemSettingsTest, TheFileLiesInTheDbFolderOfTheDataFolder)

@@ -1,5 +1,6 @@
 #include "common/data/Database.h"
 
+#include "common/data/DatabaseStartup.h"
 #include "common/data/OdbcStatement.h"
 #include "platform/Journal.h"
 
@@ -43,23 +44,18 @@ bool HasKey(const QString& part, std::initializer_list<const char*> keys)
                      [&](const char* k) { return key.compare(QLatin1String(k), Qt::CaseInsensitive) == 0; });
 }
 
-// The connection string with DATABASE set to the given name.
-QString WithDatabase(const QString& connect, const QString& database)
+// The connection string with one setting replaced (keys: its names).
+QString WithSetting(const QString& connect, std::initializer_list<const char*> keys, const QString& value)
 {
   QStringList parts = ConnectionParts(connect);
-  parts.removeIf([](const QString& p) { return HasKey(p, {"DATABASE", "DB"}); });
-  parts << QStringLiteral("DATABASE=") + database;
+  parts.removeIf([&](const QString& p) { return HasKey(p, keys); });
+  parts << QString::fromLatin1(*keys.begin()) + QLatin1Char('=') + value;
   return parts.join(QLatin1Char(';'));
 }
 
-// A connection string fit for a message or the journal.
-QString WithoutPassword(const QString& connect)
+QString WithDatabase(const QString& connect, const QString& database)
 {
-  QStringList parts = ConnectionParts(connect);
-  for (QString& part : parts)
-    if (HasKey(part, {"PWD", "PASSWORD"}))
-      part = part.section(QLatin1Char('='), 0, 0) + QStringLiteral("=***");
-  return parts.join(QLatin1Char(';'));
+  return WithSetting(connect, {"DATABASE", "DB"}, database);
 }
 
 QString FirstWord(const QString& sql)
@@ -125,6 +121,12 @@ QString MissingTableName(const DbError& failure)
 {
   static const QRegularExpression named(QStringLiteral("Table '(?:[^'.]*\\.)?([^'.]+)' doesn't exist"));
   return named.match(failure.message).captured(1).toLower();
+}
+
+// The statement names a column that the table does not have.
+bool IsUnknownColumn(const DbError& failure)
+{
+  return failure.nativeCode == 1054 || failure.sqlState == QLatin1String("42S22");
 }
 
 DbError NotOpen()
@@ -199,7 +201,10 @@ bool CDatabase::Open(const QString& dataSource, QString* error)
 {
   const std::lock_guard guard(m_lock);
   Close();
-  m_strConnection = dataSource.contains(QLatin1Char('=')) ? dataSource : QStringLiteral("DSN=") + dataSource;
+  // The program sends and reads UTF-8: a data source's other character set
+  // would store "Müller" double-encoded.
+  m_strConnection = WithSetting(dataSource.contains(QLatin1Char('=')) ? dataSource : QStringLiteral("DSN=") + dataSource,
+                                {"CHARSET"}, QStringLiteral("utf8mb4"));
   QString failure;
   if (Connect(&failure))
     return true;
@@ -262,6 +267,16 @@ bool CDatabase::PrepareSession(QString* error)
       || names.rows[0][0].value_or(QString()) != QLatin1String("1")) {
     *error = QStringLiteral("The database server must run with lower_case_table_names=1; "
                             "the program spells table names in mixed case.");
+    return false;
+  }
+  // The connection string asks for utf8mb4 (the driver refuses SET NAMES);
+  // a session in another character set would store texts double-encoded.
+  Snapshot charset;
+  if (!RunOnce(QStringLiteral("SELECT @@character_set_client, @@character_set_results"), {}, &charset, failure)
+      || charset.rows.empty() || charset.rows[0][0].value_or(QString()) != QLatin1String("utf8mb4")
+      || charset.rows[0][1].value_or(QString()) != QLatin1String("utf8mb4")) {
+    *error = QStringLiteral("The database session does not use the character set utf8mb4 that the program sends "
+                            "and reads; set CHARSET=utf8mb4 for the data source.");
     return false;
   }
   return true;
@@ -462,8 +477,10 @@ bool CDatabase::RunOnce(const QString& sql, const SqlParams& params, Snapshot* r
     failure = stmt.Error();
     if (result)
       *result = Snapshot{};
-    if (failure.nativeCode == kTableExists)
-      ForgetCatalog(); // another connection made it: a missing table kept here is there now
+    // Another connection made a table this one kept as missing, or altered
+    // a table it knew: its columns are read again at the next description.
+    if (failure.nativeCode == kTableExists || IsUnknownColumn(failure))
+      ForgetCatalog();
     // Another connection may have dropped a table this one knew: the one
     // the message names is forgotten, without a name all of them.
     if (failure.IsMissingTable()) {
@@ -631,4 +648,13 @@ bool IsPlainInteger(const QString& value)
     if (!value[i].isDigit() || value[i].unicode() > 127)
       return false;
   return true;
+}
+
+QString WithoutPassword(const QString& connect)
+{
+  QStringList parts = ConnectionParts(connect);
+  for (QString& part : parts)
+    if (HasKey(part, {"PWD", "PASSWORD"}))
+      part = part.section(QLatin1Char('='), 0, 0) + QStringLiteral("=***");
+  return parts.join(QLatin1Char(';'));
 }

@@ -6,14 +6,12 @@
 
 #include <QDir>
 #include <QFile>
-#include <QRegularExpression>
 #include <QTextStream>
 #include <cstdio>
 #include <sql.h>
 #include <sqlext.h>
 
 QString g_strDataSource = QStringLiteral("quorvalis");
-QString g_strDataFolder;
 
 namespace {
 // The data folder holds personnel data: a new one is its owner's only.
@@ -23,14 +21,6 @@ void MakeOwnerOnlyFolder(const QString& folder)
     return;
   QDir().mkpath(folder);
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
-}
-
-// A connection string may carry a password; messages show it masked.
-QString WithoutPassword(const QString& connection)
-{
-  static const QRegularExpression password(QStringLiteral("((?:PWD|PASSWORD)\\s*=)[^;]*"),
-                                           QRegularExpression::CaseInsensitiveOption);
-  return QString(connection).replace(password, QStringLiteral("\\1***"));
 }
 
 bool OpenNamed(const QString& source, const QString& origin, QString* error)
@@ -129,8 +119,6 @@ bool CStartupDatabase::OpenChosen(QString* error)
       return false;
     }
     g_strDataSource = *line;
-    // The line is also the prefix of the data folder.
-    g_strDataFolder = *line + QStringLiteral("db/");
     return OpenNamed(g_strDataSource, iniPath, error);
   }
   if (DataSourceDefined(g_strDataSource))
@@ -140,9 +128,6 @@ bool CStartupDatabase::OpenChosen(QString* error)
 
 bool CStartupDatabase::OpenPrivate(QString* error)
 {
-  // Without a configuration the folder "db/" lies in the data folder, not in
-  // whatever folder the program was started from.
-  g_strDataFolder = DefaultDataFolder() + QStringLiteral("/db/");
   m_pServer = std::make_unique<CPrivateServer>(DefaultDataFolder() + QStringLiteral("/mariadb"));
   if (!m_pServer->Start(error)) {
     m_pServer->Stop(); // stops a server that came up but could not be prepared

@@ -13,7 +13,10 @@
 #include <optional>
 
 extern QString g_strDataSource;
-extern QString g_strDataFolder;
+
+// A data-source name or connection string fit for a message or the journal:
+// every password replaced by "***".
+QString WithoutPassword(const QString& connect);
 
 // The line after the first line containing "[SQLDB]", or nothing when the
 // file or the line is missing. A file that exists but cannot be read, or that

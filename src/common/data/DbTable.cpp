@@ -111,6 +111,33 @@ void CDbTable::Close()
   m_nPos = -1;
 }
 
+namespace {
+// Lower-cases the statement's words and names; its string literals ('...'
+// and "...", with backslash escapes) keep what the user wrote.
+QString LowerOutsideLiterals(const QString& sql)
+{
+  QString out;
+  out.reserve(sql.size());
+  QChar quote;
+  for (qsizetype i = 0; i < sql.size(); ++i) {
+    const QChar c = sql[i];
+    if (quote.isNull()) {
+      if (c == QLatin1Char('\'') || c == QLatin1Char('"'))
+        quote = c;
+      out += c.toLower();
+      continue;
+    }
+    out += c;
+    if (c == QLatin1Char('\\') && i + 1 < sql.size())
+      out += sql[++i];
+    else if (c == quote)
+      quote = QChar(); // a doubled quote closes and opens again
+  }
+  return out;
+}
+} // namespace
+
+// lower: the statement lower-cased, except its string literals.
 bool CDbTable::Query(const QString& sql, bool lower)
 {
   m_strLastSeek.clear();
@@ -122,7 +149,7 @@ bool CDbTable::Query(const QString& sql, bool lower)
   if (statement.isEmpty())
     statement = QStringLiteral("select * from ") + m_strTable + QStringLiteral(" ORDER BY ") + FirstKeyColumn(m_strIndexExpr);
   if (lower)
-    statement = statement.toLower();
+    statement = LowerOutsideLiterals(statement);
   m_strLastSql = statement;
   if (!m_pDatabase->Query(statement, *m_pResult, &m_lastError)) {
     m_bQueryRan = false;

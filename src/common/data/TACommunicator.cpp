@@ -33,6 +33,8 @@ PortSetting Setting(LocalPort port)
 
 QString LocalPortKey(LocalPort port) { return QString::fromLatin1(Setting(port).key); }
 
+bool LocalPortIsSet(LocalPort port) { return ApplicationProfile()->contains(LocalPortKey(port)); }
+
 uint16_t LocalPortNumber(LocalPort port)
 {
   const PortSetting setting = Setting(port);

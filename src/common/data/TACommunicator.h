@@ -22,6 +22,8 @@ enum class LocalPort {
 uint16_t LocalPortNumber(LocalPort port);
 // The profile key of the port ("LocalPorts/Listener" ...).
 QString LocalPortKey(LocalPort port);
+// Whether the profile sets the port (else the standard number applies).
+bool LocalPortIsSet(LocalPort port);
 
 class COXTACommunicator : public QObject {
   Q_OBJECT

@@ -1,6 +1,7 @@
 #include "common/gui/MasterDataDlg.h"
 
 #include "common/data/AccessRights.h"
+#include "common/data/ColumnFit.h"
 #include "common/data/LangText.h"
 #include "common/format/StoredColor.h"
 #include "common/gui/ColorButton.h"
@@ -10,9 +11,13 @@
 #include "platform/MessageBox.h"
 
 #include <QCheckBox>
+#include <QFormLayout>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QLabel>
 #include <QVBoxLayout>
+#include <algorithm>
 
 namespace {
 // Restores a flag when a scope ends.
@@ -34,6 +39,45 @@ private:
 };
 
 QString CodeText(const QString& text) { return CMaskEdit::StripPlaceholders(text).trimmed(); }
+
+// The label in front of the control in the layout that holds it: in the
+// grid row's column before, in a form's label column, or the item before
+// in a row; null when there is none.
+QLabel* LabelInFront(QLayout* layout, QWidget* control)
+{
+  if (!layout)
+    return nullptr;
+  if (const int index = layout->indexOf(control); index >= 0) {
+    if (auto* form = qobject_cast<QFormLayout*>(layout))
+      return qobject_cast<QLabel*>(form->labelForField(control));
+    QLayoutItem* before = nullptr;
+    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
+      int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
+      grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
+      before = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
+    } else if (index > 0) {
+      before = layout->itemAt(index - 1);
+    }
+    return before ? qobject_cast<QLabel*>(before->widget()) : nullptr;
+  }
+  for (int i = 0; i < layout->count(); ++i)
+    if (QLabel* label = LabelInFront(layout->itemAt(i)->layout(), control))
+      return label;
+  return nullptr;
+}
+
+// How a message names the control's field: its label as the user reads it,
+// else the column.
+QString FieldCaption(QWidget* control, const QString& column)
+{
+  const QLabel* label = control && control->parentWidget() ? LabelInFront(control->parentWidget()->layout(), control)
+                                                            : nullptr;
+  QString caption = label ? label->text() : QString();
+  caption.remove(QLatin1Char('&'));
+  while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QLatin1Char(' ')))
+    caption.chop(1);
+  return caption.isEmpty() ? column : caption;
+}
 } // namespace
 
 bool RefuseBlankName(QLineEdit& name)
@@ -102,7 +146,6 @@ void CMasterDataDlg::OnInitDialog()
   FlagScope filling(m_bFilling);
   m_store.Open();
   ApplyTexts();
-  LimitTextFields();
   m_list.SetColCount(m_setup.colorId ? 3 : 2);
   m_list.verticalHeader()->hide();
   m_list.setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -136,14 +179,6 @@ void CMasterDataDlg::ApplyTexts()
 }
 
 // A text field takes at most what its column holds, so the server never cuts it.
-void CMasterDataDlg::LimitTextFields()
-{
-  for (const MasterField& field : m_fields)
-    if (auto* edit = qobject_cast<QLineEdit*>(GetDlgItem(field.id)); edit && field.kind == FieldKind::Text)
-      if (const int width = m_store.TextWidth(QString::fromLatin1(field.column)); width > 0)
-        edit->setMaxLength(width);
-}
-
 void CMasterDataDlg::ArrangeButtons()
 {
   GiveCommonSize({&m_btnAdd, &m_btnDelete, &m_btnOk, &m_btnCancel});
@@ -379,6 +414,8 @@ int CMasterDataDlg::SaveRecord()
     return kSaveRefused;
   FieldValues values = FieldValuesOfForm();
   CollectValues(values);
+  if (RefuseUnfitValue(values))
+    return kSaveRefused;
   const int recNo = m_setup.keepRowOnNewCode && !m_bNewRecord ? m_nLoadedRecNo : -1;
   const SaveResult result = WriteRecord(code, values, recNo);
   if (result == kSaveRefused) {
@@ -388,6 +425,28 @@ int CMasterDataDlg::SaveRecord()
   m_bNewRecord = false;
   m_nLoadedRecNo = m_store.FindRecNo(code);
   return result;
+}
+
+bool CMasterDataDlg::RefuseUnfitValue(const FieldValues& values)
+{
+  for (const auto& [column, value] : values) {
+    const auto field = std::find_if(m_fields.begin(), m_fields.end(), [&column = column](const MasterField& f) {
+      return column.compare(QLatin1String(f.column), Qt::CaseInsensitive) == 0;
+    });
+    const bool isName = column.compare(m_store.Def().nameColumn, Qt::CaseInsensitive) == 0;
+    QWidget* control = field != m_fields.end() ? GetDlgItem(field->id) : (isName ? GetDlgItem(m_setup.nameId) : nullptr);
+    // A number field's value is its text: a number past the integers reads as 0.
+    const bool number = field != m_fields.end() && field->kind == FieldKind::Number;
+    const QString text = number ? static_cast<CNumberEdit*>(control)->GetText() : value.toString();
+    const QString refusal = ColumnRefusal(m_store.Def().table, column, text, FieldCaption(control, column));
+    if (refusal.isEmpty())
+      continue;
+    ShowMessage(refusal, MB_OK | MB_ICONSTOP);
+    if (control)
+      control->setFocus();
+    return true;
+  }
+  return false;
 }
 
 void CMasterDataDlg::OnOK()

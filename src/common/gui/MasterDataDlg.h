@@ -32,7 +32,7 @@ enum : int {
 
 // How the base reads and writes a plain field of the form.
 enum class FieldKind {
-  Text,    // a line edit; at most the column's catalog width
+  Text,    // a line edit; a text longer than its column is refused on saving
   Mask,    // a mask edit (digits or short codes)
   Number,  // a number edit
   Check,   // a check box: "T" / "F"
@@ -160,12 +160,14 @@ private:
   int FormCode() const;
   int FormColor() const;
   void ApplyTexts();
-  void LimitTextFields();
   void ArrangeButtons();
   void ClearFields();
   void LoadFields(const MasterRecord& record);
   FieldValues FieldValuesOfForm() const;
   bool RefuseCode(int code);
+  // A value longer or larger than its column holds (as the table's
+  // description says) is refused with a message naming its field.
+  bool RefuseUnfitValue(const FieldValues& values);
   void ShowListRow(int row, const MasterListRow& values);
   void SelectRow(int row);
   int RowOfCode(int code) const;

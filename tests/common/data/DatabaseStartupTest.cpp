@@ -1,4 +1,5 @@
 #include "common/data/DatabaseStartup.h"
+#include "platform/Folders.h"
 #include "platform/Journal.h"
 #include "support/TestDatabase.h"
 
@@ -77,7 +78,8 @@ TEST_F(DatabaseStartupTest, ConfiguredDatabaseIsOpened)
     EXPECT_FALSE(startup.UsesPrivateServer());
     EXPECT_EQ(Scalar("SELECT DATABASE()"), DatabaseName());
     EXPECT_EQ(Scalar("SELECT @@SESSION.sql_mode"), "");
-    EXPECT_EQ(g_strDataFolder, TestConnectionString(DatabaseName()) + "db/");
+    // The files beside the database stay in the data folder, whatever names the database.
+    EXPECT_EQ(DataFilesFolder(), m_data.path());
   }
   EXPECT_TRUE(theDatabase.IsOpen()); // a shared database stays open until the end
 }
@@ -92,7 +94,7 @@ TEST_F(DatabaseStartupTest, WithoutConfigurationThePrivateServerRunsAndStops)
     ASSERT_TRUE(startup.Open(&error)) << error.toStdString();
     EXPECT_TRUE(startup.UsesPrivateServer());
     EXPECT_EQ(g_strDataSource, "quorvalis");
-    EXPECT_EQ(g_strDataFolder, m_data.path() + "/db/");
+    EXPECT_EQ(DataFilesFolder(), m_data.path());
     EXPECT_EQ(Scalar("SELECT DATABASE()"), "quorvalis");
     EXPECT_EQ(Scalar("SELECT @@lower_case_table_names"), "1");
     EXPECT_EQ(Scalar("SELECT @@collation_server"), "latin1_german1_ci");

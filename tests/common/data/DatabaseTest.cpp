@@ -1,4 +1,5 @@
 #include "common/data/Database.h"
+#include "common/data/DatabaseStartup.h"
 #include "common/data/DbTable.h"
 #include "platform/Journal.h"
 #include "support/TestDatabase.h"
@@ -398,4 +399,64 @@ TEST_F(DatabaseTest, ADeadlockOrALockWaitTimeOutLosesTheTransactionAndTheUnitMay
     EXPECT_EQ(Scalar("SELECT SUM(i) FROM vals WHERE rec_num IN (1,2)"), "2");
   }
   Exec("SET SESSION innodb_lock_wait_timeout=50");
+}
+
+TEST_F(LostConnectionTest, TheSessionSpeaksUtf8WhateverTheSourceSaysAlsoAfterAReconnect)
+{
+  // A data source set to latin1 would store the program's UTF-8 double-encoded.
+  QString error;
+  ASSERT_TRUE(m_db.Open(WithKey(theDatabase.ConnectionString(), "CHARSET", "latin1"), &error)) << error.toStdString();
+  for (const bool reconnect : {false, true}) {
+    SCOPED_TRACE(reconnect ? "after a reconnect" : "at opening");
+    if (reconnect) {
+      Kill();
+      Snapshot result;
+      ASSERT_TRUE(m_db.Query("SELECT @@character_set_client", result));
+      EXPECT_EQ(result.rows[0][0], "utf8mb4");
+    }
+    Exec("DELETE FROM vals");
+    ASSERT_TRUE(m_db.Execute("INSERT INTO vals(s) VALUES ('Müller')"));
+    ASSERT_TRUE(m_db.Execute("INSERT INTO vals(s) VALUES (?)", {QStringLiteral("Jürgen")}));
+    // Stored as the latin1 column's own characters, read back as typed.
+    EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(HEX(CONVERT(s USING latin1)) ORDER BY rec_num) FROM vals"),
+              "4DFC6C6C6572,4AFC7267656E");
+    Snapshot result;
+    ASSERT_TRUE(m_db.Query("SELECT s FROM vals ORDER BY rec_num", result));
+    EXPECT_EQ(result.rows[0][0], QStringLiteral("Müller"));
+    EXPECT_EQ(result.rows[1][0], QStringLiteral("Jürgen"));
+  }
+}
+
+TEST_F(DatabaseTest, AnUnknownColumnMakesTheConnectionDescribeTheTableAgain)
+{
+  Exec("DROP TABLE IF EXISTS altered");
+  Exec("CREATE TABLE altered(a int, b int)");
+  QStringList columns;
+  ASSERT_TRUE(theDatabase.DescribeTable("altered", &columns));
+  EXPECT_EQ(columns, QStringList({"a", "b"}));
+
+  // Another workstation alters the table.
+  CDatabase other;
+  ASSERT_TRUE(other.Open(theDatabase.ConnectionString()));
+  ASSERT_TRUE(other.Execute("ALTER TABLE altered DROP COLUMN b, ADD COLUMN c varchar(3)"));
+  DbError error;
+  EXPECT_FALSE(theDatabase.Execute("UPDATE altered SET b = 1", &error));
+  EXPECT_EQ(error.nativeCode, 1054);
+  ASSERT_TRUE(theDatabase.DescribeTable("altered", &columns));
+  EXPECT_EQ(columns, QStringList({"a", "c"}));
+}
+
+TEST(ConnectionText, PasswordsAreMaskedWhereverTheyStand)
+{
+  const struct {
+    const char* connect;
+    const char* shown;
+  } cases[] = {
+    {"quorvalis", "quorvalis"},
+    {"DSN=x;UID=u;PWD=geheim", "DSN=x;UID=u;PWD=***"},
+    {"DSN=x;pwd = geheim;UID=u", "DSN=x;pwd =***;UID=u"},
+    {"DRIVER={MariaDB Unicode};PASSWORD={ge;heim};UID=u", "DRIVER={MariaDB Unicode};PASSWORD=***;UID=u"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(WithoutPassword(c.connect), c.shown) << c.connect;
 }

@@ -1,3 +1,4 @@
+#include "common/data/ColumnFit.h"
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
 #include "support/MessageScript.h"
@@ -110,7 +111,7 @@ TEST_F(DbTableTest, SeekFormsBuildTheirStatements)
   EXPECT_EQ(days.LastStatement(), "select * from ct200801 where cardnr=null order by cardnr,datum,correction");
 
   bookings.SeekKey("O\"Brien\\");
-  EXPECT_TRUE(bookings.LastStatement().contains("persid = \"o\\\"brien\\\\\""));
+  EXPECT_TRUE(bookings.LastStatement().contains("persid = \"O\\\"Brien\\\\\""));
 }
 
 TEST_F(DbTableTest, SeekSelectsMatchingRowsInRecordOrder)
@@ -435,4 +436,59 @@ TEST_F(DbTableTest, MonthTablesAreCreatedWithPersonAndDateKeys)
   EXPECT_TRUE(days.AppendRow({{"CardNr", "7"}, {"Datum", "20080201"}}));
   EXPECT_FALSE(days.AppendRow({{"CardNr", "7"}, {"Datum", "20080201"}}));
   EXPECT_EQ(days.LastError().nativeCode, 1062);
+}
+
+TEST_F(DbTableTest, ALowerCasedQueryKeepsItsStringLiterals)
+{
+  const struct {
+    const char* sql;
+    const char* first;
+  } cases[] = {
+    {"SELECT 'ABC' AS X", "ABC"},
+    {"SELECT \"Müller\" AS X", "Müller"},
+    {"SELECT 'O\\'Brien', 'x''Y'", "O'Brien"},
+  };
+  for (const auto& c : cases) {
+    CDbTable table;
+    ASSERT_TRUE(table.Query(c.sql, true)) << c.sql;
+    EXPECT_EQ(table.GetFieldValue(0), QString::fromUtf8(c.first)) << c.sql;
+  }
+  // Names and words outside the literals are lowered as before.
+  CDbTable table;
+  ASSERT_TRUE(table.Query("SELECT 'x''Y' AS Doubled", true));
+  EXPECT_EQ(table.GetFieldValue(0), "x'Y");
+  EXPECT_EQ(table.GetFieldName(0), "doubled");
+}
+
+TEST_F(DbTableTest, AValueItsColumnCannotHoldIsRefusedByTheTablesOwnWidths)
+{
+  // The table as the server describes it, not as the catalog wrote it.
+  Exec("ALTER TABLE bk200801 MODIFY name varchar(40)");
+  const struct {
+    const char* column;
+    QString value;
+    bool refused;
+  } cases[] = {
+    {"Name", QString(40, u'ä'), false},  // characters, not bytes
+    {"Name", QString(41, 'x'), true},
+    {"PersId", "1234567890", false},
+    {"PersId", "12345678901", true},
+    {"Time", "2147483647", false},
+    {"Time", "2147483648", true},
+    {"Time", "-2147483649", true},
+    {"Amount", "999999.99", false},
+    {"Amount", "-999999.99", false},
+    {"Amount", "1000000", true},
+    {"Amount", "kein", false},  // no number: its own check says so
+    {"Unknown", QString(99, 'x'), false},
+  };
+  for (const auto& c : cases) {
+    const QString refusal = ColumnRefusal("bk200801", c.column, c.value, "Feld");
+    EXPECT_EQ(!refusal.isEmpty(), c.refused) << c.column << " " << c.value.toStdString();
+    if (c.refused) {
+      EXPECT_TRUE(refusal.contains("\"Feld\"")) << refusal.toStdString();
+    }
+  }
+  EXPECT_TRUE(ColumnRefusal("bk200801", "Name", QString(41, 'x'), "Name").contains("höchstens 40 Zeichen"));
+  EXPECT_TRUE(ColumnRefusal("bk200801", "Amount", "1e9", "Betrag").contains("-999999.99 bis 999999.99"));
 }

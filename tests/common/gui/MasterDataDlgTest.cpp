@@ -60,8 +60,6 @@ TEST_F(MasterDataDlgTest, ListsInNumberOrderAndLoadsTheFirstRow)
   EXPECT_EQ(static_cast<CColorButton*>(dlg.GetDlgItem(IDC_EXMASTER_COLOR))->GetColor(), 255);
   EXPECT_FALSE(Button(dlg, IDOK)->isEnabled());
   EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Kostenstellen"));
-  // A text field takes no more than its column holds.
-  EXPECT_EQ(Edit(dlg, IDC_EXMASTER_NAME)->maxLength(), 32);
 
   // The number heading refills, the name heading sorts by name; each loads row 0.
   NotifyRecord heading;
@@ -74,6 +72,39 @@ TEST_F(MasterDataDlgTest, ListsInNumberOrderAndLoadsTheFirstRow)
   SendNotify(&dlg.List(), NM_GRID_HEADINGCLICKED, heading);
   EXPECT_EQ(ListCodes(dlg), QStringList({"4", "12", "30"}));
   EXPECT_EQ(Edit(dlg, IDC_EXMASTER_NAME)->text(), QStringLiteral("Lager"));
+}
+
+TEST_F(MasterDataDlgTest, AValueItsColumnCannotHoldIsRefusedWithItsFieldNotCut)
+{
+  AddCost(1, QStringLiteral("Halle"));
+  // The widths are the table's own: a wider column takes more.
+  Exec("ALTER TABLE cost MODIFY shortname varchar(12)");
+  CExampleMasterDlg dlg;
+  dlg.show();
+  const struct {
+    QString name;
+    QString shortName;
+    const char* field;  // named in the refusal; null: stored
+  } cases[] = {
+    {QString(33, u'ü'), "K", "\"Name\""},
+    {"Halle", QString(13, 'k'), "\"Kurzname\""},
+    {QString(32, u'ü'), QString(12, 'k'), nullptr},
+  };
+  for (const auto& c : cases) {
+    Edit(dlg, IDC_EXMASTER_NAME)->setText(c.name);
+    Edit(dlg, IDC_EXMASTER_SHORT)->setText(c.shortName);
+    {
+      MessageScript script;
+      if (c.field)
+        script.Expect(IDOK, QString::fromUtf8(c.field));
+      Button(dlg, IDOK)->click();
+    }
+    const QString stored = Scalar("SELECT CONCAT(name, '|', shortname) FROM cost WHERE code=1");
+    const QString typed = c.name + "|" + c.shortName;
+    EXPECT_EQ(stored == typed, c.field == nullptr) << stored.toStdString();
+    EXPECT_EQ(stored == QStringLiteral("Halle|K"), c.field != nullptr) << stored.toStdString();
+  }
+  Exec("ALTER TABLE cost MODIFY shortname varchar(10)");
 }
 
 TEST_F(MasterDataDlgTest, AddProposesTheNextNumberButNoneOnAnEmptyTable)

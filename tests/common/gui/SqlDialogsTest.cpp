@@ -67,7 +67,7 @@ TEST_F(SqlDialogsTest, CommandRefusesEmptyTextAndSeveralStatementsAndRunsOneAsTy
   RunSqlCommand(nullptr);
 }
 
-TEST_F(SqlDialogsTest, ListShowsOneSelectLowerCasedWithRecordNumbersAndSortsAscending)
+TEST_F(SqlDialogsTest, ListShowsOneSelectWithItsLiteralsAsTypedWithRecordNumbersAndSortsAscending)
 {
   MessageScript boxes;
   boxes.Expect(IDOK, "SELECT");
@@ -76,12 +76,12 @@ TEST_F(SqlDialogsTest, ListShowsOneSelectLowerCasedWithRecordNumbersAndSortsAsce
     Enter(dlg, "DELETE FROM sqltest");
     Enter(dlg, "SELECT rec_num, name FROM sqltest WHERE BINARY name = 'Alpha'");
   });
-  CSqlReportDlg empty;
-  empty.show();
-  // Lower-cased, 'Alpha' became 'alpha': no row, and one empty row shows.
-  EXPECT_EQ(empty.Grid().rowCount(), 1);
-  EXPECT_EQ(empty.Grid().GetCellText(-1, 0), "1");
-  EXPECT_EQ(empty.Grid().GetCellText(1, 0), "");
+  CSqlReportDlg found;
+  found.show();
+  // The statement is lower-cased, its literal is not: 'Alpha' finds its row.
+  EXPECT_EQ(found.Grid().rowCount(), 1);
+  EXPECT_EQ(found.Grid().GetCellText(-1, 0), "1");
+  EXPECT_EQ(found.Grid().GetCellText(1, 0), "Alpha");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM sqltest"), "3");
 
   modal.Expect<CSqlCommandDlg>([](CSqlCommandDlg& dlg) { Enter(dlg, "SELECT name, rec_num, code FROM sqltest ORDER BY name"); });
