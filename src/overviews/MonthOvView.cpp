@@ -174,7 +174,7 @@ void CMonthOvView::CreateGrid()
     const MonthLayoutColumn& column = m_columns[static_cast<size_t>(c)];
     if (c > 0 && (c == MCOL_DAYPLAN || column.code == kLayoutAbsenceName))
       m_pGrid->JoinCells(c - 1, -1, c, -1);  // the narrow colour column shares the next one's heading
-    m_pGrid->setColumnWidth(c, column.width);
+    m_pGrid->SetLayoutColumnWidth(c, column.width);
     m_pGrid->setColumnHidden(c, column.width == 0);
     m_pGrid->SetCellText(c, -1, column.heading);
   }
@@ -239,7 +239,8 @@ void CMonthOvView::OnSize(int width, int height)
   m_scrollSize = QSize(std::max(width, 600), height);
   for (int c = kColumnCount - 1; c >= 0; --c) {
     if (m_columns[static_cast<size_t>(c)].width != 0) {
-      m_pGrid->setColumnWidth(c, std::max(0, width - 610));
+      // The last shown column takes what the others leave.
+      m_pGrid->setColumnWidth(c, std::max(0, width - qRound(610 * m_pGrid->WidthScale())));
       break;
     }
   }

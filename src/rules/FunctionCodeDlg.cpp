@@ -301,6 +301,13 @@ bool CFunctionCodeDlg::CheckRecord()
     m_editShort.setFocus();
     return false;
   }
+  for (CTimeEdit* time : std::initializer_list<CTimeEdit*>{&m_editHours, &m_editTimeMax}) {
+    if (time->GetMinutes() < 0) {
+      ShowMessage(QStringLiteral("Fehlerhafte Eingabe !"), MB_OK | MB_ICONSTOP, QStringLiteral("Warnung"));
+      time->setFocus();
+      return false;
+    }
+  }
   return !RefuseBlankName(m_editName);
 }
 

@@ -35,7 +35,11 @@ MasterDataSetup Setup()
   setup.nameWidth = 200;
   setup.confirmDelete = false;     // a period plan goes without a question
   setup.deleteFormCode = true;
-  setup.refuseExistingCode = false; // a known number updates its plan
+  // A plan is changed where it was loaded (leaving the number field loads
+  // it); a new plan never takes the number of another.
+  setup.existingCodeMessage = QStringLiteral("Diese Nummer hat bereits ein anderer Periodenplan.\nBitte eine andere wählen.");
+  setup.codeMessageIcon = MB_ICONINFORMATION;
+  setup.codeMessageTitle = QStringLiteral("Fehler");
   setup.proposeNextCode = true;
   setup.headingClicks = true;
   setup.addLeavesOk = AddLeavesOk::Disabled;
@@ -282,11 +286,8 @@ void CPeriodPlanDlg::ClearRecord()
   SetShiftDp(0);
   BuildPlanChoices();
   FillDayGrid({});
-  // The "Kein Saldo" flags and the formulas stay as they were.
-  for (CSumRule& sum : m_sums) {
-    sum.threshold = 0;
-    sum.text.clear();
-  }
+  m_sums = {};
+  m_formulas = {};
 }
 
 void CPeriodPlanDlg::LoadRecord(const MasterRecord& row)

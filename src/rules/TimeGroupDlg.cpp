@@ -108,6 +108,16 @@ void FillChoice(QComboBox& combo, const QString& noneText, int none, std::vector
 }
 
 // The chosen code while its row still exists, else none.
+// A balance cap: its sign stands fixed in the mask, "+" for the upper and
+// "-" for the lower cap; a stored value of the other sign shows (and is
+// stored again) with its own sign.
+void ShowCap(CMaskedEdit& cap, int minutes, QChar usualSign)
+{
+  const QChar sign = minutes > 0 ? u'+' : (minutes < 0 ? u'-' : usualSign);
+  cap.SetMask(sign + QStringLiteral("AAA:AA"));
+  cap.SetInputText(FormatSignedMinutes(minutes));
+}
+
 int StoredCode(const QComboBox& combo, int none, const std::vector<MasterListRow>& rows)
 {
   const int code = ChosenCode(combo, none);
@@ -313,8 +323,7 @@ void CTimeGroupDlg::DeclareForm()
 void CTimeGroupDlg::OnInitForm()
 {
   m_editCode.m_nLength = 3;
-  m_editSaldoMax.SetMask(QStringLiteral("+AAA:AA"));
-  m_editSaldoMin.SetMask(QStringLiteral("-AAA:AA"));
+  ShowCaps(0, 0);
   m_comboCapping.clear();
   for (const char* entry : kCappingEntries)
     m_comboCapping.addItem(QString::fromUtf8(entry));
@@ -355,8 +364,9 @@ void CTimeGroupDlg::EnableCapping(bool enable)
 void CTimeGroupDlg::ClearRecord()
 {
   m_editEndCalc.clear();
-  m_editSaldoMax.SetInputText(QStringLiteral(" 000:00"));
-  m_editSaldoMin.SetInputText(QStringLiteral(" 000:00"));
+  ShowCaps(0, 0);
+  for (CMaskedEdit* cap : {&m_editSaldoMax, &m_editSaldoMin})
+    cap->SetInputText(QStringLiteral(" 000:00"));
   m_radioFlex.setChecked(true);
   m_comboCapping.setCurrentIndex(0);
   SelectCode(m_comboHolidayGroup, kNoPlan, kNoPlan);
@@ -374,8 +384,7 @@ void CTimeGroupDlg::LoadRecord(const MasterRecord& row)
 {
   m_editEndCalc.setText(row.Field(QStringLiteral("EndCalc")).trimmed());
   m_comboCapping.setCurrentIndex(EntryOfCalcType(row.FieldInt(QStringLiteral("CalcType"))));
-  m_editSaldoMax.SetInputText(FormatSignedMinutes(row.FieldInt(QStringLiteral("SaldoMax"))));
-  m_editSaldoMin.SetInputText(FormatSignedMinutes(row.FieldInt(QStringLiteral("SaldoMin"))));
+  ShowCaps(row.FieldInt(QStringLiteral("SaldoMax")), row.FieldInt(QStringLiteral("SaldoMin")));
   (row.FieldInt(QStringLiteral("Flex")) == 1 ? m_radioFlex : m_radioFixed).setChecked(true);
   for (int k = 0; k < 5; ++k)
     m_sums[k] = {row.Field(Numbered("Sum0", k)), row.FieldInt(Numbered("SumTime", k)), row.Field(Numbered("Check0", k))};
@@ -390,6 +399,12 @@ void CTimeGroupDlg::LoadRecord(const MasterRecord& row)
   SelectCode(m_comboHolidayGroup, row.FieldInt(QStringLiteral("HolGroup")), kNoPlan);
   FillSchoolHolidays();
   SelectCode(m_comboSchoolHoliday, row.FieldInt(QStringLiteral("SchoolHol")), kNoSchoolHoliday);
+}
+
+void CTimeGroupDlg::ShowCaps(int saldoMax, int saldoMin)
+{
+  ShowCap(m_editSaldoMax, saldoMax, u'+');
+  ShowCap(m_editSaldoMin, saldoMin, u'-');
 }
 
 bool CTimeGroupDlg::RefuseInput(QWidget* field)

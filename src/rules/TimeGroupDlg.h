@@ -117,6 +117,7 @@ private:
   // Enables the capping fields ("Flex") or disables them ("Fest").
   void EnableCapping(bool enable);
   bool RefuseInput(QWidget* field);
+  void ShowCaps(int saldoMax, int saldoMin);
 
   void OnPeriodPlans();
   void OnSchoolHolidays();

@@ -3,6 +3,7 @@
 #include "common/data/DatabasePreparation.h"
 #include "common/data/DbTable.h"
 #include "common/format/DateUtil.h"
+#include "platform/MessageBox.h"
 
 #include <QDate>
 #include <QHash>
@@ -23,37 +24,55 @@ struct ColumnWidth {
   int width;
 };
 
-// "CHANGE `name` `name` CHAR( width )" for each fixed column, except where
-// the column is wider already.
-QStringList FixedChanges(std::initializer_list<ColumnWidth> columns, const QHash<QString, int>& widths)
-{
-  QStringList changes;
-  for (const ColumnWidth& column : columns)
-    if (widths.value(QLatin1String(column.name)) <= column.width)
-      changes << QStringLiteral("CHANGE `%1` `%1` CHAR( %2 )").arg(QLatin1String(column.name)).arg(column.width);
-  return changes;
-}
+// The column changes of a table, and how many of them widen a column.
+struct ColumnChanges {
+  QStringList clauses;
+  int widened = 0;
 
-// "CHANGE `stem n` `stem n` CHAR(width)" for n = 1 .. count, likewise.
-QStringList NumberedChanges(const char* stem, int count, int width, const QHash<QString, int>& widths)
-{
-  QStringList changes;
-  for (int n = 1; n <= count; ++n) {
-    const QString name = QLatin1String(stem) + QString::number(n);
-    if (widths.value(name) <= width)
-      changes << QStringLiteral("CHANGE `%1` `%1` CHAR(%2)").arg(name).arg(width);
+  // "CHANGE `name` `name` CHAR( width )" (spaces as given), except where
+  // the column is wider already.
+  void Add(const QString& name, int width, const char* format, const QHash<QString, int>& widths)
+  {
+    const int current = widths.value(name);
+    if (current > width)
+      return;
+    clauses << QString::fromLatin1(format).arg(name).arg(width);
+    widened += widths.contains(name) && current < width;
   }
-  return changes;
-}
+  void AddFixed(std::initializer_list<ColumnWidth> columns, const QHash<QString, int>& widths)
+  {
+    for (const ColumnWidth& column : columns)
+      Add(QLatin1String(column.name), column.width, "CHANGE `%1` `%1` CHAR( %2 )", widths);
+  }
+  // stem 1 .. stem count.
+  void AddNumbered(const char* stem, int count, int width, const QHash<QString, int>& widths)
+  {
+    for (int n = 1; n <= count; ++n)
+      Add(QLatin1String(stem) + QString::number(n), width, "CHANGE `%1` `%1` CHAR(%2)", widths);
+  }
+};
 
 // The first statement of phases 1 and 2: the fixed columns, then counts,
-// times and hard values.
-QString ColumnStatement(const QString& month, std::initializer_list<ColumnWidth> fixed, int countWidth)
+// times and hard values; the widened columns count once it succeeded.
+bool ChangeDayColumns(CDbTable& sql, const QString& month, std::initializer_list<ColumnWidth> fixed, int countWidth,
+                      DatabaseCheckReport& report)
 {
   const QHash<QString, int> widths = ColumnWidths(QStringLiteral("ct") + month);
-  const QStringList changes = FixedChanges(fixed, widths) + NumberedChanges("count", 40, countWidth, widths)
-                              + NumberedChanges("time", 40, 6, widths) + NumberedChanges("hard", 20, 6, widths);
-  return QStringLiteral("ALTER TABLE `ct%1` ").arg(month) + changes.join(QLatin1Char(','));
+  ColumnChanges changes;
+  changes.AddFixed(fixed, widths);
+  changes.AddNumbered("count", 40, countWidth, widths);
+  changes.AddNumbered("time", 40, 6, widths);
+  changes.AddNumbered("hard", 20, 6, widths);
+  if (!sql.ExecuteSql(QStringLiteral("ALTER TABLE `ct%1` ").arg(month) + changes.clauses.join(QLatin1Char(','))))
+    return false;
+  report.columnsWidened += changes.widened;
+  return true;
+}
+
+// Adds a column an older table lacks (the statement fails where it exists).
+void AddColumn(CDbTable& sql, const QString& statement, DatabaseCheckReport& report)
+{
+  report.columnsAdded += sql.ExecuteSql(statement) ? 1 : 0;
 }
 
 // Drops and adds the month table's search index and rebuilds the table;
@@ -68,57 +87,65 @@ bool RebuildIndex(CDbTable& sql, const QString& table, const QString& columns)
   return added;
 }
 
-void DayTablesBackwards(CDbTable& sql, QString date)
+void DayTablesBackwards(CDbTable& sql, QString date, DatabaseCheckReport& report)
 {
   bool more = true;
   while (more) {
     const QString month = Month(date);
-    sql.ExecuteSql(ColumnStatement(month, {{"cardnr", 9}, {"datum", 8}, {"cost", 7}, {"project", 10}, {"mcex", 15}}, 6));
+    ChangeDayColumns(sql, month, {{"cardnr", 9}, {"datum", 8}, {"cost", 7}, {"project", 10}, {"mcex", 15}}, 6, report);
     const bool added = RebuildIndex(sql, QStringLiteral("ct") + month, QStringLiteral("`cardnr`,`datum`"));
+    if (added)
+      report.dayTables.insert(QStringLiteral("ct") + month);
     date = LastDayOfPreviousMonth(date);
     more = added && date > kFloor;
   }
 }
 
-void DayTablesForwards(CDbTable& sql, QString date)
+void DayTablesForwards(CDbTable& sql, QString date, DatabaseCheckReport& report)
 {
   for (;;) {
     const QString month = Month(date);
-    if (!sql.ExecuteSql(ColumnStatement(month, {{"cardnr", 9}, {"datum", 8}}, 4)))
+    if (!ChangeDayColumns(sql, month, {{"cardnr", 9}, {"datum", 8}}, 4, report))
       return;
     const bool added = RebuildIndex(sql, QStringLiteral("ct") + month, QStringLiteral("`cardnr`,`datum`"));
+    if (added)
+      report.dayTables.insert(QStringLiteral("ct") + month);
     QString columns;
     for (int n = 41; n <= 50; ++n)
       columns += QStringLiteral("%1ADD `time%2` CHAR( 5 )").arg(n == 41 ? QString() : QStringLiteral(",")).arg(n);
-    sql.ExecuteSql(QStringLiteral("ALTER TABLE `ct%1` ").arg(month) + columns);
+    if (sql.ExecuteSql(QStringLiteral("ALTER TABLE `ct%1` ").arg(month) + columns))
+      report.columnsAdded += 10;
     date = FirstDayOfNextMonth(date);
     if (!added)
       return;
   }
 }
 
-void BookingTablesBackwards(CDbTable& sql, QString date)
+void BookingTablesBackwards(CDbTable& sql, QString date, DatabaseCheckReport& report)
 {
   bool more = true;
   while (more) {
     const QString month = Month(date);
     const QString bk = QStringLiteral("ALTER TABLE `bk%1` ").arg(month);
     const QString ct = QStringLiteral("ALTER TABLE `ct%1` ").arg(month);
-    sql.ExecuteSql(bk + QStringLiteral("ADD `sec` INT( 11 )"));
-    sql.ExecuteSql(bk + QStringLiteral("ADD `project` char( 10 )"));
-    sql.ExecuteSql(bk + QStringLiteral("ADD `cost` char( 7 )"));
-    sql.ExecuteSql(ct + QStringLiteral("ADD `project` char( 10 )"));
-    sql.ExecuteSql(ct + QStringLiteral("ADD `cost` char( 7 )"));
-    const QStringList changes = FixedChanges({{"date", 8}, {"persid", 9}}, ColumnWidths(QStringLiteral("bk") + month));
-    if (!changes.isEmpty())
-      sql.ExecuteSql(bk + changes.join(QLatin1Char(',')));
+    AddColumn(sql, bk + QStringLiteral("ADD `sec` INT( 11 )"), report);
+    AddColumn(sql, bk + QStringLiteral("ADD `project` char( 10 )"), report);
+    AddColumn(sql, bk + QStringLiteral("ADD `cost` char( 7 )"), report);
+    AddColumn(sql, ct + QStringLiteral("ADD `project` char( 10 )"), report);
+    AddColumn(sql, ct + QStringLiteral("ADD `cost` char( 7 )"), report);
+    ColumnChanges changes;
+    changes.AddFixed({{"date", 8}, {"persid", 9}}, ColumnWidths(QStringLiteral("bk") + month));
+    if (!changes.clauses.isEmpty() && sql.ExecuteSql(bk + changes.clauses.join(QLatin1Char(','))))
+      report.columnsWidened += changes.widened;
     const bool added = RebuildIndex(sql, QStringLiteral("bk") + month, QStringLiteral("`persid`,`date`"));
+    if (added)
+      report.bookingTables.insert(QStringLiteral("bk") + month);
     date = LastDayOfPreviousMonth(date);
     more = added && date > kFloor;
   }
 }
 
-void MasterTables(CDbTable& sql)
+void MasterTables(CDbTable& sql, DatabaseCheckReport& report)
 {
   static const char* const statements[] = {
     "ALTER TABLE `dayprog` ADD INDEX `searchstring` (`code`)",
@@ -128,16 +155,38 @@ void MasterTables(CDbTable& sql)
     "ALTER TABLE `countcorr` ADD INDEX `searchstring` (`cardnr`,`datum`,`correction`)",
   };
   for (const char* statement : statements)
-    sql.ExecuteSql(QString::fromLatin1(statement));
+    report.masterIndexes += sql.ExecuteSql(QString::fromLatin1(statement)) ? 1 : 0;
 }
 } // namespace
 
-void RunDatabaseCheck(const QString& today)
+DatabaseCheckReport RunDatabaseCheck(const QString& today)
 {
   CDbTable sql;
+  DatabaseCheckReport report;
   const QString twoYearsAhead = QString::number(today.left(4).toInt() + 2) + today.mid(4);
-  DayTablesBackwards(sql, twoYearsAhead);
-  DayTablesForwards(sql, today);
-  BookingTablesBackwards(sql, today);
-  MasterTables(sql);
+  DayTablesBackwards(sql, twoYearsAhead, report);
+  DayTablesForwards(sql, today, report);
+  BookingTablesBackwards(sql, today, report);
+  MasterTables(sql, report);
+  return report;
+}
+
+QString DatabaseCheckSummary(const DatabaseCheckReport& report)
+{
+  return QStringLiteral("Die Überprüfung der Datenbank ist beendet.\n\n"
+                        "Geprüfte Tabellen der Tageswerte: %1\n"
+                        "Geprüfte Buchungstabellen: %2\n"
+                        "Verbreiterte Spalten: %3\n"
+                        "Ergänzte Spalten: %4\n"
+                        "Neu indizierte Stammtabellen: %5")
+    .arg(report.dayTables.size())
+    .arg(report.bookingTables.size())
+    .arg(report.columnsWidened)
+    .arg(report.columnsAdded)
+    .arg(report.masterIndexes);
+}
+
+void CheckDatabaseAndReport(const QString& today)
+{
+  ShowMessage(DatabaseCheckSummary(RunDatabaseCheck(today)), MB_OK | MB_ICONINFORMATION, QStringLiteral("Überprüfung"));
 }

@@ -221,7 +221,7 @@ void CDayInfoBar::resizeEvent(QResizeEvent* event)
 int CDayInfoBar::StoreBookingEdit(int column, int row)
 {
   const QTableWidgetItem* cell = m_pBookings->item(row, column);
-  const int minutes = ParseMinutes(cell ? cell->text() : QString());
+  const int minutes = ParseClockMinutes(cell ? cell->text() : QString());
   if (minutes < 0) {
     ShowMessage(QStringLiteral("Fehlerhafte Eingabe!"));
     return -1;
@@ -264,7 +264,7 @@ void CDayInfoBar::OnDeleteBooking()
   DeletedBooking deleted;
   if (!DeleteDayBooking(m_state, BookingIndex(current->column(), current->row()), deleted))
     return;
-  RecalculateDay(m_state.day, deleted.person, deleted.extend);
+  RecalculateAndNotify(deleted.person, deleted.extend);
   update();
   raise();
 }
@@ -282,5 +282,13 @@ void CDayInfoBar::OnTimer(int id)
   if (id != ID_DAY_RECALC_TIMER)
     return;
   m_timer.stop();
-  RecalculateDay(m_state.day, m_state.person, false);
+  RecalculateAndNotify(m_state.person, false);
+}
+
+// The open month overview shows the recalculated day at once.
+void CDayInfoBar::RecalculateAndNotify(const QString& person, bool extend)
+{
+  RecalculateDay(m_state.day, person, extend);
+  if (IMainFrame* frame = TheMainFrame())
+    frame->SendRefresh(REFRESH_MONTH_OVERVIEW, true);
 }

@@ -55,6 +55,7 @@ private:
   void FillBookings();
   void AddAccountRow(const QString& label, const QString& value);
   void RecalcLayout();
+  void RecalculateAndNotify(const QString& person, bool extend);
 
   CDayGridCtrl* m_pGeneral;
   CDayGridCtrl* m_pAccounts;

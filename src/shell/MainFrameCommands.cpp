@@ -41,7 +41,7 @@ void CMainFrame::InitHandlers()
     {32810, [this] { NotifyPersonChanged(); }},
     {32860, [this] { OnToggleSqlErrors(); }},
     {32784, [this] { RunSqlCommand(this); }},
-    {32843, [] { RunDatabaseCheck(GetToday()); }},
+    {32843, [] { CheckDatabaseAndReport(GetToday()); }},
     {ID_PANE_TOOLBOX, [this] { OnToolBoxLink(false); }},
     {65532, [this] { OnPrevMonthOverview(); }},
     {32780, [this] { OnWorkTimeOverview(); }},

@@ -15,10 +15,12 @@
 #include "shell/DocTemplate.h"
 #include "shell/ShellRegistry.h"
 #include "support/MessageScript.h"
+#include "support/Shot.h"
 #include "support/TestDatabase.h"
 #include "support/TestRights.h"
 
 #include <QApplication>
+#include <QHeaderView>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
@@ -335,7 +337,30 @@ TEST_F(MonthOvViewTest, NarrowWindowLeavesTheLastColumnEmpty)
   view.OnSize(0, 0);  // a zero size keeps the last one
   EXPECT_EQ(view.ScrollSize(), QSize(600, 300));
   view.OnSize(900, 300);
-  EXPECT_EQ(view.Grid()->columnWidth(MCOL_ABSENCE_NAME), 290);
+  EXPECT_EQ(view.Grid()->columnWidth(MCOL_ABSENCE_NAME), 900 - qRound(610 * view.Grid()->WidthScale()));
+}
+
+TEST_F(MonthOvViewTest, EveryColumnHasItsLayoutWidthScaledByOneFactorAndTheTextsFit)
+{
+  m_frame.day = "20240301";
+  CMonthOvView view;
+  view.resize(900, 400);
+  view.OnSize(900, 400);
+  const CGridBase* grid = view.Grid();
+  const double scale = grid->WidthScale();
+  EXPECT_GT(scale, 1.0) << "the grid's font is wider than the layouts' dialog font";
+  // The narrow ones too: the gap after the date, "!" and the colour column
+  // before the absence name.
+  for (int c = 0; c < MCOL_ABSENCE_NAME; ++c) {
+    const int width = view.LayoutColumns()[size_t(c)].width;
+    EXPECT_EQ(grid->columnWidth(c), qRound(width * scale)) << c;
+  }
+  const QFontMetrics metrics(grid->font());
+  const QFontMetrics headings(grid->horizontalHeader()->font());
+  EXPECT_LT(metrics.horizontalAdvance(QStringLiteral("Mo")), grid->columnWidth(1));
+  EXPECT_LT(headings.horizontalAdvance(QStringLiteral("Beginn")), grid->columnWidth(4));
+  EXPECT_LT(metrics.horizontalAdvance(QStringLiteral("-99:59")), grid->columnWidth(11));
+  SaveShot(view, QStringLiteral("month-overview"));
 }
 
 TEST_F(MonthOvViewTest, TemplateOpensOneMaximisedRegisteredView)

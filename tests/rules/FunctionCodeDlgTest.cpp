@@ -193,16 +193,22 @@ TEST_F(FunctionCodeDlgTest, EachRefusalWithItsMessage)
     const char* message;
     unsigned icon;
     const char* title;
+    int timeField;  // gets timeText (0: none)
+    const char* timeText;
   } cases[] = {
-    {"", "X", "Neu", "Der eingegebenene Funktionscode ist ungültig. ", MB_ICONSTOP, ""},
-    {"0", "X", "Neu", "Der eingegebenene Funktionscode ist ungültig. ", MB_ICONSTOP, ""},
-    {"4", "X", "Neu", "Der Funktionscode exisitert bereits. \nBitte einen anderen wählen ?", MB_ICONSTOP, ""},
-    {"6", "", "Neu", "Kurzbezeichner hinzufügen.", MB_ICONSTOP, ""},
-    {"6", "X", "   ", "Bitte einen Bezeichner eingeben.", MB_ICONINFORMATION, "Fehler"},
+    {"", "X", "Neu", "Der eingegebenene Funktionscode ist ungültig. ", MB_ICONSTOP, "", 0, ""},
+    {"0", "X", "Neu", "Der eingegebenene Funktionscode ist ungültig. ", MB_ICONSTOP, "", 0, ""},
+    {"4", "X", "Neu", "Der Funktionscode exisitert bereits. \nBitte einen anderen wählen ?", MB_ICONSTOP, "", 0, ""},
+    {"6", "", "Neu", "Kurzbezeichner hinzufügen.", MB_ICONSTOP, "", 0, ""},
+    {"6", "X", "   ", "Bitte einen Bezeichner eingeben.", MB_ICONINFORMATION, "Fehler", 0, ""},
+    {"6", "X", "Neu", "Fehlerhafte Eingabe !", MB_ICONSTOP, "Warnung", IDC_FC_HOURS, "x1"},
+    {"6", "X", "Neu", "Fehlerhafte Eingabe !", MB_ICONSTOP, "Warnung", IDC_FC_TIME_MAX, "25:00"},
   };
   for (const auto& c : cases) {
     NewCode(dlg, 0, QString::fromLatin1(c.shortName), QString::fromLatin1(c.name));
     Edit(dlg, IDC_FC_CODE)->setText(QString::fromLatin1(c.code));
+    if (c.timeField)
+      Edit(dlg, c.timeField)->setText(QString::fromLatin1(c.timeText));
     script.Expect(IDOK, QString::fromUtf8(c.message));
     Button(dlg, IDOK)->click();
     ASSERT_FALSE(script.Shown().empty());

@@ -5,6 +5,7 @@
 
 #include "calc/PlanData.h"
 #include "calc/PlanWriter.h"
+#include "common/gui/MaskEdit.h"
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
@@ -25,6 +26,7 @@
 #include <QFocusEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 const QString kNoPlan = QStringLiteral("kein Programm gefunden        ");
@@ -272,6 +274,52 @@ TEST_F(PeriodPlanDlgTest, CopyGivesASecondPlanWithTheSameDaysSumsAndFormulas)
   for (const char* column : {"week0", "week1", "nrdays", "startdate", "sum01", "sumtime1", "formel1", "shift_dp"})
     EXPECT_EQ(Column(4, column), Column(3, column)) << column;
   EXPECT_EQ(Column(3, "name"), "Zyklus 3");
+}
+
+TEST_F(PeriodPlanDlgTest, AddStartsWithoutTheShownPlansSumsAndFormulas)
+{
+  PeriodPlanRow plan = Cycle(3, "20261201", {1});
+  plan.sums[1] = {"8    9    0    0    100  ", "1", 480};
+  plan.formulas = {{"Rest", "SO", "T1=T2"}};
+  WritePeriodPlan(plan);
+  const auto enterAndSave = [](const QString& code) {
+    CPeriodPlanDlg dlg;
+    dlg.show();
+    Enter(dlg, code, QStringLiteral("Neu"), 1, QStringLiteral("01.12.26"));
+    Choose(dlg, 0, QStringLiteral("Früh"));
+    Button(dlg, IDOK)->click();
+  };
+  const char* const columns[] = {"sum01", "sumtime1", "formel1"};
+  QStringList shown;
+  for (const char* column : columns)
+    shown << Column(3, column);
+  enterAndSave(QStringLiteral("4"));  // plan 3 was shown first
+  Exec(QStringLiteral("DELETE FROM cyclus WHERE code=3"));
+  enterAndSave(QStringLiteral("5"));  // nothing was shown
+  for (int c = 0; c < int(std::size(columns)); ++c) {
+    EXPECT_EQ(Column(4, columns[c]), Column(5, columns[c])) << columns[c];
+    EXPECT_NE(Column(4, columns[c]), shown[c]) << columns[c];
+  }
+}
+
+TEST_F(PeriodPlanDlgTest, TypingReplacesTheProposedNumberAndAnotherPlansNumberIsRefused)
+{
+  WritePeriodPlan(Cycle(1, "20261201", {1}));
+  CPeriodPlanDlg dlg;
+  dlg.show();
+  Button(dlg, IDC_PP_ADD)->click();
+  QLineEdit* code = Edit(dlg, IDC_PP_CODE);
+  EXPECT_EQ(CMaskEdit::StripPlaceholders(code->text()), QStringLiteral("2"));
+  QTest::keyClick(code, '1');
+  EXPECT_EQ(CMaskEdit::StripPlaceholders(code->text()), QStringLiteral("1"));
+  Edit(dlg, IDC_PP_NAME)->setText(QStringLiteral("Neu"));
+  Type(dlg, IDC_PP_LENGTH, QStringLiteral("1"));
+  Type(dlg, IDC_PP_START, QStringLiteral("01.12.26"));
+  MessageScript script;
+  script.Expect(IDOK, QStringLiteral("Diese Nummer hat bereits ein anderer Periodenplan."));
+  Button(dlg, IDOK)->click();
+  EXPECT_EQ(dlg.focusWidget(), code);
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(name) FROM cyclus"), QStringLiteral("Zyklus 1"));
 }
 
 TEST_F(PeriodPlanDlgTest, DeleteRemovesThePlanWithoutAQuestion)

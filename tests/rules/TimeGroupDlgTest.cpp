@@ -240,6 +240,37 @@ TEST_F(TimeGroupDlgTest, ANewGroupStoresNoneForEveryEmptyChoice)
     EXPECT_EQ(Column(5, column), QString::fromLatin1(value)) << column;
 }
 
+TEST_F(TimeGroupDlgTest, CapsOfEitherSignAreStoredBackWithTheirOwnSign)
+{
+  const struct {
+    int max;
+    int min;
+    const char* shownMax;
+    const char* shownMin;
+  } cases[] = {
+    {630, -300, "+ 10:30", "-  5:00"},
+    {-60, 90, "-  1:00", "+  1:30"},
+    {0, 0, "+  0:00", "-  0:00"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.shownMin);
+    WriteTimeGroup(Group(1));
+    Exec(QStringLiteral("UPDATE departm SET saldomax=%1, saldomin=%2").arg(c.max).arg(c.min));
+    {
+      CTimeGroupDlg dlg;
+      dlg.show();
+      EXPECT_EQ(Cap(dlg, IDC_TG_SALDO_MAX), QString::fromLatin1(c.shownMax));
+      EXPECT_EQ(Cap(dlg, IDC_TG_SALDO_MIN), QString::fromLatin1(c.shownMin));
+      Type(dlg, IDC_TG_NAME, QStringLiteral("Geändert"));
+      Button(dlg, IDOK)->click();
+    }
+    EXPECT_EQ(Column(1, "name"), QStringLiteral("Geändert"));
+    EXPECT_EQ(Column(1, "saldomax"), QString::number(c.max));
+    EXPECT_EQ(Column(1, "saldomin"), QString::number(c.min));
+    Exec(QStringLiteral("DELETE FROM departm"));
+  }
+}
+
 TEST_F(TimeGroupDlgTest, WrongInputIsRefusedWithTheFocusOnItsField)
 {
   CTimeGroupDlg dlg;

@@ -1,11 +1,12 @@
 // The database check against the test server: an older month table gains
 // its columns and search index without losing a row, wider counts are never
-// cut, and a second run changes nothing.
+// cut, the run says what it did, and a second run changes nothing.
 
 #include "common/data/Database.h"
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
 #include "shell/DatabaseCheck.h"
+#include "support/MessageScript.h"
 #include "support/TestDatabase.h"
 
 namespace {
@@ -45,9 +46,15 @@ TEST_F(DatabaseCheckTest, AnOlderMonthTableIsRepairedWithoutLosingDataAndASecond
   Exec("ALTER TABLE ct202612 MODIFY count1 VARCHAR(6)");
   Exec("INSERT INTO ct202612 (cardnr, datum, count1, count2, time1) VALUES ('4711', '20261201', '123456', '12', '480')");
   Exec("INSERT INTO bk202612 (persid, date) VALUES ('4711', '20261201')");
+  Exec("ALTER TABLE bk202612 MODIFY persid CHAR(5)");
   const QString untouched = CreateStatement("ct202611");
 
-  RunDatabaseCheck("20261214");
+  const DatabaseCheckReport first = RunDatabaseCheck("20261214");
+  EXPECT_EQ(first.dayTables, (QSet<QString>{"ct202612", "ct202812"}));
+  EXPECT_EQ(first.bookingTables, QSet<QString>{"bk202612"});
+  EXPECT_GT(first.columnsWidened, 1);  // persid, and the day tables' narrower columns
+  EXPECT_EQ(first.columnsAdded, 10);   // time41 .. time50
+  EXPECT_EQ(first.masterIndexes, 1);   // dayprog; the other master tables do not exist
 
   EXPECT_EQ(IndexColumns("ct202612"), "cardnr,datum");
   EXPECT_EQ(IndexColumns("bk202612"), "persid,date");
@@ -65,7 +72,12 @@ TEST_F(DatabaseCheckTest, AnOlderMonthTableIsRepairedWithoutLosingDataAndASecond
 
   const QString dayResults = CreateStatement("ct202612");
   const QString bookings = CreateStatement("bk202612");
-  RunDatabaseCheck("20261214");
+  MessageScript messages;
+  messages.Expect(IDOK, "Die Überprüfung der Datenbank ist beendet.\n\nGeprüfte Tabellen der Tageswerte: 2\n"
+                        "Geprüfte Buchungstabellen: 1\nVerbreiterte Spalten: 0\nErgänzte Spalten: 0\n"
+                        "Neu indizierte Stammtabellen: 0");
+  CheckDatabaseAndReport("20261214");
+  EXPECT_EQ(messages.Shown().size(), 1u);
   EXPECT_EQ(CreateStatement("ct202612"), dayResults);
   EXPECT_EQ(CreateStatement("bk202612"), bookings);
 }

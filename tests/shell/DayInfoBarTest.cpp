@@ -18,6 +18,7 @@
 #include "personnel/ChangeCommentDlg.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
+#include "support/Shot.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -54,6 +55,17 @@ QStringList Rows(const CDayGridCtrl* list)
   }
   return rows;
 }
+
+// Stands for the open month overview: counts the reload notices it gets.
+class CountingOverview : public QWidget, public CNotifyReceiver {
+public:
+  int reloads = 0;
+  int OnNotify(int code, NotifyRecord&) override
+  {
+    reloads += code == NM_REFRESH_VIEWS;
+    return 1;
+  }
+};
 
 bool Editable(const CDayGridCtrl* list, int row, int column)
 {
@@ -236,6 +248,39 @@ TEST_F(DayInfoBarTest, TypedTimesAreStoredAndRecalculatedOnceAfterTheLastEdit)
   EXPECT_EQ(m_recalculations[0].day, "20240110");
   EXPECT_EQ(m_recalculations[0].person, "1");
   EXPECT_FALSE(m_recalculations[0].extend);
+}
+
+TEST_F(DayInfoBarTest, TextsThatAreNoClockTimeOfTheDayAreRefusedAndStoreNothing)
+{
+  ASSERT_TRUE(OpenOrCreateTable(*std::make_unique<CDbTable>(), QStringLiteral("bk202401")));
+  CDayInfoBar* pane = ShowDay("1", "20240110");
+  for (const char* text : {"x1", "0745", "24:00", "7:5", "1:75", "-0:30", "8h"}) {
+    SCOPED_TRACE(text);
+    pane->ToolBar()->Action(ID_DAY_NEW_BOOKING)->trigger();
+    MessageScript messages;
+    messages.Expect(IDOK, "Fehlerhafte Eingabe!");
+    Type(pane, 1, 0, text);
+    EXPECT_EQ(Stored("202401"), QString());
+    EXPECT_FALSE(pane->RecalcPending());
+  }
+  Type(pane, 1, 0, " 7:45");
+  EXPECT_EQ(Stored("202401"), "20240110 465 -1");
+}
+
+TEST_F(DayInfoBarTest, RecalculatedEditReloadsTheOpenMonthOverview)
+{
+  Book("20240110", 450);
+  CDayInfoBar* pane = ShowDay("1", "20240110");
+  CountingOverview month;
+  m_frame->SetMonthOverviewView(&month);
+  Type(pane, 1, 3, "16:00");
+  EXPECT_EQ(month.reloads, 0) << "not before the recalculation";
+  for (int wait = 0; wait < 100 && m_recalculations.empty(); ++wait)
+    QTest::qWait(20);
+  ASSERT_EQ(m_recalculations.size(), 1u);
+  EXPECT_EQ(month.reloads, 1);
+  m_frame->SetMonthOverviewView(nullptr);
+  SaveShot(*m_frame, QStringLiteral("day-pane"));
 }
 
 TEST_F(DayInfoBarTest, NewRowTakesTheNextBookingIndex)

@@ -133,7 +133,13 @@ QString DateEditTextToDate(const QString& text, bool longForm)
 {
   if (text.contains(u'_') || text.size() < 5)
     return {};
-  return ComposeDate(longForm ? FourDigitYear(text.right(2)) : QStringLiteral("2000"), text);
+  if (!longForm)
+    return ComposeDate(QStringLiteral("2000"), text);
+  // A year of two digits or of four; any other length is no date.
+  const QString year = text.mid(6);
+  if (year.size() == 4)
+    return ComposeDate(year, text);
+  return year.size() == 2 ? ComposeDate(FourDigitYear(year), text) : QString();
 }
 
 // In the short form the "year" read from the last two places is the

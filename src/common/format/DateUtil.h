@@ -18,8 +18,9 @@ QString DisplayToDate(const QString& text);
 // four digits); a blank mask gives the display form.
 QString FormatDateMask(const QString& date, const QString& mask);
 
-// What the date edit holds (DD.MM.YY, or DD.MM. in the short form, whose
-// year is 2000) as a stored date; empty while incomplete or impossible.
+// What the date edit holds (DD.MM.YY or DD.MM.YYYY, or DD.MM. in the short
+// form, whose year is 2000) as a stored date; empty while incomplete or
+// impossible.
 QString DateEditTextToDate(const QString& text, bool longForm);
 // The date edit's day steps on its own text; two-digit years wrap 99 <-> 00.
 QString IncrementDisplayDay(const QString& text, bool longForm);

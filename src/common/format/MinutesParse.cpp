@@ -4,14 +4,29 @@
 #include "common/format/NumberFormat.h"
 #include "common/format/TextUtil.h"
 
+#include <QRegularExpression>
 #include <QStringView>
 #include <cstdlib>
 
 namespace {
+// The edits' layout: up to two hour places, the separator and two minute
+// places, each place a digit, a blank or a placeholder. Anything else
+// (letters, a missing separator) is no time, not 0:00.
+bool HasClockShape(const QString& text)
+{
+  static const QRegularExpression shape(QStringLiteral("^[ _0-9]{0,2}[:,][ _0-9]{2}$"));
+  return shape.match(text).hasMatch();
+}
+
 // Hours in places 0-1 up to maxHours, minutes in the last two places:
-// 0..59, or hundredths without a range test in decimal mode.
+// 0..59, or hundredths without a range test in decimal mode. An empty
+// field reads as 0.
 int ReadClockText(const QString& text, int maxHours, bool decimal)
 {
+  if (text.trimmed().isEmpty())
+    return 0;
+  if (!HasClockShape(text))
+    return -1;
   const int hours = LeadingInt(QStringView(text).left(2));
   if (hours < 0 || hours > maxHours)
     return -1;
@@ -59,6 +74,19 @@ int ParseMinutes(const QString& text, int* pError)
   if (!IsMinuteOfHour(minutes))
     return fail();
   return hours < 0 || text.contains(u'-') ? hours * 60 - minutes : hours * 60 + minutes;
+}
+
+int ParseClockMinutes(const QString& text)
+{
+  static const QRegularExpression clock(QStringLiteral("^\\s*(\\d{1,2})(?::(\\d{2}))?\\s*$"));
+  const QRegularExpressionMatch match = clock.match(text);
+  if (!match.hasMatch())
+    return -1;
+  const int hours = match.captured(1).toInt();
+  const int minutes = match.captured(2).toInt();
+  if (hours > 23 || !IsMinuteOfHour(minutes))
+    return -1;
+  return hours * 60 + minutes;
 }
 
 int ParseAccountTime(const QString& text)

@@ -10,6 +10,9 @@ int ParseSignedMinutes(const QString& text);
 // "H:MM" or whole hours "H"; "-" anywhere makes it negative ("-0:30").
 // A placeholder or bad minutes give -1 and set *pError to -1, else 0.
 int ParseMinutes(const QString& text, int* pError = nullptr);
+// A clock time of the day typed as "H:MM", "HH:MM" or whole hours "H":
+// minutes 0..1439, else -1 (letters, "0745", hours past 23).
+int ParseClockMinutes(const QString& text);
 // The account edit: "[-]H..H:MM", or hundredths when g_nDecimalHours is 1.
 int ParseAccountTime(const QString& text);
 

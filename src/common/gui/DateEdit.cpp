@@ -4,6 +4,10 @@
 
 #include <QKeyEvent>
 
+namespace {
+constexpr int kFourDigitYearLength = 10;  // DD.MM.YYYY
+} // namespace
+
 CDateEdit::CDateEdit(QWidget* parent)
     : CKitEdit(parent)
 {
@@ -11,7 +15,7 @@ CDateEdit::CDateEdit(QWidget* parent)
 
 FixedLayout CDateEdit::Layout() const
 {
-  return {m_nLength, {2, 5}, u'.'};
+  return {IsLongForm() ? kFourDigitYearLength : m_nLength, {2, 5}, u'.'};
 }
 
 QString CDateEdit::GetDate() const
@@ -41,6 +45,11 @@ int CDateEdit::GetWeekday(QString* pName) const
   return GetWeekdayName(GetDate(), pName);
 }
 
+int CDateEdit::ClickPlace(int place) const
+{
+  return PlaceForClick(text(), place, m_nLength);
+}
+
 void CDateEdit::OnKeyDown(QKeyEvent* event)
 {
   m_nCursor = CursorAfterKeyDown(Layout(), SelectionStart(), event->key());
@@ -56,7 +65,7 @@ void CDateEdit::OnChar(QChar ch, QKeyEvent*)
     edited = IsLongForm() ? QStringLiteral("__.__.__") : QStringLiteral("__.__");
   if (ch == u'\b' && m_nCursor != 0)
     m_nCursor = RemoveDigitBefore(layout, edited, m_nCursor);
-  else if (IsAsciiDigit(ch) && m_nCursor < m_nLength)
+  else if (IsAsciiDigit(ch) && m_nCursor < layout.length)
     m_nCursor = TypeDigit(layout, edited, m_nCursor, ch);
   else if (edited == text())
     return;

@@ -1,7 +1,8 @@
 #pragma once
-// An edit for a date typed as DD.MM.YY (length 8) or only day and month,
-// DD.MM. (length 6). Digits overwrite the places, the dots are written as
-// the cursor reaches them, free places show "_".
+// An edit for a date typed as DD.MM.YY or DD.MM.YYYY (length 8) or only day
+// and month, DD.MM. (length 6). Digits overwrite the places, the dots are
+// written as the cursor reaches them, free places show "_". A year typed
+// with four digits is kept whole, never cut to two.
 
 #include "common/gui/EditTyping.h"
 #include "common/gui/KitEdit.h"
@@ -11,7 +12,8 @@ class CDateEdit : public CKitEdit {
 public:
   explicit CDateEdit(QWidget* parent = nullptr);
 
-  // 8 for DD.MM.YY; 6, the short form, shows day and month only.
+  // 8 for DD.MM.YY (typing takes DD.MM.YYYY too); 6, the short form, shows
+  // day and month only.
   int m_nLength = 6;
 
   // The stored date (YYYYMMDD) of the text; empty while incomplete or
@@ -27,6 +29,7 @@ public:
 protected:
   void OnKeyDown(QKeyEvent* event) override;
   void OnChar(QChar ch, QKeyEvent* event) override;
+  int ClickPlace(int place) const override;
 
 private:
   bool IsLongForm() const { return m_nLength > 6; }

@@ -37,6 +37,14 @@ int CursorAfterKeyDown(const FixedLayout& layout, int selectionStart, int qtKey)
   return cursor;
 }
 
+int PlaceForClick(const QString& text, int place, int length)
+{
+  const int free = int(text.indexOf(u'_'));
+  if (free >= 0 && place > free)
+    return free;
+  return place >= length ? 0 : place;
+}
+
 void WritePlace(QString& text, int place, QChar ch)
 {
   if (text.size() <= place)

@@ -44,6 +44,11 @@ inline bool IsAsciiDigit(QChar ch)
   return ch >= u'0' && ch <= u'9';
 }
 
+// Where a click on place puts the cursor of a layout of length places that
+// shows free places as "_": behind the first free place it goes there, and
+// at the end of a full text to the start, so typing always finds a place.
+int PlaceForClick(const QString& text, int place, int length);
+
 // Writes ch at place, filling a short text up with "_".
 void WritePlace(QString& text, int place, QChar ch);
 

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
+#include <QFontMetricsF>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -330,6 +331,19 @@ CGridBase::CGridBase(QWidget* parent)
     if (m_bMenuEnabled)
       ShowMenu(horizontalHeader()->logicalIndexAt(pos), -1, TOP_HEADING, horizontalHeader()->mapToGlobal(pos));
   });
+}
+
+double CGridBase::WidthScale() const
+{
+  constexpr double kLayoutCharWidth = 6.0;
+  static const QString alphabet = QStringLiteral("ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz");
+  return QFontMetricsF(font()).horizontalAdvance(alphabet) / alphabet.size() / kLayoutCharWidth;
+}
+
+void CGridBase::SetLayoutColumnWidth(int col, int layoutWidth)
+{
+  horizontalHeader()->setMinimumSectionSize(1);
+  setColumnWidth(col, qRound(layoutWidth * WidthScale()));
 }
 
 void CGridBase::SetColCount(int count)
@@ -971,6 +985,8 @@ void CGridBase::SetFixedColumns(int count)
 void CGridBase::PlaceFixedView()
 {
   m_pFixedView->setVisible(m_nFixedCols > 0);
+  // Narrow columns as narrow as underneath.
+  m_pFixedView->horizontalHeader()->setMinimumSectionSize(horizontalHeader()->minimumSectionSize());
   int width = 0;
   for (int col = 0; col < columnCount(); ++col) {
     const bool fixed = col < m_nFixedCols && !isColumnHidden(col);

@@ -95,6 +95,14 @@ public:
   // does not have the focus).
   bool IsRowGreyed(int row) const;
 
+  // The layouts' pixel widths assume a dialog font of 6 pixels average
+  // character width; this grid's font scales all of them by one factor, so
+  // the proportions hold and the texts fit.
+  double WidthScale() const;
+  // A column of a layout width times WidthScale (0 stays 0); a narrow
+  // column keeps its width below the heading's usual minimum.
+  void SetLayoutColumnWidth(int col, int layoutWidth);
+
   // The first count columns stay in place when the grid scrolls sideways
   // (a second view over the same cells lies over them); 0 none.
   void SetFixedColumns(int count);

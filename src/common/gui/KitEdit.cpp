@@ -1,6 +1,7 @@
 #include "common/gui/KitEdit.h"
 
 #include <QKeyEvent>
+#include <QMouseEvent>
 
 namespace {
 bool IsDialogKey(const QKeyEvent* event)
@@ -38,6 +39,13 @@ void CKitEdit::keyPressEvent(QKeyEvent* event)
   const QChar ch = TypedChar(event);
   if (!ch.isNull())
     OnChar(ch, event);
+}
+
+void CKitEdit::mousePressEvent(QMouseEvent* event)
+{
+  QLineEdit::mousePressEvent(event);
+  if (event->button() == Qt::LeftButton && !hasSelectedText())
+    setCursorPosition(ClickPlace(cursorPosition()));
 }
 
 void CKitEdit::OnKeyDown(QKeyEvent* event)

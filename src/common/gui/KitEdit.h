@@ -15,6 +15,11 @@ public:
 
 protected:
   void keyPressEvent(QKeyEvent* event) override;
+  void mousePressEvent(QMouseEvent* event) override;
+
+  // Where a click that lands on place puts the cursor; the fixed-layout
+  // edits move a click behind their free places onto the first free one.
+  virtual int ClickPlace(int place) const { return place; }
 
   // The defaults do what a plain edit does: moving, selecting and Delete
   // on key-down; inserting, Backspace and the clipboard keys as characters.

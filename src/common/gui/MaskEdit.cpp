@@ -40,12 +40,18 @@ void CMaskEdit::OnChar(QChar ch, QKeyEvent*)
 {
   int cursor = SelectionStart();
   QString edited = text();
+  // Typing over a selection (a proposed number) replaces all of it.
+  const bool replacesSelection = hasSelectedText() && (ch == u'\b' || (ch.unicode() >= 32 && ch.unicode() <= 126));
+  if (replacesSelection) {
+    edited.remove(cursor, int(selectedText().size()));
+    edited = edited.leftJustified(m_nLength, u'_');
+  }
   if (ch.unicode() >= 32 && ch.unicode() <= 126) {
     if (cursor >= m_nLength)
       return;
     WritePlace(edited, cursor++, ch);
   } else if (ch == u'\b') {
-    if (cursor > 0)
+    if (cursor > 0 && !replacesSelection)
       edited[--cursor] = u'_';
   } else {
     return;
@@ -67,6 +73,11 @@ void CMaskEdit::focusOutEvent(QFocusEvent* event)
 {
   CKitEdit::focusOutEvent(event);
   setText(StripPlaceholders(text()));
+}
+
+int CMaskEdit::ClickPlace(int place) const
+{
+  return PlaceForClick(text(), place, m_nLength);
 }
 
 CDigitEdit::CDigitEdit(QWidget* parent)

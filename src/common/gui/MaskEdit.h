@@ -26,6 +26,7 @@ protected:
   void OnChar(QChar ch, QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
+  int ClickPlace(int place) const override;
 };
 
 // A mask edit that takes digits (and the characters : ; < = > ? @).

@@ -57,6 +57,17 @@ void CMaskedEdit::SetInputText(const QString& text)
   ShowText(shown, NextInputPlace(0));
 }
 
+int CMaskedEdit::ClickPlace(int place) const
+{
+  if (NextInputPlace(place) < m_strMask.size())
+    return place;
+  const QString shown = text();
+  for (int input = NextInputPlace(0); input < m_strMask.size(); input = NextInputPlace(input + 1))
+    if (input >= shown.size() || shown[input] == kEmptyPlace)
+      return input;
+  return NextInputPlace(0);
+}
+
 void CMaskedEdit::OnKeyDown(QKeyEvent* event)
 {
   if (event->key() != Qt::Key_Delete) {

@@ -28,6 +28,8 @@ public:
 protected:
   void OnKeyDown(QKeyEvent* event) override;
   void OnChar(QChar ch, QKeyEvent* event) override;
+  // A click behind the last input place goes to the first empty one.
+  int ClickPlace(int place) const override;
 
 private:
   QString EmptyText() const;

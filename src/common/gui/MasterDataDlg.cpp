@@ -360,8 +360,12 @@ void CMasterDataDlg::OnAdd()
     FlagScope filling(m_bFilling);
     SetDlgItemText(m_setup.codeId, QString::number(next));
   }
-  if (QWidget* code = GetDlgItem(m_setup.codeId); code && m_setup.addFocusesCode)
+  if (QWidget* code = GetDlgItem(m_setup.codeId); code && m_setup.addFocusesCode) {
     code->setFocus();
+    // Typing replaces the proposed number instead of writing into it.
+    if (auto* edit = qobject_cast<QLineEdit*>(code))
+      edit->selectAll();
+  }
   if (m_setup.addLeavesOk == AddLeavesOk::Enabled)
     MarkChanged();
   else if (m_setup.addLeavesOk == AddLeavesOk::Disabled)

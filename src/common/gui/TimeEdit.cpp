@@ -56,7 +56,9 @@ void CTimeEdit::focusOutEvent(QFocusEvent* event)
 
 void CTimeEdit::OnKillFocusReflect()
 {
-  if (GetMinutes() < 0)
+  // Only the untouched pattern goes: a wrong time stays for the dialog's
+  // check to refuse, instead of turning into an empty 0:00.
+  if (text() == Layout().emptyPattern)
     clear();
 }
 

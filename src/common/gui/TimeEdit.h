@@ -30,7 +30,8 @@ protected:
   TimeLayout Layout() const override;
   bool SendsKeyNotice() const override { return true; }
   void focusOutEvent(QFocusEvent* event) override;
-  // A field left holding no valid value is emptied.
+  // A field left holding only the empty pattern is emptied; a wrong time
+  // stays as typed.
   virtual void OnKillFocusReflect();
 };
 

@@ -30,6 +30,11 @@ void CTimeLayoutEdit::OnChar(QChar ch, QKeyEvent*)
     ShowText(edited, m_nCursor);
 }
 
+int CTimeLayoutEdit::ClickPlace(int place) const
+{
+  return PlaceForClick(text(), place, Layout().places.length);
+}
+
 void CTimeLayoutEdit::focusInEvent(QFocusEvent* event)
 {
   CKitEdit::focusInEvent(event);

@@ -21,6 +21,7 @@ protected:
   void OnKeyDown(QKeyEvent* event) override;
   void OnChar(QChar ch, QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
+  int ClickPlace(int place) const override;
 
 private:
   int m_nCursor = 0;  // taken from the selection start at every key

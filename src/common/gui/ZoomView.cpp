@@ -158,6 +158,13 @@ bool CZoomView::PrintTo(QPrinter& printer)
     return false;
   const qreal scaleX = DotsPerHundredth(printer, false);
   const qreal scaleY = DotsPerHundredth(printer, true);
+  // A font in points would take the printer's resolution and then the
+  // page's scale as well: the default font gets the size in hundredths it
+  // has on the screen.
+  QFont font = viewport()->font();
+  if (font.pixelSize() <= 0)
+    font.setPixelSize(qRound(font.pointSizeF() * viewport()->logicalDpiY() / 72.0));
+  painter.setFont(font);
   for (int n = 1; n <= GetPageCount(); ++n) {
     if (n > 1)
       printer.newPage();

@@ -40,6 +40,32 @@ TEST(MinutesParse, TimeOfDayEdit)
   }
 }
 
+TEST(MinutesParse, TextsThatAreNoTimeAreNotZero)
+{
+  const std::vector<ParseCase> cases = {{"x1", -1}, {"ab:cd", -1}, {"8h:30", -1}, {"0830", -1}, {"08:3x", -1},
+                                        {"", 0},    {"08:30", 510}};
+  ExpectParseCases(cases, DurationTextToMinutes);
+  ExpectParseCases(cases, [](const QString& text) { return TimeTextToMinutes(text); });
+}
+
+TEST(MinutesParse, ClockTimeOfTheDay)
+{
+  ExpectParseCases({{"7:45", 465},
+                    {" 07:45 ", 465},
+                    {"8", 480},
+                    {"0:00", 0},
+                    {"23:59", 1439},
+                    {"0745", -1},
+                    {"745", -1},
+                    {"x1", -1},
+                    {"24:00", -1},
+                    {"7:60", -1},
+                    {"7:5", -1},
+                    {"-0:30", -1},
+                    {"", -1}},
+                   ParseClockMinutes);
+}
+
 TEST(MinutesParse, DurationEdit)
 {
   ExpectParseCases({{"99:59", 5999}, {"98:59", 5939}, {"05:3_", -1}, {"05:60", -1}, {"5:30", 330}},

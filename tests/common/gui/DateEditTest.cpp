@@ -22,10 +22,23 @@ protected:
 };
 } // namespace
 
-TEST_F(DateEditTest, TypingFillsPlacesAndDotsUpToTheLength)
+TEST_F(DateEditTest, TypedYearKeepsItsFourDigitsOrIsNoDate)
 {
-  Type(QStringLiteral("24122009"));
-  EXPECT_EQ(edit.text(), QStringLiteral("24.12.20"));
+  const struct {
+    const char* typed;
+    const char* shown;
+    const char* date;
+  } cases[] = {
+    {"24122009", "24.12.2009", "20091224"}, {"07122026", "07.12.2026", "20261207"},
+    {"071226", "07.12.26", "20261207"},     {"0712202", "07.12.202", ""},
+    {"071220261", "07.12.2026", "20261207"},
+  };
+  for (const auto& c : cases) {
+    edit.clear();
+    Type(QString::fromLatin1(c.typed));
+    EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown)) << c.typed;
+    EXPECT_EQ(edit.GetDate(), QString::fromLatin1(c.date)) << c.typed;
+  }
 }
 
 TEST_F(DateEditTest, TypedLongDateGivesStoredDate)

@@ -1,4 +1,6 @@
-qv_add_test(qv_edits_tests LABEL gui SOURCES DateEditTest.cpp MaskEditTest.cpp TimeEditTest.cpp ControlTest.cpp LIBS qv_common_gui)
+qv_add_test(qv_edits_tests LABEL gui
+  SOURCES DateEditTest.cpp MaskEditTest.cpp TimeEditTest.cpp ClickTypingTest.cpp ControlTest.cpp
+  LIBS qv_common_gui)
 qv_add_test(qv_controls_tests LABEL gui
   SOURCES AppDialogTest.cpp ExampleDlg.cpp ExampleListView.cpp ExampleNumberDlg.cpp GridBaseTest.cpp QVGridCtrlTest.cpp ZoomViewTest.cpp
           SeparatorStaticTest.cpp ImageButtonTest.cpp ControlTest.cpp TGChangeGridTest.cpp

@@ -71,17 +71,20 @@ TEST(TimeEditTest, SignOnlyAtTheFirstPlace)
   EXPECT_EQ(form.edit.GetMinutes(), -330);
 }
 
-TEST(TimeEditTest, LeavingEmptiesFieldWithoutValidTime)
+TEST(TimeEditTest, LeavingEmptiesOnlyTheUntouchedPatternAndKeepsAWrongTimeForTheCheck)
 {
   const struct {
     const char* text;
     const char* left;
-  } cases[] = {{"__:__", ""}, {"24:00", ""}, {"08:60", ""}, {"08:3_", ""}, {"08:30", "08:30"}};
+    int minutes;  // read after leaving
+  } cases[] = {{"__:__", "", 0},         {"24:00", "24:00", -1}, {"08:60", "08:60", -1},
+               {"08:3_", "08:3_", -1},   {"08:30", "08:30", 510}};
   for (const auto& c : cases) {
     Form<CTimeEdit> form;
     form.edit.setText(QString::fromLatin1(c.text));
     form.Leave();
     EXPECT_EQ(form.edit.text(), QString::fromLatin1(c.left)) << c.text;
+    EXPECT_EQ(form.edit.GetMinutes(), c.minutes) << c.text;
   }
 }
 

@@ -53,6 +53,26 @@ protected:
   }
 };
 
+// Writes a line at the default font and keeps its width in hundredths of an
+// inch, on the screen and on paper.
+class CDefaultFontView : public CZoomView {
+public:
+  static inline const QString kLine = QStringLiteral("Personalnummer  Name  Datum  Soll  Ist  Saldo");
+  qreal screenWidth = 0;
+  qreal printedWidth = 0;
+
+protected:
+  void OnDraw(QPainter& painter) override { screenWidth = Draw(painter); }
+  void OnPrint(QPainter& painter, int) override { printedWidth = Draw(painter); }
+
+private:
+  static qreal Draw(QPainter& painter)
+  {
+    painter.drawText(10, 50, kLine);
+    return painter.boundingRect(QRectF(0, 0, 5000, 500), Qt::AlignLeft, kLine).width();
+  }
+};
+
 // A PDF printer at 300 dots per inch without margins as the default printer.
 class PdfDefaultPrinter {
 public:
@@ -217,4 +237,22 @@ TEST(ZoomViewTest, PrintsLandscapePagesScaledByTheResolution)
   EXPECT_FALSE(dark(200, 100));  // inside
   EXPECT_FALSE(dark(90, 100));
   EXPECT_FALSE(dark(310, 100));
+}
+
+TEST(ZoomViewTest, TextAtTheDefaultFontHasTheScreensSizeOnPaper)
+{
+  QTemporaryDir dir;
+  CDefaultFontView view;
+  view.resize(400, 300);
+  view.grab();
+  ASSERT_GT(view.screenWidth, 0);
+  for (const int dpi : {300, 1200}) {
+    QPrinter printer(QPrinter::HighResolution);
+    printer.setOutputFormat(QPrinter::PdfFormat);
+    printer.setOutputFileName(dir.filePath(QStringLiteral("page%1.pdf").arg(dpi)));
+    printer.setResolution(dpi);
+    ASSERT_TRUE(view.PrintTo(printer));
+    EXPECT_NEAR(view.printedWidth, view.screenWidth, view.screenWidth * 0.1) << dpi;
+    EXPECT_LT(view.printedWidth, CZoomView::kPageWidth) << dpi;
+  }
 }
