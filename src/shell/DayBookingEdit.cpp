@@ -34,7 +34,8 @@ bool BooksJobs(const QString& person)
          && !row.NotFound() && row.GetField(QStringLiteral("InJob")).startsWith(QLatin1Char('T'));
 }
 
-// The project-time program recalculates the person's jobs of the date.
+} // namespace
+
 void QueueJobCalculation(const QString& person, const QString& date)
 {
   CDbTable queue;
@@ -42,14 +43,14 @@ void QueueJobCalculation(const QString& person, const QString& date)
     queue.AppendRow({{QStringLiteral("Persid"), person}, {QStringLiteral("Date"), date}});
 }
 
+namespace {
 bool DeleteRow(const QString& table, int recNo)
 {
   CDbTable rows;
   return rows.Open(table) && rows.GoToRecNo(recNo) && !rows.NotFound() && rows.Delete(true);
 }
+} // namespace
 
-// AbsValid3 of a function code that keeps the day open ("F" for a code
-// that does not exist or does something else).
 QString ExtendText(int code)
 {
   CDbTable codes;
@@ -58,19 +59,23 @@ QString ExtendText(int code)
   return QStringLiteral("F");
 }
 
-// Deletes the first job booking of the person's date that is no 71 or 82.
-void DeleteJobBooking(const QString& person, const QString& date)
+bool DeleteJobBooking(const QString& person, const QString& date, int time)
 {
   CDbTable jobs;
+  const QString timeKey = time >= 0 ? QString::number(time) : QString();
   if (!jobs.Open(MonthTableName(QStringLiteral("jb"), date)) || !jobs.SetIndex(QStringLiteral("TPersDateTime"))
-      || !jobs.SeekKey(person, date))
-    return;
+      || !jobs.SeekKey(person, date, timeKey))
+    return false;
   for (int id = FieldInt(jobs, QStringLiteral("Id")); id == 71 || id == 82; id = FieldInt(jobs, QStringLiteral("Id")))
     if (!jobs.Next())
-      return;
-  if (jobs.Delete(true))
-    QueueJobCalculation(person, date);
+      return false;
+  if (!jobs.Delete(true))
+    return false;
+  QueueJobCalculation(person, date);
+  return true;
 }
+
+namespace {
 
 DayRecalculator& Recalculator()
 {
