@@ -318,8 +318,11 @@ void CBookingsPane::LoadPersonDay()
   const QString number = frame->CurrentPersonNumber();
   if (!IsPlainInteger(number)
       || !person.Query(QStringLiteral("select FileNr, Time1 from persstam where FileNr=") + number, true)
-      || person.NotFound())
+      || person.NotFound()) {
+    // The list stays, but nothing is stored for the person shown before.
+    m_strPerson.clear();
     return;
+  }
   m_strPerson = person.GetField(QStringLiteral("FileNr")).trimmed();
   m_strStandardGroup = person.GetField(QStringLiteral("Time1")).trimmed();
 
