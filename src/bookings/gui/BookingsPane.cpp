@@ -516,13 +516,16 @@ void CBookingsPane::ShowFailure(const BookingResult& result)
     ShowMessage(QString::fromUtf8(kRecalculationFailedText), MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
 }
 
-// The views follow, the window comes to the top and shows the stored data.
+// The views follow, the window comes to the top and shows the stored data
+// (the main window's notice reloads it while it is open).
 void CBookingsPane::AfterWrite()
 {
-  if (IMainFrame* frame = TheMainFrame())
+  IMainFrame* frame = TheMainFrame();
+  if (frame)
     frame->NotifyPersonChanged();
   raise();
-  LoadPersonDay();
+  if (!frame || !isVisible())
+    LoadPersonDay();
 }
 
 int CBookingsPane::StoreBookings()
