@@ -21,8 +21,8 @@ CDbTable& GivenOrOpened(CDbTable* given, CDbTable& own, const QString& name)
   own.Open(name);
   return own;
 }
+} // namespace
 
-// The cycle's day plan of the date with the shift and holiday rules.
 int PlannedDayPlan(const CPeriodPlanData& plan, const QString& date, CDbTable* dayProg,
                    const CTimeGroupPlans& plans, const HolidayNode* holidays, int* shiftFlag, QString* toTimes,
                    QString* tp)
@@ -59,7 +59,6 @@ int PlannedDayPlan(const CPeriodPlanData& plan, const QString& date, CDbTable* d
   }
   return code;
 }
-} // namespace
 
 int CCalcHelper::GetDayPlanOfDate(const QString& date, const QString& cardNr, CDbTable* dayProg, CDbTable* dpChange,
                                   CDbTable* dayResults, const CTimeGroupPlans& plans, const HolidayNode* holidays,

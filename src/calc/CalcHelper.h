@@ -32,6 +32,13 @@ struct JobTimelineMark {
   int running = 0;
 };
 
+// The cycle's day plan of the date with the shift and holiday rules (-4
+// before the cycle starts). A null dayProg opens the table for the call; a
+// shift plan of the day sets *shiftFlag to 1 and gives its time table.
+int PlannedDayPlan(const CPeriodPlanData& plan, const QString& date, CDbTable* dayProg, const CTimeGroupPlans& plans,
+                   const HolidayNode* holidays, int* shiftFlag = nullptr, QString* toTimes = nullptr,
+                   QString* tp = nullptr);
+
 // The person's rows of a booking month table in a calculation run's store.
 CDayRowStore::Table* PersonBookingRows(CDayRowStore& store, const QString& table, const QString& cardNr);
 

@@ -35,8 +35,8 @@ bool BooksJobs(const QString& person)
          && !row.NotFound() && row.GetField(QStringLiteral("InJob")).startsWith(QLatin1Char('T'));
 }
 
-// The project-time program recalculates the person's jobs of the date
-// (its table made before the transaction that writes it).
+} // namespace
+
 bool QueueJobCalculation(const QString& person, const QString& date)
 {
   CDbTable queue;
@@ -44,6 +44,7 @@ bool QueueJobCalculation(const QString& person, const QString& date)
          && queue.AppendRow({{QStringLiteral("Persid"), person}, {QStringLiteral("Date"), date}});
 }
 
+namespace {
 bool DeleteRow(const QString& table, int recNo)
 {
   CDbTable rows;
@@ -72,9 +73,8 @@ void LogBookingChange(ChangeType type, const QString& person, const QString& dat
   entry.code = code;
   WriteChangeLog(entry);
 }
+} // namespace
 
-// AbsValid3 of a function code that keeps the day open ("F" for a code
-// that does not exist or does something else).
 QString ExtendText(int code)
 {
   CDbTable codes;
@@ -83,12 +83,10 @@ QString ExtendText(int code)
   return QStringLiteral("F");
 }
 
-// Deletes the first job booking of the person's date that is no 71 or 82
-// (at the given time only, when one is given); false when a statement
-// failed, true also when there is none.
-bool DeleteJobBooking(const QString& person, const QString& date, int time = -1)
+bool DeleteJobBooking(const QString& person, const QString& date, int time)
 {
   CDbTable jobs;
+  const QString timeKey = time >= 0 ? QString::number(time) : QString();
   if (!jobs.Open(MonthTableName(QStringLiteral("jb"), date)) || !jobs.SetIndex(QStringLiteral("TPersDateTime"))
       || !jobs.SeekKey(person, date))
     return true;
@@ -101,6 +99,8 @@ bool DeleteJobBooking(const QString& person, const QString& date, int time = -1)
   }
   return jobs.Delete(true) && QueueJobCalculation(person, date);
 }
+
+namespace {
 
 DayRecalculator& Recalculator()
 {

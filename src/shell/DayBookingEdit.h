@@ -66,6 +66,17 @@ struct DeletedBooking {
 // the index names none or its row is gone.
 bool DeleteDayBooking(const DayBookingState& state, int index, DeletedBooking& deleted);
 
+// The project-time program recalculates the person's jobs of the date: a
+// CalcBDE row (the table made before the transaction that writes it).
+bool QueueJobCalculation(const QString& person, const QString& date);
+// Deletes the first job booking of the person's date that is no 71 or 82
+// (at the given time only, when one is given) and queues the date; false
+// when a statement failed, true also when there is none.
+bool DeleteJobBooking(const QString& person, const QString& date, int time = -1);
+// AbsValid3 of a function code that keeps the day open ("F" for a code
+// that does not exist or does something else than an absence).
+QString ExtendText(int code);
+
 // Recalculates a person's day after an edit; extend goes on past the day
 // until a day with bookings. Tests replace it (none restores the engine).
 using DayRecalculator = std::function<void(const QString& day, const QString& person, bool extend)>;

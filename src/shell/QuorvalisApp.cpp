@@ -1,5 +1,6 @@
 #include "shell/QuorvalisApp.h"
 
+#include "bookings/gui/BookingWindows.h"
 #include "common/data/DatabasePreparation.h"
 #include "common/data/Globals.h"
 #include "common/data/ReportRequest.h"
@@ -97,6 +98,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   InstallViewerPrompts();
   RegisterRulesWindows();
   RegisterPersonnelWindows();
+  RegisterBookingWindows();
   RegisterOverviewWindows();
   RegisterReportWindows();
   RegisterWebDayOverviewDlg();

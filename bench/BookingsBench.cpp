@@ -1,0 +1,164 @@
+// Times the bookings window of a synthetic company (PERSONS persons with a
+// month of bookings, today the month's last day) in a real main frame:
+// loading another day, another person, and storing a booking with its
+// recalculation. Prints the percentiles, the SQL statements per action and
+// the ratio to a floor that reads the day's bookings and its day row with
+// one statement each.
+//
+//   qv_bookings_bench SOCKET [PERSONS [ROUNDS]]
+#include "SyntheticCompany.h"
+#include "bookings/gui/BookingWindows.h"
+#include "bookings/gui/BookingsPane.h"
+#include "calc/TimeCalc.h"
+#include "common/data/Database.h"
+#include "common/data/DbTable.h"
+#include "common/data/Globals.h"
+#include "common/data/TableColumns.h"
+#include "common/format/DateUtil.h"
+#include "common/gui/TimeEdit.h"
+#include "common/gui/VirtualKey.h"
+#include "platform/MessageBox.h"
+#include "platform/PrivateServer.h"
+#include "shell/MainFrame.h"
+#include "shell/ShellPanes.h"
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTemporaryDir>
+#include <algorithm>
+#include <cstdio>
+#include <functional>
+#include <vector>
+
+namespace {
+const QString kFirst = QStringLiteral("20240301");
+const QString kLast = QStringLiteral("20240331");
+
+struct Samples {
+  std::vector<double> ms;
+  quint64 statements = 0;
+
+  double Percentile(double p) const
+  {
+    std::vector<double> sorted = ms;
+    std::sort(sorted.begin(), sorted.end());
+    return sorted[std::min(sorted.size() - 1, static_cast<size_t>(p * sorted.size()))];
+  }
+};
+
+// Times the action of each round; prepare runs before it, untimed.
+Samples Repeat(int rounds, const std::function<void(int)>& action, const std::function<void(int)>& prepare = {})
+{
+  Samples samples;
+  for (int round = 0; round < rounds; ++round) {
+    if (prepare)
+      prepare(round);
+    const quint64 before = theDatabase.StatementCount();
+    QElapsedTimer timer;
+    timer.start();
+    action(round);
+    samples.ms.push_back(timer.nsecsElapsed() / 1e6);
+    samples.statements += theDatabase.StatementCount() - before;
+  }
+  return samples;
+}
+
+// The least a window needs: the day's bookings and its day row, one SELECT each.
+void FloorLoad(const QString& person, const QString& day)
+{
+  CDbTable rows;
+  rows.Query("select * from bk" + day.left(6) + " where persid='" + person + "' and date='" + day + "' order by time",
+             false);
+  rows.Query("select * from ct" + day.left(6) + " where cardnr=" + person + " and datum='" + day + "'", false);
+}
+
+QString DayOf(int round) { return QStringLiteral("202403%1").arg(4 + round % 25, 2, 10, QLatin1Char('0')); }
+
+void Print(const char* what, const Samples& samples, const Samples& floor, int rounds)
+{
+  std::printf("%-34s p50 %7.2f ms  p95 %7.2f ms  max %7.2f ms  %6.1f statements  / floor p50 %.1f\n", what,
+              samples.Percentile(0.5), samples.Percentile(0.95), samples.Percentile(1.0),
+              double(samples.statements) / rounds, samples.Percentile(0.5) / floor.Percentile(0.5));
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  QApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: qv_bookings_bench SOCKET [PERSONS [ROUNDS]]\n");
+    return 2;
+  }
+  const int persons = argc > 2 ? std::atoi(argv[2]) : 1000;
+  const int rounds = argc > 3 ? std::atoi(argv[3]) : 200;
+  QTemporaryDir config;
+  qputenv("QUORVALIS_CONFIG_DIR", config.path().toLocal8Bit());
+  SetUnattended(true);
+  QString error;
+  if (!theDatabase.Open(PrivateServerConnectionString(QString::fromLocal8Bit(argv[1]), QString()), &error)) {
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return 1;
+  }
+  theDatabase.Execute("DROP DATABASE IF EXISTS qv_bookings_bench");
+  theDatabase.Execute("CREATE DATABASE qv_bookings_bench");
+  theDatabase.Execute("USE qv_bookings_bench");
+  WriteSyntheticCompany(persons, kFirst, kLast);
+  CDbTable table;
+  for (const char* name : {"Passgrp", "GroupDef", "Cntnames", "Cost", "Projects", "ChangeLog", "CalcBDE"})
+    OpenOrCreateTable(table, QString::fromLatin1(name));
+  theDatabase.Execute("UPDATE persstam SET Disabled = 'F'");
+  SetClockOverride([] { return QDateTime(StoredToQDate(kLast), QTime(18, 0)); });
+  g_bServiceAccount = true;
+  {
+    CTimeCalc calc;
+    for (int person = 1; person <= std::min(persons, 50); ++person)
+      calc.Calc(kFirst, kLast, QString::number(person));
+  }
+
+  RegisterShellPanes();
+  RegisterBookingWindows();
+  CMainFrame frame;
+  frame.OnCreate();
+  frame.RefillPersonList();
+  frame.show();
+  frame.SelectPerson("1");
+  frame.SetCurrentDay(kLast);
+  frame.RunCommand(32798);
+  auto* pane = frame.findChild<CBookingsPane*>();
+  if (!pane) {
+    std::fprintf(stderr, "the bookings window did not open\n");
+    return 1;
+  }
+
+  const Samples floor = Repeat(rounds, [](int round) { FloorLoad("1", DayOf(round)); });
+  const Samples day = Repeat(rounds, [&](int round) {
+    frame.SetCurrentDay(DayOf(round));
+    pane->LoadPersonDay();
+  });
+  const Samples person = Repeat(rounds, [&](int round) {
+    frame.SelectPerson(QString::number(1 + round % std::min(persons, 50)));
+    pane->LoadPersonDay();
+  });
+  frame.SelectPerson("1");
+  // A new booking in the evening of a day of the month, the window open on it.
+  const Samples store = Repeat(
+      rounds, [&](int) { pane->StoreBookings(); },
+      [&](int round) {
+        frame.SetCurrentDay(DayOf(round));
+        pane->LoadPersonDay();
+        NotifyRecord insert;
+        insert.idFrom = IDC_BK_TIME;
+        insert.code = VK_INSERT;
+        pane->OnNotify(NM_TIMEEDIT_KEY, insert);
+        static_cast<CTimeEdit*>(pane->GetDlgItem(IDC_BK_TIME))->SetMinutes(1200 + round % 200);
+      });
+  theDatabase.Execute("DROP DATABASE qv_bookings_bench");
+
+  std::printf("%d persons, %d rounds each\n", persons, rounds);
+  Print("floor (bookings + day row)", floor, floor, rounds);
+  Print("another day", day, floor, rounds);
+  Print("another person", person, floor, rounds);
+  Print("store with recalculation", store, floor, rounds);
+  return 0;
+}

@@ -1,0 +1,3 @@
+#pragma once
+// Registers the bookings window with the main window's command table.
+void RegisterBookingWindows();

@@ -1,0 +1,242 @@
+// Storing, changing, moving and deleting a booking of the bookings window:
+// the rows, the change log, the job bookings and their queue, the "changed"
+// notice, the continue-to-today flag, and what another writer's change or a
+// failing statement leaves.
+#include "BookingsFixture.h"
+#include "drivers/NoticeListener.h"
+#include "bookings/BookingStore.h"
+#include "calc/CalcHelper.h"
+#include "calc/TimeCalc.h"
+#include "common/data/DbTable.h"
+#include "common/data/GeneralOptions.h"
+#include "common/data/TableColumns.h"
+
+namespace {
+const QString kDay = QStringLiteral("20240110");  // a Wednesday: 8:01, 12:00, 12:30, 16:25
+
+// The person's day as the window lists it (the whole calendar day).
+ListedDay Listed(const QString& person, const QString& date, int selected)
+{
+  ListedDay day;
+  CCalcHelper helper;
+  helper.ReadDayBookings(date, person, 0, 0, 0, day.bookings);
+  day.selected = selected;
+  return day;
+}
+
+BookingEdit Edit(const QString& date, int time, const QString& code = QString())
+{
+  BookingEdit edit;
+  edit.person = QStringLiteral("1");
+  edit.displayedDate = kDay;
+  edit.date = date;
+  edit.time = time;
+  edit.codeName = code;
+  return edit;
+}
+} // namespace
+
+class BookingStoreTest : public BookingsCompanyTest {
+protected:
+  void SetUp() override
+  {
+    BookingsCompanyTest::SetUp();
+    AppendRow("McDef", {{"Code", "30"}, {"Name", "Dienstreise"}, {"Function", "0"}, {"AbsValid3", "T"}});
+    AppendRow("McDef", {{"Code", "31"}, {"Name", "Extern"}, {"Function", "1"}, {"AbsValid3", "T"}});
+  }
+
+  static int Count(const QString& table, const QString& where)
+  {
+    return Scalar(QStringLiteral("SELECT COUNT(*) FROM ") + table + QStringLiteral(" WHERE ") + where).toInt();
+  }
+};
+
+TEST_F(BookingStoreTest, NewAndChangedBookingsWriteTheirColumnsAndJournal)
+{
+  ListedDay day = Listed("1", kDay, 3);
+  ASSERT_EQ(day.bookings.size(), 4u);
+  day.newBooking = true;
+  BookingEdit edit = Edit(kDay, 1000, "Urlaub");
+  edit.clockState = 50;
+  BookingResult result = StoreBooking(edit, day);
+  EXPECT_EQ(result.outcome, BookingOutcome::Added);
+  EXPECT_TRUE(result.recalculated);
+  // Sft is the engine's after the recalculation.
+  EXPECT_EQ(Scalar("SELECT CONCAT_WS('|', persid, date, mc, clockstate, diff, cost, project) FROM bk202401"
+                   " WHERE persid = '1' AND date = '20240110' AND time = 1000"),
+            "1|20240110|20|50|-1||");
+  EXPECT_EQ(Scalar("SELECT CONCAT_WS('|', type, persid, datefrom, timefrom, fct) FROM changelog"), "10|1|20240110|1000|20");
+  EXPECT_EQ(Count("ct202401", "cardnr = 1 AND datum = '20240110'"), 1) << "the day was recalculated";
+
+  // A change of the day's last go keeps what the terminal recorded.
+  day = Listed("1", kDay, 3);
+  const int recNo = day.bookings[3].recNo;
+  edit = Edit(kDay, 990);
+  edit.errandEnd = 1100;
+  result = StoreBooking(edit, day);
+  EXPECT_EQ(result.outcome, BookingOutcome::Changed);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT CONCAT_WS('|', time, orgtime, mc, diff) FROM bk202401 WHERE rec_num = %1")
+                       .arg(recNo)),
+            "990|985|0|1100");
+  EXPECT_EQ(Count("changelog", "type = 11 AND timefrom = '990'"), 1);
+}
+
+TEST_F(BookingStoreTest, AMoveToAnotherMonthDeletesTheOldRowAndTheJobBookingAtItsTime)
+{
+  NoticeListener listener(LocalPort::ChangeNotice);
+  CreateCatalogTable("jb202401");
+  Exec("INSERT INTO jb202401 (persid, date, time, id) VALUES ('1', '20240101', 472, 71), ('1', '20240101', 472, 31),"
+       " ('1', '20240101', 720, 31)");
+  const ListedDay day = Listed("1", "20240101", 0);
+  ASSERT_EQ(day.bookings[0].time, 472);
+  const int oldRow = day.bookings[0].recNo;
+  BookingEdit edit = Edit("20231231", 1400);
+  edit.displayedDate = "20240101";
+
+  const BookingResult result = StoreBooking(edit, day);
+  EXPECT_EQ(result.outcome, BookingOutcome::Added);
+  EXPECT_EQ(Count("bk202401", QStringLiteral("rec_num = %1").arg(oldRow)), 0);
+  EXPECT_EQ(Count("bk202312", "persid = '1' AND date = '20231231' AND time = 1400 AND sft = -1"), 1);
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(type) FROM changelog"), "10") << "a move is journalled as a new booking";
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT(time, '/', id) ORDER BY rec_num) FROM jb202401"), "472/71,720/31");
+  EXPECT_EQ(Scalar("SELECT CONCAT(persid, '/', date) FROM calcbde"), "1/20240101");
+  EXPECT_EQ(listener.Notices(), 1);
+}
+
+TEST_F(BookingStoreTest, AMoveThatFailsKeepsItsRowAndSendsNothing)
+{
+  NoticeListener listener(LocalPort::ChangeNotice);
+  // An older table of the target month without the clock state column.
+  Exec("CREATE TABLE bk202312 (rec_num INT AUTO_INCREMENT PRIMARY KEY, persid VARCHAR(10), `date` CHAR(8),"
+       " `time` INT, mc INT, sft INT, cost VARCHAR(7), project VARCHAR(10))");
+  const ListedDay day = Listed("1", "20240101", 0);
+  const int oldRow = day.bookings[0].recNo;
+  BookingEdit edit = Edit("20231231", 1400);
+  edit.displayedDate = "20240101";
+  g_bShowSqlErrors = false;
+  const BookingResult result = StoreBooking(edit, day);
+  g_bShowSqlErrors = true;
+  EXPECT_EQ(result.outcome, BookingOutcome::NotStored);
+  EXPECT_FALSE(BookingOutcomeMessage(result.outcome).isEmpty());
+  EXPECT_EQ(Count("bk202401", QStringLiteral("rec_num = %1").arg(oldRow)), 1);
+  EXPECT_EQ(Count("bk202312", "1=1"), 0);
+  EXPECT_EQ(Count("changelog", "1=1"), 0);
+  EXPECT_EQ(listener.Notices(), 0);
+}
+
+TEST_F(BookingStoreTest, AnotherWritersChangeOrARemovedPersonStopsTheStore)
+{
+  CDatabase other;
+  ASSERT_TRUE(other.Open(TestConnectionString(DatabaseName())));
+  const ListedDay day = Listed("1", kDay, 1);
+  const int recNo = day.bookings[1].recNo;
+  ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE bk202401 SET persid = '2' WHERE rec_num = %1").arg(recNo)));
+
+  EXPECT_EQ(StoreBooking(Edit(kDay, 700), day).outcome, BookingOutcome::RowGone);
+  EXPECT_EQ(DeleteBooking("1", kDay, day).outcome, BookingOutcome::RowGone);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT CONCAT(persid, '/', time) FROM bk202401 WHERE rec_num = %1").arg(recNo)),
+            "2/720");
+  EXPECT_EQ(Count("changelog", "1=1"), 0);
+
+  ASSERT_TRUE(other.Execute("DELETE FROM persstam WHERE filenr = 1"));
+  ListedDay fresh = Listed("1", kDay, -1);
+  fresh.newBooking = true;
+  EXPECT_EQ(StoreBooking(Edit(kDay, 1000), fresh).outcome, BookingOutcome::PersonGone);
+  EXPECT_EQ(Count("bk202401", "persid = '1' AND time = 1000"), 0);
+}
+
+TEST_F(BookingStoreTest, DeleteJournalsAndLeavesJobBookings)
+{
+  CreateCatalogTable("jb202401");
+  Exec("INSERT INTO jb202401 (persid, date, time, id) VALUES ('1', '20240110', 985, 31)");
+  const ListedDay day = Listed("1", kDay, 3);
+  const BookingResult result = DeleteBooking("1", kDay, day);
+  EXPECT_EQ(result.outcome, BookingOutcome::Deleted);
+  EXPECT_TRUE(result.recalculated);
+  EXPECT_EQ(Count("bk202401", QStringLiteral("rec_num = %1").arg(day.bookings[3].recNo)), 0);
+  EXPECT_EQ(Scalar("SELECT CONCAT_WS('|', type, datefrom, timefrom) FROM changelog"), "12|20240110|985");
+  EXPECT_EQ(Count("jb202401", "1=1"), 1);
+
+  // A placeholder has no row: nothing to delete.
+  Exec("UPDATE bk202401 SET clockstate = 51 WHERE persid = '1' AND date = '20240111' AND time = 750");
+  ListedDay withGap = Listed("1", "20240111", -1);
+  for (size_t i = 0; i < withGap.bookings.size(); ++i)
+    if (!withGap.bookings[i].HasRow())
+      withGap.selected = static_cast<int>(i);
+  ASSERT_GE(withGap.selected, 0);
+  EXPECT_EQ(DeleteBooking("1", "20240111", withGap).outcome, BookingOutcome::Nothing);
+}
+
+// The continue-to-today flag: a store compares the codes' AbsValid3 as
+// stored; a delete counts only absence codes (Function 0).
+TEST_F(BookingStoreTest, TheContinueToTodayFlagFollowsTheCodesOfTheDaysEnd)
+{
+  struct FlagCase {
+    const char* what;
+    const char* lastCode;  // Mc of the day's last booking (16:25) before the action
+    int selected;          // -1 a new booking
+    int time;
+    const char* code;
+    bool remove;
+    bool untilToday;
+  };
+  const FlagCase cases[] = {
+    {"new last booking with a T code after an F code", "0", -1, 1000, "Dienstreise", false, true},
+    {"new last booking without code after an F code", "0", -1, 1000, "", false, false},
+    {"new booking before the last one", "0", -1, 600, "Dienstreise", false, false},
+    {"new last booking with an F code after a T code", "30", -1, 1000, "", false, true},
+    {"change of the last booking to a T code", "0", 3, 990, "Dienstreise", false, true},
+    {"change of the last booking keeping its T code", "30", 3, 990, "Dienstreise", false, false},
+    {"delete of a last absence code that stays valid", "30", 3, 0, "", true, true},
+    {"delete of a last code that is no absence", "31", 3, 0, "", true, false},
+  };
+  for (const FlagCase& c : cases) {
+    SetUp();
+    Exec(QStringLiteral("UPDATE bk202401 SET mc = %1 WHERE persid = '1' AND date = '20240110' AND time = 985")
+             .arg(c.lastCode));
+    ListedDay day = Listed("1", kDay, c.selected);
+    day.newBooking = c.selected < 0;
+    const BookingResult result = c.remove ? DeleteBooking("1", kDay, day) : StoreBooking(Edit(kDay, c.time, c.code), day);
+    EXPECT_EQ(result.untilToday, c.untilToday) << c.what;
+    EXPECT_TRUE(result.recalculated) << c.what;
+  }
+}
+
+TEST_F(BookingStoreTest, DeletingTheOnlyBookingRecalculatesOnToTheNextBookedDay)
+{
+  Exec("DELETE FROM bk202401 WHERE persid = '1' AND (date IN ('20240111', '20240112')"
+       " OR (date = '20240110' AND time <> 481))");
+  Exec("UPDATE bk202401 SET clockstate = 0 WHERE persid = '1' AND date = '20240110'");
+  CTimeCalc calc;
+  ASSERT_EQ(calc.Calc("20240101", "20240131", "1"), 1);
+  // Without it the engine goes on up to today anyway.
+  WriteGeneralOptionInt("C_ONLY1DAY", 1);
+  // A later day without bookings becomes free; only a calculation that
+  // reaches it sees that.
+  CreateCatalogTable("DpChange");
+  Exec("INSERT INTO dpchange (persid, `date`, dp) VALUES ('1', '20240112', 2)");
+  const QString nextPlan = QStringLiteral("SELECT hard9 FROM ct202401 WHERE cardnr = 1 AND datum = '20240112'");
+  ASSERT_TRUE(RecalculateBookingDay(kDay, "1", false));
+  ASSERT_EQ(Scalar(nextPlan), "1") << "a day alone stops at the day";
+
+  const ListedDay day = Listed("1", kDay, 0);
+  ASSERT_EQ(day.bookings.size(), 1u);
+  const BookingResult result = DeleteBooking("1", kDay, day);
+  EXPECT_TRUE(result.untilToday);
+  EXPECT_EQ(Scalar(nextPlan), "2") << "the engine went on past the empty day";
+}
+
+TEST_F(BookingStoreTest, ANewBookingOnAnEmptyDayGoesOnWhenTheDaysCodeStaysValid)
+{
+  const QString saturday = QStringLiteral("20240113");
+  ListedDay day = Listed("1", saturday, -1);
+  ASSERT_TRUE(day.bookings.empty());
+  CreateCatalogTable("ct202401");
+  Exec("INSERT INTO ct202401 (cardnr, datum, mc) VALUES (1, '20240113', 30)");
+  BookingEdit edit = Edit(saturday, 600);
+  edit.displayedDate = saturday;
+  EXPECT_TRUE(StoreBooking(edit, day).untilToday);
+  Exec("UPDATE ct202401 SET mc = 20 WHERE datum = '20240113'");
+  Exec("DELETE FROM bk202401 WHERE date = '20240113'");
+  EXPECT_FALSE(StoreBooking(edit, day).untilToday);
+}

@@ -1,0 +1,165 @@
+// The bookings window in a real main frame: opened by its command and by
+// the month overview's jump, raised while open, announcing its closing;
+// storing through the edit area with its refusals; the rights; the "1/100"
+// setting across a restart.
+#include "../shell/DayPaneFrame.h"
+#include "BookingsFixture.h"
+#include "bookings/gui/BookingWindows.h"
+#include "bookings/gui/BookingsPane.h"
+#include "common/data/DbTable.h"
+#include "common/data/Globals.h"
+#include "common/data/TableColumns.h"
+#include "common/gui/GridBase.h"
+#include "common/gui/TimeEdit.h"
+#include "common/gui/VirtualKey.h"
+#include "shell/ShellRegistry.h"
+#include "support/MessageScript.h"
+#include "support/Shot.h"
+#include "support/TestRights.h"
+
+#include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
+
+class BookingsPaneTest : public BookingsCompanyTest {
+protected:
+  void SetUp() override
+  {
+    BookingsCompanyTest::SetUp();
+    CDbTable table;
+    for (const char* name : {"GroupDef", "Cntnames", "Cost", "Projects"})
+      ASSERT_TRUE(OpenOrCreateTable(table, QString::fromLatin1(name)));
+    Exec("UPDATE persstam SET Disabled = 'F'");
+    g_bServiceAccount = false;
+    GiveRight("MPK002", 0);
+    g_nCalcLockMode = 2;
+    g_strCalcLockValue.clear();
+    ShowDayPane(m_frame, "1", "20240110");
+    RegisterBookingWindows();
+  }
+
+  void TearDown() override
+  {
+    m_frame.reset();
+    ShellRegistry().Clear();
+    BookingsCompanyTest::TearDown();
+  }
+
+  CBookingsPane* Pane() const { return m_frame->findChild<CBookingsPane*>(); }
+  void Click(int id) { qobject_cast<QAbstractButton*>(Pane()->GetDlgItem(id))->click(); }
+  CTimeEdit* TimeField() const { return static_cast<CTimeEdit*>(Pane()->GetDlgItem(IDC_BK_TIME)); }
+  void Key(int key)
+  {
+    NotifyRecord record;
+    record.idFrom = IDC_BK_TIME;
+    record.code = key;
+    Pane()->OnNotify(NM_TIMEEDIT_KEY, record);
+  }
+  static int Bookings() { return Scalar("SELECT COUNT(*) FROM bk202401 WHERE persid = '1'").toInt(); }
+
+  std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(BookingsPaneTest, OpensFromItsCommandsIsRaisedWhileOpenAndAnnouncesItsClosing)
+{
+  m_frame->RunCommand(32798);
+  CBookingsPane* pane = Pane();
+  ASSERT_NE(pane, nullptr);
+  EXPECT_TRUE(pane->isVisible());
+  EXPECT_TRUE(pane->windowTitle().endsWith(" - Person 1"));
+  EXPECT_EQ(pane->Day().bookings.size(), 4u);
+  const auto* list = static_cast<CGridBase*>(pane->GetDlgItem(IDC_BK_BOOKINGS));
+  EXPECT_EQ(list->GetCellText(1, 0), " 8:01");
+  EXPECT_EQ(list->GetCellText(4, 1), "16:25");
+  EXPECT_EQ(pane->GetDlgItemText(IDC_BK_DAYPLAN_CODE), "Tagesplan: 1");
+  SaveShot(*pane, "bookings-pane");
+
+  // The month overview's jump opens it the same way: open, it is only raised.
+  m_frame->SetCurrentDay("20240111");
+  m_frame->ShowBookingsPane();
+  EXPECT_EQ(m_frame->findChildren<CBookingsPane*>().size(), 1);
+  EXPECT_EQ(pane->Day().bookings[0].date, "20240111") << "told to reload";
+
+  Click(IDCANCEL);
+  EXPECT_FALSE(pane->isVisible());
+  EXPECT_FALSE(m_frame->IsWindowOpen(kBookingsClosedCode));
+  m_frame->ShowBookingsPane();
+  EXPECT_TRUE(m_frame->IsWindowOpen(kBookingsClosedCode));
+  EXPECT_TRUE(Pane()->isVisible());
+}
+
+TEST_F(BookingsPaneTest, StoresThroughTheEditAreaAndRefusesWhatDoesNotBelongToTheDay)
+{
+  m_frame->RunCommand(32798);
+  CBookingsPane* pane = Pane();
+  const int before = Bookings();
+
+  Click(IDC_BK_ADD);
+  TimeField()->setText("17:30");
+  auto* codes = static_cast<QComboBox*>(pane->GetDlgItem(IDC_BK_FUNCTION));
+  codes->setCurrentIndex(codes->findText("Urlaub"));
+  Click(IDOK);
+  EXPECT_EQ(Bookings(), before + 1);
+  EXPECT_EQ(Scalar("SELECT CONCAT(mc, '/', date) FROM bk202401 WHERE persid = '1' AND time = 1050"), "20/20240110");
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(type) FROM changelog"), "10");
+  EXPECT_EQ(pane->Day().bookings.size(), 6u) << "reloaded: the new come and the go put after it";
+
+  // "> 24:00" on a day that ends at midnight, and a time with open places.
+  {
+    MessageScript script;
+    script.Expect(IDOK, "Zeitfehler ! Buchung kann nicht diesem Tag zugeordnet werden.");
+    script.Expect(IDOK, "Fehlerhafte Eingabe");
+    script.Expect(IDOK, "Fehlerhafte Eingabe");
+    Click(IDC_BK_ADD);
+    TimeField()->setText("01:00");
+    Click(IDC_BK_AFTER_MIDNIGHT);
+    Click(IDOK);
+    EXPECT_TRUE(static_cast<QAbstractButton*>(pane->GetDlgItem(IDC_BK_AUTO))->isChecked());
+    TimeField()->setText("1_:__");
+    Click(IDOK);
+    EXPECT_EQ(pane->focusWidget(), TimeField());
+    EXPECT_EQ(TimeField()->text(), "1_:__") << "the typed text stays";
+  }
+  EXPECT_EQ(Bookings(), before + 1);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM changelog"), "1");
+
+  // The frame-time tick writes the day's correction row.
+  Click(IDC_BK_FRAME_BEFORE);
+  EXPECT_EQ(Scalar("SELECT CONCAT(hard19, '/', hard20) FROM countcorr WHERE cardnr = 1 AND datum = '20240110'"),
+            "-2/-1");
+  EXPECT_TRUE(static_cast<QCheckBox*>(pane->GetDlgItem(IDC_BK_FRAME_BEFORE))->isChecked());
+}
+
+TEST_F(BookingsPaneTest, ReadOnlyWritesNothingAndNoAccessOpensNothing)
+{
+  GiveRight("MPK002", 1);
+  m_frame->RunCommand(32798);
+  CBookingsPane* pane = Pane();
+  ASSERT_NE(pane, nullptr);
+  for (const int id : {int(IDC_BK_ADD), int(IDOK), int(IDC_BK_DELETE)})
+    EXPECT_FALSE(pane->GetDlgItem(id)->isEnabled()) << id;
+  const int before = Bookings();
+  Key(VK_INSERT);
+  EXPECT_FALSE(pane->Day().newBooking);
+  Key(VK_DELETE);  // no question: nothing may be deleted
+  TimeField()->setText("18:00");
+  QTest::keyClick(pane, Qt::Key_Return);
+  EXPECT_EQ(Bookings(), before);
+
+  Click(IDCANCEL);
+  GiveRight("MPK002", 2);
+  delete pane;
+  m_frame->RunCommand(32798);
+  EXPECT_EQ(Pane(), nullptr);
+}
+
+TEST_F(BookingsPaneTest, HundredthsOutliveARestartAndShowDecimalHours)
+{
+  m_frame->RunCommand(32798);
+  Click(IDC_BK_HUNDREDTHS);
+  const auto* list = static_cast<CGridBase*>(Pane()->GetDlgItem(IDC_BK_BOOKINGS));
+  EXPECT_EQ(list->GetCellText(1, 0), " 8,01") << "hundredths cut, as the time edit shows them";
+  CBookingsPane restarted(nullptr);
+  EXPECT_TRUE(static_cast<QCheckBox*>(restarted.GetDlgItem(IDC_BK_HUNDREDTHS))->isChecked());
+  EXPECT_TRUE(static_cast<CTimeEdit*>(restarted.GetDlgItem(IDC_BK_TIME))->m_bDecimal);
+}

@@ -1,0 +1,6 @@
+qv_add_test(qv_booking_day_tests LABEL unit SOURCES BookingDayTest.cpp LIBS qv_bookings)
+qv_add_test(qv_booking_store_tests LABEL db
+  SOURCES BookingStoreTest.cpp DayAccountsTest.cpp DayProgramResolverTest.cpp
+  LIBS qv_bookings qv_calc_test_support qv_notice_listener)
+qv_add_test(qv_bookings_pane_tests LABEL db GUI SOURCES BookingsPaneTest.cpp
+  LIBS qv_bookings_gui qv_shell_gui qv_calc_test_support qv_notice_listener)
