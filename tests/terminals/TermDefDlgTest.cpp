@@ -229,15 +229,19 @@ TEST_F(TermDefDlgTest, BadInputIsRefusedWithAMessageAndWritesNothing)
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM termdef"), QStringLiteral("1")) << c.typed;
     EXPECT_EQ(Edit(dlg, IDC_TD_NAME)->text(), QString::fromLatin1(c.id == IDC_TD_NAME ? "   " : "Neu"));  // nothing lost
   }
-  // Letters do not go into the number, a name keeps what its column holds.
+  // Letters do not go into the number.
   NewTerminal(dlg, QString());
   Item<CMaskEdit>(dlg, IDC_TD_CODE)->Clear();
   FocusControl(Edit(dlg, IDC_TD_CODE));
   TypeText(Edit(dlg, IDC_TD_CODE), QStringLiteral("ab"));
   EXPECT_TRUE(CMaskEdit::StripPlaceholders(Item<CMaskEdit>(dlg, IDC_TD_CODE)->GetText()).trimmed().isEmpty());
-  FocusControl(Edit(dlg, IDC_TD_NAME));
-  TypeText(Edit(dlg, IDC_TD_NAME), QString(40, QLatin1Char('n')));
-  EXPECT_EQ(Edit(dlg, IDC_TD_NAME)->text().size(), 30);
+  // A name longer than its column is not cut: it is refused and kept in the field.
+  NewTerminal(dlg, QString(40, QLatin1Char('n')));
+  MessageScript script;
+  script.Expect(IDOK, QStringLiteral("höchstens 30 Zeichen"));
+  Button(dlg, IDOK)->click();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM termdef"), QStringLiteral("1"));
+  EXPECT_EQ(Edit(dlg, IDC_TD_NAME)->text().size(), 40);
 }
 
 TEST_F(TermDefDlgTest, AChangedNumberKeepsTheRowAndMayNotTakeAnother)

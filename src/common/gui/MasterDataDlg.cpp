@@ -438,6 +438,9 @@ bool CMasterDataDlg::RefuseUnfitValue(const FieldValues& values)
       return column.compare(QLatin1String(f.column), Qt::CaseInsensitive) == 0;
     });
     const bool isName = column.compare(m_store.Def().nameColumn, Qt::CaseInsensitive) == 0;
+    // Only what the user typed: values an editor builds itself keep their stored form.
+    if (field == m_fields.end() && !isName)
+      continue;
     QWidget* control = field != m_fields.end() ? GetDlgItem(field->id) : (isName ? GetDlgItem(m_setup.nameId) : nullptr);
     // A number field's value is its text: a number past the integers reads as 0.
     const bool number = field != m_fields.end() && field->kind == FieldKind::Number;
