@@ -41,7 +41,8 @@ void CTermType5::Close()
 {
   CTermBase::Close();
   m_bStaging = false;
-  if (OpenStagingTable())
+  // The walk queues its persons in CalcTA, made before its transactions.
+  if (OpenStagingTable() && EnsureIntakeTables())
     WalkStaging();
   StagingTable.Close();
 }

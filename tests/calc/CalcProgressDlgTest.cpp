@@ -34,6 +34,9 @@ TEST_F(CalcProgressDlgTest, ShowsPersonPeriodAndOneStepPerDay)
   DropAllTables();
   WriteSyntheticCompany(1, "20240101", "20240105");
   SetClockOverride([] { return QDateTime(QDate(2024, 1, 3), QTime(12, 0)); });
+  // The first run of a new company makes its optional month tables and runs
+  // again from the start; the window is watched on a run that goes through once.
+  ASSERT_EQ(CTimeCalc().Calc("20240101", "20240103", "1"), 1);
   WatchedProgressDlg window;
   EXPECT_EQ(window.windowTitle(), "Neuberechnung");
   CTimeCalc calc;
