@@ -24,7 +24,7 @@ include(GoogleTest)
 # GUI gives a test of another label the gui tests' QApplication as well (a db
 # test of windows over data).
 function(qv_add_test name)
-  cmake_parse_arguments(ARG "GUI" "LABEL;TIMEOUT" "SOURCES;LIBS" ${ARGN})
+  cmake_parse_arguments(ARG "GUI" "LABEL" "SOURCES;LIBS" ${ARGN})
   # Test folders are included into tests/, so that every test program shares
   # one binary folder (Qt's test module defines it into each) and the header.
   list(TRANSFORM ARG_SOURCES PREPEND ${CMAKE_CURRENT_LIST_DIR}/)
@@ -39,10 +39,6 @@ function(qv_add_test name)
   set(props LABELS ${ARG_LABEL})
   if(ARG_LABEL STREQUAL "db")
     list(APPEND props FIXTURES_REQUIRED db_server)
-  endif()
-  # TIMEOUT (seconds) for a program whose tests wait on the server's lock waits.
-  if(ARG_TIMEOUT)
-    list(APPEND props TIMEOUT ${ARG_TIMEOUT})
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30 PROPERTIES ${props})
 endfunction()

@@ -92,7 +92,10 @@ void CWebDayOverviewDlg::OnOK()
   QStringList outputCells;
   for (int row = 0; row < kFieldCount; ++row)
     outputCells << m_grid.GetCellText(COL_OUTPUT, row);
-  WriteGeneralOption(kOptionKey, WebClientFieldsText(outputCells));
+  if (!WriteGeneralOption(kOptionKey, WebClientFieldsText(outputCells))) {
+    ShowMessage(OptionsNotStoredText(), MB_OK | MB_ICONSTOP);
+    return;
+  }
   m_btnOk.EnableButton(false);
 }
 

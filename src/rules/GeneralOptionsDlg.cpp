@@ -1,6 +1,7 @@
 #include "rules/GeneralOptionsDlg.h"
 
 #include "common/data/AccessRights.h"
+#include "common/data/GeneralOptions.h"
 #include "platform/MessageBox.h"
 
 #include <QGridLayout>
@@ -111,6 +112,9 @@ void CGeneralOptionsDlg::OnOK()
   m_nRfidFormat = m_checkRfid.isChecked() ? 1 : 0;
   m_strMsgDelay = m_editDelay.text();
   m_strNMinute = m_editNMinute.text();
-  Save();
+  if (!Save()) {
+    ShowMessage(OptionsNotStoredText(), MB_OK | MB_ICONSTOP);
+    return;
+  }
   CAppDialog::OnOK();
 }

@@ -2,6 +2,7 @@
 
 #include "common/data/AccessRights.h"
 #include "common/data/SecretCipher.h"
+#include "common/data/GeneralOptions.h"
 #include "platform/MessageBox.h"
 
 #include <QGridLayout>
@@ -142,6 +143,9 @@ void CNetworkParamDlg::OnOK()
   m_strMailPassword = password;
   m_strSender = Field(IDC_NP_SENDER).text();
   m_strWebServer = Field(IDC_NP_WEB_SERVER).text();
-  Save();
+  if (!Save()) {
+    ShowMessage(OptionsNotStoredText(), MB_OK | MB_ICONSTOP);
+    return;
+  }
   m_btnOk.setEnabled(false);
 }

@@ -2,6 +2,7 @@
 
 #include "common/data/AccessRights.h"
 #include "common/format/TextUtil.h"
+#include "common/data/GeneralOptions.h"
 #include "platform/MessageBox.h"
 
 #include <QGridLayout>
@@ -139,6 +140,9 @@ void CVacationRuleDlg::OnOK()
     ShowMessage(QStringLiteral("Alter, Jahre und Tage einer Stufe müssen zwischen 0 und 99 liegen."));
     return;
   }
-  SaveHolidayDef();
+  if (!SaveHolidayDef()) {
+    ShowMessage(OptionsNotStoredText(), MB_OK | MB_ICONSTOP);
+    return;
+  }
   CAppDialog::OnOK();
 }

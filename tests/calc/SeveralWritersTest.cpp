@@ -85,8 +85,7 @@ TEST_F(SeveralWritersTest, TwoProcessesRecalculatingOnePersonStoreOneRowPerDay)
 // The run locks the person, then waits for day rows that another writer
 // holds; that writer then wants the person: a deadlock, whose victim is the
 // lighter run. Or the run's session is killed while it waits.
-// Disabled: on the merged tree under full load it waits past its time limit; to be looked into.
-TEST_F(SeveralWritersTest, DISABLED_ARunLostToADeadlockRunsAgainAKilledOneFailsAndStoresNothing)
+TEST_F(SeveralWritersTest, ARunLostToADeadlockRunsAgainAKilledOneFailsAndStoresNothing)
 {
   for (const bool deadlock : {true, false}) {
     SCOPED_TRACE(deadlock ? "deadlock" : "killed");
@@ -104,8 +103,10 @@ TEST_F(SeveralWritersTest, DISABLED_ARunLostToADeadlockRunsAgainAKilledOneFailsA
     const QString runSession = SessionId(theDatabase);
     bool otherStored = false;
     std::thread writer([&] {
-      if (!WaitForLockWait(runSession))
+      if (!WaitForLockWait(runSession)) {
+        other.Execute("ROLLBACK"); // never leave the run waiting: the checks below fail instead
         return;
+      }
       if (deadlock) {
         Snapshot person;
         otherStored = other.Query("SELECT rec_num FROM PersStam WHERE filenr=1 FOR UPDATE", person)

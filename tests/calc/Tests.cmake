@@ -26,7 +26,7 @@ target_compile_definitions(qv_recalculation_tests PRIVATE QV_CALC_TESTS="${CMAKE
 # A recalculation in a process of its own, beside the test's.
 add_executable(qv_calc_child ${CMAKE_CURRENT_LIST_DIR}/CalcChild.cpp)
 target_link_libraries(qv_calc_child PRIVATE qv_calc)
-qv_add_test(qv_several_writers_tests LABEL db TIMEOUT 900 SOURCES SeveralWritersTest.cpp LIBS qv_calc_test_support)
+qv_add_test(qv_several_writers_tests LABEL db SOURCES SeveralWritersTest.cpp LIBS qv_calc_test_support)
 add_dependencies(qv_several_writers_tests qv_calc_child)
 target_compile_definitions(qv_several_writers_tests PRIVATE QV_CALC_CHILD="$<TARGET_FILE:qv_calc_child>")
 qv_add_test(qv_calcprogress_tests LABEL db GUI SOURCES CalcProgressDlgTest.cpp LIBS qv_calc_test_support qv_calc_gui)

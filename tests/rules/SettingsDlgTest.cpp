@@ -115,6 +115,32 @@ TEST_F(SettingsDlgTest, ReadOnlyLevelsStoreNothing)
             "0");
 }
 
+TEST_F(SettingsDlgTest, AWriteTheServerRefusesIsReportedAndTheWindowStaysOpen)
+{
+  ASSERT_TRUE(WriteGeneralOption("made", "yes"));
+  for (const char* when : {"INSERT", "UPDATE"})
+    Exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON generaloptions FOR EACH ROW "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT='refused'")
+             .arg(QLatin1String(when)));
+  {
+    CGeneralOptionsDlg dlg;
+    dlg.show();
+    Click(dlg, IDC_GO_VACATION);
+    MessageScript messages;
+    messages.Expect(IDOK, "konnten nicht gespeichert werden");
+    Click(dlg, IDOK);
+    EXPECT_TRUE(dlg.isVisible());
+    EXPECT_FALSE(g_bVacationInHours);
+  }
+  CVacationRuleDlg rule;
+  rule.show();
+  MessageScript messages;
+  messages.Expect(IDOK, "konnten nicht gespeichert werden");
+  Click(rule, IDOK);
+  EXPECT_TRUE(rule.isVisible());
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM generaloptions"), "1");
+}
+
 class VacationRuleDlgTest : public SettingsDlgTest {
 protected:
   static CGridBase* Grid(const CVacationRuleDlg& dlg) { return Item<CGridBase>(dlg, IDC_VR_GRID); }

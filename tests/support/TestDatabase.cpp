@@ -74,14 +74,16 @@ bool DbTest::WaitForLockWait(const QString& sessionId)
   CDatabase watcher;
   if (!watcher.Open(TestConnectionString(g_databaseName)))
     return false;
-  for (int i = 0; i < 30000; ++i) {
+  // The server refreshes innodb_trx only after 100 ms without a reader (of any
+  // session): a faster poll would read the same stale picture for ever.
+  for (int i = 0; i < 300; ++i) {
     Snapshot result;
     if (watcher.Query(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_state='LOCK WAIT' "
                                      "AND trx_mysql_thread_id=?"),
                       {sessionId}, result)
         && !result.rows.empty() && result.rows[0][0] == QLatin1String("1"))
       return true;
-    QThread::msleep(10);
+    QThread::msleep(200);
   }
   return false;
 }

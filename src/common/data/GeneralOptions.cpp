@@ -71,6 +71,11 @@ bool WriteGeneralOption(const QString& key, const QString& value)
   });
 }
 
+QString OptionsNotStoredText()
+{
+  return QStringLiteral("Die Einstellungen konnten nicht gespeichert werden. Bitte erneut versuchen.");
+}
+
 bool WriteGeneralOptionInt(const QString& key, int value)
 {
   return WriteGeneralOption(key, QString::asprintf("%d", value));

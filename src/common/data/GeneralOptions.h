@@ -22,6 +22,8 @@ QString GeneralOptionDefault(const QString& key);
 // One unit: two workstations writing a new key store one row. False when
 // it could not be stored.
 bool WriteGeneralOption(const QString& key, const QString& value);
+// What a settings window says when a value could not be written.
+QString OptionsNotStoredText();
 bool WriteGeneralOptionInt(const QString& key, int value);       // "%d"
 bool WriteGeneralOptionDouble(const QString& key, double value); // "%f"
 

@@ -50,16 +50,18 @@ CGeneralOptionsHolder::CGeneralOptionsHolder()
     m_strMsgDelay = QStringLiteral("2000");
 }
 
-void CGeneralOptionsHolder::Save() const
+bool CGeneralOptionsHolder::Save() const
 {
-  WriteGeneralOptionInt(QStringLiteral("VacationFo"), m_nVacationInHours);
-  g_bVacationInHours = m_nVacationInHours != 0;
-  WriteGeneralOption(QStringLiteral("FONTSIZE"), m_strFontSize);
-  WriteGeneralOptionInt(QStringLiteral("CalcTSType"), m_nCalcPeriodMode);
-  WriteGeneralOptionInt(QStringLiteral("RFIDFormat"), m_nRfidFormat);
-  WriteGeneralOption(QStringLiteral("MsgDelay"), m_strMsgDelay);
-  WriteGeneralOption(QStringLiteral("CalcTSEntry"), m_strCalcPeriodEntry);
-  WriteGeneralOptionInt(QStringLiteral("ARCHIVEDAT"), m_nArchive);
-  WriteGeneralOption(QStringLiteral("NMINUTE"), m_strNMinute);
+  const bool stored = WriteGeneralOptionInt(QStringLiteral("VacationFo"), m_nVacationInHours)
+                      && WriteGeneralOption(QStringLiteral("FONTSIZE"), m_strFontSize)
+                      && WriteGeneralOptionInt(QStringLiteral("CalcTSType"), m_nCalcPeriodMode)
+                      && WriteGeneralOptionInt(QStringLiteral("RFIDFormat"), m_nRfidFormat)
+                      && WriteGeneralOption(QStringLiteral("MsgDelay"), m_strMsgDelay)
+                      && WriteGeneralOption(QStringLiteral("CalcTSEntry"), m_strCalcPeriodEntry)
+                      && WriteGeneralOptionInt(QStringLiteral("ARCHIVEDAT"), m_nArchive)
+                      && WriteGeneralOption(QStringLiteral("NMINUTE"), m_strNMinute);
+  if (stored)
+    g_bVacationInHours = m_nVacationInHours != 0;
   ApplicationProfile()->setValue(kReaderKey, m_strUsbRfidReader);
+  return stored;
 }

@@ -15,7 +15,7 @@ public:
 
   // Writes every value but the fingerprint algorithm, creating the table and
   // rows when missing; sets g_bVacationInHours.
-  void Save() const;
+  bool Save() const; // false when a value could not be written
 
   int m_nCalcPeriodMode = 0;      // "calctstype": 0 from a date, 1 the last n months
   QString m_strCalcPeriodEntry;   // "calctsentry": YYYYMMDD, or the months as typed

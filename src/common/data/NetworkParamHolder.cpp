@@ -114,22 +114,23 @@ bool CNetworkParamHolder::WriteIniLine(const QString& line)
   return file.commit();
 }
 
-void CNetworkParamHolder::Save() const
+bool CNetworkParamHolder::Save() const
 {
   QSaveFile file(kParamFile);
-  if (file.open(QIODevice::WriteOnly)) {
+  bool stored = file.open(QIODevice::WriteOnly);
+  if (stored) {
     file.write(ToCp1252(ServerParamText(m_serverParams)));
-    file.commit();
+    stored = file.commit();
   }
-  WriteGeneralOption(QStringLiteral("mailserver_user"), m_strMailUser);
+  stored = WriteGeneralOption(QStringLiteral("mailserver_user"), m_strMailUser) && stored;
   // Without a key nothing readable is stored, and an unreadable password
   // stays until a new one is typed: the old row stays in both cases.
   const QString password = EncipherSecret(m_strMailPassword);
   if (password.isEmpty() == m_strMailPassword.isEmpty() && !m_bPasswordUnreadable)
-    WriteGeneralOption(QStringLiteral("mailserver_pass"), password);
-  WriteGeneralOption(QStringLiteral("mailserver"), m_strMailServer);
-  WriteGeneralOption(QStringLiteral("mailserver_port"), m_strMailPort);
-  WriteGeneralOption(QStringLiteral("absender"), m_strSender);
-  WriteGeneralOption(QStringLiteral("webserver"), m_strWebServer);
-  WriteIniLine(m_strDatabasePosition);
+    stored = WriteGeneralOption(QStringLiteral("mailserver_pass"), password) && stored;
+  stored = WriteGeneralOption(QStringLiteral("mailserver"), m_strMailServer) && stored;
+  stored = WriteGeneralOption(QStringLiteral("mailserver_port"), m_strMailPort) && stored;
+  stored = WriteGeneralOption(QStringLiteral("absender"), m_strSender) && stored;
+  stored = WriteGeneralOption(QStringLiteral("webserver"), m_strWebServer) && stored;
+  return WriteIniLine(m_strDatabasePosition) && stored;
 }

@@ -23,7 +23,7 @@ public:
 
   // Writes the parameter file, the six rows (the password enciphered) and
   // the database position.
-  void Save() const;
+  bool Save() const; // false when the parameter file or a value could not be written
 
   // Booking server, BDE and database server: address and port of each.
   std::array<QString, 6> m_serverParams;

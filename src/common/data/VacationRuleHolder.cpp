@@ -83,7 +83,7 @@ QString CVacationRuleHolder::HolidayDefText() const
 
 bool CVacationRuleHolder::StepsFit() const { return ::StepsFit(AgeSteps) && ::StepsFit(ServiceSteps); }
 
-void CVacationRuleHolder::SaveHolidayDef() const { WriteGeneralOption(kKey, HolidayDefText()); }
+bool CVacationRuleHolder::SaveHolidayDef() const { return WriteGeneralOption(kKey, HolidayDefText()); }
 
 double CVacationRuleHolder::AgeExtraDays(int age) const { return AgeBonusOn == 1 ? ReachedDays(AgeSteps, age) : 0.0; }
 

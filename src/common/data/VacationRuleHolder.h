@@ -25,7 +25,7 @@ public:
   // stored form (0 to 99); one that does not would shift every later field.
   bool StepsFit() const;
   // Writes the stored form, creating the table and the row when missing.
-  void SaveHolidayDef() const;
+  bool SaveHolidayDef() const;
 
   // The extra days of every step reached (all reached steps add up); 0
   // while the switch of the kind is off.
