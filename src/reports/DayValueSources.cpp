@@ -140,8 +140,17 @@ QString CTestDoc::ReadDayBookingText(const QString& day, const QString& cardNr, 
   if (table > 0 && table < static_cast<int>(m_strTableName.size()) && theDatabase.DescribeTable(m_strTableName[table])) {
     if (!m_bQueryPerDay && !m_pBookingRows)
       m_pBookingRows = std::make_unique<CDayRowStore>();
-    text = CCalcHelper().ReadDayBookings(day, cardNr, m_nPrevWindowEnd, windowStart, m_nWindowEnd, bookings, true,
-                                         field, m_pBookingRows.get());
+    CCalcHelper().ReadDayBookings(day, cardNr, m_nPrevWindowEnd, windowStart, m_nWindowEnd, bookings, false, field,
+                                  m_pBookingRows.get());
+    // The function texts come from the function codes read once per calculation.
+    for (BookingItem& booking : bookings) {
+      if (!booking.HasRow()) {
+        text += booking.timeText + QStringLiteral("   ");
+        continue;
+      }
+      booking.functionText = GetFunctionCodeText(booking.functionCode, QStringLiteral("Short")).rightJustified(2, QLatin1Char(' '));
+      text += booking.timeText + (booking.manual ? QStringLiteral("*") : QStringLiteral(" ")) + booking.functionText;
+    }
   }
   m_nPrevWindowEnd = m_nWindowEnd;
   return text;
