@@ -219,3 +219,67 @@ TEST_F(ReportValuesTest, DayPlanOfADay)
       << c.cycle << " " << c.day;
   }
 }
+
+// The item lists of a sum list: the day values summed over the period, a
+// value below the format's threshold removes its line from every column,
+// labels marked "-" or "+" show the previous or next month in the date
+// column; an export repeats a short column's last cell.
+TEST_F(ReportValuesTest, ItemLinesThresholdsMarkersAndExportPadding)
+{
+  Exec("UPDATE deps SET Soll = 'S\"-\"', Ist = '\"+\"Ist' WHERE Code = 1");
+  const std::vector<std::pair<int, QString>> columns{
+    {105, "4"}, {10, "MM.YY"}, {103, "10"}, {104, "\">300\"HH:MM"}}; // the department gives the labels
+  Define(columns, {{"PageFormat", "1"}});
+  const QString report = Run({QStringLiteral("7")}, kFirst, kLast);
+  // The target and actual sums pass, the balance of 4:00 does not: its line goes.
+  EXPECT_EQ(report.section(QLatin1Char('\n'), 1, 3).toStdString(),
+            std::string("[Verw][02.24][S\"-\"      ][40:00]\n[][04.24][Ist       ][43:50]\ntotals [Gesamt : ][][][]"));
+  Define(columns, {{"PageFormat", "1"}}, QStringLiteral("expmaskn"));
+  const QString exported = Run({QStringLiteral("7")}, kFirst, kLast, 1);
+  EXPECT_EQ(exported.section(QLatin1Char('\n'), 1, 2).toStdString(),
+            std::string("[Verw][02.24][S\"-\"      ][40:00]\n[Verw][04.24][Ist       ][43:50]"));
+}
+
+// Two day records of one day (two projects): the bookings fill the first.
+TEST_F(ReportValuesTest, BookingsFillTheDaysFirstRecordOnly)
+{
+  Exec("INSERT INTO listflds (Fieldname, Code, Dbname, Length, Field) VALUES ('Projekt', 203, 'NODB', 4, '')");
+  WriteDayRows("cj", {{7, "20240305", 300, 0, 0, 0, "P1"}, {7, "20240305", 225, 0, 0, 0, "P2"}});
+  Define({{10, "DD."}, {203, ""}, {6, "MIN"}, {1, ""}, {2, ""}, {4, ""}});
+  RequestScope scope(QStringLiteral("Liste"), {QStringLiteral("7")}, QStringLiteral("20240305"), QStringLiteral("20240305"));
+  CTestDoc doc;
+  ASSERT_TRUE(doc.Calculate());
+  const CReportRow& block = *doc.m_pFirstRow;
+  auto joined = [](const QStringList& cells) { return cells.join(QLatin1Char('|')).toStdString(); };
+  EXPECT_EQ(joined(block.m_Cells[3]), " 8:00   |12:30   |");
+  EXPECT_EQ(joined(block.m_Cells[4]), "12:00*DG|17:00   |     "); // as wide as 0 minutes
+  EXPECT_EQ(joined(block.m_Cells[5]), "17:00   ||     ");
+  Exec("DROP TABLE cj202403");
+}
+
+// The planned and remaining vacation of the vacation year holding a day:
+// from the birthday in June, March belongs to the year before.
+TEST_F(ReportValuesTest, VacationFiguresOfTheVacationYear)
+{
+  CTestDoc doc;
+  doc.m_strPersId = QStringLiteral("7");
+  doc.m_strDptmt = QStringLiteral("1");
+  doc.m_strStartCyc = QStringLiteral("20230101");
+  struct Case {
+    const char* day;
+    const char* planned;
+  } cases[] = {{"20240301", "3.0"}, {"20240701", "4.5"}};
+  for (const Case& c : cases) {
+    QString planned;
+    doc.GetPlannedVacation(planned, QString::fromLatin1(c.day), QStringLiteral("#.#"));
+    EXPECT_EQ(planned, QString::fromLatin1(c.planned)) << c.day;
+  }
+  CTestDoc::VacationFigures figures{};
+  doc.GetRemainingVacation(QStringLiteral("20240701"), QStringLiteral("#.#"), &figures);
+  EXPECT_EQ(figures[2], 4.5);
+  // No vacation records at all: 0.
+  doc.m_strPersId = QStringLiteral("9");
+  QString none;
+  doc.GetPlannedVacation(none, QStringLiteral("20240301"), QStringLiteral("#.#"));
+  EXPECT_EQ(none, QStringLiteral("0.0"));
+}
