@@ -240,12 +240,14 @@ TEST_F(ReportValuesTest, ItemLinesThresholdsMarkersAndExportPadding)
             std::string("[Verw][02.24][S\"-\"      ][40:00]\n[Verw][04.24][Ist       ][43:50]"));
 }
 
-// Two day records of one day (two projects): the bookings fill the first.
+// Two day records of one day (two projects): the bookings fill the first;
+// the second gets empty and blank texts.
 TEST_F(ReportValuesTest, BookingsFillTheDaysFirstRecordOnly)
 {
-  Exec("INSERT INTO listflds (Fieldname, Code, Dbname, Length, Field) VALUES ('Projekt', 203, 'NODB', 4, '')");
+  Exec("INSERT INTO listflds (Fieldname, Code, Dbname, Length, Field) VALUES ('Projekt', 203, 'NODB', 4, ''),"
+       " ('Letzte Terminal', 157, 'Clocking', 0, 'Time')");
   WriteDayRows("cj", {{7, "20240305", 300, 0, 0, 0, "P1"}, {7, "20240305", 225, 0, 0, 0, "P2"}});
-  Define({{10, "DD."}, {203, ""}, {6, "MIN"}, {1, ""}, {2, ""}, {4, ""}});
+  Define({{10, "DD."}, {203, ""}, {6, "MIN"}, {1, ""}, {2, ""}, {4, ""}, {157, ""}});
   RequestScope scope(QStringLiteral("Liste"), {QStringLiteral("7")}, QStringLiteral("20240305"), QStringLiteral("20240305"));
   CTestDoc doc;
   ASSERT_TRUE(doc.Calculate());
@@ -254,6 +256,8 @@ TEST_F(ReportValuesTest, BookingsFillTheDaysFirstRecordOnly)
   EXPECT_EQ(joined(block.m_Cells[3]), " 8:00   |12:30   |");
   EXPECT_EQ(joined(block.m_Cells[4]), "12:00*DG|17:00   |     "); // as wide as 0 minutes
   EXPECT_EQ(joined(block.m_Cells[5]), "17:00   ||     ");
+  // A column of width 0 takes the day as open.
+  EXPECT_EQ(joined(block.m_Cells[6]), "     ||     ");
   Exec("DROP TABLE cj202403");
 }
 
