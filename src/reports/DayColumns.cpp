@@ -172,11 +172,13 @@ bool CTestDoc::EvaluateDayColumns(int lastColumn, CDayResult& group)
         m_dPersonTotal[i] += group.Absent;
         m_dWeekSum[i] += group.Absent;
         break;
-      case 14:
+      case 14: {
+        const int functionCode = std::max(group.MC, 0); // a day without a row has none: 0
         if (dayList)
-          cells << GetFunctionCodeText(group.MC, QStringLiteral("Name"));
-        m_dPersonTotal[i] = group.MC;
+          cells << GetFunctionCodeText(functionCode, QStringLiteral("Name"));
+        m_dPersonTotal[i] = functionCode;
         break;
+      }
       case 18:
         if (dayList)
           cells << GetRemainingVacation(m_strDate, mask);

@@ -106,14 +106,21 @@ protected:
     return text;
   }
 
+  // The result of the month path; the per-day path must give the same.
   static QString Run(const QStringList& keys, const QString& from, const QString& to, int mode = 0)
   {
     RequestScope scope(QStringLiteral("Liste"), keys, from, to);
     scope.request.m_nMode = mode;
-    g_nDecimalHours = 0;
-    CTestDoc doc;
-    EXPECT_TRUE(doc.Calculate());
-    return Dump(doc);
+    QStringList results;
+    for (const bool perDay : {false, true}) {
+      g_nDecimalHours = 0;
+      CTestDoc doc;
+      doc.m_bQueryPerDay = perDay;
+      EXPECT_TRUE(doc.Calculate());
+      results << Dump(doc);
+    }
+    EXPECT_EQ(results[0].toStdString(), results[1].toStdString()) << "the paths differ";
+    return results[0];
   }
 
   static void ExpectGolden(const QString& name, const QString& actual)
