@@ -10,8 +10,6 @@
 #include "common/format/NumberFormat.h"
 #include "common/format/TextUtil.h"
 
-#include <cstdlib>
-
 namespace {
 constexpr int kEntryWidth = 8; // a booking's time, mark and function text
 
@@ -33,8 +31,6 @@ int TimeOf(const BookingItem& booking, int code)
   default: return booking.time;
   }
 }
-
-double LeadingNumber(const QString& text) { return std::atof(text.trimmed().toLatin1().constData()); }
 
 // The day value of a numeric-block field name; false for a number outside
 // the record (an empty text that adds nothing).

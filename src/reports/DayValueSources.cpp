@@ -20,8 +20,6 @@
 #include "common/format/NumberFormat.h"
 #include "common/format/TextUtil.h"
 
-#include <cstdlib>
-
 namespace {
 constexpr int kMaxCycleDays = 175; // 25 week texts
 
@@ -36,8 +34,6 @@ CTestDoc::RowValues CurrentRow(CDbTable& table)
 }
 
 QString Value(const CTestDoc::RowValues& row, const QString& field) { return row.value(CDbTable::MapColumnName(field)); }
-
-double LeadingNumber(const QString& text) { return std::atof(text.trimmed().toLatin1().constData()); }
 
 // Cut to the format's number and widened to it: zeros in front for a format
 // led by "0", else blanks behind.
@@ -260,7 +256,7 @@ QString CTestDoc::GetFunctionCodeText(int code, const QString& column)
 
 void CTestDoc::TrimToTwoDecimals(QString& text) { CutBehindPoint(text); }
 
-int CTestDoc::BuildDayValueList(std::vector<CDayValueItem>& items, const QString& day, const QString& cardNr)
+int CTestDoc::BuildDayValueList(std::vector<CDayValueItem>& items, const QString& day, const QString& /*cardNr*/)
 {
   const auto row = DayRow(day, QStringLiteral("*"));
   if (!row)
@@ -296,7 +292,6 @@ int CTestDoc::BuildDayValueList(std::vector<CDayValueItem>& items, const QString
         items.push_back({name, name, value, kind});
     }
   }
-  Q_UNUSED(cardNr);
   return 1;
 }
 

@@ -16,14 +16,11 @@
 #include "common/format/TextUtil.h"
 
 #include <cmath>
-#include <cstdlib>
-
 namespace {
 const QString kTotalLabel = QStringLiteral("Gesamt : ");
 const QString kPlusMarker = QStringLiteral("\"+\"");
 const QString kMinusMarker = QStringLiteral("\"-\"");
 
-double LeadingNumber(const QString& text) { return std::atof(text.trimmed().toLatin1().constData()); }
 int WholeMinutes(double value) { return static_cast<int>(std::trunc(value)); }
 } // namespace
 

@@ -4,6 +4,7 @@
 #include "common/format/TextUtil.h"
 
 #include <cmath>
+#include <cstdlib>
 
 namespace {
 void SkipBlanks(const QString& text, qsizetype& pos)
@@ -47,6 +48,8 @@ int RunLength(const QString& text, qsizetype from, QChar c)
   return static_cast<int>(end - from);
 }
 } // namespace
+
+double LeadingNumber(const QString& text) { return std::atof(text.trimmed().toLatin1().constData()); }
 
 std::optional<double> EvaluateFormulaValue(const QString& formula, std::span<const double> values)
 {

@@ -7,6 +7,9 @@
 #include <optional>
 #include <span>
 
+// The number at the start of a cell text, as C's atof reads it (0 for none).
+double LeadingNumber(const QString& text);
+
 // "F<n>" operands (column n of values, counted from 1; another n counts
 // 0) and numbers, joined by + - * / strictly from left to right; a division
 // by 0 keeps the previous result. Nothing for a formula of blanks.
