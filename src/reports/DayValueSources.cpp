@@ -20,6 +20,8 @@
 #include "common/format/NumberFormat.h"
 #include "common/format/TextUtil.h"
 
+#include <tuple>
+
 namespace {
 constexpr int kMaxCycleDays = 175; // 25 week texts
 
