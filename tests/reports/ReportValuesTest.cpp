@@ -11,8 +11,11 @@
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesFormat.h"
+#include "common/format/NumberFormat.h"
 
 #include <QFile>
+#include <cstdlib>
+#include <ctime>
 #include <gtest/gtest.h>
 
 namespace {
@@ -21,6 +24,9 @@ protected:
   static void SetUpTestSuite()
   {
     ReportTest::SetUpTestSuite();
+    // Local time with daylight saving: the days of a cycle stay whole days.
+    setenv("TZ", "Europe/Berlin", 1);
+    tzset();
     SetClockOverride([] { return QDateTime(QDate(2024, 3, 20), QTime(12, 0)); });
     CDbTable table;
     for (const char* name : {"DayProg", "McDef", "Vacation", "chmsg2024"})
@@ -216,6 +222,7 @@ TEST_F(ReportValuesTest, DayPlanOfADay)
     {1, "20240110", 10}, {1, "20240115", 1}, {1, "20240112", 12}, {1, "20240103", 3},
     {1, "20231231", -4}, {2, "20240110", 0}, {3, "20240110", 0}, {4, "20240103", 0}, {9, "20240110", -3},
     {1, "20240305", 2}, {1, "20240304", 0}, // the day rows' Hard9
+    {1, "20240331", 7}, {1, "20240401", 8},  // whole days across the change to summer time
   };
   for (const Case& c : cases) {
     Exec(QStringLiteral("UPDATE departm SET Cyclus = %1").arg(c.cycle));
@@ -288,6 +295,15 @@ TEST_F(ReportValuesTest, VacationFiguresOfTheVacationYear)
   CTestDoc::VacationFigures figures{};
   doc.GetRemainingVacation(QStringLiteral("20240701"), QStringLiteral("#.#"), &figures);
   EXPECT_EQ(figures[2], 4.5);
+  // At a day: the year's total less the vacation days of the day rows from
+  // January on (a number of days, "H" half a day, "P" one).
+  Exec("UPDATE ct202403 SET hard5 = 'H' WHERE cardnr = '7' AND datum = '20240306'");
+  Exec("UPDATE ct202403 SET hard5 = 'P' WHERE cardnr = '7' AND datum = '20240308'");
+  for (const auto& [day, taken] : {std::pair{"20240305", 1.0}, std::pair{"20240307", 1.5}, std::pair{"20240308", 2.5}}) {
+    figures = {};
+    const QString remaining = doc.GetRemainingVacationAt(QString::fromLatin1(day), QStringLiteral("##.#"), &figures);
+    EXPECT_EQ(remaining, FormatNumberMask(figures[0] - taken, QStringLiteral("##.#"))) << day;
+  }
   // No vacation records at all: 0.
   doc.m_strPersId = QStringLiteral("9");
   QString none;
