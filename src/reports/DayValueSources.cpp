@@ -135,7 +135,8 @@ QString CTestDoc::ReadDayBookingText(const QString& day, const QString& cardNr, 
   m_nWindowEnd = row ? LeadingInt(Value(*row, QStringLiteral("hard11"))) : 0;
   const int windowStart = row ? LeadingInt(Value(*row, QStringLiteral("hard12"))) : 0;
   QString text;
-  if (table > 0 && table < static_cast<int>(m_strTableName.size()) && theDatabase.DescribeTable(m_strTableName[table])) {
+  if (table > 0 && table < static_cast<int>(m_strTableName.size()) && IsPlainTableName(m_strTableName[table])
+      && theDatabase.DescribeTable(m_strTableName[table])) {
     if (!m_bQueryPerDay && !m_pBookingRows)
       m_pBookingRows = std::make_unique<CDayRowStore>();
     CCalcHelper().ReadDayBookings(day, cardNr, m_nPrevWindowEnd, windowStart, m_nWindowEnd, bookings, false, field,
@@ -206,7 +207,7 @@ QString CTestDoc::GetDepartmentField(const QString& field, int width, int length
 
 QString CTestDoc::LookupField(int table, const QString& key, const QString& field)
 {
-  if (table <= 0 || table >= static_cast<int>(m_strTableName.size()))
+  if (table <= 0 || table >= static_cast<int>(m_strTableName.size()) || !IsPlainTableName(m_strTableName[table]))
     return QString();
   const RowValues* row = LookupRow(m_strTableName[table], QString(), key);
   return row ? Value(*row, field) : QString();

@@ -3,6 +3,7 @@
 #include "common/format/MinutesFormat.h"
 #include "common/format/TextUtil.h"
 
+#include <QRegularExpression>
 #include <cmath>
 #include <cstdlib>
 
@@ -48,6 +49,12 @@ int RunLength(const QString& text, qsizetype from, QChar c)
   return static_cast<int>(end - from);
 }
 } // namespace
+
+bool IsPlainTableName(const QString& name)
+{
+  static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
+  return pattern.match(name).hasMatch();
+}
 
 double LeadingNumber(const QString& text) { return std::atof(text.trimmed().toLatin1().constData()); }
 

@@ -7,6 +7,9 @@
 #include <optional>
 #include <span>
 
+// A table name of the catalog that may reach the server as it stands.
+bool IsPlainTableName(const QString& name);
+
 // The number at the start of a cell text, as C's atof reads it (0 for none).
 double LeadingNumber(const QString& text);
 
