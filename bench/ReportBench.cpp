@@ -1,6 +1,7 @@
 // Times the month report of a synthetic company on the private server: a
-// day list (date column, day-table columns, week sums, total line) over a
-// month of day results per person. It computes the report twice, with one
+// day list (date, come and go, day plan, personnel number, day-table
+// columns, week sums, total line) over a month of day results and bookings
+// per person. It computes the report twice, with one
 // day-table statement per person and month and with one per person and
 // day, and compares the groups handed to the day evaluation and every
 // block and cell of both results.
@@ -86,15 +87,18 @@ bool Run(const QString& sql) { return theDatabase.Execute(sql); }
 void WriteDefinition()
 {
   CDbTable table;
-  for (const char* name : {"ListFlds", "Report", "Cntnames"})
+  for (const char* name : {"ListFlds", "Report", "Cntnames", "McDef"})
     OpenOrCreateTable(table, QString::fromLatin1(name));
+  Run("insert into mcdef (code,name,short) values (0,'Kommen/Gehen',''),(4,'Dienstgang','DG')");
   Run("insert into listflds (fieldname,code,dbname,length,field) values ('Datum',10,'NODB',8,''),"
       "('Ist',6,'Counter',6,'ist'),('Soll',7,'Counter',6,'soll'),('Saldo',8,'Counter',7,'saldo'),"
-      "('Konto 3',23,'Counter',6,'time3'),('Zaehler 2',42,'Counter',5,'count2')");
+      "('Konto 3',23,'Counter',6,'time3'),('Zaehler 2',42,'Counter',5,'count2'),('Kommt',1,'Clocking',8,'Time'),"
+      "('Geht',2,'Clocking',8,'Time'),('Tagesplan',12,'NODB',4,''),('Pers.-Nr.',5,'NODB',6,'FileNr')");
   Run("insert into report (name,pageformat,perperson,weeksum,firm,head,"
-      "header0,field0,header1,field1,format1,header2,field2,format2,header3,field3,header4,field4,header5,field5,format5)"
+      "header0,field0,header1,field1,format1,header2,field2,format2,header3,field3,header4,field4,header5,field5,format5,"
+      "header6,field6,header7,field7,header8,field8,header9,field9,format9)"
       " values ('Monatsliste',0,0,'T','T','F','Datum','10','Ist','6','HH:MM','Soll','7','HH:MM','Saldo','8',"
-      "'Konto 3','23','Zaehler','42','##.#')");
+      "'Konto 3','23','Zaehler','42','##.#','Kommt','1','Geht','2','TP','12','Nr','5','06')");
 }
 
 // Each person works on weekdays with varied times, every third books part
@@ -104,6 +108,7 @@ void WriteCompany(int persons)
   WriteDefinition();
   WritePersons(1, persons, kFirst);
   std::vector<DayRow> rows;
+  std::vector<BookingRow> bookings;
   for (int person = 1; person <= persons; ++person) {
     int balance = 0;
     for (QString day = kFirst; day <= kLast; NextDay(day)) {
@@ -114,11 +119,18 @@ void WriteCompany(int persons)
       balance += ist - soll;
       rows.push_back({person, day, ist, soll, ist - soll, balance, QString(), person % 3 == 0 ? ist / 4 : 0,
                       ist > 0 ? 1.0 : 0.0});
+      if (ist > 0) {
+        const int come = 420 + person % 60;
+        bookings.push_back({person, day, come, 50, person % 7 == 0 ? 4 : 0});
+        bookings.push_back({person, day, come + ist, 51});
+      }
     }
   }
   WriteDayRows("ct", rows);
+  WriteBookings(bookings);
   // As the program's start gives every month table.
   Run("ALTER TABLE ct202403 ADD INDEX person_date (cardnr,datum)");
+  Run("ALTER TABLE bk202403 ADD INDEX person_date (persid,date)");
 }
 
 void Print(const char* what, const Result& run, int persons)

@@ -1,6 +1,7 @@
 // The day loop of one person: the day rows of the monthly day table become
 // groups by key, each group one line of cells, with the line conditions,
 // filler lines, drops and week-sum lines of day lists.
+#include "reports/FieldCodes.h"
 #include "reports/ReportCondition.h"
 #include "reports/TestDoc.h"
 
@@ -30,12 +31,6 @@ constexpr int kTargetDaysCode = 171;
 constexpr int kProjectCode = 203;
 constexpr int kCostCode = 204;
 constexpr int kNoBalance = -60000; // a running balance at or below it counts as 0
-
-bool IsPersonKeyCode(int code)
-{
-  static constexpr int kCodes[] = {5, 15, 16, 17, 20, 109, 110, 111, 165, 166, 196, 197, 198, 199, 200, 201};
-  return std::find(std::begin(kCodes), std::end(kCodes), code) != std::end(kCodes);
-}
 
 // Codes whose week sums the week-sum line shows.
 bool HasWeekSum(int code)
@@ -264,7 +259,7 @@ CDayResult& PersonDayLoop::GroupOf(CDbTable& row, const QString& project, const 
   QString key;
   for (int column = 0; column <= m_doc.m_nLastColumn; ++column) {
     const int code = m_doc.m_Columns[column].m_nCode;
-    if (IsPersonKeyCode(code))
+    if (reportcodes::IsPersonField(code))
       key += m_doc.m_strPersId;
     else if (code == kDateCode)
       key += m_doc.m_strDate;
@@ -362,9 +357,11 @@ bool CTestDoc::BuildPersonRows()
   m_strStartCyc = m_pTables[0]->GetField(QStringLiteral("StartCyc"));
   if (m_strStartCyc > m_strDate)
     m_strDate = m_strStartCyc;
+  StartPersonSources();
   PersonDayLoop(*this).Run();
   PrevDay(m_strDate);
   ClosePersonLine(m_nLastColumn);
+  m_pBookingRows.reset();
   FillColumns(LongestColumn(), false);
   FreeHolidayList(m_pHolidays);
   m_pCurRow->m_strActualTotal = FormatSignedMinutesEx(m_nActualTotal);

@@ -1,5 +1,6 @@
 #include "reports/TestDoc.h"
 
+#include "calc/DayRowStore.h"
 #include "common/data/GroupPersonNode.h"
 #include "common/data/ReportRequest.h"
 #include "common/format/DateUtil.h"
@@ -63,6 +64,10 @@ bool CTestDoc::Calculate()
   m_dGrandTotal = {};
   m_dGroupTotal = {};
   m_bColumnsFailed = false;
+  m_Items1.clear();
+  m_lookupRows.clear();
+  m_periodPlans.clear();
+  m_specialAccounts.clear();
   const CReportRequest* request = CurrentReportRequest();
   if (!request)
     return true;
@@ -95,6 +100,7 @@ bool CTestDoc::OpenTables(const CReportRequest& request)
     m_bExport = request.m_nFlag != 0;
     NextExportNumber();
   }
+  m_nMode = request.m_nMode;
   FreeRows();
   m_pCyclus = std::make_unique<CDbTable>();
   m_pCyclus->Open(QStringLiteral("Cyclus"));

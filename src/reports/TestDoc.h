@@ -4,9 +4,13 @@
 // of row blocks: a block per person (day list), one block for the whole
 // list (sum list, or a day list without page breaks).
 
+#include "calc/BookingItem.h"
 #include "calc/DayResult.h"
 #include "calc/HolidayList.h"
+#include "calc/PlanData.h"
+#include "calc/VacationYear.h"
 #include "common/data/DbTable.h"
+#include "reports/DayValueItem.h"
 #include "reports/RecalcProgressDlg.h"
 #include "reports/ReportColumn.h"
 #include "reports/ReportRow.h"
@@ -16,10 +20,14 @@
 #include <QString>
 #include <QStringList>
 #include <array>
+#include <functional>
+#include <map>
 #include <memory>
+#include <optional>
 #include <vector>
 
 struct GroupPersonNode;
+class CDayRowStore;
 class CReportRequest;
 
 class CTestDoc : public CDocument {
@@ -69,15 +77,56 @@ public:
   // The rows of a day-table query step, or the export's corrections instead.
   CDbTable& ExportStepRows(CDbTable& dayRows);
 
-  // Filled by the later report parts. Until then a day evaluation gives an
-  // empty cell per column in use and the rest does nothing.
-  // True asks to drop the lines of the current step.
+  // One line of the day step for the day record: a cell text per column,
+  // the column sums and day values. True when a day-value column found no
+  // values: the day loop drops the lines of the step.
   virtual bool EvaluateDayColumns(int lastColumn, CDayResult& group);
+  // The person line, the total line, the line conditions and the padding
+  // of the block at the end of an entry's pass.
   virtual void ClosePersonLine(int lastColumn);
   virtual void FillPageHead();
   virtual void FillBalances();
   virtual void FillVacation();
+  // The column formula ("F1+F2*3", strictly left to right) by FormatHashMask;
+  // empty for an empty formula.
   virtual QString EvaluateColumnFormula(const QString& formula, const Sums& values, const QString& format);
+
+  // The values the field codes show (day, person and lookup sources).
+  // The day's bookings (comes at even, goes at odd places) and their text,
+  // eight characters an entry; moves the booking window on to the day.
+  using RowValues = QHash<QString, QString>;
+  QString ReadDayBookingText(const QString& day, const QString& cardNr, int table, const QString& field,
+                             BookingList& bookings);
+  // The day plan of the day: the day row's Hard9, else the period plan's
+  // with the holiday plans; -3 without a period plan, -4 before its start.
+  int GetDayPlanNo(const QString& day, const QString& cardNr);
+  QString GetPersonField(const QString& cardNr, const QString& field, const QString& format, int width, int code);
+  // The day's account values: the five base values labelled by the
+  // department, then the named time and count accounts. Always 1.
+  int BuildDayValueList(std::vector<CDayValueItem>& items, const QString& day, const QString& cardNr);
+  // length 0: the text cut to width; else the length characters from width on.
+  QString GetDepartmentField(const QString& field, int width, int length);
+  QString GetCostCentreField(const QString& key, const QString& field, int table, const QString& format);
+  QString GetProjectField(const QString& key, const QString& field, int table, const QString& format);
+  QString GetPassKeyField(const QString& field, int width, int table, const QString& format);
+  QString GetBankKeyField(const QString& field, int width, int table, const QString& format);
+  QString GetFunctionCodeText(int code, const QString& column);
+  // Cuts a decimal text two places behind its point (12.3456: 12.34).
+  static void TrimToTwoDecimals(QString& text);
+  // The named column of the day table's current row; value holds the code
+  // on entry and the column's number on return.
+  QString GetDayTableValue(const QString& day, const QString& cardNr, int table, const QString& field, double& value,
+                           const QString& format);
+  // Total, taken, planned, carried-over and remaining days of a vacation year.
+  using VacationFigures = std::array<double, 5>;
+  QString GetRemainingVacation(const QString& day, const QString& format, VacationFigures* figures = nullptr);
+  // The year's total less the vacation days of the day rows up to the day.
+  QString GetRemainingVacationAt(const QString& day, const QString& format, VacationFigures* figures = nullptr);
+  // 1 when the count account is kept in minutes ("V").
+  int IsTimeAccount(int code);
+  void GetPlannedVacation(QString& text, const QString& date, const QString& format);
+  // The document's "#" mask: integer places, a separator, decimal places.
+  static void FormatHashMask(QString& text, double value, const QString& mask);
   // Mode 1: the running export number of this export.
   virtual void NextExportNumber();
 
@@ -94,6 +143,7 @@ public:
   int m_nPerPerson = 0;   // 0 the entries are persons, 1 departments
   bool m_bOneBlock = false;
   bool m_bExport = false;
+  int m_nMode = 0; // of the request: 0 report, 1 export
   int m_nDateStyle = 0;
   bool m_bPersHead = false, m_bSums = false, m_bBalances = false, m_bAbsence = false;
   bool m_bWeekSum = false;
@@ -127,6 +177,8 @@ public:
   bool m_bBookingsRead = false;
   int m_nDayPlan = -1;
   int m_nExported = 0;
+  // Day values of the day step; the person line reads m_Items1.
+  std::vector<CDayValueItem> m_Items1, m_Items2, m_Items3;
   int m_nActualTotal = 0;
   int m_nTargetTotal = 0;
   int m_nClosingBalance = 0;
@@ -192,6 +244,43 @@ private:
   QString WeekSumText(const CReportColumn& column, double sum, const Sums& weekSums);
   bool IsSpecialAccount(const QString& tag, const QString& code, const QString& type);
   QHash<QString, bool> m_specialAccounts; // Cntnames, once per calculation
+
+  // Forgets the previous person's day rows and bookings.
+  void StartPersonSources();
+  // Source helpers. A row is kept as its values by lower-case column name.
+  // The person's day-table row of a day: from the month's rows, read once
+  // per person and month, or (per-day path) with a statement of its own.
+  std::optional<RowValues> DayRow(const QString& day, const QString& columns);
+  void ReadMonthDayRows(const QString& month);
+  // A row found by seek, kept for the calculation (per-day path: read each time).
+  const RowValues* CachedRow(const QString& key, const std::function<bool(CDbTable&)>& seek);
+  // A lookup table's row by key on the tag (empty: the table's first).
+  const RowValues* LookupRow(const QString& table, const QString& tag, const QString& key,
+                             const QString& type = QString());
+  // A column of the table list's table by key; a null text when not found.
+  QString LookupField(int table, const QString& key, const QString& field);
+  QString PersonValue(const QString& field);
+  bool VacationYearRecord(const QString& day, CVacationYear& record);
+  QStringList DayComments(const QString& day, int pieceLength);
+  // The text of a date, weekday or lookup-table column; nothing for other codes.
+  std::optional<QString> MasterColumnText(int column);
+  // Person line parts.
+  void AppendBookingPieces(int column, const QString& text);
+  void AppendPersonText(int column, int dateColumn);
+  void AppendItemTexts(int column, const std::vector<CDayValueItem>& items, int dateColumn);
+  void AppendItemValues(int column, const std::vector<CDayValueItem>& items);
+  void PersonLineNumeric(int column, bool due);
+  bool PersonConditionsHold();
+  void PadColumns();
+  std::map<QString, std::optional<RowValues>> m_lookupRows;
+  std::map<QString, std::optional<RowValues>> m_monthDayRows; // the current person's, by day
+  QStringList m_loadedMonths;     // person|month read into m_monthDayRows
+  QString m_strMonthColumns = QStringLiteral("*");
+  std::map<QString, std::optional<CPeriodPlanData>> m_periodPlans;
+  std::unique_ptr<CDayRowStore> m_pBookingRows; // the person's bookings, a month in one statement
+  // One person-line call.
+  bool m_bDrop = false;
+  std::vector<int> m_deleteLines; // lines to remove from every column
 
   // The department walk: the persons of the current entry in name order.
   QStringList m_deptPersons;

@@ -4,8 +4,7 @@
 
 #include "common/format/TextUtil.h"
 #include "platform/MessageBox.h"
-
-#include <QRegularExpression>
+#include "reports/ReportFormat.h"
 
 namespace {
 constexpr int kProjectCode = 203;
@@ -13,12 +12,6 @@ constexpr int kCostCode = 204;
 
 bool IsBlank(const QString& text) { return text.trimmed().isEmpty(); }
 
-// Catalog table names reach the server as they stand.
-bool IsTableName(const QString& name)
-{
-  static const QRegularExpression pattern(QStringLiteral("^[A-Za-z_][A-Za-z0-9_]*$"));
-  return pattern.match(name).hasMatch();
-}
 } // namespace
 
 bool CTestDoc::SetupColumns()
@@ -107,7 +100,7 @@ void CTestDoc::OpenColumnTables()
       m_nDepsTable = static_cast<int>(entry);
     if (name.contains(QLatin1String("Counter")))
       m_nDayTable = m_nDayTable2 = static_cast<int>(entry);
-    else if (IsTableName(name))
+    else if (IsPlainTableName(name))
       table->Open(name);
     m_pTables.push_back(std::move(table));
   }

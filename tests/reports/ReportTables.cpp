@@ -38,6 +38,21 @@ void WriteDayRows(const QString& prefix, const std::vector<DayRow>& rows)
     InsertRows(table, QStringLiteral("cardnr,datum,ist,soll,dsaldo,saldo,project,time3,count2"), values);
 }
 
+void WriteBookings(const std::vector<BookingRow>& rows)
+{
+  std::map<QString, QStringList> byTable;
+  for (const BookingRow& row : rows)
+    byTable[QStringLiteral("bk") + row.date.left(6)]
+      << QStringLiteral("('%1','%2',%3,%3,%3,%4,%5)")
+           .arg(row.cardNr)
+           .arg(row.date)
+           .arg(row.time)
+           .arg(row.clockState)
+           .arg(row.functionCode);
+  for (const auto& [table, values] : byTable)
+    InsertRows(table, QStringLiteral("persid,date,time,orgtime,rndtime,clockstate,mc"), values);
+}
+
 void WritePersons(int first, int last, const QString& startCyc)
 {
   QStringList rows;

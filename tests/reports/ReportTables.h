@@ -27,5 +27,16 @@ struct DayRow {
 // created from the catalog when missing.
 void WriteDayRows(const QString& prefix, const std::vector<DayRow>& rows);
 
+// A booking of table bk<YYYYMM>: come (50) or go (51) with its function
+// code, entered at the terminal.
+struct BookingRow {
+  int cardNr;
+  QString date; // YYYYMMDD
+  int time;
+  int clockState;
+  int functionCode = 0;
+};
+void WriteBookings(const std::vector<BookingRow>& rows);
+
 // PersStam rows first..last: "Person <n>", the cycle start, time group 1.
 void WritePersons(int first, int last, const QString& startCyc);

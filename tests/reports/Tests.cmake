@@ -1,4 +1,7 @@
 qv_add_test(qv_report_doc_tests LABEL db GUI SOURCES TestDocTest.cpp ReportFixture.cpp LIBS qv_reports qv_shell_gui)
 qv_add_test(qv_report_condition_tests LABEL unit SOURCES ReportConditionTest.cpp LIBS qv_reports)
+qv_add_test(qv_report_format_tests LABEL unit SOURCES ReportFormatTest.cpp LIBS qv_reports)
 qv_add_test(qv_person_rows_tests LABEL db GUI SOURCES PersonRowsTest.cpp ReportFixture.cpp ReportTables.cpp LIBS qv_reports)
+qv_add_test(qv_report_values_tests LABEL db GUI SOURCES ReportValuesTest.cpp ReportFixture.cpp ReportTables.cpp LIBS qv_reports)
+target_compile_definitions(qv_report_values_tests PRIVATE QV_REPORT_TESTS="${CMAKE_CURRENT_LIST_DIR}")
 qv_add_test(qv_web_day_overview_tests LABEL db GUI SOURCES WebDayOverviewDlgTest.cpp LIBS qv_reports)
