@@ -130,7 +130,7 @@ void CFilterGroupDlg::BuildControls()
   line->setFrameShape(QFrame::HLine);
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(lists, 1);
-  layout->addWidget(line);
+  layout->addWidget(AddControl(IDC_FG_SEPARATOR, line));
   layout->addLayout(buttons);
 }
 

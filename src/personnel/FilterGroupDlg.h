@@ -36,6 +36,7 @@ enum : int {
   IDC_FG_COPY = 1412,
   IDC_FG_NEW = 1147,
   IDC_FG_DELETE = 1148,
+  IDC_FG_SEPARATOR = 1013,
 };
 
 class CFilterGroupDlg : public CAppDialog {

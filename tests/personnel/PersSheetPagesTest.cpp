@@ -260,4 +260,9 @@ TEST_F(VacationPageTest, ThePageShowsCalcVacationsFiguresAndRecomputesAfterASave
   ASSERT_EQ(grid.rowCount(), static_cast<int>(byEntry.size()));
   EXPECT_EQ(grid.GetCellText(-1, 0), VacationYearLabel(byEntry[0].year, 2));
   EXPECT_EQ(grid.GetCellText(-1, 0), "22/23");
+
+  // A vacation year from a birthday in January is the calendar year.
+  Exec("UPDATE PersStam SET hct='1', birthday='19800115' WHERE filenr=42");
+  sheet.LoadPerson(Scalar("SELECT rec_num FROM PersStam WHERE filenr=42").toInt());
+  EXPECT_EQ(grid.GetCellText(-1, 0), "2023");
 }

@@ -96,7 +96,9 @@ TEST_F(StandInTest, ADeputyGoneBeforeStoringIsRefusedAndItsRowStaysMarked)
   dialog.show();
   Choose(dialog, 0, 1);  // Anna: Bernd
   Choose(dialog, 2, 0);  // Carla: Anna
-  Exec("DELETE FROM PersStam WHERE filenr=2");
+  CDatabase other;  // another workstation removes Bernd meanwhile
+  ASSERT_TRUE(other.Open(TestConnectionString(DatabaseName())));
+  ASSERT_TRUE(other.Execute("DELETE FROM PersStam WHERE filenr=2"));
   {
     MessageScript messages;
     messages.Expect(IDOK, "Anna");
