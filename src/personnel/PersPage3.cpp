@@ -73,10 +73,12 @@ void CPersPage3::OnNewPerson()
   ClearRows();
 }
 
+// A drop list opens on a click whatever the grid allows: a read-only page has none.
 void CPersPage3::ShowRowWithChoices(int row)
 {
   m_grid.ShowRow(row);
-  m_grid.SetCellType(CTGChangeGrid::kColName, row, CGridBase::CELLTYPE_DROPLIST, m_strChoices);
+  if (FullAccess())
+    m_grid.SetCellType(CTGChangeGrid::kColName, row, CGridBase::CELLTYPE_DROPLIST, m_strChoices);
 }
 
 void CPersPage3::Reload()

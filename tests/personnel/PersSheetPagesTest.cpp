@@ -24,6 +24,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 void Click(CAppDialog& dialog, int id) { static_cast<QAbstractButton*>(dialog.GetDlgItem(id))->click(); }
@@ -172,6 +173,9 @@ TEST_F(TimeGroupChangePageTest, BadDatesAndNamesAreRefusedAndReadOnlyUsersChange
     CTGChangeGrid& grid = Page3(sheet).Grid();
     ASSERT_EQ(grid.rowCount(), 1);
     EXPECT_EQ(grid.GetCellText(0, 0), "Gruppe 3");
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(0, 0)).center());
+    EXPECT_EQ(grid.findChildren<QComboBox*>().size(), 1);  // the time groups to choose from
+    grid.setCurrentCell(0, 1);
     EXPECT_EQ(grid.GetCellText(2, 0), "");
     const struct {
       int col;
@@ -197,8 +201,12 @@ TEST_F(TimeGroupChangePageTest, BadDatesAndNamesAreRefusedAndReadOnlyUsersChange
   sheet.show();
   CTGChangeGrid& grid = Page3(sheet).Grid();
   EXPECT_FALSE(sheet.GetDlgItem(IDOK)->isEnabled());
-  grid.setCurrentCell(0, 1);
-  EXPECT_FALSE(grid.StartEdit());
+  for (int col = 0; col < 3; ++col) {
+    grid.setCurrentCell(0, col);
+    EXPECT_FALSE(grid.StartEdit()) << col;
+  }
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(0, 0)).center());
+  EXPECT_EQ(grid.findChildren<QComboBox*>().size(), 0);  // no drop list opened
   sheet.Page(2)->OnSheetDelete();
   sheet.Page(2)->OnSheetAdd();
   EXPECT_EQ(grid.rowCount(), 1);
