@@ -274,3 +274,37 @@ TEST_F(VacationPageTest, ThePageShowsCalcVacationsFiguresAndRecomputesAfterASave
   sheet.LoadPerson(Scalar("SELECT rec_num FROM PersStam WHERE filenr=42").toInt());
   EXPECT_EQ(grid.GetCellText(-1, 0), "2023");
 }
+
+TEST_F(VacationPageTest, APluggedGridAndRebuildRecomputeThePage)
+{
+  int rebuilds = 0;
+  QString rebuiltFor;
+  SetVacationPageParts([](CPersPage4&) { return std::make_unique<CGridBase>(); },
+                       [&](QWidget*, const QString& fileNr, int department) {
+                         ++rebuilds;
+                         rebuiltFor = QStringLiteral("%1/%2").arg(fileNr).arg(department);
+                         Exec("UPDATE Vacation SET taken=5 WHERE year=2023");
+                         return 1;
+                       });
+  TestFrame frame(std::vector<PersonEntry>{{"42", "Urlaub"}});
+  CPersSheet sheet;
+  sheet.show();
+  sheet.ShowPage(3);
+  auto& page = static_cast<CPersPage4&>(*sheet.Page(3));
+  CGridBase& grid = page.Grid();
+  EXPECT_FALSE(page.GetDlgItem(IDC_PERS4_REBUILD)->isHidden());
+  EXPECT_EQ(grid.GetCellText(6, 0), "10.00");
+
+  // The grid tells the page of a typed entry.
+  Exec("UPDATE Vacation SET correction=-2 WHERE year=2023");
+  NotifyRecord changed;
+  SendNotify(&grid, NM_PERS_REFRESH_VACATION, changed);
+  EXPECT_EQ(grid.GetCellText(4, 0), "-2.00");
+  EXPECT_EQ(grid.item(0, 4)->foreground().color(), QColor(255, 0, 0));
+
+  Click(page, IDC_PERS4_REBUILD);
+  EXPECT_EQ(rebuilds, 1);
+  EXPECT_EQ(rebuiltFor, "42/1");
+  EXPECT_EQ(grid.GetCellText(6, 0), "5.00");
+  SetVacationPageParts({}, {});
+}
