@@ -1,15 +1,21 @@
 // Times the personnel sheet on a synthetic staff of a running private
 // server: opening the sheet, previous, next, choosing a name, a save and a
-// search, each with the statements it sent. Fails when a step is slower
-// than its limit (opening 1 s, a search 300 ms, the others 100 ms).
+// search, then opening the filter groups (a group of every tenth person)
+// and the deputy rules (every person, a deputy for every tenth), each with
+// the statements it sent. Fails when a step is slower than its limit
+// (opening a window 1 s, a search 300 ms, the others 100 ms).
 //
 //   qv_personnel_bench SOCKET [PERSONS]
 #include "common/data/Database.h"
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
 #include "common/data/TableColumns.h"
+#include "common/data/PersonSelector.h"
+#include "personnel/FilterGroupDlg.h"
+#include "personnel/FilterGroups.h"
 #include "personnel/PersPage1.h"
 #include "personnel/PersSheet.h"
+#include "personnel/StandInDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/PrivateServer.h"
 
@@ -51,6 +57,42 @@ void WriteStaff(int persons)
   }
 }
 
+// A group of every tenth person and a deputy for every tenth person.
+void WriteGroupsAndDeputies(int persons)
+{
+  QStringList members;
+  QStringList deputies;
+  for (int person = 10; person <= persons; person += 10) {
+    members << QString::number(person);
+    deputies << QStringLiteral("('%1', '%2')").arg(person).arg(person - 1);
+  }
+  CDbTable table;
+  OpenOrCreateTable(table, QStringLiteral("StandIn"));
+  if (StoreFilterGroup({1, QStringLiteral("Jeder Zehnte"), QStringLiteral("Zehn")}, members, true).status
+      != GroupStoreStatus::Stored) {
+    std::fprintf(stderr, "the filter group was not stored\n");
+    std::exit(1);
+  }
+  if (!deputies.isEmpty())
+    Run("INSERT INTO StandIn (persid, person) VALUES " + deputies.join(','));
+}
+
+// The main window's person selector: every person.
+class BenchSelector : public IPersonSelector {
+public:
+  explicit BenchSelector(int persons)
+  {
+    for (int person = 1; person <= persons; ++person)
+      m_entries.push_back({QString::number(person), QStringLiteral("Person %1").arg(person, 5, 10, QLatin1Char('0'))});
+  }
+  std::vector<PersonEntry> PersonEntries() const override { return m_entries; }
+  int CurrentPersonIndex() const override { return 0; }
+  bool IsScopeGroupLimited() const override { return false; }
+
+private:
+  std::vector<PersonEntry> m_entries;
+};
+
 struct Step {
   const char* name;
   double limitMs;
@@ -79,9 +121,14 @@ int main(int argc, char** argv)
   Run("CREATE DATABASE qv_personnel_bench");
   Run("USE qv_personnel_bench");
   WriteStaff(persons);
+  WriteGroupsAndDeputies(persons);
   g_bServiceAccount = true;  // full access without rights tables
+  BenchSelector selector(persons);
+  SetThePersonSelector(&selector);
 
   std::unique_ptr<CPersSheet> sheet;
+  std::unique_ptr<CFilterGroupDlg> groups;
+  std::unique_ptr<CStandInDlg> deputies;
   const auto page = [&sheet]() -> CPersPage1& { return static_cast<CPersPage1&>(*sheet->Page(0)); };
   const auto click = [](CAppDialog& dialog, int id) { static_cast<QAbstractButton*>(dialog.GetDlgItem(id))->click(); };
   const auto shown = [&page] { return static_cast<QLineEdit*>(page().GetDlgItem(IDC_PERS1_FILENR))->text(); };
@@ -105,6 +152,8 @@ int main(int argc, char** argv)
        static_cast<QLineEdit*>(page().GetDlgItem(IDC_PERS1_ACCESSCARD))->setText(QString::number(100000 + 7));
        click(*sheet, IDOK);
      }},
+    {"filter groups", 1000, [&groups] { groups = std::make_unique<CFilterGroupDlg>(); groups->show(); }},
+    {"deputy rules", 1000, [&deputies] { deputies = std::make_unique<CStandInDlg>(); deputies->show(); }},
   };
   bool slow = false;
   std::printf("%d persons\n", persons);
@@ -121,6 +170,9 @@ int main(int argc, char** argv)
                 over ? "  SLOW" : "");
   }
   sheet.reset();
+  groups.reset();
+  deputies.reset();
+  SetThePersonSelector(nullptr);
   Run("DROP DATABASE qv_personnel_bench");
   return slow ? 3 : 0;
 }

@@ -21,6 +21,8 @@ public:
   void Activate();
   // The page has been shown for the current person.
   bool IsShownYet() const { return m_bShown; }
+  // The page's window exists: it was shown once.
+  bool IsInitialised() const { return m_bInitialised; }
 
   // Another person was loaded, or a new one begun: the page shows it (when
   // active) or forgets what it showed.

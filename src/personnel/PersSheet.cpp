@@ -5,6 +5,8 @@
 #include "personnel/PersPage.h"
 #include "personnel/PersPage1.h"
 #include "personnel/PersPage2.h"
+#include "personnel/PersPage3.h"
+#include "personnel/PersPage4.h"
 #include "platform/MessageBox.h"
 #include "shell/PersonnelSheet.h"
 
@@ -70,6 +72,8 @@ CPersSheet::CPersSheet(QWidget* parent)
 
   SetPage(0, std::make_unique<CPersPage1>(*this));
   SetPage(1, std::make_unique<CPersPage2>(*this));
+  SetPage(2, std::make_unique<CPersPage3>(*this));
+  SetPage(3, std::make_unique<CPersPage4>(*this));
 }
 
 CPersSheet::~CPersSheet()
@@ -184,6 +188,13 @@ bool CPersSheet::SaveRecord()
   for (auto& page : m_pages)
     if (page)
       page->OnAfterSave();
+  // The vacation page, once shown, recomputes with the saved values.
+  if (CPersPage* vacation = m_pages[3].get(); vacation && vacation->IsInitialised()) {
+    NotifyRecord record;
+    record.from = this;
+    record.idFrom = IDC_PERS4_GRID;
+    vacation->OnNotify(NM_PERS_REFRESH_VACATION, record);
+  }
   return true;
 }
 

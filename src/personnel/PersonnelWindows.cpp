@@ -6,7 +6,9 @@
 #include "personnel/CostCentreDlg.h"
 #include "personnel/CostUnitDlg.h"
 #include "personnel/DepartmentDlg.h"
+#include "personnel/FilterGroupDlg.h"
 #include "personnel/PersSheet.h"
+#include "personnel/StandInDlg.h"
 #include "shell/ShellRegistry.h"
 
 void RegisterPersonnelWindows()
@@ -17,5 +19,7 @@ void RegisterPersonnelWindows()
   RegisterModalDialog<CCompanyPartDlg>("CCompanyPartDlg");
   RegisterModalDialog<CCostUnitDlg>("CCostUnitDlg");
   RegisterModalDialog<CChangeLogDlg>("CChangeLogDlg");
+  RegisterModalDialog<CFilterGroupDlg>("CFilterGroupDlg");
+  RegisterModalDialog<CStandInDlg>("CStandInDlg");
   RegisterPersonnelSheetWindow();
 }

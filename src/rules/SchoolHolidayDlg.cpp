@@ -105,40 +105,8 @@ void CSchoolHolidayDlg::LoadPeriods()
 
 void CSchoolHolidayDlg::OnNew()
 {
-  if (!FullAccess())
-    return;
-  std::vector<TGChangeRow>& rows = m_grid.Rows();
-  m_grid.WriteCurrentCell();
-  if (!rows.empty() && rows.back().fromDate.isEmpty()) {
-    ShowMessage(QStringLiteral("Erst vorherige Einträge füllen !!!"));
-    return;
-  }
-  rows.push_back({});
-  m_grid.ShowRowCount();
-  const int added = static_cast<int>(rows.size()) - 1;
-  m_grid.ShowRow(added);
-  // The period before the last one ends where the last one starts.
-  if (added >= 2 && rows[added - 2].toDate.isEmpty()) {
-    const QString start = m_grid.GetCellText(CTGChangeGrid::kColFrom, added - 1);
-    m_grid.SetCellText(CTGChangeGrid::kColTo, added - 2, start);
-    rows[added - 2].toDate = CellDate(start);
-  }
-}
-
-bool CSchoolHolidayDlg::ValidateDates()
-{
-  for (int row = 0; row < m_grid.rowCount(); ++row) {
-    for (int col : {CTGChangeGrid::kColFrom, CTGChangeGrid::kColTo}) {
-      const QString text = m_grid.GetCellText(col, row);
-      if (IsBlankDateText(text) || !DisplayToDate(text).isEmpty())
-        continue;
-      ShowMessage(QStringLiteral("Falsche Eingabe"), MB_OK | MB_ICONINFORMATION, QStringLiteral("Error"));
-      m_grid.setCurrentCell(row, col);
-      m_grid.setFocus();
-      return false;
-    }
-  }
-  return true;
+  if (FullAccess())
+    m_grid.AppendRow();
 }
 
 // A name longer than the table's column is refused, not cut.
@@ -162,7 +130,7 @@ bool CSchoolHolidayDlg::ValidateNames()
 
 void CSchoolHolidayDlg::OnOK()
 {
-  if (!FullAccess() || !ValidateDates() || !ValidateNames())
+  if (!FullAccess() || !m_grid.CheckDates() || !ValidateNames())
     return;
   std::vector<SchoolHolidayPeriod> periods;
   for (int row = 0; row < m_grid.rowCount(); ++row)

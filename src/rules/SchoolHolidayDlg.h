@@ -35,8 +35,6 @@ private:
   void BuildControls();
   void SetUpGrid();
   void LoadPeriods();
-  // False at the first date cell that is no date (made current).
-  bool ValidateDates();
   bool ValidateNames();
   void OnNew();
   void OnDelete();

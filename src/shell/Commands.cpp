@@ -126,6 +126,8 @@ const CommandRight* FindCommandRight(int id)
     // Settings dialogs without a right of their own: their menu points' keys.
     {32772, "MPO000", NotNone},  {32783, "MPO008", NotNone},  {32774, "MPO006", NotNone},
     {32806, "MPO009", NotNone},  {32855, "MPG000", NotNone},
+    // Filter groups and deputy rules: their menus' keys.
+    {32875, "MPG000", NotNone},  {32781, "MPP000", NotNone},
     // The SQL list runs what it is given: the SQL command's gate.
     {32811, "MPD000", FullOnly},
   };

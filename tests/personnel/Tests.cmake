@@ -4,3 +4,6 @@ qv_add_test(qv_change_comment_tests LABEL db GUI SOURCES ChangeCommentTest.cpp T
 qv_add_test(qv_person_record_tests LABEL db SOURCES PersonRecordTest.cpp LIBS qv_personnel)
 qv_add_test(qv_pers_sheet_tests LABEL db GUI SOURCES PersSheetTest.cpp TestFrame.cpp LIBS qv_personnel_gui)
 qv_add_test(qv_pers_sheet_calc_tests LABEL db GUI SOURCES PersSheetCalcTest.cpp TestFrame.cpp LIBS qv_personnel_gui qv_calc_test_support)
+qv_add_test(qv_filter_group_tests LABEL db GUI SOURCES FilterGroupTest.cpp TestFrame.cpp LIBS qv_personnel_gui)
+qv_add_test(qv_stand_in_tests LABEL db GUI SOURCES StandInTest.cpp TestFrame.cpp LIBS qv_personnel_gui)
+qv_add_test(qv_pers_sheet_pages_tests LABEL db GUI SOURCES PersSheetPagesTest.cpp TestFrame.cpp LIBS qv_personnel_gui qv_calc_test_support)

@@ -234,6 +234,8 @@ TEST_F(MainFrameCommandsTest, EachCommandWithAMenuPointKeyIsRefusedWithoutTheRig
     // Settings dialogs gated by their menu points.
     {32827, "MPO00B", false}, {32848, "MPO002", false}, {32772, "MPO000", false}, {32783, "MPO008", false},
     {32774, "MPO006", false}, {32806, "MPO009", false}, {32855, "MPG000", false},
+    // Filter groups and deputy rules.
+    {32875, "MPG000", false}, {32781, "MPP000", false},
   };
   const int digits[] = {0, 1, 2, 5};
   const bool passesNotNone[] = {true, true, false, false};

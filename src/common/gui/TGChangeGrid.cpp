@@ -3,6 +3,7 @@
 #include "common/data/Database.h"
 #include "common/format/DateUtil.h"
 #include "common/format/TextUtil.h"
+#include "platform/MessageBox.h"
 
 #include <QScopedValueRollback>
 #include <algorithm>
@@ -39,6 +40,41 @@ void CTGChangeGrid::ShowRow(int row)
   SetCellText(kColTo, row, shown(entry.toDate));
   SetCellMask(kColFrom, row, kDateMask);
   SetCellMask(kColTo, row, kDateMask);
+}
+
+int CTGChangeGrid::AppendRow()
+{
+  WriteCurrentCell();
+  if (!m_rows.empty() && m_rows.back().fromDate.isEmpty()) {
+    ShowMessage(QStringLiteral("Erst vorherige Einträge füllen !!!"));
+    return -1;
+  }
+  m_rows.push_back({});
+  ShowRowCount();
+  const int added = static_cast<int>(m_rows.size()) - 1;
+  ShowRow(added);
+  if (added >= 2 && m_rows[added - 2].toDate.isEmpty()) {
+    const QString start = GetCellText(kColFrom, added - 1);
+    SetCellText(kColTo, added - 2, start);
+    m_rows[added - 2].toDate = IsBlankDateText(start) ? QString() : DisplayToDate(start);
+  }
+  return added;
+}
+
+bool CTGChangeGrid::CheckDates()
+{
+  for (int row = 0; row < rowCount(); ++row) {
+    for (int col : {kColFrom, kColTo}) {
+      const QString text = GetCellText(col, row);
+      if (IsBlankDateText(text) || !DisplayToDate(text).isEmpty())
+        continue;
+      ShowMessage(QStringLiteral("Falsche Eingabe"), MB_OK | MB_ICONINFORMATION, QStringLiteral("Error"));
+      setCurrentCell(row, col);
+      setFocus();
+      return false;
+    }
+  }
+  return true;
 }
 
 void CTGChangeGrid::WriteCellIntoRow(int col, int row)

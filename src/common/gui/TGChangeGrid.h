@@ -41,6 +41,13 @@ public:
   void ShowRow(int row);
   // The current cell's text into its row, as leaving the cell does.
   void WriteCurrentCell() { WriteCellIntoRow(currentColumn(), currentRow()); }
+  // Appends an empty row as the owners' "Hinzufügen" does; -1, told to the
+  // user, while the last row has no first day. An open range before the
+  // last filled one then ends where that one starts. The new row's index.
+  int AppendRow();
+  // False at the first date cell that is no date: the user is told and the
+  // cell made current.
+  bool CheckDates();
 
   // A read-only grid starts no edit.
   void SetReadOnly(bool readOnly) { m_bReadOnly = readOnly; }
