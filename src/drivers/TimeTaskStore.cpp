@@ -59,25 +59,44 @@ std::vector<CTimeTask> QueryTasks(const QString& sql, const SqlParams& params, C
   return tasks;
 }
 
-FieldValues RowValues(const CTimeTask& task)
+// The columns and values of a whole row, in the order they are written.
+std::pair<QStringList, SqlParams> RowValues(const CTimeTask& task)
 {
-  return {
-    {QStringLiteral("Code"), task.code},
-    {QStringLiteral("Name"), task.name},
-    {QStringLiteral("Terminals"), task.terminals},
-    {QStringLiteral("terminals2"), task.terminals2},
-    {QStringLiteral("Dest"), task.dest},
-    {QStringLiteral("filename"), task.filename},
-    {QStringLiteral("fromdate"), task.fromdate},
-    {QStringLiteral("todate"), task.todate},
-    {QStringLiteral("statistic"), task.statistic},
-    {QStringLiteral("sgroup"), task.sgroup},
-    {QStringLiteral("Dow"), task.dow},
-    {QStringLiteral("Fct"), task.fct},
-    {QStringLiteral("Time"), task.time},
-    {QStringLiteral("TimeTo"), task.timeTo},
-    {QStringLiteral("Intervall"), task.interval},
-  };
+  return {{"code", "name", "terminals", "terminals2", "dest", "filename", "fromdate", "todate", "statistic", "sgroup",
+           "dow", "fct", "time", "timeto", "intervall"},
+          {task.code, task.name, task.terminals, task.terminals2, task.dest, task.filename, task.fromdate, task.todate,
+           task.statistic, task.sgroup, task.dow, task.fct, task.time, task.timeTo, task.interval}};
+}
+
+QString Quoted(const QString& column) { return QLatin1Char('`') + column + QLatin1Char('`'); }
+
+bool UpdateTask(const CTimeTask& task, CDatabase& database, DbError* error)
+{
+  auto [columns, params] = RowValues(task);
+  QStringList assignments;
+  for (const QString& column : columns)
+    assignments.append(Quoted(column) + QStringLiteral(" = ?"));
+  params.append(task.recNo);
+  return database.Execute(QStringLiteral("UPDATE timetask SET ") + assignments.join(QStringLiteral(", "))
+                            + QStringLiteral(" WHERE rec_num = ?"),
+                          params, error);
+}
+
+// The new row's number; -1 when it was not stored.
+int AppendTask(const CTimeTask& task, CDatabase& database, DbError* error)
+{
+  const auto [columns, params] = RowValues(task);
+  QStringList names;
+  for (const QString& column : columns)
+    names.append(Quoted(column));
+  Snapshot id;
+  if (!database.Execute(QStringLiteral("INSERT INTO timetask (") + names.join(QStringLiteral(", "))
+                          + QStringLiteral(") VALUES (") + QStringList(columns.size(), QStringLiteral("?")).join(u',')
+                          + QLatin1Char(')'),
+                        params, error)
+      || !database.Query(QStringLiteral("SELECT LAST_INSERT_ID()"), id, error) || id.rows.empty())
+    return -1;
+  return id.rows[0][0].value_or(QStringLiteral("-1")).toInt();
 }
 
 // The rows that hold the number, locked against a second writer of it.
@@ -158,23 +177,29 @@ int SaveTimeTask(CTimeTask& task, QString* error, CDatabase& database)
     return TASK_REFUSED;
   }
   int result = TASK_REFUSED;
+  int recNo = task.recNo;
   bool taken = false;
-  CDbTable table(&database);
-  table.Open(QStringLiteral("TimeTask"));
+  DbError failure;
+  // A second writer of the same number waits here, or loses a deadlock and
+  // runs the unit again: it then finds the number taken.
   const bool stored = RunInTransaction(
     [&] {
       bool ok = false;
       const std::vector<int> holders = LockRowsOfCode(task.code, database, &ok);
-      taken = ok && std::any_of(holders.begin(), holders.end(), [&task](int recNo) { return recNo != task.recNo; });
+      taken = ok && std::any_of(holders.begin(), holders.end(), [&task](int holder) { return holder != task.recNo; });
       if (!ok || taken)
         return false;
+      Snapshot own;
       // A shown task whose row went meanwhile is stored again.
-      if (task.recNo > 0 && table.GoToRecNo(task.recNo) && !table.NotFound()) {
+      if (task.recNo > 0 && database.Query(QStringLiteral("SELECT rec_num FROM timetask WHERE rec_num = ?"),
+                                           {task.recNo}, own, &failure)
+          && !own.rows.empty()) {
         result = TASK_UPDATED;
-        return table.UpdateRow(RowValues(task));
+        return UpdateTask(task, database, &failure);
       }
       result = TASK_APPENDED;
-      return table.AppendRow(RowValues(task));
+      recNo = AppendTask(task, database, &failure);
+      return recNo > 0;
     },
     database);
   if (taken) {
@@ -182,11 +207,10 @@ int SaveTimeTask(CTimeTask& task, QString* error, CDatabase& database)
     return TASK_REFUSED;
   }
   if (!stored) {
-    *error = QStringLiteral("Der Zeitauftrag konnte nicht gespeichert werden.\n%1").arg(table.LastError().message);
+    *error = QStringLiteral("Der Zeitauftrag konnte nicht gespeichert werden.\n%1").arg(failure.message);
     return TASK_REFUSED;
   }
-  if (result == TASK_APPENDED)
-    task.recNo = table.GetRecNo();
+  task.recNo = recNo;
   return result;
 }
 
