@@ -64,7 +64,6 @@ void CTimeTaskRunner::Start()
   RenewWatchdogStamp();
   RunDailyMaintenance();
   m_bInTick = false;
-  m_nLastMinute = -1;
   StartOnlineMode();
 }
 
@@ -82,19 +81,20 @@ CTimeTaskRunner::TickResult CTimeTaskRunner::OnTimerTick()
   if (StopRequested())
     return TICK_STOPPED;
   m_bInTick = true;
-  const int minute = MinuteOfDay(m_clock.Now());
-  if (minute == kLastMinute && TermShell().serviceMode) {
+  const QDateTime now = m_clock.Now();
+  if (MinuteOfDay(now) == kLastMinute && TermShell().serviceMode) {
     m_bInTick = false;
     return TICK_END_OF_DAY;
   }
-  if (minute == 0 && m_nLastMinute != 0) {
+  // The first tick of a day, at minute 0 or, after a task that ran past
+  // midnight, later: yesterday's schedule would run nothing today.
+  if (now.date() != m_scheduleDay) {
     ClearSchedule();
     RunDailyMaintenance();
   }
   RunDueEntries();
   if (!StopRequested())
     TermProcessCalcQueue();
-  m_nLastMinute = minute;
   m_bInTick = false;
   return StopRequested() ? TICK_STOPPED : TICK_DONE;
 }
@@ -169,6 +169,7 @@ void CTimeTaskRunner::RunDailyMaintenance()
       ArchiveBefore(boundary);
   }
   BuildSchedule(today);
+  m_scheduleDay = today;
 }
 
 void CTimeTaskRunner::AddScheduleEntry(const QDateTime& moment, int code)

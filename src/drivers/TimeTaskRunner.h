@@ -1,8 +1,8 @@
 #pragma once
 // The running side of the time tasks, free of widgets: the schedule of the
 // day built from TimeTask, the 30-second tick that runs each entry due in
-// the current minute and works off the calculation queue, the rebuild at
-// midnight with the daily maintenance, and the end of the time-task service
+// the current minute and works off the calculation queue, the rebuild on
+// the first tick of a day with the daily maintenance, and the end of the time-task service
 // at 23:59. The dialog owns one and drives it with its timer; tests fire the
 // ticks themselves on a fixed clock.
 
@@ -78,5 +78,5 @@ private:
   std::vector<ScheduleEntry> m_schedule;
   bool m_bUseList2 = false;
   bool m_bInTick = false;
-  int m_nLastMinute = -1;
+  QDate m_scheduleDay; // the day the schedule was built for
 };

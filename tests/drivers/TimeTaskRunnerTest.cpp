@@ -173,7 +173,7 @@ TEST_F(TimeTaskRunnerTest, TheCommunicationClientRunsOnlyTheTasksWithoutCalculat
   }
 }
 
-TEST_F(TimeTaskRunnerTest, MidnightRebuildsTheDayOnceAndTheServiceEndsAt2359)
+TEST_F(TimeTaskRunnerTest, EachDayIsBuiltOnceAtItsFirstTickAndTheServiceEndsAt2359)
 {
   AddTask(1, TT_SEND_TIME, 1439, 1439, 0, "0", "1111111", {5});
   clock.Set(At(2024, 3, 5, 23, 58));
@@ -183,6 +183,16 @@ TEST_F(TimeTaskRunnerTest, MidnightRebuildsTheDayOnceAndTheServiceEndsAt2359)
   AddTask(2, TT_SEND_TIME, 0, 0, 0, "0", "1111111", {6});
   TickFrom(runner, At(2024, 3, 5, 23, 58), At(2024, 3, 6, 0, 1));
   EXPECT_EQ(events, (QStringList{"23:59:00 3:5", "00:00:00 3:6"}));
+
+  // A day whose minute 0 passed without a tick (a long task ran over
+  // midnight) is still built at its first tick.
+  events.clear();
+  AddTask(3, TT_SEND_TIME, 3, 3, 0, "0", "1111111", {5});
+  clock.Set(At(2024, 3, 7, 0, 2, 40));
+  runner.OnTimer();
+  clock.Set(At(2024, 3, 7, 0, 3));
+  runner.OnTimer();
+  EXPECT_EQ(events, QStringList{"00:03:00 3:5"});
 
   TermShell().serviceMode = true;
   events.clear();
