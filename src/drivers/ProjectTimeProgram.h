@@ -1,14 +1,18 @@
 #pragma once
-// The project-time program, started with "/CALCBOOKINGS" after a dialog run
-// that read bookings. Its command is the setting "Programs/ProjectTime"
-// (default "Taskwell.exe"); it starts detached, without a shell, and a
-// program that does not start is silent.
+// The outside programs the terminal side starts: the project-time program,
+// started with "/CALCBOOKINGS" after a dialog run that read bookings, and
+// the service manager, asked to restart the time-task service. Each
+// program's command is a setting; it starts detached, without a shell, and
+// a program that does not start is silent.
 
 #include <QString>
 #include <QStringList>
 #include <functional>
 
+// The setting "Programs/ProjectTime" (default "Taskwell.exe").
 void StartProjectTimeProgram();
+// "-b 1" to the setting "Programs/ServiceManager" (default "QVServMan.exe").
+void RestartTimeTaskService();
 
 // Tests watch the starts; empty restores QProcess::startDetached.
 using ProgramStarter = std::function<bool(const QString& program, const QStringList& arguments)>;

@@ -4,6 +4,7 @@
 #include "drivers/TermStxCmd.h"
 #include "drivers/TermType4.h"
 #include "drivers/TermType5.h"
+#include "drivers/TimeTaskStore.h"
 #include "terminals/TermBase.h"
 
 #include <initializer_list>
@@ -63,44 +64,89 @@ const Row kRows[] = {
   {TF_SEND_USERS, {16}, SendAllUsers, true},
 };
 
-std::map<Key, TermOperation>& Replaced()
+// The time tasks' rows, by task function (drivers/TimeTaskStore.h): no
+// dialog is linked, and some types run other operations than from the dialog.
+const Row kTaskRows[] = {
+  {TT_READ_BOOKINGS, {0}, RunDriver<CTermType0, &CTermBase::ReadBookings>},
+  {TT_READ_BOOKINGS, {1}, RunDriver<CTermType1, &CTermBase::ReadBookings>},
+  {TT_READ_BOOKINGS, {2}, RunDriver<CTermType2, &CTermBase::ReadBookings>},
+  {TT_READ_BOOKINGS, {4}, RunDriver<CTermType4, &CTermBase::ReadBookings>},
+  {TT_READ_BOOKINGS, {5}, RunDriver<CTermType5, &CTermBase::ReadBookings>},
+  {TT_SEND_RESULTS, {0, 1, 2, 9, 10, 13, 14}, RunDriver<CTermBase, &CTermBase::SendResults>},
+  {TT_SEND_RESULTS, {4}, RunDriver<CTermType4, &CTermBase::SendResults>},
+  {TT_SEND_RESULTS, {5}, RunDriver<CTermType5, &CTermBase::SendResults>},
+  {TT_SEND_RESULTS, {7}, RunDriver<CTermBookServer, &CTermBase::SendResults>},
+  {TT_SEND_TIME, {0, 1, 2, 4, 5, 7, 9}, RunDriver<CTermBase, &CTermBase::SendTime>},
+};
+
+struct Table {
+  std::map<Key, std::pair<TermOperation, bool>> rows;
+  std::map<Key, TermOperation> replaced;
+};
+
+template <size_t N>
+Table MakeTable(const Row (&source)[N])
 {
-  static std::map<Key, TermOperation> replaced;
-  return replaced;
+  Table table;
+  for (const Row& row : source)
+    for (int type : row.types)
+      table.rows[{row.function, type}] = {row.operation, row.needsDevice};
+  return table;
 }
 
-// The row's operation; an entry of Replaced() takes its place.
-const TermOperation* Find(int function, int termType)
+Table& DialogTable()
 {
-  if (const auto it = Replaced().find({function, termType}); it != Replaced().end())
+  static Table table = MakeTable(kRows);
+  return table;
+}
+
+Table& TaskTable()
+{
+  static Table table = MakeTable(kTaskRows);
+  return table;
+}
+
+// The row's operation; a replaced entry takes its place.
+const TermOperation* Find(Table& table, int function, int termType)
+{
+  if (const auto it = table.replaced.find({function, termType}); it != table.replaced.end())
     return it->second ? &it->second : nullptr;
-  static const std::map<Key, std::pair<TermOperation, bool>> table = [] {
-    std::map<Key, std::pair<TermOperation, bool>> rows;
-    for (const Row& row : kRows)
-      for (int type : row.types)
-        rows[{row.function, type}] = {row.operation, row.needsDevice};
-    return rows;
-  }();
-  const auto it = table.find({function, termType});
-  if (it == table.end() || (it->second.second && !HasTermDevice()))
+  const auto it = table.rows.find({function, termType});
+  if (it == table.rows.end() || (it->second.second && !HasTermDevice()))
     return nullptr;
   return &it->second.first;
 }
-} // namespace
 
-std::optional<int> RunTermOperation(int function, const CTermRun& run)
+std::optional<int> Run(Table& table, int function, const CTermRun& run)
 {
-  const TermOperation* operation = Find(function, run.termType);
+  const TermOperation* operation = Find(table, function, run.termType);
   if (!operation)
     return std::nullopt;
   return (*operation)(run);
 }
+} // namespace
 
-bool HasTermOperation(int function, int termType) { return Find(function, termType) != nullptr; }
+std::optional<int> RunTermOperation(int function, const CTermRun& run) { return Run(DialogTable(), function, run); }
+
+bool HasTermOperation(int function, int termType) { return Find(DialogTable(), function, termType) != nullptr; }
 
 void SetTermOperation(int function, int termType, TermOperation operation)
 {
-  Replaced()[{function, termType}] = std::move(operation);
+  DialogTable().replaced[{function, termType}] = std::move(operation);
 }
 
-void ResetTermOperations() { Replaced().clear(); }
+std::optional<int> RunTaskOperation(int taskFunction, const CTermRun& run)
+{
+  return Run(TaskTable(), taskFunction, run);
+}
+
+void SetTaskOperation(int taskFunction, int termType, TermOperation operation)
+{
+  TaskTable().replaced[{taskFunction, termType}] = std::move(operation);
+}
+
+void ResetTermOperations()
+{
+  DialogTable().replaced.clear();
+  TaskTable().replaced.clear();
+}

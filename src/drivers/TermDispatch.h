@@ -1,6 +1,7 @@
 #pragma once
-// The one map from a terminal function and a terminal's type (TermDef.TermType)
-// to the driver operation the communication dialog runs. A row builds the
+// The map from a terminal function and a terminal's type (TermDef.TermType)
+// to the driver operation the communication dialog runs, and the time tasks'
+// map beside it. A row builds the
 // driver for one terminal, links it to the dialog, calls one operation with
 // the terminal's code and destroys the driver. A pair without a row runs
 // nothing. The driver families add their rows to the table in
@@ -49,3 +50,9 @@ bool HasTermOperation(int function, int termType);
 // ResetTermOperations; for tests and drivers that register at start-up.
 void SetTermOperation(int function, int termType, TermOperation operation);
 void ResetTermOperations();
+
+// The time tasks' own map, by task function (TimeTaskFunction): no dialog is
+// linked (run.link stays empty), and a type may run another operation than
+// from the dialog. Function 2 is composed by the caller (0, then 1).
+std::optional<int> RunTaskOperation(int taskFunction, const CTermRun& run);
+void SetTaskOperation(int taskFunction, int termType, TermOperation operation);

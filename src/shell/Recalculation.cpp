@@ -62,9 +62,12 @@ bool RebuildPerson(const QString& person, const QString& from, const QString& to
 
 void ProcessCalcQueue()
 {
-  CTimeCalc calc;
   // The rows read now are worked off; rows added meanwhile wait for the next tick.
-  for (const CQueuedCalc& row : ReadCalcQueue()) {
+  const std::vector<CQueuedCalc> queue = ReadCalcQueue();
+  if (queue.empty()) // the time tasks look every 30 seconds: one statement then
+    return;
+  CTimeCalc calc;
+  for (const CQueuedCalc& row : queue) {
     if (StopRequested())
       return;
     QString from = row.date;

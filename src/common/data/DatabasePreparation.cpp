@@ -98,10 +98,28 @@ void UpgradeDayProgColumns()
                                                              QStringLiteral("VARCHAR(50) NOT NULL")));
 }
 
+// Weekdays kept as a number lost Monday's leading '0' ("0111110" read as
+// 111110, the week shifted). Zero-filled first, so a start that ends between
+// the two changes finds a number still and does both again.
+void ConvertTimeTaskWeekdays()
+{
+  CDbTable type;
+  if (!type.Query(QStringLiteral("SELECT DATA_TYPE FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                 "AND TABLE_NAME = 'timetask' AND COLUMN_NAME = 'dow'"),
+                  false)
+      || type.NotFound() || type.GetFieldValue(0).contains(QLatin1String("char"), Qt::CaseInsensitive))
+    return;
+  if (Run(QStringLiteral("ALTER TABLE `timetask` MODIFY `dow` INT(7) UNSIGNED ZEROFILL")))
+    Run(QStringLiteral("ALTER TABLE `timetask` MODIFY `dow` VARCHAR(7)"));
+}
+
 void UpgradeTimeTaskColumns()
 {
   CDbTable tasks;
-  if (!tasks.Open(QStringLiteral("TimeTask")) || HasColumn(tasks, QStringLiteral("fromdate")))
+  if (!tasks.Open(QStringLiteral("TimeTask")))
+    return;
+  ConvertTimeTaskWeekdays();
+  if (HasColumn(tasks, QStringLiteral("fromdate")))
     return;
   Run(QStringLiteral("ALTER TABLE `timetask` ADD `filename` VARCHAR( 20 ) NOT NULL,ADD `fromdate` VARCHAR( 8 ) NOT "
                      "NULL ,ADD `todate` VARCHAR( 8 ) NOT NULL,ADD `statistic` VARCHAR( 30 ) NOT NULL,ADD `sgroup` "

@@ -161,7 +161,7 @@ constexpr Column kMsgParam[] = {
 
 constexpr Column kTimeTask[] = {
   N("Code", 2), C("Name", 32),    N("Fct", 2),       C("Terminals", 60), N("Time", 5),
-  N("TimeTo", 5), N("Intervall", 5), C("Dest", 100), N("Dow", 7),
+  N("TimeTo", 5), N("Intervall", 5), C("Dest", 100), C("Dow", 7), // Dow: text, or Monday's 0 is lost
 };
 
 constexpr Column kTask[] = {

@@ -9,6 +9,7 @@
 #include "platform/MessageBox.h"
 #include "terminals/TermClock.h"
 #include "terminals/TermShell.h"
+#include "terminals/setup/TerminalPickLists.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -153,38 +154,19 @@ void CTermCommDlg::TranslateTexts()
     setWindowTitle(caption + QLatin1Char(' '));
 }
 
-// Every terminal, whatever its tag's filter would say.
 void CTermCommDlg::FillTerminals()
 {
-  m_listAvailable.clear();
-  m_listTargets.clear();
-  CDbTable terminals;
-  if (terminals.Open(QStringLiteral("TermDef")) && terminals.SetIndex(QStringLiteral("TGueltig")))
-    for (bool more = terminals.First(); more; more = terminals.Next())
-      m_listAvailable.addItem(terminals.GetField(QStringLiteral("Name")).trimmed());
+  FillTerminalNames(m_listAvailable, m_listTargets);
   m_listAvailable.setCurrentRow(0);
   if (m_listAvailable.count() == 1)
     OnAddTerminal();
 }
 
-void CTermCommDlg::MoveSelected(QListWidget& from, QListWidget& to)
-{
-  QListWidgetItem* item = from.currentItem();
-  if (!item)
-    return;
-  to.addItem(from.takeItem(from.row(item)));
-  from.setCurrentRow(0);
-}
+void CTermCommDlg::OnAddTerminal() { MoveCurrentTerminal(m_listAvailable, m_listTargets); }
 
-void CTermCommDlg::OnAddTerminal() { MoveSelected(m_listAvailable, m_listTargets); }
+void CTermCommDlg::OnAddAllTerminals() { MoveAllTerminals(m_listAvailable, m_listTargets); }
 
-void CTermCommDlg::OnAddAllTerminals()
-{
-  while (m_listAvailable.count() > 0)
-    m_listTargets.addItem(m_listAvailable.takeItem(0));
-}
-
-void CTermCommDlg::OnRemoveTerminal() { MoveSelected(m_listTargets, m_listAvailable); }
+void CTermCommDlg::OnRemoveTerminal() { MoveCurrentTerminal(m_listTargets, m_listAvailable); }
 
 void CTermCommDlg::OnAbort() { m_bCancel = true; }
 

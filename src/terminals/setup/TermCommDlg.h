@@ -95,7 +95,6 @@ private:
   void LayoutButtons();
   void TranslateTexts();
   void FillTerminals();
-  void MoveSelected(QListWidget& from, QListWidget& to);
   void OnAddTerminal();
   void OnAddAllTerminals();
   void OnRemoveTerminal();

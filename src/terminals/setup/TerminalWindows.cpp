@@ -8,6 +8,7 @@
 #include "terminals/setup/TermCommDlg.h"
 #include "terminals/setup/TermDefDlg.h"
 #include "terminals/setup/TermGroupDlg.h"
+#include "terminals/setup/TimeTaskDlg.h"
 
 void RegisterTerminalWindows()
 {
@@ -22,6 +23,15 @@ void RegisterTerminalWindows()
     dialog->CreateCentered();
     return dialog;
   });
+  // A run of the time tasks that was ended ends the program.
+  ShellRegistry().RegisterModal(QStringLiteral("CTimeTaskDlg"), [](QWidget* parent, int) {
+    CTimeTaskDlg dialog(parent);
+    const int result = dialog.DoModal();
+    if (dialog.IsRunning() && parent)
+      parent->window()->close();
+    return result;
+  });
+  ShellRegistry().RegisterCall(QStringLiteral("CTimeTaskDlg::PrepareAutoStart"), &CTimeTaskDlg::PrepareAutoStart);
   // A read from the dialog that stored bookings refreshes the frame's views.
   if (!TermShell().refreshViews)
     TermShell().refreshViews = [] {

@@ -434,3 +434,18 @@ TEST_F(DatabasePreparationTest, AnOlderPersonTableGetsTheFileNumberIndexOnce)
                    "AND table_name='persstam' AND index_name='file_nr'"),
             "filenr");
 }
+
+TEST_F(DatabasePreparationTest, WeekdaysKeptAsANumberGetBackTheirLeadingZeros)
+{
+  SetStoredVersion("1.320000");
+  CreateTable(QStringLiteral("TimeTask"));
+  Exec(QStringLiteral("ALTER TABLE timetask MODIFY dow INT(7)"));
+  Exec(QStringLiteral("INSERT INTO timetask (code, dow) VALUES (1, '0111110'), (2, '1000000'), (3, '0000001')"));
+
+  PrepareDatabase();
+  PrepareDatabase();
+
+  EXPECT_EQ(ColumnType("timetask", "dow"), "varchar(7)");
+  EXPECT_EQ(QueryColumn(QStringLiteral("SELECT dow FROM timetask ORDER BY code")),
+            (QStringList{"0111110", "1000000", "0000001"}));
+}

@@ -1,0 +1,266 @@
+// "Zeitaufträge" offscreen, by control id: the refusals that write nothing,
+// a task saved and shown again unchanged, a shown task kept in its own row,
+// the question before deleting, the read-only right, the restart of the
+// service, and the way in through the window registry.
+
+#include "TermFakes.h"
+
+#include "common/data/DbTable.h"
+#include "common/data/GeneralOptions.h"
+#include "common/data/TableColumns.h"
+#include "common/gui/DateEdit.h"
+#include "common/gui/MaskEdit.h"
+#include "common/gui/TimeEdit.h"
+#include "drivers/ProjectTimeProgram.h"
+#include "drivers/TimeTaskStore.h"
+#include "shell/ShellRegistry.h"
+#include "support/MessageScript.h"
+#include "support/ModalScript.h"
+#include "support/Shot.h"
+#include "support/TestDatabase.h"
+#include "terminals/TermShell.h"
+#include "terminals/setup/TerminalWindows.h"
+#include "terminals/setup/TimeTaskDlg.h"
+
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPushButton>
+#include <gtest/gtest.h>
+
+namespace {
+class TimeTaskDlgTest : public DbTest {
+protected:
+  void SetUp() override
+  {
+    for (const char* table : {"TimeTask", "TermDef", "GroupDef", "Statistic", "GeneralOptions"})
+      Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QString::fromLatin1(table));
+    for (const char* table : {"TermDef", "GroupDef", "Statistic"}) {
+      CDbTable created;
+      ASSERT_TRUE(OpenOrCreateTable(created, QString::fromLatin1(table))) << table;
+    }
+    Exec("INSERT INTO TermDef (Code, Name, TermType, gueltig) VALUES (5, 'Halle', 0, 'T'), (6, 'Tor', 0, 'T'), "
+         "(7, 'Lager', 0, 'T')");
+    Exec("INSERT INTO GroupDef (Code, Name) VALUES (3, 'Verwaltung')");
+    Exec("INSERT INTO Statistic (Name) VALUES ('Monatsliste')");
+    ASSERT_TRUE(EnsureTimeTaskTable());
+    TermShell() = {};
+    TermShell().accessRight = [this](const QString& key) { return key == "MPM004" ? right : 0; };
+    SetProgramStarter([this](const QString& program, const QStringList& arguments) {
+      started.append(program + ' ' + arguments.join(' '));
+      return true;
+    });
+  }
+  void TearDown() override
+  {
+    SetProgramStarter({});
+    TermShell() = {};
+  }
+
+  std::unique_ptr<CTimeTaskDlg> Open()
+  {
+    auto dialog = std::make_unique<CTimeTaskDlg>();
+    dialog->show();
+    return dialog;
+  }
+  template <class T>
+  static T* Item(CTimeTaskDlg& dialog, int id)
+  {
+    return qobject_cast<T*>(dialog.GetDlgItem(id));
+  }
+  static QStringList Items(CTimeTaskDlg& dialog, int id)
+  {
+    QStringList items;
+    for (int i = 0; i < Item<QListWidget>(dialog, id)->count(); ++i)
+      items.append(Item<QListWidget>(dialog, id)->item(i)->text());
+    return items;
+  }
+  static void Click(CTimeTaskDlg& dialog, int id) { Item<QAbstractButton>(dialog, id)->click(); }
+  static void Target(CTimeTaskDlg& dialog, const QString& name)
+  {
+    auto* available = Item<QListWidget>(dialog, IDC_TT_AVAILABLE);
+    available->setCurrentItem(available->findItems(name, Qt::MatchExactly).value(0));
+    Click(dialog, IDC_TT_ADD);
+  }
+  // A new task as typed: number, name, times as text.
+  static void Fill(CTimeTaskDlg& dialog, const QString& code, const QString& time, const QString& timeTo,
+                   const QString& interval)
+  {
+    Click(dialog, IDC_TT_NEW);
+    Item<QLineEdit>(dialog, IDC_TT_CODE)->setText(code);
+    Item<QLineEdit>(dialog, IDC_TT_NAME)->setText("Lesen");
+    Item<QLineEdit>(dialog, IDC_TT_TIME)->setText(time);
+    Item<QLineEdit>(dialog, IDC_TT_TIME_TO)->setText(timeTo);
+    Item<QLineEdit>(dialog, IDC_TT_INTERVAL)->setText(interval);
+  }
+  static QStringList Days(CTimeTaskDlg& dialog)
+  {
+    QStringList days;
+    for (int id : {1055, 1056, 1057, 1058, 1059, 1063, 1064})
+      days.append(Item<QCheckBox>(dialog, id)->isChecked() ? "1" : "0");
+    return days;
+  }
+
+  int right = 0;
+  QStringList started;
+};
+} // namespace
+
+TEST_F(TimeTaskDlgTest, RefusedTasksWriteNothingAndKeepWhatWasTyped)
+{
+  struct Case {
+    const char* code;
+    const char* time;
+    const char* timeTo;
+    const char* interval;
+    const char* message;
+  } cases[] = {
+    {"5", "8:00", "9:00", "0:30", "Fehlerhafte Eingabe"},
+    {"0:", "8:00", "9:00", "0:30", "Fehlerhafte Eingabe"},
+    {"05", "", "9:00", "0:30", "Fehlerhafte Eingabe"},
+    {"05", "8:00", "9:00", "", "Intervall-Grösse muss mindestens 1 betragen."},
+    {"05", "8:00", "9:00", "0:00", "Intervall-Grösse muss mindestens 1 betragen."},
+  };
+  auto dialog = Open();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code + std::string(" ") + c.time + "-" + c.timeTo + "/" + c.interval);
+    Fill(*dialog, c.code, c.time, c.timeTo, c.interval);
+    MessageScript messages;
+    messages.Expect(IDOK, QString::fromUtf8(c.message));
+    Click(*dialog, IDOK);
+    EXPECT_EQ(Item<QLineEdit>(*dialog, IDC_TT_CODE)->text(), c.code);
+    EXPECT_EQ(Item<QLineEdit>(*dialog, IDC_TT_NAME)->text(), "Lesen");
+  }
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TimeTask"), "0");
+
+  // Equal times need no interval; the same number a second time is refused.
+  Fill(*dialog, "05", "8:00", "8:00", "");
+  Click(*dialog, IDOK);
+  Fill(*dialog, "05", "9:00", "9:00", "");
+  MessageScript messages;
+  messages.Expect(IDOK, "05 ist bereits vergeben");
+  Click(*dialog, IDOK);
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT(code, '/', time)) FROM TimeTask"), "5/480");
+}
+
+TEST_F(TimeTaskDlgTest, ASavedTaskShowsAgainAsItWasTyped)
+{
+  auto dialog = Open();
+  Fill(*dialog, "05", "8:00", "17:00", "1:00");
+  Item<QComboBox>(*dialog, IDC_TT_FUNCTION)->setCurrentIndex(TT_READ_AND_SEND);
+  for (int id : {1056, 1057, 1058, 1059, 1063})
+    Item<QCheckBox>(*dialog, id)->setChecked(true);
+  Item<QCheckBox>(*dialog, IDC_TT_NO_CALC)->setChecked(true);
+  Target(*dialog, "Tor");
+  Target(*dialog, "Halle");
+  Click(*dialog, IDOK);
+  Fill(*dialog, "12", "6:00", "6:00", "");
+  Item<QComboBox>(*dialog, IDC_TT_FUNCTION)->setCurrentIndex(TT_STATISTIC);
+  Item<QLineEdit>(*dialog, IDC_TT_PATH)->setText("C:\\Listen\\Monat");
+  Item<QLineEdit>(*dialog, IDC_TT_FILENAME)->setText("monat.txt");
+  Item<CDateEdit>(*dialog, IDC_TT_FROM)->SetDate("20240301");
+  Item<CDateEdit>(*dialog, IDC_TT_TO)->SetDate("20240331");
+  Item<QComboBox>(*dialog, IDC_TT_GROUP)->setCurrentIndex(1);
+  Item<QComboBox>(*dialog, IDC_TT_STATISTIC)->setCurrentIndex(1);
+  Click(*dialog, IDOK);
+  EXPECT_EQ(Items(*dialog, IDC_TT_TASKS), (QStringList{"05 Lesen", "12 Lesen"}));
+  EXPECT_EQ(Scalar("SELECT CONCAT_WS('|', code, fct, dow, terminals, terminals2, time, timeto, intervall, dest) FROM "
+                   "TimeTask WHERE code = 5"),
+            "5|2|0111110|  5  6|5#6#|480|1020|60|1");
+  EXPECT_EQ(Scalar("SELECT CONCAT_WS('|', dest, filename, fromdate, todate, sgroup, statistic) FROM TimeTask WHERE "
+                   "code = 12")
+              .toStdString(),
+            "C:/Listen/Monat|monat.txt|20240301|20240331|3|Monatsliste");
+
+  auto again = Open();
+  EXPECT_EQ(Items(*again, IDC_TT_TASKS), (QStringList{"05 Lesen", "12 Lesen"}));
+  EXPECT_EQ(Item<QLineEdit>(*again, IDC_TT_CODE)->text(), "05");
+  EXPECT_EQ(Item<QComboBox>(*again, IDC_TT_FUNCTION)->currentIndex(), TT_READ_AND_SEND);
+  EXPECT_EQ(Days(*again), (QStringList{"0", "1", "1", "1", "1", "1", "0"}));
+  EXPECT_EQ(Items(*again, IDC_TT_TARGETS), (QStringList{"Halle", "Tor"}));
+  EXPECT_EQ(Items(*again, IDC_TT_AVAILABLE), QStringList{"Lager"});
+  EXPECT_EQ(Item<CTimeEdit>(*again, IDC_TT_TIME_TO)->GetMinutes(), 1020);
+  EXPECT_EQ(Item<CTimeEdit>(*again, IDC_TT_INTERVAL)->GetMinutes(), 60);
+  EXPECT_TRUE(Item<QCheckBox>(*again, IDC_TT_NO_CALC)->isChecked());
+  EXPECT_FALSE(Item<QWidget>(*again, IDC_TT_PATH)->isVisible());
+  EXPECT_TRUE(Item<QWidget>(*again, IDC_TT_TARGETS)->isVisible());
+  SaveShot(*again, "TimeTaskDlg");
+
+  Item<QListWidget>(*again, IDC_TT_TASKS)->setCurrentRow(1);
+  EXPECT_EQ(Item<QLineEdit>(*again, IDC_TT_PATH)->text(), "C:\\Listen\\Monat");
+  EXPECT_EQ(Item<CDateEdit>(*again, IDC_TT_TO)->GetDate(), "20240331");
+  EXPECT_EQ(Item<QComboBox>(*again, IDC_TT_GROUP)->currentText(), "Verwaltung");
+  EXPECT_EQ(Item<QComboBox>(*again, IDC_TT_STATISTIC)->currentText(), "Monatsliste");
+  EXPECT_TRUE(Item<QWidget>(*again, IDC_TT_FILENAME)->isVisible());
+  EXPECT_FALSE(Item<QWidget>(*again, IDC_TT_TARGETS)->isVisible());
+  SaveShot(*again, "TimeTaskDlgStatistic");
+}
+
+TEST_F(TimeTaskDlgTest, AShownTaskIsSavedToItsOwnRowAndDeletedOnlyWhenConfirmed)
+{
+  auto dialog = Open();
+  Fill(*dialog, "05", "8:00", "8:00", "");
+  Click(*dialog, IDOK);
+  Fill(*dialog, "06", "9:00", "9:00", "");
+  Click(*dialog, IDOK);
+  Item<QListWidget>(*dialog, IDC_TT_TASKS)->setCurrentRow(0);
+  Item<QLineEdit>(*dialog, IDC_TT_CODE)->setText("07");
+  Click(*dialog, IDOK);
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT(code, '/', time) ORDER BY code) FROM TimeTask"), "6/540,7/480");
+  EXPECT_EQ(Items(*dialog, IDC_TT_TASKS), (QStringList{"06 Lesen", "07 Lesen"}));
+
+  {
+    MessageScript messages;
+    messages.Expect(IDNO, "Soll der Eintrag wirklich gelöscht werden?");
+    Click(*dialog, IDC_TT_DELETE);
+  }
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TimeTask"), "2");
+  MessageScript messages;
+  messages.Expect(IDYES, "Soll der Eintrag wirklich gelöscht werden?");
+  Click(*dialog, IDC_TT_DELETE);
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(code) FROM TimeTask"), "6");
+  EXPECT_EQ(Items(*dialog, IDC_TT_TASKS), QStringList{"06 Lesen"});
+  EXPECT_EQ(Item<QLineEdit>(*dialog, IDC_TT_CODE)->text(), "06");
+}
+
+TEST_F(TimeTaskDlgTest, OnlyFullAccessWritesAndASavedServiceAsksForItsRestart)
+{
+  for (int digit : {1, 2, 4}) {
+    right = digit;
+    auto dialog = Open();
+    for (int id : {int(IDOK), int(IDC_TT_NEW), int(IDC_TT_DELETE)})
+      EXPECT_FALSE(Item<QWidget>(*dialog, id)->isEnabled()) << digit << " " << id;
+    Item<QLineEdit>(*dialog, IDC_TT_CODE)->setText("05");
+    static_cast<QDialog&>(*dialog).accept(); // Enter reaches OnOK with the button disabled
+  }
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TimeTask"), "0");
+
+  right = 3;
+  ASSERT_TRUE(WriteGeneralOptionInt("RunAsServ", 1));
+  auto dialog = Open();
+  EXPECT_TRUE(Item<QCheckBox>(*dialog, IDC_TT_SERVICE)->isChecked());
+  Fill(*dialog, "05", "8:00", "8:00", "");
+  MessageScript messages;
+  messages.Expect(IDYES, "Soll der Neustart jetzt ausgeführt werden?");
+  Click(*dialog, IDOK);
+  EXPECT_EQ(started, QStringList{"QVServMan.exe -b 1"});
+  // The tasks run as the service, not here.
+  messages.Expect(IDOK, "Die Zeitaufträge laufen bereits als Service!");
+  Click(*dialog, IDC_TT_START);
+  EXPECT_FALSE(dialog->IsRunning());
+}
+
+TEST_F(TimeTaskDlgTest, TheMainFrameReachesTheDialogThroughTheRegistry)
+{
+  RegisterTerminalWindows();
+  ModalScript modals;
+  bool shown = false;
+  modals.Expect<CTimeTaskDlg>([&shown](CTimeTaskDlg& dialog) {
+    shown = dialog.windowTitle() == "Zeitaufträge" && dialog.GetDlgItem(IDC_TT_TASKS);
+    static_cast<QDialog&>(dialog).reject();
+  });
+  EXPECT_EQ(ShellRegistry().RunModal("CTimeTaskDlg", nullptr), IDCANCEL);
+  EXPECT_TRUE(shown);
+  ShellRegistry().Clear();
+}

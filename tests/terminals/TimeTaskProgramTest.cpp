@@ -1,0 +1,104 @@
+// The program in its background modes on the test database, on the real
+// clock: a due read reaches the simulated terminal over TCP and the tick
+// empties CalcTA; SIGTERM during the next read, which the terminal leaves
+// unanswered, ends the program in seconds with code 0, the booking stored
+// once (a card nobody owns: into Badbooks).
+
+#include "NativeTermFixture.h"
+
+#include "common/data/CalcQueue.h"
+#include "drivers/TimeTaskStore.h"
+#include "platform/Profile.h"
+
+#include <QElapsedTimer>
+#include <QFile>
+#include <QProcess>
+#include <QThread>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+class TimeTaskProgramTest : public NativeTermTest, public ::testing::WithParamInterface<const char*> {
+protected:
+  // Waits up to the limit for the condition, while the program runs.
+  bool WaitFor(QProcess& program, int limitMs, const std::function<bool()>& condition)
+  {
+    QElapsedTimer waited;
+    waited.start();
+    while (!condition()) {
+      if (waited.elapsed() > limitMs || program.state() != QProcess::Running)
+        return false;
+      QThread::msleep(250);
+    }
+    return true;
+  }
+};
+} // namespace
+
+TEST_P(TimeTaskProgramTest, ADueReadRunsAndSigtermDuringTheNextEndsTheProgramCleanly)
+{
+  const QDateTime now = QDateTime::currentDateTime();
+  if (now.time() > QTime(23, 50) || now.time() < QTime(1, 0))
+    GTEST_SKIP() << "the tasks of this test would cross midnight";
+  Serve(Line::Tcp, 2, 0);
+  const QDateTime clocked = now.addSecs(-3600);
+  sim->AddRecord(CNativeTermSim::TypeRecord(0, "01", clocked.toString("yyyyMMddHHmmss"), "99999", "03", ""));
+  // Due every minute from the first tick on (30 seconds after the start).
+  CTimeTask task;
+  task.code = 1;
+  const QTime first = now.addSecs(40).time();
+  task.time = first.hour() * 60 + first.minute();
+  task.timeTo = task.time + 4;
+  task.interval = 1;
+  task.dest = "0";
+  task.dow = "1111111";
+  task.SetTerminalCodes({5});
+  QString error;
+  ASSERT_EQ(SaveTimeTask(task, &error), TASK_APPENDED) << error.toStdString();
+  ASSERT_TRUE(EnsureCalcQueue());
+  // A card nobody owns stores no person to recalculate; the queued row names
+  // nobody, which the engine refuses for good.
+  Exec("INSERT INTO calcta (persid, `date`) VALUES ('99', '" + now.toString("yyyyMMdd") + "')");
+  ApplicationProfile()->sync();
+  QFile ini(config.filePath("Quorvalis.ini"));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[SQLDB]\n" + TestConnectionString(DatabaseName()).toUtf8() + "\n");
+  ini.close();
+  QTemporaryDir data;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QUORVALIS_CONFIG_DIR", config.path());
+  environment.insert("QUORVALIS_DATA_DIR", data.path());
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  environment.insert("TZ", "Europe/Berlin");
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(QUORVALIS_PROGRAM), {GetParam()});
+  ASSERT_TRUE(program.waitForStarted());
+  const QString bookings = QStringLiteral("Badbooks");
+
+  const bool read = WaitFor(program, 100000, [&] { return Rows(bookings) == 1 && Rows("calcta") == 0; });
+  QFile journal(data.filePath("Log/logfile.txt"));
+  journal.open(QIODevice::ReadOnly);
+  ASSERT_TRUE(read) << "state " << program.state() << " code " << program.exitCode() << " rows " << Rows(bookings)
+                    << " queued " << Rows("calcta") << "\n"
+                    << program.readAllStandardError().toStdString() << journal.readAll().toStdString();
+  // The next read waits on a terminal that does not answer.
+  sim->Script(CNativeTermSim::Fault::Silence);
+  const size_t framesBefore = sim->FramesIn().size();
+  EXPECT_TRUE(WaitFor(program, 90000, [&] { return sim->FramesIn().size() > framesBefore; }));
+  QElapsedTimer ending;
+  ending.start();
+  ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+  EXPECT_TRUE(program.waitForFinished(10000));
+  EXPECT_LT(ending.elapsed(), 10000);
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 0);
+  if (program.state() != QProcess::NotRunning) {
+    program.kill();
+    program.waitForFinished();
+  }
+  EXPECT_EQ(Rows(bookings), 1);
+  EXPECT_TRUE(sim->PendingRecords().empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(Modes, TimeTaskProgramTest, ::testing::Values("/TIMETASK", "/TTSERVICE"));
