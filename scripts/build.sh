@@ -10,6 +10,6 @@ mkdir -p "$build"
 exec 9>"$build/.build.lock"
 flock 9
 if [ ! -f "$build/build.ninja" ]; then
-  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${QV_BUILD_TYPE:-Debug}
+  cmake -S "$top" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=${QV_BUILD_TYPE:-RelWithDebInfo}
 fi
 cmake --build "$build" --parallel "${QV_JOBS:-$(nproc)}" "$@"
