@@ -6,6 +6,7 @@
 #include "../shell/DayPaneFrame.h"
 #include "BookingsFixture.h"
 #include "bookings/gui/AbsenceDlg.h"
+#include "bookings/gui/AbsencePrint.h"
 #include "bookings/gui/BookingWindows.h"
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
@@ -13,6 +14,7 @@
 #include "common/gui/DateEdit.h"
 #include "common/gui/GridBase.h"
 #include "common/gui/GroupSelectDlg.h"
+#include "common/gui/RangeCalendar.h"
 #include "common/gui/TimeEdit.h"
 #include "overviews/MonthOvView.h"
 #include "shell/ShellRegistry.h"
@@ -27,6 +29,9 @@
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
+#include <QLineEdit>
+#include <QPageSize>
+#include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -346,6 +351,14 @@ TEST_F(AbsenceDlgTest, ListEditsStoreThePeriodAndReasonOrRestoreTheCells)
     EXPECT_EQ(Absences(), "1/21/20240108-20240112/0") << c.text;
     EXPECT_EQ(List()->GetCellText(2, 0) + " " + List()->GetCellText(3, 0), "08.01.24 12.01.24") << "restored";
   }
+  // A double click on a date starts its editing.
+  NotifyRecord click;
+  click.value[0] = 3 + 1;
+  click.value[1] = 0;
+  SendNotify(List(), NM_GRID_DCLICKED, click);
+  const QList<QLineEdit*> editors = List()->viewport()->findChildren<QLineEdit*>();
+  EXPECT_TRUE(std::any_of(editors.begin(), editors.end(), [](QLineEdit* editor) { return editor->isVisible(); }));
+  EXPECT_EQ(List()->currentColumn(), 3);
   EditGridCell(*List(), 4, 0, " 2:00");
   EXPECT_EQ(Absences(), "1/21/20240108-20240112/0") << "the time is not stored";
   EXPECT_EQ(Journal(), "") << "list edits journal nothing";
@@ -460,4 +473,79 @@ TEST_F(AbsenceDlgTest, PrintsTheListOnPagesWithoutTheTimeAndNothingWhenEmpty)
   Click(IDC_ABS_NEXT_YEAR);
   ASSERT_EQ(List()->rowCount(), 0);
   Click(IDC_ABS_PRINT);
+}
+
+TEST(AbsencePrintTest, AColumnThatWouldCrossTheMarginIsLeftOut)
+{
+  QTemporaryDir dir;
+  QPrinter printer(QPrinter::HighResolution);
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  printer.setOutputFileName(dir.filePath("narrow.pdf"));
+  printer.setPageSize(QPageSize(QSizeF(90, 200), QPageSize::Millimeter));
+  AbsencePrintout printout{"01.01.2024", "01.01.2024", "31.01.24", "", {{"Berg", "Urlaub", "02.01.24", "03.01.24"}}};
+  ASSERT_EQ(PrintAbsences(printer, printout), 1);
+  QProcess text;
+  text.start("pdftotext", {printer.outputFileName(), "-"});
+  ASSERT_TRUE(text.waitForFinished());
+  const QString page = QString::fromUtf8(text.readAllStandardOutput());
+  EXPECT_TRUE(page.contains("Berg") && page.contains("Name"));
+  EXPECT_FALSE(page.contains("Grund") || page.contains("Urlaub") || page.contains("Beginn"));
+  EXPECT_TRUE(page.contains("01.01.2024") && !page.contains(" - ")) << "one day: the first day alone";
+}
+
+TEST_F(AbsenceDlgTest, ARowAnotherWorkstationDeletedIsReportedAndJournalledNowhere)
+{
+  Add("1", 20, "20240105", "20240106");
+  Add("1", 21, "20240110", "20240110");
+  Open();
+  ASSERT_EQ(List()->rowCount(), 2);
+  CDatabase other;
+  ASSERT_TRUE(other.Open(TestConnectionString(DatabaseName())));
+  ASSERT_TRUE(other.Execute("DELETE FROM absent WHERE fromdate = '20240105'"));
+
+  {
+    MessageScript boxes;
+    boxes.Expect(IDOK, "Die Änderung konnte nicht gespeichert werden.");
+    EditGridCell(*List(), 3, 0, "07.01.24");
+  }
+  List()->selectionModel()->select(List()->model()->index(0, 0), QItemSelectionModel::Select | QItemSelectionModel::Rows);
+  {
+    MessageScript boxes;
+    boxes.Expect(IDYES, "wirklich gelöscht");
+    boxes.Expect(IDOK, "fehlgeschlagen für: Berg");
+    Click(IDC_ABS_DELETE);
+  }
+  EXPECT_EQ(Absences(), "1/21/20240110-20240110/0");
+  EXPECT_EQ(Journal(), "");
+  EXPECT_EQ(Listed(), QStringList{"Berg Krank 10.01.24 10.01.24"}) << "reloaded";
+  EXPECT_FALSE(Item(IDC_ABS_UNDO)->isEnabled());
+}
+
+TEST_F(AbsenceDlgTest, NamesakesStayApartByTheirNumbers)
+{
+  Exec("UPDATE persstam SET name = 'Berg'");
+  m_frame->RefillPersonList();
+  Add("1", 20, "20240115", "20240115");
+  Open();
+  auto* names = Item<QComboBox>(IDC_ABS_FILTER_NAME);
+  ASSERT_EQ(names->count(), 3);
+  EXPECT_EQ(names->currentData().toString(), "1") << "the main window's person, by number";
+  names->setCurrentIndex(names->findData("2"));
+  emit names->activated(names->currentIndex());
+  EXPECT_EQ(List()->rowCount(), 0) << "the namesake's rows are not listed";
+  Enter("Krank", "15.01.24", "15.01.24");
+  Click(IDOK);  // no overlap question: person 2 has no absence
+  EXPECT_EQ(Absences(), "1/20/20240115-20240115/0 2/21/20240115-20240115/0");
+  EXPECT_EQ(Listed(), QStringList{"Berg Krank 15.01.24 15.01.24"});
+}
+
+TEST_F(AbsenceDlgTest, TheCalendarGivesThePeriodOfAtMost35Days)
+{
+  Open();
+  auto* calendar = Item<CRangeCalendar>(IDC_ABS_CALENDAR);
+  EXPECT_EQ(calendar->firstDayOfWeek(), Qt::Monday);
+  calendar->PickDays(QDate(2024, 2, 1), QDate(2024, 2, 10));
+  EXPECT_EQ(Item<CDateEdit>(IDC_ABS_FROM)->text() + " " + Item<CDateEdit>(IDC_ABS_TO)->text(), "01.02.24 10.02.24");
+  calendar->PickDays(QDate(2024, 3, 31), QDate(2024, 1, 1));  // dragged backwards, too far
+  EXPECT_EQ(Item<CDateEdit>(IDC_ABS_FROM)->text() + " " + Item<CDateEdit>(IDC_ABS_TO)->text(), "26.02.24 31.03.24");
 }

@@ -82,8 +82,8 @@ CAbsenceDlg::CAbsenceDlg(QWidget* parent)
   MapCommand(IDC_ABS_FILTER_NAME, CBN_SELCHANGE, [this] { OnFilterChanged(); });
   MapCommand(IDC_ABS_FILTER_REASON, CBN_SELCHANGE, [this] { OnFilterChanged(); });
   MapCommand(IDC_ABS_FILTER_DEPARTMENT, CBN_SELCHANGE, [this] { OnDepartmentChanged(); });
-  MapCommand(IDC_ABS_PREV_YEAR, BN_CLICKED, [this] { OnYearStep(-1); });
-  MapCommand(IDC_ABS_NEXT_YEAR, BN_CLICKED, [this] { OnYearStep(1); });
+  MapCommand(IDC_ABS_PREV_YEAR, BN_CLICKED, [this] { OnPrevYear(); });
+  MapCommand(IDC_ABS_NEXT_YEAR, BN_CLICKED, [this] { OnNextYear(); });
   MapCommand(IDC_ABS_PERIOD, BN_CLICKED, [this] { OnPeriodCheck(); });
   MapCommand(IDC_ABS_PERIOD_FROM, EN_KILLFOCUS, [this] { OnPeriodCheck(); });
   MapCommand(IDC_ABS_PERIOD_TO, EN_KILLFOCUS, [this] { OnPeriodCheck(); });
@@ -208,6 +208,7 @@ void CAbsenceDlg::BuildControls()
 
 void CAbsenceDlg::OnInitDialog()
 {
+  m_bReadOnly = AccessLevelOf(GetAccessRight(kRightKey)) != kFullAccess;
   m_pFrom->m_nLength = 8;
   m_pTo->m_nLength = 8;
   m_pPeriodFrom->m_nLength = 6;
@@ -238,7 +239,7 @@ void CAbsenceDlg::OnInitDialog()
   m_nYear = today.left(4).toInt();
   m_pCalendar->setSelectedDate(StoredToQDate(today));
   FillList();
-  if (ReadOnly()) {
+  if (m_bReadOnly) {
     m_pOk->setEnabled(false);
     m_pDelete->setEnabled(false);
   }
@@ -321,8 +322,6 @@ void CAbsenceDlg::FillNameCombo(const std::vector<PersonEntry>& persons)
   m_pFilterName->setCurrentIndex(0);
 }
 
-bool CAbsenceDlg::ReadOnly() const { return AccessLevelOf(GetAccessRight(kRightKey)) != kFullAccess; }
-
 QString CAbsenceDlg::FilterChoice(const QComboBox* combo) const
 {
   return combo->currentIndex() > 0 ? combo->currentText() : QString();
@@ -358,7 +357,8 @@ void CAbsenceDlg::ShowRow(int row, const AbsenceListRow& absence)
 {
   m_pList->SetCellText(COL_NAME, row, absence.name);
   m_pList->SetCellText(COL_REASON, row, absence.reason);
-  m_pList->SetCellType(COL_REASON, row, CGridBase::CELLTYPE_DROPLIST, m_strCodeChoices);
+  if (!m_bReadOnly)
+    m_pList->SetCellType(COL_REASON, row, CGridBase::CELLTYPE_DROPLIST, m_strCodeChoices);
   m_pList->SetCellText(COL_FROM, row, DateToDisplay(absence.from));
   m_pList->SetCellText(COL_TO, row, DateToDisplay(absence.to));
   m_pList->SetCellText(COL_TIME, row, absence.time > 0 ? FormatAccountMinutesRounded(absence.time) : QString());
@@ -387,9 +387,15 @@ void CAbsenceDlg::OnDepartmentChanged()
   FillList();
 }
 
-void CAbsenceDlg::OnYearStep(int step)
+void CAbsenceDlg::OnPrevYear()
 {
-  m_nYear += step;
+  --m_nYear;
+  FillList();
+}
+
+void CAbsenceDlg::OnNextYear()
+{
+  ++m_nYear;
   FillList();
 }
 
@@ -558,7 +564,7 @@ int CAbsenceDlg::OnNotify(int code, NotifyRecord& record)
 {
   if (code < 9000 || code > 9100)
     return CAppDialog::OnNotify(code, record);
-  if (!m_bListLoaded || ReadOnly())
+  if (!m_bListLoaded || m_bReadOnly)
     return 1;
   const int col = record.value[0] - 1;
   const int row = record.value[1];

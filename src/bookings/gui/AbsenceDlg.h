@@ -67,11 +67,11 @@ private:
   void SetUpGrid();
   void FillCodeLists();
   void FillNameCombo(const std::vector<PersonEntry>& persons);
-  bool ReadOnly() const;
 
   void OnFilterChanged();
   void OnDepartmentChanged();
-  void OnYearStep(int step);
+  void OnPrevYear();
+  void OnNextYear();
   void OnPeriodCheck();
   void OnCalendarSelChanged();
   void OnGroups();
@@ -93,6 +93,7 @@ private:
   int m_nYear = 0;
   std::vector<int> m_recNums;  // Absent rec_num of each grid row
   bool m_bListLoaded = false;
+  bool m_bReadOnly = false;  // access level 1: nothing is stored
   bool m_bGroup = false;
   GroupPersonNode* m_pGroup = nullptr;
   QString m_strAll;  // the first item of the filter combos
