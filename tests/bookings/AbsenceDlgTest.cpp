@@ -468,6 +468,10 @@ TEST_F(AbsenceDlgTest, PrintsTheListOnPagesWithoutTheTimeAndNothingWhenEmpty)
   ASSERT_EQ(one.size(), 1);
   EXPECT_TRUE(one[0].contains("Abteilung: Verwaltung"));
   EXPECT_TRUE(one[0].contains("01.02.2024 - 02.02.2024"));
+  // Days out of order list the whole year, and the header says so.
+  Item<CDateEdit>(IDC_ABS_PERIOD_FROM)->setText("03.02.");
+  dialog.FillList();
+  EXPECT_TRUE(PrintedPages(dialog, dir.filePath("year.pdf"))[0].contains("01.01.2024 - 31.12.2024"));
 
   // An empty list asks for no printer and prints nothing.
   Click(IDC_ABS_NEXT_YEAR);

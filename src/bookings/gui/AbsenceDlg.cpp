@@ -247,16 +247,8 @@ void CAbsenceDlg::OnInitDialog()
 
 void CAbsenceDlg::TranslateTexts()
 {
-  for (const Label& entry : kLabels) {
-    const QString suffix = entry.colon ? QStringLiteral(":") : QString();
-    if (entry.id == 1035 || entry.id == 1030) {
-      QString text = QString::fromLatin1(entry.key);
-      if (CLangText().Lookup(text))
-        static_cast<QGroupBox*>(GetDlgItem(entry.id))->setTitle(text);
-    } else {
-      TranslateItem(entry.id, QString::fromLatin1(entry.key), suffix);
-    }
-  }
+  for (const Label& entry : kLabels)
+    TranslateItem(entry.id, QString::fromLatin1(entry.key), entry.colon ? QStringLiteral(":") : QString());
   m_strAll = Translated("ID000062", QStringLiteral("<alle>"));
   QString caption = kRightKey;
   if (CLangText().Lookup(caption))
@@ -412,8 +404,8 @@ void CAbsenceDlg::OnCalendarSelChanged()
 {
   const QDate first = m_pCalendar->FirstSelected();
   const QDate last = m_pCalendar->LastSelected();
-  m_pFrom->setText(QString::asprintf("%02d.%02d.%02d", first.day(), first.month(), first.year() - 2000));
-  m_pTo->setText(QString::asprintf("%02d.%02d.%02d", last.day(), last.month(), last.year() - 2000));
+  m_pFrom->setText(QString::asprintf("%02d.%02d.%02d", first.day(), first.month(), first.year() % 100));
+  m_pTo->setText(QString::asprintf("%02d.%02d.%02d", last.day(), last.month(), last.year() % 100));
 }
 
 void CAbsenceDlg::OnGroups()
@@ -619,14 +611,13 @@ void CAbsenceDlg::OnPrint()
 {
   if (m_pList->rowCount() == 0)
     return;
+  // The header names the days the list covers.
+  QString first;
+  QString last;
+  AbsenceListRange(m_nYear, PeriodFilterFrom(), PeriodFilterTo(), first, last);
   AbsencePrintout printout;
-  const QString year = QString::number(m_nYear);
-  printout.periodFrom = QStringLiteral("01.01.") + year;
-  printout.periodTo = QStringLiteral("31.12.") + year;
-  if (m_pPeriod->isChecked() && !m_pPeriodFrom->GetDate().isEmpty() && !m_pPeriodTo->GetDate().isEmpty()) {
-    printout.periodFrom = m_pPeriodFrom->text() + year;
-    printout.periodTo = m_pPeriodTo->text() + year;
-  }
+  printout.periodFrom = FormatDateMask(first, QStringLiteral("DD.MM.YYYY"));
+  printout.periodTo = FormatDateMask(last, QStringLiteral("DD.MM.YYYY"));
   printout.today = DateToDisplay(GetToday());
   printout.department = FilterChoice(m_pFilterDepartment);
   for (int row = 0; row < m_pList->rowCount(); ++row)
