@@ -140,11 +140,13 @@ bool CAbsenceStore::Insert(const AbsenceRecord& record)
   });
 }
 
-bool CAbsenceStore::Read(int recNum, AbsenceRecord& record) const
+bool CAbsenceStore::Read(int recNum, AbsenceRecord& record) const { return ReadRow(recNum, record, false); }
+
+bool CAbsenceStore::ReadRow(int recNum, AbsenceRecord& record, bool forUpdate) const
 {
   Snapshot result;
-  if (!theDatabase.Query(QStringLiteral("SELECT persid, abscode, fromdate, todate, `time` FROM absent WHERE rec_num = ?"),
-                         {recNum}, result)
+  const QString sql = QStringLiteral("SELECT persid, abscode, fromdate, todate, `time` FROM absent WHERE rec_num = ?");
+  if (!theDatabase.Query(forUpdate ? sql + QStringLiteral(" FOR UPDATE") : sql, {recNum}, result)
       || result.rows.empty())
     return false;
   const auto& row = result.rows.front();
@@ -157,7 +159,9 @@ bool CAbsenceStore::Delete(int recNum, AbsenceRecord* deleted)
   AbsenceRecord record;
   const bool done = RunInTransaction([&] {
     CDbTable absent;
-    return Read(recNum, record) && absent.ExecuteSql(QStringLiteral("DELETE FROM absent WHERE rec_num = ?"), {recNum})
+    // The row stays locked until the commit: another workstation's delete
+    // of it waits, and then finds nothing to journal.
+    return ReadRow(recNum, record, true) && absent.ExecuteSql(QStringLiteral("DELETE FROM absent WHERE rec_num = ?"), {recNum})
            && (!m_bJournal || WriteChangeLog(JournalEntry(CHANGE_ABSENCE_DELETED, record)));
   });
   if (done && deleted)

@@ -83,6 +83,8 @@ public:
   static std::optional<int> CodeOfReason(const QString& name);
 
 private:
+  bool ReadRow(int recNum, AbsenceRecord& record, bool forUpdate) const;
+
   bool m_bJournal = false;
 };
 

@@ -9,6 +9,9 @@
 #include "common/data/TableColumns.h"
 
 #include <QStringList>
+#include <QThread>
+#include <atomic>
+#include <thread>
 
 class AbsenceStoreTest : public BookingsCompanyTest {
 protected:
@@ -130,6 +133,33 @@ TEST_F(AbsenceStoreTest, StoresAndDeletesEachRowWithItsChangeLogRow)
 
   EXPECT_FALSE(m_store.Delete(recNum)) << "a row gone meanwhile";
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM changelog"), "2");
+}
+
+TEST_F(AbsenceStoreTest, TwoWorkstationsDeletingOneRowJournalItOnce)
+{
+  Add("1", 20, "20240105", "20240110");
+  const int recNum = Scalar("SELECT rec_num FROM absent").toInt();
+  const QString ours = SessionId(theDatabase);
+  // The other workstation deletes the row with its journal row and commits
+  // only once this one waits for the row.
+  std::atomic<bool> holding = false;
+  std::thread other([recNum, ours, &holding] {
+    CDatabase database;
+    ASSERT_TRUE(database.Open(TestConnectionString(DatabaseName())));
+    ASSERT_TRUE(database.Execute("START TRANSACTION"));
+    ASSERT_TRUE(database.Execute("DELETE FROM absent WHERE rec_num = ?", {recNum}));
+    ASSERT_TRUE(database.Execute("INSERT INTO changelog (persid, type) VALUES ('1', 32)"));
+    holding = true;
+    EXPECT_TRUE(WaitForLockWait(ours));
+    ASSERT_TRUE(database.Execute("COMMIT"));
+  });
+  // This one begins once the other holds the row.
+  while (!holding)
+    QThread::msleep(5);
+  EXPECT_FALSE(m_store.Delete(recNum));
+  other.join();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM absent"), "0");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM changelog"), "1");
 }
 
 TEST_F(AbsenceStoreTest, AJournalRowThatCannotBeWrittenLeavesNoAbsence)
