@@ -3,10 +3,14 @@
 // loading another day, another person, and storing a booking with its
 // recalculation. Prints the percentiles, the SQL statements per action and
 // the ratio to a floor that reads the day's bookings and its day row with
-// one statement each.
+// one statement each. Then the absences: the year's list of every person
+// with ten absences each, and a group entry for every person (the rows and
+// their journal, without the recalculation).
 //
 //   qv_bookings_bench SOCKET [PERSONS [ROUNDS]]
 #include "SyntheticCompany.h"
+#include "bookings/AbsenceStore.h"
+#include "bookings/gui/AbsenceDlg.h"
 #include "bookings/gui/BookingWindows.h"
 #include "bookings/gui/BookingsPane.h"
 #include "calc/TimeCalc.h"
@@ -23,6 +27,7 @@
 #include "shell/ShellPanes.h"
 
 #include <QApplication>
+#include <QComboBox>
 #include <QElapsedTimer>
 #include <QTemporaryDir>
 #include <algorithm>
@@ -73,6 +78,49 @@ void FloorLoad(const QString& person, const QString& day)
 }
 
 QString DayOf(int round) { return QStringLiteral("202403%1").arg(4 + round % 25, 2, 10, QLatin1Char('0')); }
+
+// Ten absences of each person in the year, one INSERT per thousand rows.
+void WriteYearOfAbsences(int persons)
+{
+  QStringList rows;
+  const auto flush = [&rows] {
+    if (!rows.isEmpty())
+      theDatabase.Execute("INSERT INTO absent (persid, abscode, fromdate, todate, `time`) VALUES " + rows.join(','));
+    rows.clear();
+  };
+  for (int person = 1; person <= persons; ++person)
+    for (int month = 1; month <= 10; ++month) {
+      rows << QStringLiteral("('%1',20,'2024%2%3','2024%2%4',0)")
+                  .arg(person)
+                  .arg(month, 2, 10, QLatin1Char('0'))
+                  .arg(1 + person % 20, 2, 10, QLatin1Char('0'))
+                  .arg(2 + person % 20, 2, 10, QLatin1Char('0'));
+      if (rows.size() >= 1000)
+        flush();
+    }
+  flush();
+}
+
+void BenchAbsences(QWidget& frame, int persons)
+{
+  CAbsenceStore store;
+  store.PrepareTables();
+  theDatabase.Execute("DELETE FROM absent");
+  WriteYearOfAbsences(persons);
+  CAbsenceDlg dialog(&frame);
+  dialog.show();
+  auto* names = static_cast<QComboBox*>(dialog.GetDlgItem(IDC_ABS_FILTER_NAME));
+  names->setCurrentIndex(0);
+  const Samples list = Repeat(5, [&](int) { dialog.FillList(); });
+  std::printf("year's list of %zu absences      p50 %7.2f ms  max %7.2f ms  %6.1f statements (aim: under 1 s)\n",
+              dialog.ListedRecords().size(), list.Percentile(0.5), list.Percentile(1.0), double(list.statements) / 5);
+  const Samples group = Repeat(1, [&](int) {
+    for (int person = 1; person <= persons; ++person)
+      store.Insert({QString::number(person), 21, "20241201", "20241203", 0});
+  });
+  std::printf("group entry for %d persons       %7.2f ms  %6.1f statements (aim: under 2 s)\n", persons,
+              group.Percentile(1.0), double(group.statements));
+}
 
 void Print(const char* what, const Samples& samples, const Samples& floor, int rounds)
 {
@@ -153,12 +201,13 @@ int main(int argc, char** argv)
         pane->OnNotify(NM_TIMEEDIT_KEY, insert);
         static_cast<CTimeEdit*>(pane->GetDlgItem(IDC_BK_TIME))->SetMinutes(1200 + round % 200);
       });
-  theDatabase.Execute("DROP DATABASE qv_bookings_bench");
 
   std::printf("%d persons, %d rounds each\n", persons, rounds);
   Print("floor (bookings + day row)", floor, floor, rounds);
   Print("another day", day, floor, rounds);
   Print("another person", person, floor, rounds);
   Print("store with recalculation", store, floor, rounds);
+  BenchAbsences(frame, persons);
+  theDatabase.Execute("DROP DATABASE qv_bookings_bench");
   return 0;
 }

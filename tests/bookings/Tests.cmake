@@ -4,3 +4,6 @@ qv_add_test(qv_booking_store_tests LABEL db
   LIBS qv_bookings qv_calc_test_support qv_notice_listener)
 qv_add_test(qv_bookings_pane_tests LABEL db GUI SOURCES BookingsPaneTest.cpp
   LIBS qv_bookings_gui qv_shell_gui qv_calc_test_support qv_notice_listener)
+qv_add_test(qv_absence_store_tests LABEL db SOURCES AbsenceStoreTest.cpp LIBS qv_bookings qv_calc_test_support)
+qv_add_test(qv_absence_dlg_tests LABEL db GUI SOURCES AbsenceDlgTest.cpp
+  LIBS qv_bookings_gui qv_shell_gui qv_calc_test_support)

@@ -1,5 +1,6 @@
 #include "bookings/gui/BookingWindows.h"
 
+#include "bookings/gui/AbsenceDlg.h"
 #include "bookings/gui/BookingsPane.h"
 #include "shell/ShellRegistry.h"
 
@@ -10,4 +11,5 @@ void RegisterBookingWindows()
     pane->Create();
     return pane;
   });
+  RegisterModalDialog<CAbsenceDlg>("CAbsenceDlg");
 }

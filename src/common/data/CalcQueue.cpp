@@ -10,11 +10,13 @@ bool EnsureCalcQueue()
   return OpenOrCreateTable(queue, QStringLiteral("CalcTA"));
 }
 
-bool EnterCalcQueue(const QString& person, const QString& date)
+bool EnterCalcQueue(const QString& person, const QString& date, const QString& to)
 {
-  return theDatabase.Execute(QStringLiteral("INSERT INTO calcta (persid, `date`) SELECT ?, ? FROM DUAL WHERE NOT "
-                                            "EXISTS (SELECT 1 FROM calcta WHERE persid = ? AND `date` = ?)"),
-                             {person, date, person, date});
+  const QVariant last = to.isEmpty() ? QVariant() : QVariant(to);
+  return theDatabase.Execute(QStringLiteral("INSERT INTO calcta (persid, `date`, todate) SELECT ?, ?, ? FROM DUAL "
+                                            "WHERE NOT EXISTS (SELECT 1 FROM calcta WHERE persid = ? AND `date` = ? "
+                                            "AND todate <=> ?)"),
+                             {person, date, last, person, date, last});
 }
 
 std::vector<CQueuedCalc> ReadCalcQueue()

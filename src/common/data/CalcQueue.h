@@ -17,8 +17,9 @@ struct CQueuedCalc {
 
 // Creates CalcTA when missing; call it before a transaction that enters pairs.
 bool EnsureCalcQueue();
-// Enters the pair unless it is queued already; part of the caller's transaction.
-bool EnterCalcQueue(const QString& person, const QString& date);
+// Enters the pair unless it is queued already; part of the caller's
+// transaction. A last day (to) makes the row a period from date to it.
+bool EnterCalcQueue(const QString& person, const QString& date, const QString& to = QString());
 // The rows queued now, oldest first; empty when there is no queue.
 std::vector<CQueuedCalc> ReadCalcQueue();
 // Deletes the rows worked off; rows another worker deleted meanwhile are no error.
