@@ -11,6 +11,7 @@
 #include "common/format/TextUtil.h"
 
 #include <algorithm>
+#include <map>
 
 namespace {
 constexpr int kDay = 1440;
@@ -195,15 +196,20 @@ void CTimeCalc::SetBookingStatus(BookingItem& booking, int status)
 void CTimeCalc::RewriteBookingStatus(const BookingList& bookings)
 {
   // The status digit in front of the number that the stored text carries
-  // after its first character (0 when there is none).
+  // after its first character (0 when there is none). One statement per
+  // table and digit; a booking listed twice keeps its last digit.
+  std::map<int, std::pair<QString, int>> digitOfRow;
+  for (const BookingItem& booking : bookings)
+    if (booking.HasRow() && IsPlainInteger(booking.date))
+      digitOfRow[booking.recNo] = {MonthTableName(QStringLiteral("bk"), booking.date),
+                                   LeadingInt(booking.status.left(1))};
+  std::map<std::pair<QString, int>, QStringList> rowsOfDigit;
+  for (const auto& [recNo, tableAndDigit] : digitOfRow)
+    rowsOfDigit[tableAndDigit] << QString::number(recNo);
   CDbTable writer;
-  for (const BookingItem& booking : bookings) {
-    if (!booking.HasRow() || !IsPlainInteger(booking.date))
-      continue;
+  for (const auto& [tableAndDigit, rows] : rowsOfDigit)
     writer.ExecuteSql(
         QString::asprintf("UPDATE %s SET sft=CONCAT(%d,IF(CHAR_LENGTH(sft)>1,CAST(SUBSTRING(sft,2) AS SIGNED),0)) "
-                          "WHERE rec_num=%d",
-                          qPrintable(MonthTableName(QStringLiteral("bk"), booking.date)),
-                          LeadingInt(booking.status.left(1)), booking.recNo));
-  }
+                          "WHERE rec_num IN (%s)",
+                          qPrintable(tableAndDigit.first), tableAndDigit.second, qPrintable(rows.join(u','))));
 }
