@@ -4,3 +4,7 @@ qv_add_test(qv_booking_store_tests LABEL db
   LIBS qv_bookings qv_calc_test_support qv_notice_listener)
 qv_add_test(qv_bookings_pane_tests LABEL db GUI SOURCES BookingsPaneTest.cpp
   LIBS qv_bookings_gui qv_shell_gui qv_calc_test_support qv_notice_listener)
+qv_add_test(qv_count_corr_store_tests LABEL db SOURCES CountCorrStoreTest.cpp
+  LIBS qv_bookings qv_calc_test_support)
+qv_add_test(qv_account_windows_tests LABEL db GUI SOURCES AccountWindowsTest.cpp
+  LIBS qv_bookings_gui qv_shell_gui qv_calc_test_support)

@@ -234,6 +234,8 @@ TEST_F(MainFrameCommandsTest, EachCommandWithAMenuPointKeyIsRefusedWithoutTheRig
     // Settings dialogs gated by their menu points.
     {32827, "MPO00B", false}, {32848, "MPO002", false}, {32772, "MPO000", false}, {32783, "MPO008", false},
     {32774, "MPO006", false}, {32806, "MPO009", false}, {32855, "MPG000", false},
+    // The account definitions; the flex accounts under the time accounts' key.
+    {32791, "MPG013", false}, {32792, "MPG014", false}, {32850, "MPG013", false},
   };
   const int digits[] = {0, 1, 2, 5};
   const bool passesNotNone[] = {true, true, false, false};

@@ -1,6 +1,10 @@
 #include "bookings/gui/BookingWindows.h"
 
+#include "bookings/gui/AccountEditDlg.h"
+#include "bookings/gui/AccountTransferDlg.h"
 #include "bookings/gui/BookingsPane.h"
+#include "common/format/DateUtil.h"
+#include "shell/FrameAccess.h"
 #include "shell/ShellRegistry.h"
 
 void RegisterBookingWindows()
@@ -10,4 +14,12 @@ void RegisterBookingWindows()
     pane->Create();
     return pane;
   });
+
+  // The account editing opens on the main window's day, which it then keeps.
+  ShellRegistry().RegisterModeless(QStringLiteral("CAccountEditDlg"), [](QWidget* parent, int) {
+    auto* dialog = new CAccountEditDlg(parent);
+    dialog->CreateModeless(TheMainFrame() ? TheMainFrame()->CurrentDay() : GetToday());
+    return dialog;
+  });
+  RegisterModalDialog<CAccountTransferDlg>("CAccountTransferDlg");
 }

@@ -1,3 +1,4 @@
 #pragma once
-// Registers the bookings window with the main window's command table.
+// Registers the bookings window, the account editing and the account
+// transfer with the main window's command table.
 void RegisterBookingWindows();
