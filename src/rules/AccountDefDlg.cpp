@@ -124,6 +124,9 @@ void CAccountDefDlg::CreateModeless()
 
 void CAccountDefDlg::OnInitForm()
 {
+  // The flex mode borrows the time accounts' right, not their title.
+  if (m_nMode == kFlexAccounts)
+    setWindowTitle(QString::fromUtf8(ModeOf(m_nMode).title));
   m_editCode.m_nWidth = 3;
   m_editCode.m_nMaximum = ModeOf(m_nMode).maximum;
   m_editName.setMaxLength(32);

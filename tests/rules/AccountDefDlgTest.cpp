@@ -180,9 +180,16 @@ TEST_F(AccountDefDlgTest, HeadingsAndReadOnly)
   EXPECT_EQ(Listed(dlg), QStringList({"1 Früh", "3 Nacht"})) << "the number heading only goes to row 0";
   EXPECT_EQ(dlg.List().currentRow(), 0);
 
+  // The flex accounts ask the time accounts' right but keep their own title.
+  CDbTable texts;
+  ASSERT_TRUE(OpenOrCreateTable(texts, QStringLiteral("StaticID")));
+  Exec("DELETE FROM staticid");
+  Exec("INSERT INTO staticid (ID, Text) VALUES ('MPG013', 'Zeitkonten')");
   GiveRight("MPG013", 1);
   CAccountDefDlg readOnly(kFlexAccounts);
   readOnly.show();
+  EXPECT_EQ(readOnly.windowTitle(), "Flexkontendefinition");
+  Exec("DROP TABLE staticid");
   EXPECT_EQ(Listed(readOnly).size(), 2);
   for (const int id : {int(IDC_ACCDEF_ADD), int(IDC_ACCDEF_DELETE), int(IDOK)})
     EXPECT_FALSE(readOnly.GetDlgItem(id)->isEnabled()) << id;

@@ -22,8 +22,8 @@ struct MasterTableDef {
   QString codeTag = QString();              // the index tag of the code; empty: the table's first
   // A table of several kinds of records (Cntnames TYPE): the editor keeps
   // only the kinds listed, and the number and kind name a record.
-  QString typeColumn;
-  QStringList types;
+  QString typeColumn = QString();
+  QStringList types = QStringList();
   bool tableOrder = false;                  // the list in the table's order, not by number
 };
 
@@ -42,7 +42,7 @@ struct MasterListRow {
   int code = 0;
   QString name;
   int color = -1;  // stored form; -1 automatic or no colour column
-  QString type;    // the kind, in a table of several kinds
+  QString type = QString();  // the kind, in a table of several kinds
 };
 
 // Sorts rows by name, by character code without regard to case (not by
