@@ -151,10 +151,12 @@ TEST_F(AccountWindowsTest, AccountEditingFollowsThePersonKeepsItsDayAndHonoursRe
   m_frame->RunCommand(32836);
   CAccountEditDlg& editor = *Editor();
   ASSERT_TRUE(RecalculateBookingDay("20240110", "2", false));
+  // Two persons of one name: the selector's number tells them apart.
+  Exec("UPDATE persstam SET Name = 'Person 1' WHERE FileNr = 2");
+  m_frame->RefillPersonList();
   ShowDayPane(m_frame, "2", "20240111");
   EXPECT_EQ(editor.Person(), "2");
   EXPECT_EQ(editor.Date(), "20240110");
-  EXPECT_TRUE(editor.windowTitle().endsWith(" - Person 2"));
   Enter(editor, 0, "0:10");
   EXPECT_EQ(Scalar("SELECT CONCAT(cardnr, '/', datum, '/', saldo) FROM countcorr"), "2/20240110/10");
 
@@ -173,6 +175,7 @@ TEST_F(AccountWindowsTest, AccountEditingFollowsThePersonKeepsItsDayAndHonoursRe
 
 TEST_F(AccountWindowsTest, TransferMovesAnAmountBetweenTwoAccountsOfTheDay)
 {
+  Exec("INSERT INTO cntnames (code, name, `type`) VALUES ('5', 'Bereitschaft', 'T')");
   ModalScript modal;
   modal.Expect<CAccountTransferDlg>([this](CAccountTransferDlg& dialog) {
     auto* from = qobject_cast<QComboBox*>(dialog.GetDlgItem(IDC_ACCTRANS_FROM));
@@ -182,8 +185,8 @@ TEST_F(AccountWindowsTest, TransferMovesAnAmountBetweenTwoAccountsOfTheDay)
     QStringList names;
     for (int i = 0; i < from->count(); ++i)
       names << from->itemText(i);
-    EXPECT_EQ(names, QStringList({"Bereitschaft", "Kumuliertes Saldo", "Nachtzuschlag", "pos. Kappkonto",
-                                  "Vorholzeit"}));
+    EXPECT_EQ(names, QStringList({"Bereitschaft", "Bereitschaft", "Kumuliertes Saldo", "Nachtzuschlag",
+                                  "pos. Kappkonto", "Vorholzeit"}));
     SaveShot(dialog, "account-transfer");
 
     from->setCurrentIndex(from->findText("Kumuliertes Saldo"));
@@ -216,11 +219,18 @@ TEST_F(AccountWindowsTest, TransferMovesAnAmountBetweenTwoAccountsOfTheDay)
     EXPECT_EQ(Correction("CONCAT(saldo, '/', time3, '/', IFNULL(hard8, '-'), '/', IFNULL(time4, '-'))"),
               "-90/90/-/-");
 
+    // Accounts of one name stay apart: the second "Bereitschaft" is Time5.
+    from->setCurrentIndex(from->findText("Kumuliertes Saldo"));
+    to->setCurrentIndex(1);
+    amount->setText("00:15");
+    ok();
+    EXPECT_EQ(Correction("CONCAT(saldo, '/', time3, '/', time5)"), "-105/90/15");
+
     qobject_cast<QAbstractButton*>(dialog.GetDlgItem(IDC_ACC_NEXT_DAY))->click();
     EXPECT_EQ(dialog.Date(), "20240111");
     EXPECT_EQ(Cell(dialog, kColCorrection, 0), "+  0:00");
     qobject_cast<QAbstractButton*>(dialog.GetDlgItem(IDC_ACC_PREV_DAY))->click();
-    EXPECT_EQ(Cell(dialog, kColCorrection, 0), "-  1:30");
+    EXPECT_EQ(Cell(dialog, kColCorrection, 0), "-  1:45");
     qobject_cast<QAbstractButton*>(dialog.GetDlgItem(IDCANCEL))->click();
   });
   m_frame->RunCommand(32817);
@@ -231,7 +241,7 @@ TEST_F(AccountWindowsTest, TransferOnlyShowsForAReadOnlyUser)
   GiveRight("MPK003", 1);
   ModalScript modal;
   modal.Expect<CAccountTransferDlg>([](CAccountTransferDlg& dialog) {
-    EXPECT_EQ(dialog.List().rowCount(), 5);
+    EXPECT_EQ(dialog.List().rowCount(), 5) << "the fixed rows and two time accounts";
     EXPECT_FALSE(dialog.GetDlgItem(IDOK)->isEnabled());
     qobject_cast<QAbstractButton*>(dialog.GetDlgItem(IDCANCEL))->click();
   });
