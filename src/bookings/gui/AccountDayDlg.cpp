@@ -2,6 +2,7 @@
 
 #include "common/data/DbTable.h"
 #include "common/data/LangText.h"
+#include "platform/MessageBox.h"
 #include "shell/FrameAccess.h"
 
 #include <QGroupBox>
@@ -108,6 +109,16 @@ void CAccountDayDlg::ShowLines(const std::vector<CorrectionLine>& lines)
   if (!lines.empty())
     m_list.setCurrentCell(0, kColAccount);
   m_list.RedrawAll();
+}
+
+void CAccountDayDlg::ReportAndRefresh(const BookingResult& result)
+{
+  if (const QString failure = BookingOutcomeMessage(result.outcome); !failure.isEmpty())
+    ShowMessage(failure, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+  else if (!result.recalculated)
+    ShowMessage(QString::fromUtf8(kRecalculationFailedText), MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+  if (IMainFrame* frame = TheMainFrame())
+    frame->RefreshViews();
 }
 
 void CAccountDayDlg::OnPrevDay()

@@ -57,6 +57,8 @@ protected:
   bool TakePerson();
   // Fills the list with the lines, from row 0.
   void ShowLines(const std::vector<CorrectionLine>& lines);
+  // A failed write or recalculation is shown; the main window's views reload.
+  void ReportAndRefresh(const BookingResult& result);
   // The window's day changed: refill.
   virtual void OnDayChanged() = 0;
 

@@ -170,13 +170,7 @@ void CAccountEditDlg::StoreEntry(int row)
   }
   const BookingResult result =
       CCountCorrStore().Store(m_strPerson, m_strDate, {{m_lines[row].column, *value}}, CorrectionMode::Replace);
-  if (const QString failure = BookingOutcomeMessage(result.outcome); !failure.isEmpty())
-    ShowMessage(failure, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
-  else if (!result.recalculated)
-    ShowMessage(QString::fromUtf8(kRecalculationFailedText), MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
-  QScopedValueRollback<bool> off(m_bNotices, false);
-  if (IMainFrame* frame = TheMainFrame())
-    frame->RefreshViews();
+  ReportAndRefresh(result);
   LoadAccounts(row);
 }
 

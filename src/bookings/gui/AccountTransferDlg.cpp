@@ -2,7 +2,6 @@
 
 #include "bookings/CountCorrStore.h"
 #include "common/data/AccessRights.h"
-#include "common/data/LangText.h"
 #include "platform/MessageBox.h"
 #include "shell/FrameAccess.h"
 
@@ -100,12 +99,7 @@ void CAccountTransferDlg::OnOK()
   const BookingResult result = CCountCorrStore().Store(
       m_strPerson, m_strDate, {{m_lines[from].column, -minutes}, {m_lines[to].column, minutes}},
       CorrectionMode::Add);
-  if (const QString failure = BookingOutcomeMessage(result.outcome); !failure.isEmpty())
-    ShowMessage(failure, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
-  else if (!result.recalculated)
-    ShowMessage(QString::fromUtf8(kRecalculationFailedText), MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
-  if (IMainFrame* frame = TheMainFrame())
-    frame->RefreshViews();
+  ReportAndRefresh(result);
   LoadAccounts();
 }
 
