@@ -164,8 +164,24 @@ TEST_F(AccountWindowsTest, AccountEditingFollowsThePersonKeepsItsDayAndHonoursRe
   EXPECT_EQ(editor.Date(), "20240111");
   EXPECT_EQ(Cell(editor, kColCorrection, 0), "+  0:00") << "that day's values";
 
+  // A day typed into the field counts when the field is left; no date keeps the focus there.
+  auto* date = static_cast<QLineEdit*>(editor.GetDlgItem(IDC_ACC_DATE));
+  editor.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+  date->setFocus();
+  date->setText("12.01.24");
+  editor.List().setFocus();
+  EXPECT_EQ(editor.Date(), "20240112");
+  date->setFocus();
+  date->setText("32.01.24");
+  editor.List().setFocus();
+  EXPECT_EQ(editor.Date(), "20240112");
+  EXPECT_TRUE(date->hasFocus());
+  date->setText("10.01.24");
+  editor.List().setFocus();
+  EXPECT_EQ(editor.Date(), "20240110");
+
   GiveRight("MPK003", 1);
-  qobject_cast<QAbstractButton*>(editor.GetDlgItem(IDC_ACC_PREV_DAY))->click();
   editor.List().setCurrentCell(0, kColCorrection);
   NotifyRecord click;
   click.idFrom = IDC_ACC_LIST;
