@@ -1,12 +1,15 @@
 #include "bookings/DayAccounts.h"
 
 #include "bookings/BookingStore.h"
+#include "bookings/CountCorrStore.h"
 #include "calc/CalcHelper.h"
 #include "calc/RowValues.h"
 #include "common/data/DbTable.h"
-#include "common/data/TableColumns.h"
+#include "common/data/LangText.h"
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesFormat.h"
+#include "common/format/MinutesParse.h"
+#include "common/format/TextUtil.h"
 
 #include <map>
 #include <utility>
@@ -127,33 +130,83 @@ DayAccounts ReadDayAccounts(const QString& person, const QString& date)
 
 BookingResult StoreFrameTimeCorrection(const QString& person, const QString& date, FrameEdge edge, bool checked)
 {
-  BookingResult result;
-  CDbTable table;
-  if (!IsPlainInteger(person) || !IsPlainInteger(date) || !OpenOrCreateTable(table, QStringLiteral("CountCorr"))) {
-    result.outcome = BookingOutcome::NotStored;
-    return result;
-  }
   const QString column = edge == FrameEdge::Before ? QStringLiteral("Hard19") : QStringLiteral("Hard20");
-  const int flag = checked ? kCounted : kNotCounted;
-  result.outcome = [&] {
-    CDbTransaction transaction;
-    CDbTable row;
-    bool written = false;
-    if (ReadDayRow(row, QStringLiteral("countcorr"), person, date)) {
-      written = table.GoToRecNo(FieldInt(row, QStringLiteral("rec_num"))) && table.UpdateRow({{column, flag}});
-    } else {
-      FieldValues values{{QStringLiteral("CardNr"), person},
-                         {QStringLiteral("Datum"), date},
-                         {QStringLiteral("correction"), QStringLiteral("T")},
-                         {QStringLiteral("Hard19"), kNotCounted},
-                         {QStringLiteral("Hard20"), kNotCounted}};
-      values[edge == FrameEdge::Before ? 3 : 4].second = flag;
-      written = table.AppendRow(values);
+  return CCountCorrStore().Store(person, date, {{column, checked ? kCounted : kNotCounted}}, CorrectionMode::Replace);
+}
+
+namespace {
+struct FixedAccount {
+  const char* account;
+  const char* accountKey;
+  const char* name;
+  const char* nameKey;
+  const char* column;
+};
+const FixedAccount kFixedAccounts[] = {
+  {"SALDO", "ID000250", "Kumuliertes Saldo", "ID000036", "Saldo"},
+  {"VHZ", "ID000190", "Vorholzeit", "ID000248", "Hard8"},
+  {"Kapp+", "ID000229", "pos. Kappkonto", "ID000249", "Hard6"},
+};
+
+// Code and name of the accounts of one type, in the table's order; codes
+// without a column of the day results are left out.
+std::vector<std::pair<int, QString>> AccountsOfType(const QString& type, int highest)
+{
+  std::vector<std::pair<int, QString>> accounts;
+  Snapshot rows;
+  if (!theDatabase.DescribeTable(QStringLiteral("Cntnames"))
+      || !theDatabase.Query(QStringLiteral("SELECT Code, Name FROM cntnames WHERE `type`=? ORDER BY rec_num"), {type},
+                            rows))
+    return accounts;
+  for (const auto& row : rows.rows) {
+    const int code = row[0].value_or(QString()).trimmed().toInt();
+    if (code >= 1 && code <= highest)
+      accounts.emplace_back(code, row[1].value_or(QString()).trimmed());
+  }
+  return accounts;
+}
+} // namespace
+
+std::vector<CorrectionLine> ReadCorrectionLines(const QString& person, const QString& date, AccountKind kind)
+{
+  std::vector<CorrectionLine> lines;
+  CDbTable day;
+  if (!ReadDayRow(day, DayTable("ct", date), person, date))
+    return lines;
+  const std::optional<CorrectionRow> correction = CCountCorrStore().Read(person, date);
+  const auto corrected = [&correction](const QString& column) {
+    return correction ? correction->Field(column).trimmed() : QString();
+  };
+  if (kind == AccountKind::Time) {
+    for (const FixedAccount& fixed : kFixedAccounts) {
+      const QString column = QString::fromLatin1(fixed.column);
+      lines.push_back({LangTextOr(fixed.accountKey, QString::fromLatin1(fixed.account)),
+                       LangTextOr(fixed.nameKey, QString::fromLatin1(fixed.name)), column,
+                       FormatSignedMinutes(FieldInt(day, column)), FormatSignedMinutes(corrected(column).toInt())});
     }
-    return transaction.IsOpen() && written && transaction.Commit() ? BookingOutcome::Changed
-                                                                   : BookingOutcome::NotStored;
-  }();
-  if (result.outcome == BookingOutcome::Changed)
-    result.recalculated = RecalculateBookingDay(date, person, false);
-  return result;
+    for (const auto& [code, name] : AccountsOfType(QStringLiteral("T"), kTimeAccounts))
+      lines.push_back({QStringLiteral("T%1").arg(code), name, TimeColumn(code),
+                       FormatSignedMinutes(FieldInt(day, TimeColumn(code))),
+                       FormatSignedMinutes(corrected(TimeColumn(code)).toInt())});
+    return lines;
+  }
+  for (const auto& [code, name] : AccountsOfType(QStringLiteral("F"), kCountAccounts)) {
+    const QString stored = corrected(CountColumn(code));
+    lines.push_back({QStringLiteral("C%1").arg(code), name, CountColumn(code),
+                     day.GetField(CountColumn(code)).trimmed(),
+                     stored.isEmpty() || stored.toDouble() == 0 ? QStringLiteral("0") : stored});
+  }
+  return lines;
+}
+
+std::optional<int> ParseCorrection(const QString& text, AccountKind kind)
+{
+  constexpr int kLowest = -59999;
+  if (kind == AccountKind::Count)
+    return LeadingInt(text);
+  int error = 0;
+  const int minutes = ParseMinutes(text, &error);
+  if (error != 0 || minutes < kLowest)
+    return std::nullopt;
+  return minutes;
 }

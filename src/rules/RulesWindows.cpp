@@ -1,5 +1,6 @@
 #include "rules/RulesWindows.h"
 
+#include "rules/AccountDefDlg.h"
 #include "rules/BreakPlanDlg.h"
 #include "rules/DayPlanDlg.h"
 #include "rules/FunctionCodeDlg.h"
@@ -32,4 +33,15 @@ void RegisterRulesWindows()
   RegisterModalDialog<CHolidayDlg>("CHolidayDlg");
   RegisterModalDialog<CSchoolHolidayDlg>("CSchoolHolidayDlg");
   RegisterModalDialog<CTimeGroupDlg>("CTimeGroupDlg");
+
+  // The time and count accounts are modeless windows, the flex accounts a modal dialog.
+  ShellRegistry().RegisterModeless(QStringLiteral("CAccountDefDlg"), [](QWidget* parent, int mode) {
+    auto* dialog = new CAccountDefDlg(mode, parent);
+    dialog->CreateModeless();
+    return dialog;
+  });
+  ShellRegistry().RegisterModal(QStringLiteral("CAccountDefDlg"), [](QWidget* parent, int mode) {
+    CAccountDefDlg dialog(mode, parent);
+    return dialog.DoModal();
+  });
 }

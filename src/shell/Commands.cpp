@@ -130,6 +130,9 @@ const CommandRight* FindCommandRight(int id)
     {32875, "MPG000", NotNone},  {32781, "MPP000", NotNone},
     // The SQL list runs what it is given: the SQL command's gate.
     {32811, "MPD000", FullOnly},
+    // The account definitions ask their menu points' keys; the flex
+    // accounts those of the time accounts.
+    {32791, "MPG013", NotNone},  {32792, "MPG014", NotNone},  {32850, "MPG013", NotNone},
   };
   return FindById(rights, id);
 }

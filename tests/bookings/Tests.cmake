@@ -7,3 +7,7 @@ qv_add_test(qv_bookings_pane_tests LABEL db GUI SOURCES BookingsPaneTest.cpp
 qv_add_test(qv_absence_store_tests LABEL db SOURCES AbsenceStoreTest.cpp LIBS qv_bookings qv_calc_test_support)
 qv_add_test(qv_absence_dlg_tests LABEL db GUI SOURCES AbsenceDlgTest.cpp
   LIBS qv_bookings_gui qv_shell_gui qv_calc_test_support)
+qv_add_test(qv_count_corr_store_tests LABEL db SOURCES CountCorrStoreTest.cpp
+  LIBS qv_bookings qv_calc_test_support)
+qv_add_test(qv_account_windows_tests LABEL db GUI SOURCES AccountWindowsTest.cpp
+  LIBS qv_bookings_gui qv_shell_gui qv_calc_test_support)

@@ -18,3 +18,5 @@ qv_add_test(qv_day_plan_dlg_tests LABEL db GUI SOURCES DayPlanDlgTest.cpp LIBS q
 qv_add_test(qv_network_message_dlg_tests LABEL db GUI SOURCES NetworkMessageDlgTest.cpp LIBS qv_rules)
 qv_add_test(qv_holiday_dlg_tests LABEL db GUI SOURCES HolidayDlgTest.cpp SchoolHolidayDlgTest.cpp LIBS qv_rules qv_calc_test_support)
 qv_add_test(qv_time_group_dlg_tests LABEL db GUI SOURCES TimeGroupDlgTest.cpp LIBS qv_rules qv_calc_test_support)
+qv_add_test(qv_account_def_dlg_tests LABEL db GUI SOURCES AccountDefDlgTest.cpp
+  LIBS qv_rules qv_shell_gui qv_calc_test_support)

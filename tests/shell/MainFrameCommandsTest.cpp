@@ -236,6 +236,8 @@ TEST_F(MainFrameCommandsTest, EachCommandWithAMenuPointKeyIsRefusedWithoutTheRig
     {32774, "MPO006", false}, {32806, "MPO009", false}, {32855, "MPG000", false},
     // Filter groups and deputy rules.
     {32875, "MPG000", false}, {32781, "MPP000", false},
+    // The account definitions; the flex accounts under the time accounts' key.
+    {32791, "MPG013", false}, {32792, "MPG014", false}, {32850, "MPG013", false},
   };
   const int digits[] = {0, 1, 2, 5};
   const bool passesNotNone[] = {true, true, false, false};

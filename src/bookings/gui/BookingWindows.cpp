@@ -1,7 +1,11 @@
 #include "bookings/gui/BookingWindows.h"
 
 #include "bookings/gui/AbsenceDlg.h"
+#include "bookings/gui/AccountEditDlg.h"
+#include "bookings/gui/AccountTransferDlg.h"
 #include "bookings/gui/BookingsPane.h"
+#include "common/format/DateUtil.h"
+#include "shell/FrameAccess.h"
 #include "shell/ShellRegistry.h"
 
 void RegisterBookingWindows()
@@ -12,4 +16,12 @@ void RegisterBookingWindows()
     return pane;
   });
   RegisterModalDialog<CAbsenceDlg>("CAbsenceDlg");
+
+  // The account editing opens on the main window's day, which it then keeps.
+  ShellRegistry().RegisterModeless(QStringLiteral("CAccountEditDlg"), [](QWidget* parent, int) {
+    auto* dialog = new CAccountEditDlg(parent);
+    dialog->CreateModeless(TheMainFrame() ? TheMainFrame()->CurrentDay() : GetToday());
+    return dialog;
+  });
+  RegisterModalDialog<CAccountTransferDlg>("CAccountTransferDlg");
 }

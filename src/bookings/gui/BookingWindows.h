@@ -1,4 +1,4 @@
 #pragma once
-// Registers the bookings window and the absence dialog with the main
-// window's command table.
+// Registers the bookings window, the absence dialog, the account editing
+// and the account transfer with the main window's command table.
 void RegisterBookingWindows();

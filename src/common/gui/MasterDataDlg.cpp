@@ -20,6 +20,9 @@
 #include <algorithm>
 
 namespace {
+// The kind of record a list row shows, in a table of several kinds.
+constexpr int kTypeRole = Qt::UserRole + 1;
+
 // Restores a flag when a scope ends.
 class FlagScope {
 public:
@@ -201,6 +204,7 @@ void CMasterDataDlg::ShowListRow(int row, const MasterListRow& values)
 {
   FlagScope filling(m_bFilling);
   m_list.SetCellText(0, row, QString::number(values.code));
+  m_list.item(row, 0)->setData(kTypeRole, values.type);
   m_list.SetCellText(NameColumn(), row, values.name);
   if (!m_setup.colorId)
     return;
@@ -218,12 +222,18 @@ void CMasterDataDlg::SelectRow(int row)
     m_list.setCurrentCell(row, 0);
 }
 
-int CMasterDataDlg::RowOfCode(int code) const
+int CMasterDataDlg::RowOfCode(int code, const QString& type) const
 {
   for (int row = 0; row < m_list.rowCount(); ++row)
-    if (m_list.GetCellText(0, row).toInt() == code)
+    if (m_list.GetCellText(0, row).toInt() == code && RowType(row) == type)
       return row;
   return -1;
+}
+
+QString CMasterDataDlg::RowType(int row) const
+{
+  const QTableWidgetItem* cell = m_list.item(row, 0);
+  return cell ? cell->data(kTypeRole).toString() : QString();
 }
 
 void CMasterDataDlg::SortListByName()
@@ -231,7 +241,7 @@ void CMasterDataDlg::SortListByName()
   std::vector<MasterListRow> rows;
   for (int row = 0; row < m_list.rowCount(); ++row)
     rows.push_back({m_list.GetCellText(0, row).toInt(), m_list.GetCellText(NameColumn(), row),
-                    m_setup.colorId ? m_list.item(row, 1)->data(Qt::UserRole).toInt() : -1});
+                    m_setup.colorId ? m_list.item(row, 1)->data(Qt::UserRole).toInt() : -1, RowType(row)});
   SortByName(rows);
   for (int row = 0; row < static_cast<int>(rows.size()); ++row)
     ShowListRow(row, rows[row]);
@@ -240,10 +250,7 @@ void CMasterDataDlg::SortListByName()
 int CMasterDataDlg::SortedRowOfCode(int code)
 {
   SortListByName();
-  for (int row = 0; row < m_list.rowCount(); ++row)
-    if (m_list.GetCellText(0, row).toInt() == code)
-      return row;
-  return -1;
+  return RowOfCode(code, FormType());
 }
 
 int CMasterDataDlg::OnNotify(int code, NotifyRecord& record)
@@ -273,7 +280,7 @@ void CMasterDataDlg::LoadCurrentRow()
 {
   const int row = m_list.currentRow();
   MasterRecord record;
-  if (row < 0 || !m_store.Read(m_list.GetCellText(0, row).toInt(), record))
+  if (row < 0 || !m_store.Read(m_list.GetCellText(0, row).toInt(), record, RowType(row)))
     return;
   LoadFields(record);
   m_nLoadedRecNo = record.recNo;
@@ -466,11 +473,11 @@ void CMasterDataDlg::OnOK()
   }
   // An update shows in the row of its number: another record's row when the
   // form took that record's number.
-  const int codeRow = RowOfCode(FormCode());
+  const int codeRow = RowOfCode(FormCode(), FormType());
   int row = m_list.rowCount();
   if (result == kSaveUpdated)
     row = codeRow >= 0 ? codeRow : (listRow >= 0 ? listRow : row);
-  ShowListRow(row, {FormCode(), GetDlgItemText(m_setup.nameId), FormColor()});
+  ShowListRow(row, {FormCode(), GetDlgItemText(m_setup.nameId), FormColor(), FormType()});
   SelectRow(m_setup.listByName ? SortedRowOfCode(FormCode()) : row);
   m_btnOk.EnableButton(false);
 }
@@ -490,7 +497,7 @@ void CMasterDataDlg::OnDelete()
   const int code = m_setup.deleteFormCode ? FormCode() : m_list.GetCellText(0, row).toInt();
   if (!CanDelete(code))
     return;
-  m_store.Delete(code);
+  m_store.Delete(code, m_setup.deleteFormCode ? FormType() : RowType(row));
   FillList();
   SelectRow(0);
   LoadCurrentRow();

@@ -138,6 +138,8 @@ protected:
   {
     return m_store.Save(code, values, recNo);
   }
+  // The kind of the form's record, in a table of several kinds.
+  virtual QString FormType() const { return QString(); }
 
   void OnInitDialog() override;
   void OnOK() override;
@@ -170,7 +172,8 @@ private:
   bool RefuseUnfitValue(const FieldValues& values);
   void ShowListRow(int row, const MasterListRow& values);
   void SelectRow(int row);
-  int RowOfCode(int code) const;
+  int RowOfCode(int code, const QString& type) const;
+  QString RowType(int row) const;
   void SortListByName();
   // Sorts the list by name; the row of the number afterwards.
   int SortedRowOfCode(int code);

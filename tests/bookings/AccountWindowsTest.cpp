@@ -1,0 +1,265 @@
+// The account editing and the account transfer in a real main frame: opened
+// by their commands, a day's correction entered, replaced, refused and
+// recalculated, another person through notice 4000, amounts moved between
+// accounts, and the rights.
+#include "../shell/DayPaneFrame.h"
+#include "BookingsFixture.h"
+#include "bookings/gui/AccountEditDlg.h"
+#include "bookings/gui/AccountTransferDlg.h"
+#include "bookings/gui/BookingWindows.h"
+#include "common/data/DbTable.h"
+#include "common/data/Globals.h"
+#include "common/data/TableColumns.h"
+#include "shell/ShellRegistry.h"
+#include "support/MessageScript.h"
+#include "support/ModalScript.h"
+#include "support/Shot.h"
+#include "support/TestRights.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+
+class AccountWindowsTest : public BookingsCompanyTest {
+protected:
+  void SetUp() override
+  {
+    BookingsCompanyTest::SetUp();
+    CDbTable table;
+    ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("Cntnames")));
+    Exec("INSERT INTO cntnames (code, name, `type`) VALUES ('4', 'Nachtzuschlag', 'T'), ('3', 'Bereitschaft', 'T'),"
+         " ('2', 'Essen', 'F')");
+    Exec("UPDATE persstam SET Disabled = 'F'");
+    g_bServiceAccount = false;
+    GiveRight("MPK003", 0);
+    g_nCalcLockMode = 2;
+    g_strCalcLockValue.clear();
+    ASSERT_TRUE(RecalculateBookingDay("20240110", "1", false));
+    ShowDayPane(m_frame, "1", "20240110");
+    RegisterBookingWindows();
+  }
+
+  void TearDown() override
+  {
+    m_frame.reset();
+    ShellRegistry().Clear();
+    BookingsCompanyTest::TearDown();
+  }
+
+  CAccountEditDlg* Editor() const { return m_frame->findChild<CAccountEditDlg*>(); }
+  static QString Cell(CAccountDayDlg& dialog, int col, int row) { return dialog.List().GetCellText(col, row); }
+  static QString Correction(const char* column)
+  {
+    return Scalar(QStringLiteral("SELECT %1 FROM countcorr WHERE cardnr = 1 AND datum = '20240110'")
+                      .arg(QLatin1String(column)));
+  }
+
+  // Closed editors are hidden until they are deleted.
+  static QLineEdit* OpenEditor(CGridBase& list)
+  {
+    for (QLineEdit* open : list.viewport()->findChildren<QLineEdit*>())
+      if (open->isVisible())
+        return open;
+    return nullptr;
+  }
+
+  // A double-click into the cell, the text typed, and Return.
+  static void Enter(CAccountEditDlg& editor, int row, const QString& text)
+  {
+    CGridBase& list = editor.List();
+    list.setCurrentCell(row, kColCorrection);
+    NotifyRecord click;
+    click.idFrom = IDC_ACC_LIST;
+    click.value[0] = kColCorrection + 1;
+    click.value[1] = row;
+    editor.OnNotify(NM_GRID_DCLICKED, click);
+    QLineEdit* typing = OpenEditor(list);
+    ASSERT_NE(typing, nullptr) << "no editor opened";
+    typing->setText(text);
+    QTest::keyClick(typing, Qt::Key_Return);
+    QApplication::processEvents();
+  }
+
+  std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(AccountWindowsTest, AccountEditingOpensOnceAndAnnouncesItsClosing)
+{
+  m_frame->RunCommand(32836);
+  CAccountEditDlg* editor = Editor();
+  ASSERT_NE(editor, nullptr);
+  EXPECT_TRUE(editor->isVisible());
+  EXPECT_EQ(editor->Date(), "20240110");
+  EXPECT_TRUE(editor->windowTitle().endsWith(" - Person 1"));
+  EXPECT_EQ(editor->List().rowCount(), 5) << "three fixed rows and two time accounts";
+  EXPECT_EQ(Cell(*editor, kColAccount, 3), "T4");
+  EXPECT_EQ(Cell(*editor, kColCorrection, 3), "+  0:00");
+  SaveShot(*editor, "account-edit");
+
+  m_frame->RunCommand(32836);
+  EXPECT_EQ(m_frame->findChildren<CAccountEditDlg*>().size(), 1) << "raised, not opened twice";
+  qobject_cast<QAbstractButton*>(editor->GetDlgItem(IDCANCEL))->click();
+  EXPECT_FALSE(editor->isVisible());
+  EXPECT_FALSE(m_frame->IsWindowOpen(kAccountEditClosedCode));
+  m_frame->RunCommand(32836);
+  EXPECT_TRUE(m_frame->IsWindowOpen(kAccountEditClosedCode));
+  EXPECT_TRUE(Editor()->isVisible());
+  EXPECT_EQ(m_frame->findChildren<CAccountEditDlg*>().size(), 1) << "the closed one was deleted";
+}
+
+TEST_F(AccountWindowsTest, EntriesCreateReplaceAndRefuseTheDaysCorrection)
+{
+  m_frame->RunCommand(32836);
+  CAccountEditDlg& editor = *Editor();
+  const QString sumBefore = Cell(editor, kColSum, 3);
+
+  Enter(editor, 3, "1:30");
+  EXPECT_EQ(Scalar("SELECT CONCAT_WS('|', correction, time4, hard19, hard20) FROM countcorr"), "T|90|-1|-1");
+  EXPECT_EQ(Cell(editor, kColCorrection, 3), "+  1:30");
+  EXPECT_EQ(Cell(editor, kColSum, 3), "+  1:30") << "recalculated, before " << sumBefore.toStdString();
+  EXPECT_EQ(editor.List().currentRow(), 0) << "the entry moves on to the first row";
+
+  Enter(editor, 0, "-0:30");
+  EXPECT_EQ(Correction("saldo"), "-30");
+  Enter(editor, 0, "0:45");
+  EXPECT_EQ(Correction("saldo"), "45") << "replaced, not added";
+  {
+    MessageScript script;
+    script.Expect(IDOK, "Fehlerhafte Eingabe");
+    script.Expect(IDOK, "Fehlerhafte Eingabe");
+    Enter(editor, 0, "-1000:00");
+    EXPECT_NE(OpenEditor(editor.List()), nullptr) << "the cell opens again";
+    EXPECT_EQ(editor.List().currentRow(), 0);
+    EXPECT_EQ(Cell(editor, kColCorrection, 0), "+  0:45") << "showing what is stored";
+    QTest::keyClick(OpenEditor(editor.List()), Qt::Key_Escape);
+    Enter(editor, 1, "1:75");
+  }
+  EXPECT_EQ(Correction("saldo"), "45");
+  EXPECT_EQ(Correction("IFNULL(hard8, '-')"), "-");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM countcorr"), "1");
+
+  qobject_cast<QAbstractButton*>(editor.GetDlgItem(IDC_ACCEDIT_COUNT))->click();
+  ASSERT_EQ(editor.List().rowCount(), 1) << "only the count accounts";
+  EXPECT_EQ(Cell(editor, kColAccount, 0), "C2");
+  EXPECT_EQ(Cell(editor, kColCorrection, 0), "0");
+  Enter(editor, 0, "2,5");  // Return in the last row stores as well
+  EXPECT_EQ(Correction("count2"), "2");
+  EXPECT_EQ(Cell(editor, kColSum, 0), "2.0") << "as the day row stores it";
+}
+
+TEST_F(AccountWindowsTest, AccountEditingFollowsThePersonKeepsItsDayAndHonoursReadOnly)
+{
+  m_frame->RunCommand(32836);
+  CAccountEditDlg& editor = *Editor();
+  ASSERT_TRUE(RecalculateBookingDay("20240110", "2", false));
+  // Two persons of one name: the selector's number tells them apart.
+  Exec("UPDATE persstam SET Name = 'Person 1' WHERE FileNr = 2");
+  m_frame->RefillPersonList();
+  ShowDayPane(m_frame, "2", "20240111");
+  EXPECT_EQ(editor.Person(), "2");
+  EXPECT_EQ(editor.Date(), "20240110");
+  Enter(editor, 0, "0:10");
+  EXPECT_EQ(Scalar("SELECT CONCAT(cardnr, '/', datum, '/', saldo) FROM countcorr"), "2/20240110/10");
+
+  qobject_cast<QAbstractButton*>(editor.GetDlgItem(IDC_ACC_NEXT_DAY))->click();
+  EXPECT_EQ(editor.Date(), "20240111");
+  EXPECT_EQ(Cell(editor, kColCorrection, 0), "+  0:00") << "that day's values";
+
+  // A day typed into the field counts when the field is left; no date keeps the focus there.
+  auto* date = static_cast<QLineEdit*>(editor.GetDlgItem(IDC_ACC_DATE));
+  editor.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
+  date->setFocus();
+  date->setText("12.01.24");
+  editor.List().setFocus();
+  EXPECT_EQ(editor.Date(), "20240112");
+  date->setFocus();
+  date->setText("32.01.24");
+  editor.List().setFocus();
+  EXPECT_EQ(editor.Date(), "20240112");
+  EXPECT_TRUE(date->hasFocus());
+  date->setText("10.01.24");
+  editor.List().setFocus();
+  EXPECT_EQ(editor.Date(), "20240110");
+
+  GiveRight("MPK003", 1);
+  editor.List().setCurrentCell(0, kColCorrection);
+  NotifyRecord click;
+  click.idFrom = IDC_ACC_LIST;
+  editor.OnNotify(NM_GRID_DCLICKED, click);
+  EXPECT_EQ(OpenEditor(editor.List()), nullptr);
+}
+
+TEST_F(AccountWindowsTest, TransferMovesAnAmountBetweenTwoAccountsOfTheDay)
+{
+  Exec("INSERT INTO cntnames (code, name, `type`) VALUES ('5', 'Bereitschaft', 'T')");
+  ModalScript modal;
+  modal.Expect<CAccountTransferDlg>([this](CAccountTransferDlg& dialog) {
+    auto* from = qobject_cast<QComboBox*>(dialog.GetDlgItem(IDC_ACCTRANS_FROM));
+    auto* to = qobject_cast<QComboBox*>(dialog.GetDlgItem(IDC_ACCTRANS_TO));
+    auto* amount = static_cast<CTimeEdit*>(dialog.GetDlgItem(IDC_ACCTRANS_AMOUNT));
+    const auto ok = [&dialog] { qobject_cast<QAbstractButton*>(dialog.GetDlgItem(IDOK))->click(); };
+    QStringList names;
+    for (int i = 0; i < from->count(); ++i)
+      names << from->itemText(i);
+    EXPECT_EQ(names, QStringList({"Bereitschaft", "Bereitschaft", "Kumuliertes Saldo", "Nachtzuschlag",
+                                  "pos. Kappkonto", "Vorholzeit"}));
+    SaveShot(dialog, "account-transfer");
+
+    from->setCurrentIndex(from->findText("Kumuliertes Saldo"));
+    to->setCurrentIndex(to->findText("Bereitschaft"));
+    amount->setText("02:00");
+    ok();
+    EXPECT_EQ(Correction("CONCAT(saldo, '/', time3, '/', hard19)"), "-120/120/-1");
+    EXPECT_EQ(Cell(dialog, kColCorrection, 0), "-  2:00");
+    EXPECT_EQ(Cell(dialog, kColCorrection, 4), "+  2:00");
+    EXPECT_EQ(Cell(dialog, kColSum, 4), "+  2:00") << "recalculated";
+    EXPECT_EQ(from->currentIndex(), 0);
+    EXPECT_EQ(to->currentIndex(), 0);
+
+    from->setCurrentIndex(from->findText("Bereitschaft"));
+    to->setCurrentIndex(to->findText("Kumuliertes Saldo"));
+    amount->setText("00:30");
+    ok();
+    EXPECT_EQ(Correction("CONCAT(saldo, '/', time3)"), "-90/90") << "added to the correction";
+
+    from->setCurrentIndex(from->findText("Vorholzeit"));
+    to->setCurrentIndex(to->findText("Vorholzeit"));
+    ok();
+    {
+      MessageScript script;
+      script.Expect(IDOK, "Fehlerhafte Eingabe");
+      to->setCurrentIndex(to->findText("Nachtzuschlag"));
+      amount->setText("__:__");
+      ok();
+    }
+    EXPECT_EQ(Correction("CONCAT(saldo, '/', time3, '/', IFNULL(hard8, '-'), '/', IFNULL(time4, '-'))"),
+              "-90/90/-/-");
+
+    // Accounts of one name stay apart: the second "Bereitschaft" is Time5.
+    from->setCurrentIndex(from->findText("Kumuliertes Saldo"));
+    to->setCurrentIndex(1);
+    amount->setText("00:15");
+    ok();
+    EXPECT_EQ(Correction("CONCAT(saldo, '/', time3, '/', time5)"), "-105/90/15");
+
+    qobject_cast<QAbstractButton*>(dialog.GetDlgItem(IDC_ACC_NEXT_DAY))->click();
+    EXPECT_EQ(dialog.Date(), "20240111");
+    EXPECT_EQ(Cell(dialog, kColCorrection, 0), "+  0:00");
+    qobject_cast<QAbstractButton*>(dialog.GetDlgItem(IDC_ACC_PREV_DAY))->click();
+    EXPECT_EQ(Cell(dialog, kColCorrection, 0), "-  1:45");
+    qobject_cast<QAbstractButton*>(dialog.GetDlgItem(IDCANCEL))->click();
+  });
+  m_frame->RunCommand(32817);
+}
+
+TEST_F(AccountWindowsTest, TransferOnlyShowsForAReadOnlyUser)
+{
+  GiveRight("MPK003", 1);
+  ModalScript modal;
+  modal.Expect<CAccountTransferDlg>([](CAccountTransferDlg& dialog) {
+    EXPECT_EQ(dialog.List().rowCount(), 5) << "the fixed rows and two time accounts";
+    EXPECT_FALSE(dialog.GetDlgItem(IDOK)->isEnabled());
+    qobject_cast<QAbstractButton*>(dialog.GetDlgItem(IDCANCEL))->click();
+  });
+  m_frame->RunCommand(32817);
+}
