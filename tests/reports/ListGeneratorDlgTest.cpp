@@ -17,6 +17,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 using Dlg = CListGeneratorDlg;
@@ -196,6 +197,29 @@ TEST_F(ListGeneratorDlgTest, SaveOfAListDeletedMeanwhileWritesNothing)
     Button(dlg, IDOK)->click();
     EXPECT_EQ(ListCount(), 1);
   });
+}
+
+// Another workstation stores a list of the same name at the same time: the
+// one that comes second is refused and nothing is stored twice.
+TEST_F(ListGeneratorDlgTest, TwoWorkstationsSavingOneNameStoreOneList)
+{
+  CDatabase other;
+  ASSERT_TRUE(other.Open(theDatabase.ConnectionString()));
+  ASSERT_TRUE(other.Execute("START TRANSACTION"));
+  Snapshot none;
+  ASSERT_TRUE(other.Query("SELECT rec_num FROM report WHERE name='Neu' AND reptype='r' FOR UPDATE", none));
+  ASSERT_TRUE(other.Execute("INSERT INTO report (Name, reptype, Header) VALUES ('Neu', 'r', 'dort')"));
+  const QString session = SessionId(theDatabase);
+  std::thread workstation([&] {
+    WaitForLockWait(session);
+    other.Execute("COMMIT");
+  });
+  const auto result = CReportDefStore(QStringLiteral("r")).Save(QString(), {{QStringLiteral("Name"), QStringLiteral("Neu")},
+                                                                           {QStringLiteral("Header"), QStringLiteral("hier")}});
+  workstation.join();
+  EXPECT_EQ(result, CReportDefStore::SaveResult::NameTaken);
+  EXPECT_EQ(Stored("Neu", "Header"), QStringLiteral("dort"));
+  EXPECT_EQ(ListCount(), 3);
 }
 
 TEST_F(ListGeneratorDlgTest, WithoutFullAccessNothingIsSavedOrDeleted)

@@ -320,4 +320,18 @@ TEST_F(ReportViewTest, CancelledCalculationOpensNothing)
   CTestDoc doc;
   EXPECT_FALSE(doc.OnNewDocument());
 }
+
+// The mail command is there once the mail dispatch registered its dialog.
+TEST_F(ReportViewTest, MailCommandRunsTheRegisteredMailer)
+{
+  const auto view = OpenView();
+  EXPECT_FALSE(view->CanMail());
+  EXPECT_TRUE(view->OnPageCommand(ID_REPORT_MAIL));
+  const CTestDoc* mailed = nullptr;
+  RegisterReportMailer([&mailed](CTestDoc& document, QWidget*) { mailed = &document; });
+  EXPECT_TRUE(view->CanMail());
+  view->OnPageCommand(ID_REPORT_MAIL);
+  EXPECT_EQ(mailed, view->GetDocument());
+  RegisterReportMailer({});
+}
 } // namespace
