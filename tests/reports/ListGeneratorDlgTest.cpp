@@ -199,6 +199,27 @@ TEST_F(ListGeneratorDlgTest, SaveOfAListDeletedMeanwhileWritesNothing)
   });
 }
 
+// The field grid's pop-up menu inserts an empty row or closes a gap.
+TEST_F(ListGeneratorDlgTest, MenuInsertsAndDeletesFieldRows)
+{
+  Work([&](Dlg& dlg) {
+    CGridBase& fields = Fields(dlg);
+    const auto menu = [&fields](int item, int row) {
+      fields.setCurrentCell(row, 0);
+      NotifyRecord record;
+      record.code = item;
+      SendNotify(&fields, NM_GRID_MENUCOMMAND, record);
+    };
+    const QString second = Row(dlg, 1);
+    menu(IDM_LG_INSERT_ROW, 1);
+    EXPECT_EQ(Row(dlg, 1), QStringLiteral("||||"));
+    EXPECT_EQ(Row(dlg, 2), second);
+    menu(IDM_LG_DELETE_ROW, 1);
+    EXPECT_EQ(Row(dlg, 1), second);
+    EXPECT_EQ(Row(dlg, Dlg::kFieldRows - 1), QStringLiteral("||||"));
+  });
+}
+
 // Another workstation stores a list of the same name at the same time: the
 // one that comes second is refused and nothing is stored twice.
 TEST_F(ListGeneratorDlgTest, TwoWorkstationsSavingOneNameStoreOneList)
