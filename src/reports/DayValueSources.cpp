@@ -35,8 +35,6 @@ CTestDoc::RowValues CurrentRow(CDbTable& table)
   return values;
 }
 
-QString Value(const CTestDoc::RowValues& row, const QString& field) { return row.value(CDbTable::MapColumnName(field)); }
-
 // Cut to the format's number and widened to it: zeros in front for a format
 // led by "0", else blanks behind.
 QString FitToFormat(const QString& text, const QString& format, int length)
@@ -48,6 +46,8 @@ QString FitToFormat(const QString& text, const QString& format, int length)
 
 bool IsDayText(const QString& day) { return day.size() == 8 && IsAllDigits(day); }
 } // namespace
+
+QString CTestDoc::RowValue(const RowValues& row, const QString& field) { return row.value(CDbTable::MapColumnName(field)); }
 
 std::optional<CTestDoc::RowValues> CTestDoc::DayRow(const QString& day, const QString& columns)
 {
@@ -118,7 +118,7 @@ const CTestDoc::RowValues* CTestDoc::LookupRow(const QString& table, const QStri
 QString CTestDoc::PersonValue(const QString& field)
 {
   const RowValues* row = LookupRow(QStringLiteral("PersStam"), QStringLiteral("TFileEnable"), m_strPersId);
-  return row ? Value(*row, field) : QString();
+  return row ? RowValue(*row, field) : QString();
 }
 
 QString CTestDoc::ReadDayBookingText(const QString& day, const QString& cardNr, int table, const QString& field,
@@ -128,12 +128,12 @@ QString CTestDoc::ReadDayBookingText(const QString& day, const QString& cardNr, 
   QString previous = day;
   PrevDay(previous);
   if (const auto row = DayRow(previous, QStringLiteral("hard11")))
-    m_nPrevWindowEnd = LeadingInt(Value(*row, QStringLiteral("hard11")));
+    m_nPrevWindowEnd = LeadingInt(RowValue(*row, QStringLiteral("hard11")));
   // Without a window end of its own the day's bookings are not limited at
   // the end: the next day's row gives no end either.
   const auto row = DayRow(day, QStringLiteral("hard11,hard12"));
-  m_nWindowEnd = row ? LeadingInt(Value(*row, QStringLiteral("hard11"))) : 0;
-  const int windowStart = row ? LeadingInt(Value(*row, QStringLiteral("hard12"))) : 0;
+  m_nWindowEnd = row ? LeadingInt(RowValue(*row, QStringLiteral("hard11"))) : 0;
+  const int windowStart = row ? LeadingInt(RowValue(*row, QStringLiteral("hard12"))) : 0;
   QString text;
   if (table > 0 && table < static_cast<int>(m_strTableName.size()) && IsPlainTableName(m_strTableName[table])
       && theDatabase.DescribeTable(m_strTableName[table])) {
@@ -161,7 +161,7 @@ int CTestDoc::GetDayPlanNo(const QString& day, const QString& /*cardNr*/)
     return m_nDayPlan;
   if (m_nDayTable >= 0)
     if (const auto row = DayRow(day, QStringLiteral("hard9")))
-      m_nDayPlan = LeadingInt(Value(*row, QStringLiteral("hard9")));
+      m_nDayPlan = LeadingInt(RowValue(*row, QStringLiteral("hard9")));
   if (m_nDayPlan >= 0)
     return m_nDayPlan;
   auto cycle = m_periodPlans.find(m_szCyclus);
@@ -189,7 +189,7 @@ int CTestDoc::GetDayPlanNo(const QString& day, const QString& /*cardNr*/)
 QString CTestDoc::GetPersonField(const QString& cardNr, const QString& field, const QString& format, int width, int code)
 {
   const RowValues* row = LookupRow(QStringLiteral("PersStam"), QStringLiteral("TFileEnable"), cardNr);
-  const QString text = row ? Value(*row, field) : QString();
+  const QString text = row ? RowValue(*row, field) : QString();
   if (code == 16 || code == 17 || code == 20)
     return FormatDateMask(text, format);
   const FormatSlice slice = ReadFormatSlice(format, width);
@@ -201,7 +201,7 @@ QString CTestDoc::GetDepartmentField(const QString& field, int width, int length
   QString text(std::max(0, width), QLatin1Char(' '));
   if (m_nDepsTable >= 0)
     if (const RowValues* row = LookupRow(QStringLiteral("Deps"), QString(), m_strDptmt))
-      text = Value(*row, field);
+      text = RowValue(*row, field);
   return length == 0 ? text.left(std::max(0, width)) : text.mid(std::max(0, width), length);
 }
 
@@ -210,7 +210,7 @@ QString CTestDoc::LookupField(int table, const QString& key, const QString& fiel
   if (table <= 0 || table >= static_cast<int>(m_strTableName.size()) || !IsPlainTableName(m_strTableName[table]))
     return QString();
   const RowValues* row = LookupRow(m_strTableName[table], QString(), key);
-  return row ? Value(*row, field) : QString();
+  return row ? RowValue(*row, field) : QString();
 }
 
 QString CTestDoc::GetCostCentreField(const QString& key, const QString& field, int table, const QString& format)
@@ -254,7 +254,7 @@ QString CTestDoc::GetBankKeyField(const QString& field, int width, int table, co
 QString CTestDoc::GetFunctionCodeText(int code, const QString& column)
 {
   const RowValues* row = LookupRow(QStringLiteral("McDef"), QStringLiteral("TMcCode"), QString::number(code));
-  return row ? Value(*row, column) : QString();
+  return row ? RowValue(*row, column) : QString();
 }
 
 void CTestDoc::TrimToTwoDecimals(QString& text) { CutBehindPoint(text); }
@@ -272,11 +272,11 @@ int CTestDoc::BuildDayValueList(std::vector<CDayValueItem>& items, const QString
     const char* label;
     double value;
   } base[] = {
-    {"Sol", "Soll", LeadingNumber(Value(*row, QStringLiteral("Soll")))},
-    {"pKa", "KappP", nextRow ? LeadingNumber(Value(*nextRow, QStringLiteral("Hard6"))) : 0.0},
-    {"Ist", "Ist", LeadingNumber(Value(*row, QStringLiteral("Ist")))},
-    {"Sal", "Saldo", LeadingNumber(Value(*row, QStringLiteral("Saldo")))},
-    {"Sav", "Savetime", LeadingNumber(Value(*row, QStringLiteral("Hard8")))},
+    {"Sol", "Soll", LeadingNumber(RowValue(*row, QStringLiteral("Soll")))},
+    {"pKa", "KappP", nextRow ? LeadingNumber(RowValue(*nextRow, QStringLiteral("Hard6"))) : 0.0},
+    {"Ist", "Ist", LeadingNumber(RowValue(*row, QStringLiteral("Ist")))},
+    {"Sal", "Saldo", LeadingNumber(RowValue(*row, QStringLiteral("Saldo")))},
+    {"Sav", "Savetime", LeadingNumber(RowValue(*row, QStringLiteral("Hard8")))},
   };
   for (const auto& value : base) {
     const QString label = GetDepartmentField(QString::fromLatin1(value.label), 0, 30);
@@ -285,12 +285,12 @@ int CTestDoc::BuildDayValueList(std::vector<CDayValueItem>& items, const QString
   }
   for (const auto& [prefix, count, type, kind] : {std::tuple{"Time", 50, "T", 0}, std::tuple{"Count", 40, "F", 1}}) {
     for (int n = 1; n <= count; ++n) {
-      const double value = LeadingNumber(Value(*row, NumberedColumn(prefix, n)));
+      const double value = LeadingNumber(RowValue(*row, NumberedColumn(prefix, n)));
       if (value == 0)
         continue;
       const RowValues* account = LookupRow(QStringLiteral("Cntnames"), QStringLiteral("TCounter"), QString::number(n),
                                            QString::fromLatin1(type));
-      const QString name = account ? Value(*account, QStringLiteral("shortname")) : QString();
+      const QString name = account ? RowValue(*account, QStringLiteral("shortname")) : QString();
       if (!name.isEmpty())
         items.push_back({name, name, value, kind});
     }
@@ -312,7 +312,7 @@ QString CTestDoc::GetDayTableValue(const QString& day, const QString& cardNr, in
       return QString();
     const RowValues* plan =
       LookupRow(QStringLiteral("DayProg"), QStringLiteral("TDayCode"), QString::number(GetDayPlanNo(day, cardNr)));
-    value = plan ? LeadingInt(Value(*plan, QStringLiteral("SollZeit"))) : 0;
+    value = plan ? LeadingInt(RowValue(*plan, QStringLiteral("SollZeit"))) : 0;
     return FormatAccountByMaskEx(static_cast<int>(value), format, 0);
   }
   value = LeadingNumber(text);
@@ -332,8 +332,8 @@ bool CTestDoc::VacationYearRecord(const QString& day, CVacationYear& record)
   QString holidayTo;
   int holidayMin = 0;
   if (const RowValues* department = LookupRow(QStringLiteral("Deps"), QString(), m_strDptmt)) {
-    holidayMin = LeadingInt(Value(*department, QStringLiteral("HolidayMin")));
-    const QString to = Value(*department, QStringLiteral("HolidayTo"));
+    holidayMin = LeadingInt(RowValue(*department, QStringLiteral("HolidayMin")));
+    const QString to = RowValue(*department, QStringLiteral("HolidayTo"));
     if (!to.trimmed().isEmpty())
       holidayTo = to.right(4);
   }

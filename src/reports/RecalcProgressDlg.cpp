@@ -31,8 +31,6 @@ void CRecalcProgressDlg::SetRange(int entries, const QString& firstDate, const Q
 void CRecalcProgressDlg::Open()
 {
   m_pWindow = std::make_unique<CCalcProgressDlg>();
-  // Report generation runs to its end: no Cancel that would do nothing.
-  m_pWindow->GetDlgItem(IDCANCEL)->hide();
   Bar(*m_pWindow)->setRange(0, std::max(m_nRange, 0));
   m_pWindow->show();
 }
@@ -54,9 +52,11 @@ void CRecalcProgressDlg::Step(int position)
   m_nPosition = position < 0 ? m_nStep++ : position;
   if (!m_pWindow)
     return;
-  Bar(*m_pWindow)->setValue(m_nPosition);
-  Bar(*m_pWindow)->repaint();
+  // Paints the bar and takes a click on "Abbrechen".
+  m_pWindow->SetDaysDone(m_nPosition);
 }
+
+bool CRecalcProgressDlg::IsCancelled() const { return m_pWindow && m_pWindow->IsCancelled(); }
 
 void CRecalcProgressDlg::Close()
 {

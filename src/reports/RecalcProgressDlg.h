@@ -22,6 +22,8 @@ public:
   void SetPersonText(const QString& name);
   // A negative position shows the step counter and advances it.
   void Step(int position);
+  // The user asked to stop: the calculation ends before its next entry.
+  bool IsCancelled() const;
   void Close();
 
   int Range() const { return m_nRange; }

@@ -10,6 +10,9 @@
 
 struct CReportRow {
   static constexpr int kColumns = 20;
+  enum PersHeadLine { NameLine, CardLine, TimeGroupLine, PersNrLine, DepartmentLine, PartTimeLine };
+  enum BalanceText { Opening, CurrentMonth, Closing, Correction, ClosingCapped, Forfeited };
+  // The vacation figures: entitlement, taken, planned, carried over, remaining.
 
   CListHeader m_Header;                    // title, date line, time line
   std::array<QString, 6> m_strPersHead;    // name, card, time group, personnel number, department, part time

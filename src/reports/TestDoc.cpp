@@ -160,6 +160,8 @@ bool CTestDoc::RunEntries(const CReportRequest& request)
     m_strPersId.clear();
     FindEntryPerson(*entry);
     m_Progress.Step(entryNo * m_Progress.DaysPerEntry());
+    if (m_Progress.IsCancelled())
+      return false;
     if (m_strPersId.isEmpty()) {
       m_bNextEntry = true;
       if (m_nPageFormat == 1 && m_nPerPerson == 0)
@@ -288,6 +290,8 @@ bool CTestDoc::CalculatePerDay(const CReportRequest& request)
       if (!CalculateDay(*entry, day))
         return false;
       m_Progress.Step(entryNo * m_Progress.DaysPerEntry() + dayNo + 1);
+      if (m_Progress.IsCancelled())
+        return false;
     }
     if (entry->next)
       AddRow();

@@ -84,6 +84,8 @@ public:
   // The person line, the total line, the line conditions and the padding
   // of the block at the end of an entry's pass.
   virtual void ClosePersonLine(int lastColumn);
+  // The block's head texts and the view's flags, when a person's block is
+  // begun; the balance and vacation blocks at m_strDate after the day loop.
   virtual void FillPageHead();
   virtual void FillBalances();
   virtual void FillVacation();
@@ -95,6 +97,7 @@ public:
   // The day's bookings (comes at even, goes at odd places) and their text,
   // eight characters an entry; moves the booking window on to the day.
   using RowValues = QHash<QString, QString>;
+  static QString RowValue(const RowValues& row, const QString& field);
   QString ReadDayBookingText(const QString& day, const QString& cardNr, int table, const QString& field,
                              BookingList& bookings);
   // The day plan of the day: the day row's Hard9, else the period plan's
@@ -144,7 +147,8 @@ public:
   bool m_bOneBlock = false;
   bool m_bExport = false;
   int m_nMode = 0; // of the request: 0 report, 1 export
-  int m_nDateStyle = 0;
+  int m_nDateStyle = 0;  // 0 portrait, otherwise landscape
+  QString m_strFromText, m_strToText; // the period as DD.MM.YY when the definition prints it
   bool m_bPersHead = false, m_bSums = false, m_bBalances = false, m_bAbsence = false;
   bool m_bWeekSum = false;
   bool m_bFirm = false;
@@ -247,6 +251,12 @@ private:
 
   // Forgets the previous person's day rows and bookings.
   void StartPersonSources();
+  // The page head's parts.
+  void FillPersonHead();
+  // The time group valid at the day, else the person's own.
+  QString TimeGroupAt(const QString& day);
+  int OpeningBalance(const RowValues* group);
+  int ForfeitedBalance(const RowValues* group, int closing);
   // Source helpers. A row is kept as its values by lower-case column name.
   // The person's day-table row of a day: from the month's rows, read once
   // per person and month, or (per-day path) with a statement of its own.

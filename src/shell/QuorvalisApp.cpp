@@ -6,6 +6,7 @@
 #include "common/data/ReportRequest.h"
 #include "overviews/OverviewWindows.h"
 #include "personnel/PersonnelWindows.h"
+#include "reports/ListGeneratorDlg.h"
 #include "reports/ReportView.h"
 #include "platform/MessageBox.h"
 #include "platform/ViewerPrompts.h"
@@ -101,6 +102,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   RegisterBookingWindows();
   RegisterOverviewWindows();
   RegisterReportWindows();
+  RegisterListGenerator();
   RegisterWebDayOverviewDlg();
   RegisterShellPanes();
   RegisterUserWindows();

@@ -5,3 +5,7 @@ qv_add_test(qv_person_rows_tests LABEL db GUI SOURCES PersonRowsTest.cpp ReportF
 qv_add_test(qv_report_values_tests LABEL db GUI SOURCES ReportValuesTest.cpp ReportFixture.cpp ReportTables.cpp LIBS qv_reports)
 target_compile_definitions(qv_report_values_tests PRIVATE QV_REPORT_TESTS="${CMAKE_CURRENT_LIST_DIR}")
 qv_add_test(qv_web_day_overview_tests LABEL db GUI SOURCES WebDayOverviewDlgTest.cpp LIBS qv_reports)
+qv_add_test(qv_report_view_tests LABEL db GUI SOURCES PageHeadTest.cpp ReportViewTest.cpp ReportFixture.cpp ReportTables.cpp LIBS qv_reports)
+target_compile_definitions(qv_report_view_tests PRIVATE QV_REPORT_TESTS="${CMAKE_CURRENT_LIST_DIR}")
+qv_add_test(qv_list_generator_tests LABEL db GUI SOURCES ListGeneratorDlgTest.cpp ReportFixture.cpp LIBS qv_reports)
+qv_add_test(qv_report_commands_tests LABEL db GUI SOURCES ReportCommandsTest.cpp ReportFixture.cpp LIBS qv_reports qv_shell_gui)
