@@ -17,7 +17,9 @@ endfunction()
 
 include(GoogleTest)
 
-# A test program of one behaviour group. LABEL is unit, db, gui or proto.
+# A test program of one behaviour group. LABEL is unit, db, gui, proto or
+# cluster (tests against the three-node cluster that the run starts, fixture
+# cluster; one at a time).
 # gui tests get a QApplication on the offscreen platform; db tests share the
 # private server that the test run starts once (fixture db_server). The test
 # main sets the environment, so nothing here depends on how ctest passes it.
@@ -39,6 +41,8 @@ function(qv_add_test name)
   set(props LABELS ${ARG_LABEL})
   if(ARG_LABEL STREQUAL "db")
     list(APPEND props FIXTURES_REQUIRED db_server)
+  elseif(ARG_LABEL STREQUAL "cluster")
+    list(APPEND props FIXTURES_REQUIRED cluster RUN_SERIAL TRUE)
   endif()
   gtest_discover_tests(${name} DISCOVERY_MODE PRE_TEST DISCOVERY_TIMEOUT 30 PROPERTIES ${props})
 endfunction()

@@ -6,7 +6,8 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build ccache qt6-base-dev qt6-serialport-dev
   qt6-charts-dev libqt6opengl6-dev unixodbc unixodbc-dev odbc-mariadb
   mariadb-server-core mariadb-client-core libgtest-dev libgmock-dev poppler-utils
-  python3-aiosmtpd socat fonts-dejavu-core libssl-dev)
+  python3-aiosmtpd socat fonts-dejavu-core libssl-dev
+  galera-4 rsync mariadb-server iproute2)
 
 missing=()
 for p in "${packages[@]}"; do
@@ -17,5 +18,14 @@ if [ ${#missing[@]} -gt 0 ]; then
   [ "$(id -u)" -eq 0 ] || sudo="sudo"
   echo "Installing: ${missing[*]}"
   $sudo apt-get update -qq
+  # mariadb-server (for the cluster's state-transfer scripts) must not start
+  # a system server: a policy that refuses every service start, unless the
+  # machine has one of its own.
+  policy=/usr/sbin/policy-rc.d
+  if [ ! -e $policy ]; then
+    printf '#!/bin/sh\nexit 101\n' | $sudo tee $policy >/dev/null
+    $sudo chmod 755 $policy
+    trap '$sudo rm -f $policy' EXIT
+  fi
   DEBIAN_FRONTEND=noninteractive $sudo apt-get install -y -qq --no-install-recommends "${missing[@]}"
 fi

@@ -29,7 +29,7 @@ const QString kRequestArchive = QStringLiteral(
   "`cost` varchar(11) NOT NULL default '',"
   "`file` varchar(150) default NULL,"
   "PRIMARY KEY (`rec_num`)"
-  ") DEFAULT CHARSET=latin1");
+  ") ENGINE=InnoDB DEFAULT CHARSET=latin1");
 
 QString PreviousMonth(const QString& month)
 {

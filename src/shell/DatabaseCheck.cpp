@@ -1,5 +1,6 @@
 #include "shell/DatabaseCheck.h"
 
+#include "common/data/ClusterSchema.h"
 #include "common/data/DatabasePreparation.h"
 #include "common/data/DbTable.h"
 #include "common/format/DateUtil.h"
@@ -168,6 +169,7 @@ DatabaseCheckReport RunDatabaseCheck(const QString& today)
   DayTablesForwards(sql, today, report);
   BookingTablesBackwards(sql, today, report);
   MasterTables(sql, report);
+  report.unfitTables = UnfitTables();
   return report;
 }
 
@@ -183,7 +185,12 @@ QString DatabaseCheckSummary(const DatabaseCheckReport& report)
     .arg(report.bookingTables.size())
     .arg(report.columnsWidened)
     .arg(report.columnsAdded)
-    .arg(report.masterIndexes);
+    .arg(report.masterIndexes)
+    + (report.unfitTables.isEmpty()
+         ? QString()
+         : QStringLiteral("\n\nTabellen, die ein Cluster nicht ganz repliziert (nicht InnoDB oder ohne "
+                          "Primärschlüssel):\n")
+             + report.unfitTables.join(QLatin1Char('\n')));
 }
 
 void CheckDatabaseAndReport(const QString& today)

@@ -9,6 +9,7 @@
 
 #include <QSet>
 #include <QString>
+#include <QStringList>
 
 // What a run did and found.
 struct DatabaseCheckReport {
@@ -17,6 +18,7 @@ struct DatabaseCheckReport {
   int columnsWidened = 0;       // columns found narrower than their width
   int columnsAdded = 0;         // columns an older table lacked
   int masterIndexes = 0;        // master tables that got their index
+  QStringList unfitTables;      // not InnoDB or without a primary key: a cluster cannot replicate them whole
 };
 
 // today: YYYYMMDD.

@@ -1,6 +1,7 @@
 #include "common/data/DatabasePreparation.h"
 
 #include "common/format/DateUtil.h"
+#include "common/data/ClusterSchema.h"
 #include "common/data/DbTable.h"
 #include "common/data/GeneralOptions.h"
 #include "common/data/TableColumns.h"
@@ -255,7 +256,7 @@ void Step113()
                      "`awho` int(10) unsigned NOT NULL default '0',"
                      "`awhat` text collate latin1_german1_ci NOT NULL,"
                      "PRIMARY KEY (`id`)"
-                     ") ENGINE=MyISAM DEFAULT CHARSET=latin1 COLLATE=latin1_german1_ci"));
+                     ") ENGINE=InnoDB DEFAULT CHARSET=latin1 COLLATE=latin1_german1_ci"));
 }
 
 void Step115()
@@ -533,6 +534,7 @@ void PrepareDatabase(const PreparationProgress& progress)
   UpgradeDatabaseVersion();
   // After the numbered steps, which find no GeneralOptions in a new database.
   IndexMonthTables(progress);
+  FitTablesForCluster();
 }
 
 void GetLastUser(int* language, int* group, QString* user)

@@ -1,6 +1,7 @@
 #include "common/data/DatabaseStartup.h"
 
 #include "common/data/Database.h"
+#include "common/data/ServerCheck.h"
 #include "platform/Folders.h"
 #include "platform/Journal.h"
 
@@ -23,13 +24,25 @@ void MakeOwnerOnlyFolder(const QString& folder)
   QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
 }
 
-bool OpenNamed(const QString& source, const QString& origin, QString* error)
+// The first of the line's databases that opens and whose server fits; the
+// failures of all of them otherwise.
+bool OpenNamed(const QString& line, const QString& origin, QString* error)
 {
-  QString failure;
-  if (theDatabase.Open(source, &failure))
-    return true;
+  QStringList failures;
+  for (const QString& source : SplitServerList(line)) {
+    QString failure;
+    if (theDatabase.Open(source, &failure)) {
+      failure = CheckServer(theDatabase);
+      if (failure.isEmpty()) {
+        g_strDataSource = source;
+        return true;
+      }
+      theDatabase.Close();
+    }
+    failures << failure.replace(source, WithoutPassword(source));
+  }
   *error = QStringLiteral("%1 (from %2). The program stops instead of using an empty database of its own.")
-               .arg(failure.replace(source, WithoutPassword(source)), origin);
+               .arg(failures.join(QStringLiteral("; ")), origin);
   return false;
 }
 } // namespace
@@ -114,12 +127,11 @@ bool CStartupDatabase::OpenChosen(QString* error)
     return false;
   }
   if (line) {
-    if (line->isEmpty()) {
+    if (SplitServerList(*line).isEmpty()) {
       *error = QStringLiteral("%1 names no database: the line after [SQLDB] is empty.").arg(iniPath);
       return false;
     }
-    g_strDataSource = *line;
-    return OpenNamed(g_strDataSource, iniPath, error);
+    return OpenNamed(*line, iniPath, error);
   }
   if (DataSourceDefined(g_strDataSource))
     return OpenNamed(g_strDataSource, QStringLiteral("the data sources of unixODBC's odbc.ini"), error);
@@ -136,6 +148,10 @@ bool CStartupDatabase::OpenPrivate(QString* error)
   }
   if (!theDatabase.Open(m_pServer->ConnectionString(QString()), error))
     return false;
+  if (const QString unfit = CheckServer(theDatabase); !unfit.isEmpty()) {
+    *error = unfit;
+    return false;
+  }
   DbError failure;
   if (theDatabase.Execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS quorvalis"), &failure)
       && theDatabase.Execute(QStringLiteral("USE quorvalis"), &failure))

@@ -564,7 +564,8 @@ bool CDbTable::CreateTable(const QString& name, const FieldDef* columns, const I
   }
   columnText += QStringLiteral(" ,PRIMARY KEY (REC_NUM)");
   columnText += PersonDateKeys(table, columns) + FileNumberKey(table);
-  m_strCreateSql = QStringLiteral("CREATE TABLE ") + table + QLatin1Char('(') + columnText + QLatin1Char(')');
+  m_strCreateSql = QStringLiteral("CREATE TABLE ") + table + QLatin1Char('(') + columnText
+                   + QStringLiteral(") ENGINE=InnoDB");
   if (m_pDatabase->InTransaction()) {
     // The connection makes the table before the next transaction, for the
     // unit's next attempt; the unit reports its own failure.

@@ -1,3 +1,4 @@
+#include "common/data/ClusterSchema.h"
 #include "common/data/DatabasePreparation.h"
 #include "common/format/DateUtil.h"
 #include "common/data/DbTable.h"
@@ -139,7 +140,7 @@ TEST_F(DatabasePreparationTest, EmptyDatabaseGetsTheVersionAndOnlyTheTablesOfIts
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM generaloptions"), "DBVersion,MonthIndex");
   EXPECT_EQ(Scalar("SELECT ENGINE FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = "
                    "'antragslog'"),
-            "MyISAM");
+            "InnoDB");
   EXPECT_EQ(ColumnNames("abschluss"), (QStringList{"id", "yearmonth", "persid"}));
   EXPECT_TRUE(QDir(DefaultDataFolder() + QStringLiteral("/Log")).exists());
 }
@@ -448,4 +449,32 @@ TEST_F(DatabasePreparationTest, WeekdaysKeptAsANumberGetBackTheirLeadingZeros)
   EXPECT_EQ(ColumnType("timetask", "dow"), "varchar(7)");
   EXPECT_EQ(QueryColumn(QStringLiteral("SELECT dow FROM timetask ORDER BY code")),
             (QStringList{"0111110", "1000000", "0000001"}));
+}
+
+// A cluster replicates only InnoDB tables with a primary key: older tables
+// get both, their rows and the columns a "SELECT *" reads kept.
+TEST_F(DatabasePreparationTest, OlderTablesBecomeInnoDbWithAPrimaryKey)
+{
+  Exec("CREATE TABLE oldlog (`id` int NOT NULL AUTO_INCREMENT, `what` varchar(20), KEY (`id`)) ENGINE=MyISAM");
+  Exec("CREATE TABLE oldpairs (`persid` varchar(9), `day` char(8)) ENGINE=MyISAM");
+  Exec("CREATE TABLE oldnotes (`note` varchar(20))");
+  Exec("INSERT INTO oldlog (what) VALUES ('a'), ('b')");
+  Exec("INSERT INTO oldpairs VALUES ('1', '20240101'), ('1', '20240101')");
+  Exec("INSERT INTO oldnotes VALUES ('x')");
+  EXPECT_EQ(UnfitTables(), (QStringList{"oldlog (MyISAM, ohne Primärschlüssel)",
+                                        "oldnotes (InnoDB, ohne Primärschlüssel)",
+                                        "oldpairs (MyISAM, ohne Primärschlüssel)"}));
+
+  PrepareDatabase();
+
+  EXPECT_EQ(UnfitTables(), QStringList());
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(COLUMN_NAME ORDER BY TABLE_NAME) FROM information_schema.KEY_COLUMN_USAGE "
+                   "WHERE TABLE_SCHEMA = DATABASE() AND CONSTRAINT_NAME = 'PRIMARY' AND TABLE_NAME LIKE 'old%'"),
+            "id,row_key,row_key");
+  EXPECT_EQ(QueryColumn("SELECT CONCAT_WS('|', t.persid, t.day) FROM (SELECT * FROM oldpairs) t"),
+            (QStringList{"1|20240101", "1|20240101"}));
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(what ORDER BY id) FROM oldlog"), "a,b");
+  Snapshot notes;
+  ASSERT_TRUE(theDatabase.Query(QStringLiteral("SELECT * FROM oldnotes"), notes));
+  EXPECT_EQ(notes.columns.size(), 1u);
 }

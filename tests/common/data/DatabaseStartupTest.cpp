@@ -1,4 +1,5 @@
 #include "common/data/DatabaseStartup.h"
+#include "common/data/ServerCheck.h"
 #include "platform/Folders.h"
 #include "platform/Journal.h"
 #include "support/TestDatabase.h"
@@ -82,6 +83,24 @@ TEST_F(DatabaseStartupTest, ConfiguredDatabaseIsOpened)
     EXPECT_EQ(DataFilesFolder(), m_data.path());
   }
   EXPECT_TRUE(theDatabase.IsOpen()); // a shared database stays open until the end
+}
+
+// A cluster's nodes as a list: the first that opens and fits is used.
+TEST_F(DatabaseStartupTest, ServersOfAListAreTriedInOrder)
+{
+  const QString good = TestConnectionString(DatabaseName());
+  const QString bad = QStringLiteral("Driver=MariaDB;Server=localhost;Socket=/nonexistent/mysqld.sock;PWD={a|b}");
+  EXPECT_EQ(SplitServerList(bad + " | " + good + " |"), (QStringList{bad, good}));
+  EXPECT_EQ(SplitServerList(" | "), QStringList());
+
+  WriteFile(m_config.filePath("Quorvalis.ini"), "[SQLDB]\n" + (bad + "|" + good).toUtf8() + "\n");
+  theDatabase.Close();
+  CStartupDatabase startup;
+  QString error;
+  ASSERT_TRUE(startup.Open(&error)) << error.toStdString();
+  EXPECT_EQ(g_strDataSource, good);
+  EXPECT_EQ(Scalar("SELECT DATABASE()"), DatabaseName());
+  EXPECT_EQ(CheckServer(theDatabase), QString());
 }
 
 TEST_F(DatabaseStartupTest, WithoutConfigurationThePrivateServerRunsAndStops)

@@ -56,7 +56,7 @@ TEST_F(DbTableTest, CreateTableWritesBackquotedMappedColumnsAndTypes)
   ASSERT_TRUE(table.CreateTable("C:\\data\\PersStam", kPersonColumns));
   EXPECT_EQ(table.LastCreateStatement(),
             "CREATE TABLE persstam(`rec_num` int NOT NULL AUTO_INCREMENT,`filenr` int ,`name` varchar(30) ,"
-            "`cardnr` int  ,PRIMARY KEY (REC_NUM) ,KEY file_nr (filenr))");
+            "`cardnr` int  ,PRIMARY KEY (REC_NUM) ,KEY file_nr (filenr)) ENGINE=InnoDB");
 
   CDbTable bookings;
   ASSERT_TRUE(bookings.CreateTable("ct200801", kBookingColumns));

@@ -11,6 +11,8 @@ add_executable(qv_append_rows_child ${CMAKE_CURRENT_LIST_DIR}/AppendRowsChild.cp
 target_link_libraries(qv_append_rows_child PRIVATE qv_common_data)
 add_dependencies(qv_dbtable_tests qv_append_rows_child)
 target_compile_definitions(qv_dbtable_tests PRIVATE QV_APPEND_ROWS_CHILD="$<TARGET_FILE:qv_append_rows_child>")
+qv_add_test(qv_cluster_tests LABEL cluster SOURCES ClusterTest.cpp LIBS qv_common_data)
+target_compile_definitions(qv_cluster_tests PRIVATE QV_TEST_CLUSTERDIR="${QV_TEST_CLUSTERDIR}")
 qv_add_test(qv_communicator_tests LABEL proto SOURCES CommunicatorTest.cpp LIBS qv_common_data)
 qv_add_test(qv_vacation_rule_tests LABEL db SOURCES VacationRuleHolderTest.cpp LIBS qv_common_data)
 qv_add_test(qv_network_param_tests LABEL db SOURCES NetworkParamHolderTest.cpp LIBS qv_common_data)

@@ -1,0 +1,171 @@
+// Workstations on different nodes of a three-node Galera cluster (started
+// by the test run with scripts/cluster.sh): a schema prepared on one node is
+// used on another, a write conflict between nodes is retried as a whole
+// unit, and a node that is not synced is refused at the start.
+#include "common/data/ClusterSchema.h"
+#include "common/data/DatabasePreparation.h"
+#include "common/data/DatabaseStartup.h"
+#include "common/data/DbTable.h"
+#include "common/data/ServerCheck.h"
+#include "common/data/TableColumns.h"
+#include "platform/PrivateServer.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+
+namespace {
+QString Node(int n, const QString& database)
+{
+  return PrivateServerConnectionString(QStringLiteral(QV_TEST_CLUSTERDIR "/node%1/mysqld.sock").arg(n), database);
+}
+
+// A connection that reads what the cluster committed before (a node may
+// apply another node's writes a moment later).
+void OpenSynced(CDatabase& database, int node, const QString& name)
+{
+  QString error;
+  ASSERT_TRUE(database.Open(Node(node, name), &error)) << error.toStdString();
+  ASSERT_TRUE(database.Execute(QStringLiteral("SET SESSION wsrep_sync_wait = 15")));
+}
+
+QString Scalar(CDatabase& database, const QString& sql)
+{
+  Snapshot result;
+  DbError error;
+  EXPECT_TRUE(database.Query(sql, result, &error)) << sql.toStdString() << ": " << error.message.toStdString();
+  return result.rows.empty() ? QString() : result.rows[0][0].value_or(QString());
+}
+
+QString Status(CDatabase& database, const char* variable)
+{
+  Snapshot result;
+  database.Query(QStringLiteral("SHOW GLOBAL STATUS LIKE '%1'").arg(QLatin1String(variable)), result);
+  return result.rows.empty() ? QString() : result.rows[0][1].value_or(QString());
+}
+
+bool WaitForStatus(CDatabase& database, const char* variable, const QString& value)
+{
+  for (int i = 0; i < 600; ++i) {
+    if (Status(database, variable) == value)
+      return true;
+    QThread::msleep(200);
+  }
+  return false;
+}
+} // namespace
+
+class ClusterTest : public ::testing::Test {
+protected:
+  static void SetUpTestSuite()
+  {
+    s_name = QStringLiteral("qvc_%1").arg(QCoreApplication::applicationPid());
+    QString error;
+    ASSERT_TRUE(theDatabase.Open(Node(1, QString()), &error)) << error.toStdString();
+    ASSERT_TRUE(theDatabase.Execute(QStringLiteral("CREATE DATABASE ") + s_name));
+    ASSERT_TRUE(theDatabase.Execute(QStringLiteral("USE ") + s_name));
+  }
+  static void TearDownTestSuite()
+  {
+    theDatabase.Open(Node(1, QString()));
+    theDatabase.Execute(QStringLiteral("DROP DATABASE IF EXISTS ") + s_name);
+    theDatabase.Close();
+  }
+
+  static QString s_name;
+};
+
+QString ClusterTest::s_name;
+
+TEST_F(ClusterTest, SchemaPreparedOnOneNodeServesAWorkstationOnAnother)
+{
+  PrepareDatabase();
+  CDbTable persons;
+  ASSERT_TRUE(OpenOrCreateTable(persons, QStringLiteral("PersStam")));
+  persons.Close();
+  CDbTable bookings;
+  ASSERT_TRUE(OpenOrCreateTable(bookings, QStringLiteral("bk202401")));
+  bookings.Close();
+  EXPECT_EQ(UnfitTables(), QStringList());
+
+  OpenSynced(theDatabase, 2, s_name);
+  EXPECT_EQ(CheckServer(theDatabase), QString());
+  EXPECT_EQ(UnfitTables(), QStringList());
+  ASSERT_TRUE(theDatabase.Execute(QStringLiteral("INSERT INTO persstam (filenr, name) VALUES (7, 'Berger')")));
+  ASSERT_TRUE(RunInTransaction([] {
+    return theDatabase.Execute(QStringLiteral("INSERT INTO bk202401 (persid, date, time) VALUES ('7', '20240110', 480)"));
+  }));
+
+  CDatabase third;
+  OpenSynced(third, 3, s_name);
+  EXPECT_EQ(Scalar(third, QStringLiteral("SELECT name FROM persstam WHERE filenr = 7")), "Berger");
+  EXPECT_EQ(Scalar(third, QStringLiteral("SELECT COUNT(*) FROM bk202401 WHERE persid = '7'")), "1");
+}
+
+// Two nodes change one row: the later commit loses the certification with
+// 1213, and the data-integrity path runs its unit again from the start.
+TEST_F(ClusterTest, AWriteConflictBetweenNodesIsRetriedAsAWholeUnit)
+{
+  OpenSynced(theDatabase, 2, s_name);
+  ASSERT_TRUE(theDatabase.Execute(QStringLiteral("CREATE TABLE tally (id INT PRIMARY KEY, n INT) ENGINE=InnoDB")));
+  ASSERT_TRUE(theDatabase.Execute(QStringLiteral("INSERT INTO tally VALUES (1, 0)")));
+  CDatabase other;
+  OpenSynced(other, 3, s_name);
+
+  {
+    CDbTransaction lost;
+    ASSERT_TRUE(theDatabase.Execute(QStringLiteral("UPDATE tally SET n = n + 1 WHERE id = 1")));
+    ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE tally SET n = n + 10 WHERE id = 1")));
+    EXPECT_FALSE(lost.Commit());
+    EXPECT_TRUE(lost.MayRetry());
+  }
+  EXPECT_EQ(Scalar(theDatabase, QStringLiteral("SELECT n FROM tally")), "10");
+
+  int attempts = 0;
+  EXPECT_TRUE(RunInTransaction([&] {
+    ++attempts;
+    if (!theDatabase.Execute(QStringLiteral("UPDATE tally SET n = n + 1 WHERE id = 1")))
+      return false;
+    return attempts > 1 || other.Execute(QStringLiteral("UPDATE tally SET n = n + 100 WHERE id = 1"));
+  }));
+  EXPECT_EQ(attempts, 2);
+  for (CDatabase* node : {&theDatabase, &other})
+    EXPECT_EQ(Scalar(*node, QStringLiteral("SELECT n FROM tally")), "111");
+}
+
+// A node cut off from the others is not ready: the start refuses it, naming
+// it, and takes the next node of the ini's list.
+TEST_F(ClusterTest, ANodeThatIsNotSyncedIsRefusedAndTheNextOfTheListUsed)
+{
+  // Without a causal wait: a node out of the cluster answers SHOW only so.
+  CDatabase third;
+  ASSERT_TRUE(third.Open(Node(3, s_name)));
+  ASSERT_TRUE(third.Execute(QStringLiteral("SET GLOBAL wsrep_provider_options = 'gmcast.isolate = 1'")));
+  const bool cutOff = WaitForStatus(third, "wsrep_ready", QStringLiteral("OFF"));
+  const QString refusal = CheckServer(third);
+
+  QTemporaryDir config;
+  QTemporaryDir data;
+  qputenv("QUORVALIS_CONFIG_DIR", config.path().toLocal8Bit());
+  qputenv("QUORVALIS_DATA_DIR", data.path().toLocal8Bit());
+  QFile ini(config.filePath(QStringLiteral("Quorvalis.ini")));
+  ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+  ini.write("[SQLDB]\n" + (Node(3, s_name) + " | " + Node(1, s_name)).toUtf8() + "\n");
+  ini.close();
+  theDatabase.Close();
+  CStartupDatabase startup;
+  QString error;
+  const bool opened = startup.Open(&error);
+  const QString chosen = g_strDataSource;
+
+  ASSERT_TRUE(third.Execute(QStringLiteral("SET GLOBAL wsrep_provider_options = 'gmcast.isolate = 0'")));
+  EXPECT_TRUE(WaitForStatus(third, "wsrep_local_state_comment", QStringLiteral("Synced")));
+  ASSERT_TRUE(cutOff);
+  EXPECT_TRUE(refusal.contains(QLatin1String("node3"))) << refusal.toStdString();
+  EXPECT_TRUE(refusal.contains(QLatin1String("not ready"))) << refusal.toStdString();
+  EXPECT_TRUE(opened) << error.toStdString();
+  EXPECT_EQ(chosen, Node(1, s_name));
+}
