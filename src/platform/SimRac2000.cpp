@@ -194,6 +194,7 @@ void CSimRac2000::Clear()
   QMutexLocker lock(&Sim().mutex);
   Sim().devices.clear();
   Sim().channels.clear();
+  Sim().nextChannel = 1;
   Sim().calls.clear();
 }
 
