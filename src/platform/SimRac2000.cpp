@@ -2,21 +2,14 @@
 
 #include <QDir>
 #include <QFile>
-#include <QMutex>
 #include <QMutexLocker>
 #include <QTextStream>
-#include <QThread>
-#include <algorithm>
 #include <map>
 
 namespace {
-struct State {
-  QMutex mutex;
-  std::vector<CSimRacDevice> devices;
+struct State : CSimDevices<CSimRacDevice> {
   std::map<int, std::pair<QString, int>> channels; // channel: host and port
   int nextChannel = 1;
-  QStringList calls;
-  std::function<void(int)> wait = [](int ms) { QThread::msleep(static_cast<unsigned long>(ms)); };
 };
 
 State& Sim()
@@ -25,34 +18,21 @@ State& Sim()
   return state;
 }
 
-// Callers hold the lock.
-CSimRacDevice* Find(const QString& host, int port, int termNr)
+auto Key(const QString& host, int port, int termNr)
 {
-  auto& devices = Sim().devices;
-  const auto it = std::find_if(devices.begin(), devices.end(), [&](const CSimRacDevice& device) {
+  return [=](const CSimRacDevice& device) {
     return device.host == host && device.port == port && device.termNr == termNr;
-  });
-  return it == devices.end() ? nullptr : &*it;
+  };
 }
 
 CSimRacDevice* OnChannel(int channel, int termNr)
 {
   const auto it = Sim().channels.find(channel);
-  return it == Sim().channels.end() ? nullptr : Find(it->second.first, it->second.second, termNr);
+  return it == Sim().channels.end() ? nullptr : Sim().Find(Key(it->second.first, it->second.second, termNr));
 }
-
-void Log(const QString& name, const QStringList& args) { Sim().calls << name + QLatin1Char(' ') + args.join(QLatin1Char(',')); }
 
 // A call reaches the device: counted, and refused as its faults say.
-bool Reached(CSimRacDevice* device)
-{
-  if (!device)
-    return false;
-  ++device->calls;
-  const CSimRacFaults& faults = device->faults;
-  return !faults.unreachable && device->calls != faults.refuseCall
-         && (faults.loseLinkAfter == 0 || device->calls <= faults.loseLinkAfter);
-}
+bool Reached(CSimRacDevice* device) { return device && SimCallAllowed(device->faults, device->calls); }
 
 // A slow device keeps its caller waiting, without holding the others up.
 void WaitIfSlow(int channel, int termNr)
@@ -63,8 +43,7 @@ void WaitIfSlow(int channel, int termNr)
     if (const CSimRacDevice* device = OnChannel(channel, termNr))
       slowMs = device->faults.slowMs;
   }
-  if (slowMs > 0)
-    Sim().wait(slowMs);
+  SimWait(slowMs);
 }
 
 QString Arg(int value) { return QString::number(value); }
@@ -73,7 +52,7 @@ QString Arg(int value) { return QString::number(value); }
 int CSimRac2000::hacOpenChannel(const QString& host, int port, int& channel)
 {
   QMutexLocker lock(&Sim().mutex);
-  Log(QStringLiteral("hacOpenChannel"), {host, Arg(port)});
+  Sim().Log(QStringLiteral("hacOpenChannel"), {host, Arg(port)});
   bool any = false;
   for (CSimRacDevice& device : Sim().devices) {
     if (device.host != host || device.port != port)
@@ -94,7 +73,7 @@ int CSimRac2000::hacPolling(int termNr, int ackCount, QByteArray& buffer, int& c
 {
   WaitIfSlow(channel, termNr);
   QMutexLocker lock(&Sim().mutex);
-  Log(QStringLiteral("hacPolling"), {Arg(termNr), Arg(ackCount), Arg(channel), Arg(timeout), Arg(flag)});
+  Sim().Log(QStringLiteral("hacPolling"), {Arg(termNr), Arg(ackCount), Arg(channel), Arg(timeout), Arg(flag)});
   CSimRacDevice* device = OnChannel(channel, termNr);
   if (!Reached(device))
     return kRacFailed;
@@ -116,7 +95,7 @@ int CSimRac2000::hacSetDateTime(int termNr, const QString& date, const QString& 
 {
   WaitIfSlow(channel, termNr);
   QMutexLocker lock(&Sim().mutex);
-  Log(QStringLiteral("hacSetDateTime"), {Arg(termNr), date, time, Arg(channel), Arg(timeout)});
+  Sim().Log(QStringLiteral("hacSetDateTime"), {Arg(termNr), date, time, Arg(channel), Arg(timeout)});
   CSimRacDevice* device = OnChannel(channel, termNr);
   if (!Reached(device))
     return kRacFailed;
@@ -129,7 +108,7 @@ int CSimRac2000::hacDelCard(int termNr, const QString& card, int length, int cha
 {
   WaitIfSlow(channel, termNr);
   QMutexLocker lock(&Sim().mutex);
-  Log(QStringLiteral("hacDelCard"), {Arg(termNr), card, Arg(length), Arg(channel), Arg(timeout)});
+  Sim().Log(QStringLiteral("hacDelCard"), {Arg(termNr), card, Arg(length), Arg(channel), Arg(timeout)});
   CSimRacDevice* device = OnChannel(channel, termNr);
   if (!Reached(device))
     return kRacFailed;
@@ -142,7 +121,7 @@ int CSimRac2000::hacAddCard(int termNr, const QString& card, int length, const Q
 {
   WaitIfSlow(channel, termNr);
   QMutexLocker lock(&Sim().mutex);
-  Log(QStringLiteral("hacAddCard"),
+  Sim().Log(QStringLiteral("hacAddCard"),
       {Arg(termNr), card, Arg(length), text, Arg(a), Arg(b), Arg(mode), Arg(channel), Arg(timeout)});
   CSimRacDevice* device = OnChannel(channel, termNr);
   if (!Reached(device))
@@ -154,40 +133,26 @@ int CSimRac2000::hacAddCard(int termNr, const QString& card, int length, const Q
 void CSimRac2000::hacCloseChannel(int channel)
 {
   QMutexLocker lock(&Sim().mutex);
-  Log(QStringLiteral("hacCloseChannel"), {Arg(channel)});
+  Sim().Log(QStringLiteral("hacCloseChannel"), {Arg(channel)});
   Sim().channels.erase(channel);
 }
 
 void CSimRac2000::Install(const CSimRacDevice& device)
 {
-  QMutexLocker lock(&Sim().mutex);
-  if (CSimRacDevice* existing = Find(device.host, device.port, device.termNr))
-    *existing = device;
-  else
-    Sim().devices.push_back(device);
+  Sim().Install(device, Key(device.host, device.port, device.termNr));
 }
 
 bool CSimRac2000::Edit(const QString& host, int port, int termNr, const std::function<void(CSimRacDevice&)>& change)
 {
-  QMutexLocker lock(&Sim().mutex);
-  CSimRacDevice* device = Find(host, port, termNr);
-  if (device)
-    change(*device);
-  return device != nullptr;
+  return Sim().Edit(Key(host, port, termNr), change);
 }
 
 CSimRacDevice CSimRac2000::Device(const QString& host, int port, int termNr)
 {
-  QMutexLocker lock(&Sim().mutex);
-  const CSimRacDevice* device = Find(host, port, termNr);
-  return device ? *device : CSimRacDevice{};
+  return Sim().Copy(Key(host, port, termNr));
 }
 
-QStringList CSimRac2000::Calls()
-{
-  QMutexLocker lock(&Sim().mutex);
-  return Sim().calls;
-}
+QStringList CSimRac2000::Calls() { return Sim().Calls(); }
 
 void CSimRac2000::Clear()
 {
@@ -196,12 +161,6 @@ void CSimRac2000::Clear()
   Sim().channels.clear();
   Sim().nextChannel = 1;
   Sim().calls.clear();
-}
-
-void CSimRac2000::SetWait(std::function<void(int)> wait)
-{
-  QMutexLocker lock(&Sim().mutex);
-  Sim().wait = std::move(wait);
 }
 
 int CSimRac2000::LoadFolder(const QString& folder)

@@ -6,19 +6,12 @@
 // log; the demo loads devices from text files.
 
 #include "platform/Rac2000Library.h"
+#include "platform/SimFaults.h"
 
 #include <QStringList>
 #include <functional>
 #include <set>
 #include <vector>
-
-struct CSimRacFaults {
-  bool unreachable = false; // opens on its host fail
-  int refuseCall = 0;       // the k-th call reaching the device fails (1 the first)
-  bool noData = false;      // polls find nothing
-  int slowMs = 0;           // every call waits so long first (on the wait seam)
-  int loseLinkAfter = 0;    // after so many calls every call fails
-};
 
 struct CSimRacDevice {
   QString host;
@@ -28,7 +21,7 @@ struct CSimRacDevice {
   int delivered = 0;               // records handed out by the last poll, not yet confirmed
   std::set<QString> cards;         // ten characters each
   QString date, time;              // the last clock set
-  CSimRacFaults faults;
+  CSimFaults faults; // unreachable: opens on its host fail
   int calls = 0;
 };
 
@@ -52,8 +45,6 @@ public:
   static QStringList Calls();
   // No devices, no channels, an empty log.
   static void Clear();
-  // How a slow call waits; tests let their clock pass instead.
-  static void SetWait(std::function<void(int)> wait);
   // Loads "*.rac" files: "terminal HOST PORT NR", then "record KIND
   // YYYY-MM-DD hh:mm:ss CARD" and "card CARD" lines; '#' starts a comment.
   // Returns the number of devices loaded.

@@ -1,7 +1,9 @@
 #include "platform/TerminalLibraries.h"
 
 #include "platform/Profile.h"
+#include "platform/SimDatafox.h"
 #include "platform/SimRac2000.h"
+#include "platform/SimTimeboy.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -10,14 +12,16 @@ const char* const kLibrariesSetting = "Terminals/Libraries";
 const char* const kDemoFolderSetting = "Terminals/DemoFolder";
 
 namespace {
-// The program has no maker's library: every open fails and says why.
+QString AbsenceText(const char* library)
+{
+  return QStringLiteral("Die Terminal-Bibliothek %1 ist nicht vorhanden (Einstellung \"%2\" ist \"absent\").\r\n")
+    .arg(QString::fromLatin1(library), QString::fromLatin1(kLibrariesSetting));
+}
+
+// The program has no maker's library: every call fails, and Absence says why.
 class CAbsentRac2000 : public IRac2000Library {
 public:
-  QString Absence() const override
-  {
-    return QStringLiteral("Die Terminal-Bibliothek RAC2000 ist nicht vorhanden (Einstellung \"%1\" ist \"absent\").\r\n")
-      .arg(QString::fromLatin1(kLibrariesSetting));
-  }
+  QString Absence() const override { return AbsenceText("RAC2000"); }
   int hacOpenChannel(const QString&, int, int&) override { return kRacFailed; }
   int hacPolling(int, int, QByteArray&, int& count, int, int, int) override
   {
@@ -28,6 +32,54 @@ public:
   int hacDelCard(int, const QString&, int, int, int) override { return kRacFailed; }
   int hacAddCard(int, const QString&, int, const QString&, int, int, int, int, int) override { return kRacFailed; }
   void hacCloseChannel(int) override {}
+};
+
+class CAbsentDatafox : public IDatafoxLibrary {
+public:
+  QString Absence() const override { return AbsenceText("Datafox (DFComDLL)"); }
+  int DFCLogOn(const QString&) override { return 0; }
+  void DFCLogOff() override {}
+  int DFCComInit(int) override { return 0; }
+  int DFCComOpen(int, const QString&) override { return 0; }
+  int DFCComOpenIV(int, int, int, const QString&, int, int) override { return 0; }
+  void DFCComClose(int) override {}
+  int DFCComSetTime(int, int, const QByteArray&) override { return -1; }
+  int DFCCheckAE(int, int) override { return 0; }
+  int DFCComCollectData(int, int, int&) override { return 0; }
+  int DFCComGetDatensatz(int, QByteArray&, int& length, int&) override
+  {
+    length = 0;
+    return 0;
+  }
+  int DFCComSendMessage(int, int, int, int, int, const QString&, int) override { return 0; }
+  int DFCClearEntranceListBuffer(int, int) override { return 0; }
+  int DFCMakeEntranceList(int, int, int, int, const QByteArray&, int&) override { return 0; }
+  int DFCLoadEntranceList(int, int, int, int&) override { return 0; }
+  int DFCClrListenBuffer(int) override { return 0; }
+  int DFCMakeListe(int, int, int, int, const QByteArray&, int) override { return 0; }
+  int DFCLoadListen(int, int, int&) override { return 0; }
+  int DFCSetupLaden(int, int, const QString&, int&) override { return 0; }
+};
+
+class CAbsentTimeboy : public ITimeboyLibrary {
+public:
+  QString Absence() const override { return AbsenceText("Timeboy (TbCom)"); }
+  void TBCSetLogOn() override {}
+  void TBCSetLogOff() override {}
+  int TBCComInit(int) override { return 0; }
+  int TBCComOpen(const QString&) override { return 0; }
+  void TBCNurTbIIOn() override {}
+  void TBCComClose() override {}
+  int TBCSetDateTime(int, int&, const QByteArray&) override { return 0; }
+  int TBCCheckTB(int, int&) override { return 0; }
+  int TBCLoadDaten(int, int&) override { return 0; }
+  int TBCDatCnt() override { return 0; }
+  int TBCDatCopy(int, QByteArray&) override { return -1; }
+  int TBCClrDaten(int, int&) override { return 0; }
+  int TBCMessage(int, const QString&, int&) override { return 0; }
+  int TBCClrListenBuffer() override { return 0; }
+  int TBCMakeListe(int, int, int, const QByteArray&, int) override { return 0; }
+  int TBCLoadListen(int, int&) override { return 0; }
 };
 
 QMutex g_demoMutex;
@@ -54,6 +106,20 @@ IRac2000Library& Rac2000Library()
   static CAbsentRac2000 absent;
   static CSimRac2000 simulated;
   return Simulated() ? static_cast<IRac2000Library&>(simulated) : absent;
+}
+
+IDatafoxLibrary& DatafoxLibrary()
+{
+  static CAbsentDatafox absent;
+  static CSimDatafox simulated;
+  return Simulated() ? static_cast<IDatafoxLibrary&>(simulated) : absent;
+}
+
+ITimeboyLibrary& TimeboyLibrary()
+{
+  static CAbsentTimeboy absent;
+  static CSimTimeboy simulated;
+  return Simulated() ? static_cast<ITimeboyLibrary&>(simulated) : absent;
 }
 
 void ResetTerminalLibraries()

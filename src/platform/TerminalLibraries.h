@@ -5,15 +5,19 @@
 // "Terminals/DemoFolder" names a folder whose device files are loaded once,
 // so a new user can try every function without hardware.
 
+#include "platform/DatafoxLibrary.h"
 #include "platform/Rac2000Library.h"
+#include "platform/TimeboyLibrary.h"
 
 #include <QString>
 
 extern const char* const kLibrariesSetting;
 extern const char* const kDemoFolderSetting;
 
-// The implementation the setting chooses.
+// The implementations the setting chooses.
 IRac2000Library& Rac2000Library();
+IDatafoxLibrary& DatafoxLibrary();
+ITimeboyLibrary& TimeboyLibrary();
 
 // The simulated devices are loaded from the demo folder at most once per
 // process; tests call this after changing the settings.

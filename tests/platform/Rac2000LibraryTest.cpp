@@ -147,10 +147,10 @@ TEST_F(Rac2000LibraryTest, ScriptedFaults)
   Choose(QStringLiteral("simulated"));
   IRac2000Library& library = Rac2000Library();
   std::vector<int> waits;
-  CSimRac2000::SetWait([&waits](int ms) { waits.push_back(ms); });
+  SetSimWait([&waits](int ms) { waits.push_back(ms); });
   struct Case {
     const char* name;
-    CSimRacFaults faults;
+    CSimFaults faults;
     bool opens;
     std::vector<int> polls; // count delivered, or minus the result
   };
@@ -176,7 +176,7 @@ TEST_F(Rac2000LibraryTest, ScriptedFaults)
       ack = std::max(polled, 0);
     }
   }
-  CSimRac2000::SetWait([](int) {});
+  SetSimWait([](int) {});
   EXPECT_EQ(waits, (std::vector<int>{700, 700}));
 }
 
