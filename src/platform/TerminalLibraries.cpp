@@ -1,6 +1,7 @@
 #include "platform/TerminalLibraries.h"
 
 #include "platform/Profile.h"
+#include "platform/SimBbs.h"
 #include "platform/SimDatafox.h"
 #include "platform/SimRac2000.h"
 #include "platform/SimTimeboy.h"
@@ -82,6 +83,37 @@ public:
   int TBCLoadListen(int, int&) override { return 0; }
 };
 
+class CAbsentBbs : public IBbsLibrary {
+public:
+  QString Absence() const override { return AbsenceText("TMR (BBSDLL32)"); }
+  void Ordinal9() override {}
+  void Ordinal28() override {}
+  qint16 Ordinal2(quint8) override { return 1; }
+  qint16 Ordinal3(quint8) override { return 1; }
+  qint16 Ordinal130(quint8, quint8) override { return 1; }
+  qint16 Ordinal131(quint8, quint8) override { return 1; }
+  qint16 Ordinal153(quint8, quint8, quint8, CBbsRead& read) override
+  {
+    read = CBbsRead{};
+    return 1;
+  }
+  qint16 Ordinal154(CBbsRead& read) override
+  {
+    read = CBbsRead{};
+    return 1;
+  }
+  qint16 Ordinal134(quint8) override { return 1; }
+  qint16 Ordinal135(quint8, quint8, quint8, quint8) override { return 1; }
+  qint16 Ordinal157(quint8, quint8, quint8, const QByteArray&, quint8) override { return 1; }
+  qint16 Ordinal138(quint8, quint8, quint8, qint16& count) override
+  {
+    count = 0;
+    return 1;
+  }
+  qint16 Ordinal148(quint8, quint8) override { return 1; }
+  qint16 Ordinal146(quint8, quint8, const QByteArray&) override { return 1; }
+};
+
 QMutex g_demoMutex;
 bool g_demoLoaded = false;
 
@@ -120,6 +152,13 @@ ITimeboyLibrary& TimeboyLibrary()
   static CAbsentTimeboy absent;
   static CSimTimeboy simulated;
   return Simulated() ? static_cast<ITimeboyLibrary&>(simulated) : absent;
+}
+
+IBbsLibrary& BbsLibrary()
+{
+  static CAbsentBbs absent;
+  static CSimBbs simulated;
+  return Simulated() ? static_cast<IBbsLibrary&>(simulated) : absent;
 }
 
 void ResetTerminalLibraries()

@@ -5,6 +5,7 @@
 // "Terminals/DemoFolder" names a folder whose device files are loaded once,
 // so a new user can try every function without hardware.
 
+#include "platform/BbsLibrary.h"
 #include "platform/DatafoxLibrary.h"
 #include "platform/Rac2000Library.h"
 #include "platform/TimeboyLibrary.h"
@@ -18,6 +19,7 @@ extern const char* const kDemoFolderSetting;
 IRac2000Library& Rac2000Library();
 IDatafoxLibrary& DatafoxLibrary();
 ITimeboyLibrary& TimeboyLibrary();
+IBbsLibrary& BbsLibrary();
 
 // The simulated devices are loaded from the demo folder at most once per
 // process; tests call this after changing the settings.

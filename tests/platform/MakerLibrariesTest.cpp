@@ -1,9 +1,10 @@
-// The Datafox and Timeboy libraries as the drivers rely on them, on both
+// The Datafox, Timeboy and TMR libraries as the drivers rely on them, on both
 // implementations the setting chooses: results, what removes records,
 // Timeboy's single connection, the scripted faults and two threads calling
 // at once.
 
 #include "platform/Profile.h"
+#include "platform/SimBbs.h"
 #include "platform/SimDatafox.h"
 #include "platform/SimTimeboy.h"
 #include "platform/TerminalLibraries.h"
@@ -22,6 +23,7 @@ protected:
     setenv("QUORVALIS_CONFIG_DIR", qPrintable(config.path()), 1);
     CSimDatafox::Clear();
     CSimTimeboy::Clear();
+    CSimBbs::Clear();
     SetSimWait([](int) {});
   }
   void TearDown() override
@@ -74,6 +76,18 @@ protected:
     QByteArray buffer;
     for (int i = 0; i < library.TBCDatCnt() && library.TBCDatCopy(i, buffer) > 0; ++i)
       records.push_back(buffer);
+    return records;
+  }
+
+  // The records of a TMR list as "type:data", read by ordinals 153 and 154.
+  static QStringList ReadList(IBbsLibrary& library, quint8 port, quint8 address, quint8 list)
+  {
+    QStringList records;
+    CBbsRead read;
+    for (library.Ordinal153(port, address, list, read); read.endFlag == 0; library.Ordinal154(read)) {
+      records << QString::number(read.type) + QLatin1Char(':') + QString::fromLatin1(read.data);
+      library.Ordinal134(kBbsAllTypes);
+    }
     return records;
   }
 
@@ -243,4 +257,64 @@ TEST_F(MakerLibrariesTest, TwoThreadsCollectFromTwoDatafoxPortsAtOnce)
   b.join();
   EXPECT_EQ(got[0], many);
   EXPECT_EQ(got[1], many);
+}
+
+TEST_F(MakerLibrariesTest, TmrOrdinalsOnBothImplementations)
+{
+  CSimBbsDevice device;
+  device.port = 2;
+  device.address = 7;
+  device.lists[2] = {{1, "0120240307081500"}, {3, "0120240307163000"}};
+  device.lists[5] = {{80, "MC1Kommen"}, {96, "S0331"}};
+  CSimBbs::Install(device);
+  for (const bool simulated : {false, true}) {
+    SCOPED_TRACE(simulated ? "simulated" : "absent");
+    Simulate(simulated);
+    IBbsLibrary& library = BbsLibrary();
+    EXPECT_EQ(library.Absence().isEmpty(), simulated);
+    library.Ordinal9();
+    EXPECT_EQ(library.Ordinal2(2) == 0, simulated);
+    EXPECT_EQ(library.Ordinal130(2, 7) == 0, simulated);
+    EXPECT_NE(library.Ordinal130(2, 8), 0) << "no terminal at that address";
+    const QStringList bookings{QStringLiteral("1:0120240307081500"), QStringLiteral("3:0120240307163000")};
+    EXPECT_EQ(ReadList(library, 2, 7, 2), simulated ? bookings : QStringList{});
+    EXPECT_EQ(ReadList(library, 2, 7, 2), simulated ? bookings : QStringList{}) << "reading removes nothing";
+    library.Ordinal135(2, 7, 2, kBbsAllTypes);
+    library.Ordinal135(2, 7, 5, 80);
+    EXPECT_EQ(library.Ordinal157(2, 7, 5, "MC2Gehen", 80) == 0, simulated);
+    qint16 count = -1;
+    library.Ordinal138(2, 7, 5, count);
+    EXPECT_EQ(count, simulated ? 2 : 0);
+    library.Ordinal148(2, 7);
+    library.Ordinal146(2, 7, "Hallo");
+    library.Ordinal131(2, 7);
+    library.Ordinal3(2);
+    EXPECT_NE(library.Ordinal130(2, 7), 0) << "the port is closed";
+    library.Ordinal28();
+  }
+  const CSimBbsDevice after = CSimBbs::Device(2, 7);
+  EXPECT_TRUE(after.lists.at(2).empty());
+  EXPECT_EQ(after.lists.at(5), (std::vector<std::pair<quint8, QByteArray>>{{96, "S0331"}, {80, "MC2Gehen"}}));
+  EXPECT_EQ(after.clockSets, 1);
+  EXPECT_EQ(after.texts, QStringList{QStringLiteral("Hallo")});
+}
+
+TEST_F(MakerLibrariesTest, TmrAnswersOnlyWhileStartedAndAsItsFaultsSay)
+{
+  Simulate(true);
+  IBbsLibrary& library = BbsLibrary();
+  CSimBbsDevice device;
+  device.lists[2] = {{1, "A"}};
+  CSimBbs::Install(device);
+  EXPECT_NE(library.Ordinal2(1), 0) << "not started";
+  library.Ordinal9();
+  ASSERT_EQ(library.Ordinal2(1), 0);
+  CSimBbs::Edit(1, 1, [](CSimBbsDevice& changed) { changed.faults.unreachable = true; });
+  EXPECT_NE(library.Ordinal130(1, 1), 0);
+  CSimBbs::Edit(1, 1, [](CSimBbsDevice& changed) { changed.faults = {.noData = true}; });
+  EXPECT_EQ(library.Ordinal130(1, 1), 0);
+  EXPECT_TRUE(ReadList(library, 1, 1, 2).isEmpty());
+  library.Ordinal28();
+  EXPECT_NE(library.Ordinal130(1, 1), 0) << "ended";
+  EXPECT_EQ(CSimBbs::Device(1, 1).lists.at(2).size(), 1u);
 }
