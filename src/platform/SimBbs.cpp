@@ -35,16 +35,7 @@ CSimBbsDevice* Reach(quint8 port, quint8 address)
   return device && SimCallAllowed(device->faults, device->calls) ? device : nullptr;
 }
 
-void WaitIfSlow(quint8 port, quint8 address)
-{
-  int slowMs = 0;
-  {
-    QMutexLocker lock(&Sim().mutex);
-    if (const CSimBbsDevice* device = Sim().Find(Key(port, address)))
-      slowMs = device->faults.slowMs;
-  }
-  SimWait(slowMs);
-}
+void WaitIfSlow(quint8 port, quint8 address) { Sim().WaitIfSlow(Key(port, address)); }
 
 // The next record of the open read; the end flag set when none is left.
 qint16 ReadNext(CBbsRead& read)

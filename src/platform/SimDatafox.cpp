@@ -35,16 +35,7 @@ CSimDatafoxDevice* Reach(int port, int number)
   return device && SimCallAllowed(device->faults, device->calls) ? device : nullptr;
 }
 
-void WaitIfSlow(int port, int number)
-{
-  int slowMs = 0;
-  {
-    QMutexLocker lock(&Sim().mutex);
-    if (const CSimDatafoxDevice* device = Sim().Find(Key(port, number)))
-      slowMs = device->faults.slowMs;
-  }
-  SimWait(slowMs);
-}
+void WaitIfSlow(int port, int number) { Sim().WaitIfSlow(Key(port, number)); }
 
 int OpenPort(int port)
 {

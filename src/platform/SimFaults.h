@@ -68,6 +68,18 @@ struct CSimDevices {
     const Device* device = Find(match);
     return device ? *device : Device{};
   }
+  // A slow device keeps its caller waiting, without holding the others up.
+  template <class Match>
+  void WaitIfSlow(Match match)
+  {
+    int slowMs = 0;
+    {
+      QMutexLocker lock(&mutex);
+      if (const Device* device = Find(match))
+        slowMs = device->faults.slowMs;
+    }
+    SimWait(slowMs);
+  }
   QStringList Calls()
   {
     QMutexLocker lock(&mutex);

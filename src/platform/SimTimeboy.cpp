@@ -31,13 +31,12 @@ CSimTimeboyDevice* Reach(int number)
 
 void WaitIfSlow(int number)
 {
-  int slowMs = 0;
+  QString connection;
   {
     QMutexLocker lock(&Sim().mutex);
-    if (const CSimTimeboyDevice* device = Sim().Find(Key(Sim().connection, number)))
-      slowMs = device->faults.slowMs;
+    connection = Sim().connection;
   }
-  SimWait(slowMs);
+  Sim().WaitIfSlow(Key(connection, number));
 }
 
 // The library's single connection: a second open fails.
