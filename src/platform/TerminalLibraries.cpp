@@ -15,7 +15,7 @@ const char* const kDemoFolderSetting = "Terminals/DemoFolder";
 namespace {
 QString AbsenceText(const char* library)
 {
-  return QStringLiteral("Die Terminal-Bibliothek %1 ist nicht vorhanden (Einstellung \"%2\" ist \"absent\").\r\n")
+  return QStringLiteral("Bibliothek %1 fehlt (Einstellung \"%2\").\r\n")
     .arg(QString::fromLatin1(library), QString::fromLatin1(kLibrariesSetting));
 }
 

@@ -286,7 +286,7 @@ TEST_F(Rac2000Test, WithoutTheLibraryEveryFunctionFailsWithOneLineNamingIt)
       SCOPED_TRACE(testing::Message() << "dialog function " << function << " type " << type);
       link.statusTexts.clear();
       EXPECT_EQ(RunTermOperation(function, {&link, QStringLiteral("5"), type}), 0);
-      EXPECT_EQ(link.statusTexts.filter(QStringLiteral("Terminal-Bibliothek RAC2000")).size(), 1);
+      EXPECT_EQ(link.statusTexts.filter(QStringLiteral("Bibliothek RAC2000 fehlt")).size(), 1);
       EXPECT_EQ(link.statusTexts.filter(QStringLiteral("Terminals/Libraries")).size(), 1);
     }
     for (const int function : {TT_READ_BOOKINGS, TT_SEND_TIME, TT_MASTER_CARDS, TT_NAMES}) {
@@ -294,7 +294,7 @@ TEST_F(Rac2000Test, WithoutTheLibraryEveryFunctionFailsWithOneLineNamingIt)
       EXPECT_EQ(RunTaskOperation(function, {nullptr, QStringLiteral("5"), type}), 0);
     }
   }
-  EXPECT_EQ(Journal().count("Terminal-Bibliothek RAC2000 ist nicht vorhanden (Einstellung \"Terminals/Libraries\""), 16);
+  EXPECT_EQ(Journal().count("Bibliothek RAC2000 fehlt (Einstellung \"Terminals/Libraries\")"), 16);
   EXPECT_TRUE(CSimRac2000::Calls().isEmpty());
   EXPECT_EQ(Device().records.size(), 1u);
 }
