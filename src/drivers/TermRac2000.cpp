@@ -90,8 +90,10 @@ int CTermRac2000::Open(QString& code)
   }
   // Not on the network: the base's line or modem; the library calls then get
   // channel 0, which no library accepts.
-  if (!Telephon.startsWith(QLatin1String("IP=")))
-    return CTermBase::Open(TermCode.isEmpty() ? code : TermCode);
+  if (!Telephon.startsWith(QLatin1String("IP="))) {
+    QString baseCode = TermCode.isEmpty() ? code : TermCode;
+    return CTermBase::Open(baseCode);
+  }
   if (port == 0)
     port = 8000;
   const QDateTime now = Clock().Now();
@@ -138,11 +140,10 @@ int CTermRac2000::ReadBookings(QString& code)
     const int result =
       m_library.hacPolling(LibraryTermNr(), ackCount, buffer, count, m_nChannel, kTimeout, 0);
     more = false;
-    if (ackCount > 0 && result != kRacOk && result != kRacNoData) {
-      // The previous batch stays marked: the next read skips it at the head.
-    } else if (ackCount > 0) {
+    // A poll that answered confirmed the previous batch, so its mark is done
+    // with; after any other answer the next read finds the batch by it.
+    if (ackCount > 0 && (result == kRacOk || result == kRacNoData))
       ClearMark();
-    }
     if (result == kRacOk) {
       batchCame = true;
       std::vector<QByteArray> records;

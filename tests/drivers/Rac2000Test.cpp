@@ -316,3 +316,14 @@ TEST_F(Rac2000Test, TheDemoFolderServesTheDialogAndTimeTasks)
   EXPECT_EQ(Device().cards.size(), 2u);
   EXPECT_FALSE(Device().date.isEmpty());
 }
+
+TEST_F(Rac2000Test, ATerminalOnASerialLineOpensTheLineAndItsCallsGetChannelZero)
+{
+  sim = std::make_unique<CNativeTermSim>();
+  ApplicationProfile()->setValue(QStringLiteral("SerialPorts/COM2"), sim->OpenPty());
+  Exec(QStringLiteral("UPDATE TermDef SET Telephon = '', Interface = 'COM2' WHERE Code = 5"));
+  EXPECT_EQ(Run(&CTermRac2000::SendTime), 0);
+  EXPECT_EQ(CSimRac2000::Calls(), (QStringList{QStringLiteral("hacSetDateTime 1,20240305,100000,0,1000"),
+                                               QStringLiteral("hacCloseChannel 0")}));
+  EXPECT_TRUE(Journal().contains("Initialisiere Terminal 1."));
+}
