@@ -1,6 +1,7 @@
 #include "drivers/TermDispatch.h"
 
 #include "drivers/TermBookServer.h"
+#include "drivers/TermRac2000.h"
 #include "drivers/TermStxCmd.h"
 #include "drivers/TermType4.h"
 #include "drivers/TermType5.h"
@@ -23,6 +24,16 @@ int RunDriver(const CTermRun& run)
   terminal.CommDlg = run.link;
   QString code = run.code;
   return (terminal.*Operation)(code);
+}
+
+// The access terminals send the same cards for master cards (1) and names (0).
+template <int Mode>
+int RunRacCards(const CTermRun& run)
+{
+  CTermRac2000 driver;
+  driver.CommDlg = run.link;
+  QString code = run.code;
+  return driver.SendCards(code, Mode);
 }
 
 // The type-16 functions go through the device that its driver binds.
@@ -60,6 +71,10 @@ const Row kRows[] = {
   {TF_SEND_RESULTS, {5}, RunDriver<CTermType5, &CTermBase::SendResults>},
   {TF_READ_BOOKINGS, {9}, RunDriver<CTermStxCmd, &CTermBase::ReadBookings>},
   {TF_SEND_TIME, {9}, RunDriver<CTermStxCmd, &CTermBase::SendTime>},
+  {TF_READ_BOOKINGS, {13, 14}, RunDriver<CTermRac2000, &CTermBase::ReadBookings>},
+  {TF_SEND_TIME, {13, 14}, RunDriver<CTermRac2000, &CTermBase::SendTime>},
+  {TF_MASTER_CARDS, {13, 14}, RunRacCards<1>},
+  {TF_NAMES, {13, 14}, RunRacCards<0>},
   {TF_RECEIVE_USERS, {16}, ReceiveUsers, true},
   {TF_SEND_USERS, {16}, SendAllUsers, true},
 };
@@ -77,6 +92,10 @@ const Row kTaskRows[] = {
   {TT_SEND_RESULTS, {5}, RunDriver<CTermType5, &CTermBase::SendResults>},
   {TT_SEND_RESULTS, {7}, RunDriver<CTermBookServer, &CTermBase::SendResults>},
   {TT_SEND_TIME, {0, 1, 2, 4, 5, 7, 9}, RunDriver<CTermBase, &CTermBase::SendTime>},
+  {TT_READ_BOOKINGS, {13, 14}, RunDriver<CTermRac2000, &CTermBase::ReadBookings>},
+  {TT_SEND_TIME, {13, 14}, RunDriver<CTermRac2000, &CTermBase::SendTime>},
+  {TT_MASTER_CARDS, {13, 14}, RunRacCards<1>},
+  {TT_NAMES, {13, 14}, RunRacCards<0>},
 };
 
 struct Table {

@@ -175,6 +175,8 @@ protected:
   int TakeBatch(const QStringList& records, const QString& mark);
   // The terminal's mark as stored; empty when there is none.
   QString StoredMark() const;
+  // Once the device confirmed the marked records, the mark has done its work.
+  bool ClearMark();
   // Called after a record's transaction committed, before it is acknowledged.
   virtual void RecordCommitted() {}
   // Writes the booking row of a card into the month table of its date, or

@@ -285,6 +285,8 @@ void CTermBase::JournalRepeat(const QString& record)
 
 QString CTermBase::StoredMark() const { return ReadMark(TermCode); }
 
+bool CTermBase::ClearMark() { return WriteMark(TermCode, QString()); }
+
 bool CTermBase::QueueOwner(const QString& record)
 {
   const COwnedBooking booking = LookUpOwner(record);

@@ -11,9 +11,12 @@
 #include "drivers/ProjectTimeProgram.h"
 #include "drivers/TermDispatch.h"
 #include "platform/Profile.h"
+#include "platform/SimRac2000.h"
+#include "platform/TerminalLibraries.h"
 #include "shell/ShellRegistry.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
+#include "support/Shot.h"
 #include "terminals/TermShell.h"
 #include "terminals/setup/TermCommDlg.h"
 #include "terminals/setup/TerminalWindows.h"
@@ -374,6 +377,39 @@ TEST_F(TermCommDlgTest, AFailingTerminalIsReportedAndTheNextStillRuns)
   EXPECT_EQ(iconAtMessage, IDI_FAILED);
   EXPECT_EQ(sim->FramesStartingWith("\x04" "1101").size(), 1u);
   EXPECT_NE(dialog->ShownIcon(), IDI_FAILED);
+}
+
+TEST_F(TermCommDlgTest, AnAccessTerminalFailsPlainlyWithoutItsLibraryAndIsReadWhenSimulated)
+{
+  Exec(QStringLiteral("DROP TABLE IF EXISTS ac202403"));
+  Exec(QStringLiteral("INSERT INTO TermDef (Code, TermNr, Name, TermType, Telephon, gueltig) VALUES"
+                      " (3, '1', 'Haupttor', 13, 'IP=10.0.0.7', 'T')"));
+  Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, accesscard) VALUES ('Anna', 7, '12345')"));
+  CSimRac2000::Clear();
+  CSimRacDevice device;
+  device.host = QStringLiteral("10.0.0.7");
+  device.records = {RacRecord(0, QStringLiteral("2024-03-07 08:15:30"), QStringLiteral("12345"))};
+  CSimRac2000::Install(device);
+  auto dialog = Open(TF_READ_BOOKINGS);
+  ASSERT_EQ(Items(*dialog, IDC_TC_TARGETS), QStringList{"Haupttor"});
+  {
+    MessageScript boxes;
+    boxes.Expect(IDOK, QStringLiteral("Die Übertragung der Daten war fehlerhaft."));
+    Run(*dialog);
+    EXPECT_EQ(boxes.Shown().size(), 1u);
+  }
+  const QStringList status = Items(*dialog, IDC_TC_STATUS);
+  EXPECT_EQ(status.filter(QStringLiteral("Bibliothek RAC2000 fehlt (Einstellung \"Terminals/Libraries\")")).size(), 1)
+    << status.join('|').toStdString();
+  SaveShot(*dialog, QStringLiteral("access-terminal-without-library"));
+  EXPECT_EQ(CSimRac2000::Device(QStringLiteral("10.0.0.7"), 8000, 1).records.size(), 1u);
+
+  ApplicationProfile()->setValue(QString::fromLatin1(kLibrariesSetting), QStringLiteral("simulated"));
+  Run(*dialog);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT CONCAT_WS('/', Id, `Date`, Time, PersId, Mc, GsTn) FROM ac202403")),
+            QStringLiteral("31/20240307/495/7/0/3"));
+  EXPECT_TRUE(CSimRac2000::Device(QStringLiteral("10.0.0.7"), 8000, 1).records.empty());
+  CSimRac2000::Clear();
 }
 
 TEST_F(TermCommDlgTest, PairsWithoutAnOperationRunNothingAndReportNothing)

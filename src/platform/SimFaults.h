@@ -1,0 +1,88 @@
+#pragma once
+// What the simulated terminal devices share: the faults a test scripts for
+// a device, and the wait by which a slow device keeps its caller waiting.
+
+#include <functional>
+
+struct CSimFaults {
+  bool unreachable = false; // opens fail
+  int refuseCall = 0;       // the k-th call reaching the device fails (1 the first)
+  bool noData = false;      // reads find nothing
+  int slowMs = 0;           // every call waits so long first (on the wait seam)
+  int loseLinkAfter = 0;    // after so many calls every call fails
+};
+
+// Counts a call reaching the device; false when its faults refuse it.
+bool SimCallAllowed(const CSimFaults& faults, int& calls);
+
+// A slow call waits here; tests let their clock pass instead of sleeping.
+void SimWait(int milliseconds);
+void SetSimWait(std::function<void(int)> wait);
+
+#include <QMutex>
+#include <QMutexLocker>
+#include <QStringList>
+#include <algorithm>
+#include <vector>
+
+// The devices of one simulated library, their call log and the lock that
+// guards both; the library's calls hold the lock while they run. The
+// capitalised members are the tests' own and take the lock themselves.
+template <class Device>
+struct CSimDevices {
+  QMutex mutex;
+  std::vector<Device> devices;
+  QStringList calls;
+
+  template <class Match>
+  Device* Find(Match match)
+  {
+    const auto it = std::find_if(devices.begin(), devices.end(), match);
+    return it == devices.end() ? nullptr : &*it;
+  }
+  // Adds the device, or replaces the one the match finds.
+  template <class Match>
+  void Install(const Device& device, Match match)
+  {
+    QMutexLocker lock(&mutex);
+    if (Device* existing = Find(match))
+      *existing = device;
+    else
+      devices.push_back(device);
+  }
+  void Log(const QString& name, const QStringList& args) { calls << name + QLatin1Char(' ') + args.join(QLatin1Char(',')); }
+
+  template <class Match, class Change>
+  bool Edit(Match match, const Change& change)
+  {
+    QMutexLocker lock(&mutex);
+    Device* device = Find(match);
+    if (device)
+      change(*device);
+    return device != nullptr;
+  }
+  template <class Match>
+  Device Copy(Match match)
+  {
+    QMutexLocker lock(&mutex);
+    const Device* device = Find(match);
+    return device ? *device : Device{};
+  }
+  // A slow device keeps its caller waiting, without holding the others up.
+  template <class Match>
+  void WaitIfSlow(Match match)
+  {
+    int slowMs = 0;
+    {
+      QMutexLocker lock(&mutex);
+      if (const Device* device = Find(match))
+        slowMs = device->faults.slowMs;
+    }
+    SimWait(slowMs);
+  }
+  QStringList Calls()
+  {
+    QMutexLocker lock(&mutex);
+    return calls;
+  }
+};
