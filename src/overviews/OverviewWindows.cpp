@@ -3,6 +3,7 @@
 #include "overviews/MonthOvDoc.h"
 #include "overviews/MonthOvLayoutDlg.h"
 #include "overviews/MonthOvView.h"
+#include "overviews/VacationView.h"
 #include "overviews/WeekListView.h"
 #include "shell/ShellRegistry.h"
 
@@ -12,4 +13,5 @@ void RegisterOverviewWindows()
                                    {[] { return new CMonthOvDoc; }, [](CDocument*) { return new CMonthOvView; }});
   RegisterModalDialog<CMonthOvLayoutDlg>("CMonthOvLayoutDlg");
   RegisterWeekListWindows();
+  RegisterVacationWindows();
 }

@@ -1,10 +1,10 @@
 #include "overviews/WeekListView.h"
 
+#include "overviews/ListPainting.h"
 #include "overviews/WeekList.h"
 #include "shell/ShellRegistry.h"
 
 #include <QFontMetrics>
-#include <QMdiSubWindow>
 #include <QPainter>
 
 namespace {
@@ -13,24 +13,11 @@ constexpr int kPad = 3;
 constexpr int kColumnUnit = 6;
 constexpr int kDefaultSize = 14;
 constexpr int kBlockRows = 3;
-
-// Draws a cell's text inside its rectangle and nowhere else.
-void DrawClipped(QPainter& painter, const QRect& cell, int flags, const QString& text)
-{
-  painter.save();
-  painter.setClipRect(cell);
-  painter.drawText(cell, flags | Qt::AlignTop, text);
-  painter.restore();
-}
 } // namespace
 
 QFont WeekListLayout::Font(int weight, bool title) const
 {
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(std::max(1, title ? fontSize + 4 * fontSize / kDefaultSize : fontSize));
-  font.setWeight(QFont::Weight(weight));
-  font.setUnderline(title);
-  return font;
+  return ListFont(title ? fontSize + 4 * fontSize / kDefaultSize : fontSize, weight, title);
 }
 
 WeekListLayout WeekListLayout::Compute(const CWeekList& document, QSize page, int listFontSize)
@@ -74,30 +61,11 @@ WeekListLayout WeekListLayout::Compute(const CWeekList& document, QSize page, in
 }
 
 CWeekListView::CWeekListView(CWeekList* document, QWidget* parent)
-    : CZoomView(parent)
+    : CListPageView(parent)
     , m_pDocument(document)
 {
-  TakePrinterPage(QPageLayout::Landscape);
   m_layout = WeekListLayout::Compute(*document, PageSize(), ListFontSize());
   setWindowTitle(document->m_header.m_strTitle);
-}
-
-void CWeekListView::OnInitialUpdate()
-{
-  if (auto* frame = qobject_cast<QMdiSubWindow*>(parentWidget()))
-    frame->showMaximized();
-  OnPageCommand(ID_PAGE_WIDTH);
-}
-
-void CWeekListView::OnDraw(QPainter& painter)
-{
-  painter.fillRect(QRect(QPoint(0, 0), PageSize()), Qt::white);
-  DrawPage(painter, CurrentPage());
-}
-
-void CWeekListView::OnPrint(QPainter& painter, int page)
-{
-  DrawPage(painter, page);
 }
 
 void CWeekListView::DrawPage(QPainter& painter, int page)
@@ -151,11 +119,7 @@ void CWeekListView::DrawRows(QPainter& painter, int page)
   painter.drawLine(frame.left(), headTop + 2 * d, frame.right(), headTop + 2 * d);
 
   const int rows = m_pDocument->RowCount();
-  const auto& starts = m_layout.pageStarts;
-  if (page < 1 || page > int(starts.size()))
-    return;
-  const int first = starts[size_t(page - 1)];
-  const int end = page < int(starts.size()) ? starts[size_t(page)] : rows;
+  const auto [first, end] = PageRows(page, rows);
   int y = m_layout.rowsTop;
   for (int row = first; row < end; ++row) {
     for (size_t column = 0; column < m_layout.columns.size(); ++column) {

@@ -3,8 +3,7 @@
 // printer in hundredths of an inch, a framed page with its head, the column
 // headings and the rows, broken only between the three-row person blocks.
 
-#include "common/gui/ZoomView.h"
-#include "shell/Document.h"
+#include "overviews/ListPageView.h"
 
 #include <QFont>
 #include <QRect>
@@ -34,22 +33,19 @@ struct WeekListLayout {
   QFont Font(int weight, bool title = false) const;
 };
 
-class CWeekListView : public CZoomView, public CView {
+class CWeekListView : public CListPageView {
   Q_OBJECT
 public:
   explicit CWeekListView(CWeekList* document, QWidget* parent = nullptr);
 
-  void OnInitialUpdate() override;
-  int GetPageCount() const override { return int(m_layout.pageStarts.size()); }
+  const std::vector<int>& PageStarts() const override { return m_layout.pageStarts; }
   const WeekListLayout& Layout() const { return m_layout; }
   CWeekList* GetDocument() const { return m_pDocument; }
 
 protected:
-  void OnDraw(QPainter& painter) override;
-  void OnPrint(QPainter& painter, int page) override;
+  void DrawPage(QPainter& painter, int page) override;
 
 private:
-  void DrawPage(QPainter& painter, int page);
   void DrawPageHeader(QPainter& painter, int page);
   void DrawRows(QPainter& painter, int page);
 

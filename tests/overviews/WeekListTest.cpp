@@ -8,10 +8,14 @@
 #include "common/data/ReportRequest.h"
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
+#include "overviews/OverviewWindows.h"
 #include "overviews/WeekList.h"
+#include "shell/DocTemplate.h"
 #include "support/TestDatabase.h"
 
 #include <QImage>
+#include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -236,4 +240,28 @@ TEST_F(WeekListTest, EmptyDocumentPrintsOnePage)
   EXPECT_EQ(view.GetPageCount(), 1);
   ASSERT_TRUE(view.PrintTo(printer.Printer()));
   EXPECT_TRUE(RunTool(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")}).contains(QStringLiteral("Gesamt:")));
+}
+
+TEST_F(WeekListTest, OpensFromItsTemplate)
+{
+  RegisterOverviewWindows();
+  CReportRequest request;
+  request.m_strFrom = QStringLiteral("20240329");
+  request.m_strTo = QStringLiteral("20240402");
+  AppendPerson(request.m_pPersons, nullptr, QStringLiteral("7"), QStringLiteral("Person 7"));
+  QMdiArea area;
+  area.resize(1200, 700);
+  area.show();
+  SetCurrentReportRequest(&request);
+  QMdiSubWindow* window = FindTemplate(QStringLiteral("CWeekList"))->OpenDocumentFile(&area);
+  SetCurrentReportRequest(nullptr);
+  FreePersonList(request.m_pPersons);
+  ASSERT_TRUE(window);
+  EXPECT_TRUE(window->isMaximized());
+  auto* view = qobject_cast<CWeekListView*>(window->widget());
+  ASSERT_TRUE(view);
+  EXPECT_EQ(view->windowTitle(), QStringLiteral("Arbeitszeitübersicht"));
+  const QString folder = qEnvironmentVariable("QV_SHOT_DIR");
+  if (!folder.isEmpty())
+    area.grab().save(folder + QStringLiteral("/week_list.png"));
 }
