@@ -3,6 +3,7 @@
 #include "overviews/MonthOvDoc.h"
 #include "overviews/MonthOvLayoutDlg.h"
 #include "overviews/MonthOvView.h"
+#include "overviews/SaldoDoc.h"
 #include "overviews/VacationView.h"
 #include "overviews/WeekListView.h"
 #include "shell/ShellRegistry.h"
@@ -14,4 +15,5 @@ void RegisterOverviewWindows()
   RegisterModalDialog<CMonthOvLayoutDlg>("CMonthOvLayoutDlg");
   RegisterWeekListWindows();
   RegisterVacationWindows();
+  RegisterSaldoWindows();
 }

@@ -1,11 +1,18 @@
 #include "overviews/SaldoDoc.h"
 
 #include "calc/CalcHelper.h"
+#include "calc/TimeCalc.h"
 #include "common/data/Database.h"
 #include "common/data/DbTable.h"
+#include "common/data/ReportRequest.h"
 #include "common/data/TableCatalog.h"
 #include "common/format/DateUtil.h"
+#include "common/format/MinutesFormat.h"
 #include "common/gui/WaitCursor.h"
+#include "overviews/WeekListView.h"
+#include "shell/FrameAccess.h"
+#include "shell/PersonList.h"
+#include "shell/ShellRegistry.h"
 
 #include <array>
 #include <map>
@@ -82,6 +89,20 @@ std::map<QString, DayRow> ReadDayRows(const QString& fileNr, const QString& firs
     }
   }
   return days;
+}
+
+// The person of the balance list: the main window's own person, else the
+// first by name. File number, name and personnel number; empty when none.
+QStringList BalancePerson()
+{
+  const IMainFrame* frame = TheMainFrame();
+  const QString own = frame ? frame->Scope().ownPersonFilter.trimmed() : QString();
+  const Snapshot rows =
+    own.isEmpty() ? Rows(QStringLiteral("SELECT filenr,name,persnr FROM persstam ORDER BY name LIMIT 1"), {})
+                  : Rows(QStringLiteral("SELECT filenr,name,persnr FROM persstam WHERE filenr=?"), {own});
+  if (rows.rows.empty())
+    return {};
+  return {Text(rows, 0, 0).trimmed(), Text(rows, 0, 1), Text(rows, 0, 2)};
 }
 
 QString CountText(int count)
@@ -182,4 +203,71 @@ int CSaldoDoc::BuildExceptionList(const GroupPersonNode* persons, QString first,
   }
   appendRow({QStringLiteral("Summe :")}, totals);
   return 1;
+}
+
+int CSaldoDoc::BuildBalanceList()
+{
+  WaitCursor wait;
+  m_header.m_strTitle = QStringLiteral("Zeitkonten");
+  m_header.m_strDateLine = QStringLiteral("Datum: ") + DateToDisplay(GetToday());
+  m_nColumns = 0;
+  for (QStringList& column : m_columns)
+    column.clear();
+  m_balances.fill(0);
+  AddColumn(QStringLiteral("Name"), QString(), 30);
+  for (const char* head : {"Pers.-Nr", "G-Saldo", "Kapp+", "Kapp-", "V-Saldo", "V-Kapp+", "V-Kapp-"})
+    AddColumn(QString::fromLatin1(head), QString(), 10);
+
+  const QStringList person = BalancePerson();
+  if (person.isEmpty())
+    return 1;
+  CTimeCalc calc;
+  m_balances[0] = calc.GetSaldoToday(person[0]);
+  const CCarriedValues carried = calc.CarriedValues();
+  m_balances[1] = carried.cappingSum;
+
+  // The month before the month of yesterday.
+  QString month = GetToday();
+  PrevDay(month);
+  month = month.left(6) + QStringLiteral("01");
+  PrevDay(month);
+  const QString table = MonthTableName(QStringLiteral("ct"), month);
+  if (theDatabase.DescribeTable(table)) {
+    const QString dayRows = QStringLiteral(" WHERE cardnr=? AND COALESCE(`%1`,0)=0 AND COALESCE(correction,0)=0")
+                              .arg(CDbTable::MapColumnName(QStringLiteral("all")));
+    const Snapshot sums = Rows(QStringLiteral("SELECT COUNT(*),SUM(dsaldo) FROM ") + table + dayRows, {person[0]});
+    if (Text(sums, 0, 0).toInt() > 0) {
+      m_balances[3] = Text(sums, 0, 1).toInt();
+      const Snapshot last = Rows(QStringLiteral("SELECT hard6,hard7 FROM ") + table + dayRows
+                                   + QStringLiteral(" AND datum=?"),
+                                 {person[0], month});
+      if (!last.rows.empty()) {
+        m_balances[4] = Text(last, 0, 0).trimmed().toInt() - carried.cappingSum;
+        m_balances[5] = Text(last, 0, 1).trimmed().toInt() - carried.raisingSum;
+      }
+    }
+  }
+
+  QStringList values;
+  for (size_t k = 0; k < m_balances.size(); ++k)
+    values << (k == 0 || k == 3 ? FormatSignedMinutes(m_balances[k]) : FormatTimeMinutes(m_balances[k], false));
+  m_columns[0] << person[1] << QStringLiteral("Summe :");
+  m_columns[1] << person[2] << QString();
+  for (int k = 0; k < int(values.size()); ++k)
+    m_columns[size_t(k + 2)] << values[k] << values[k];
+  return 1;
+}
+
+bool CSaldoDoc::OnNewDocument()
+{
+  if (IsOpeningBalanceList())
+    BuildBalanceList();
+  return true;
+}
+
+void RegisterSaldoWindows()
+{
+  ShellRegistry().RegisterDocument(QStringLiteral("CSaldoDoc"), {[] { return new CSaldoDoc; }, [](CDocument* document) {
+                                     return new CWeekListView(static_cast<CSaldoDoc*>(document), QString(), 1);
+                                   }});
 }

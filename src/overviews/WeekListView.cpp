@@ -12,7 +12,16 @@ constexpr int kFrameInset = 33;
 constexpr int kPad = 3;
 constexpr int kColumnUnit = 6;
 constexpr int kDefaultSize = 14;
-constexpr int kBlockRows = 3;
+constexpr int kWeekBlockRows = 3;
+
+// The period of the week list's head: one day, or the first and the last.
+QString PeriodText(const CWeekList& document)
+{
+  if (document.m_strFirstDay.isEmpty() || document.m_strLastDay.isEmpty()
+      || document.m_strFirstDay == document.m_strLastDay)
+    return document.m_strFirstDay;
+  return document.m_strFirstDay + QStringLiteral(" - ") + document.m_strLastDay;
+}
 } // namespace
 
 QFont WeekListLayout::Font(int weight, bool title) const
@@ -20,10 +29,11 @@ QFont WeekListLayout::Font(int weight, bool title) const
   return ListFont(title ? fontSize + 4 * fontSize / kDefaultSize : fontSize, weight, title);
 }
 
-WeekListLayout WeekListLayout::Compute(const CWeekList& document, QSize page, int listFontSize)
+WeekListLayout WeekListLayout::Compute(const CListDoc& document, QSize page, int listFontSize, int blockRows)
 {
   WeekListLayout layout;
   layout.fontSize = listFontSize - 3;
+  layout.blockRows = blockRows;
   layout.frame = QRect(QPoint(kFrameInset, kFrameInset),
                        QPoint(page.width() - kFrameInset, page.height() - kFrameInset));
   layout.lineHeight = QFontMetrics(layout.Font(QFont::Normal)).height();
@@ -49,10 +59,10 @@ WeekListLayout WeekListLayout::Compute(const CWeekList& document, QSize page, in
   int y = layout.rowsTop;
   for (int row = 0; row < rows; ++row) {
     y += layout.rowStep;
-    if (row % kBlockRows != kBlockRows - 1 || row == rows - 1)
+    if (row % blockRows != blockRows - 1 || row == rows - 1)
       continue;
     y += kPad;
-    if (y + kBlockRows * layout.rowStep >= layout.frame.bottom()) {
+    if (y + blockRows * layout.rowStep >= layout.frame.bottom()) {
       layout.pageStarts.push_back(row + 1);
       y = layout.rowsTop;
     }
@@ -61,10 +71,16 @@ WeekListLayout WeekListLayout::Compute(const CWeekList& document, QSize page, in
 }
 
 CWeekListView::CWeekListView(CWeekList* document, QWidget* parent)
+    : CWeekListView(document, PeriodText(*document), kWeekBlockRows, parent)
+{
+}
+
+CWeekListView::CWeekListView(CListDoc* document, QString period, int blockRows, QWidget* parent)
     : CListPageView(parent)
     , m_pDocument(document)
+    , m_strPeriod(std::move(period))
 {
-  m_layout = WeekListLayout::Compute(*document, PageSize(), ListFontSize());
+  m_layout = WeekListLayout::Compute(*document, PageSize(), ListFontSize(), blockRows);
   setWindowTitle(document->m_header.m_strTitle);
 }
 
@@ -91,11 +107,7 @@ void CWeekListView::DrawPageHeader(QPainter& painter, int page)
   y += h;
   painter.setFont(m_layout.Font(QFont::Normal));
   painter.drawText(QRect(left, y, width, h), Qt::AlignLeft | Qt::AlignTop, m_pDocument->m_header.m_strDateLine);
-  QString period = m_pDocument->m_strFirstDay;
-  if (!m_pDocument->m_strFirstDay.isEmpty() && !m_pDocument->m_strLastDay.isEmpty()
-      && m_pDocument->m_strFirstDay != m_pDocument->m_strLastDay)
-    period += QStringLiteral(" - ") + m_pDocument->m_strLastDay;
-  painter.drawText(QRect(left, y, width, h), Qt::AlignRight | Qt::AlignTop, period);
+  painter.drawText(QRect(left, y, width, h), Qt::AlignRight | Qt::AlignTop, m_strPeriod);
   painter.drawLine(frame.left(), m_layout.listTop, frame.right(), m_layout.listTop);
 }
 
@@ -133,7 +145,7 @@ void CWeekListView::DrawRows(QPainter& painter, int page)
         DrawClipped(painter, QRect(span.left, y, span.width - kPad, d), Qt::AlignRight, text);
     }
     y += d;
-    if (row % kBlockRows == kBlockRows - 1 || row == rows - 1) {
+    if (row % m_layout.blockRows == m_layout.blockRows - 1 || row == rows - 1) {
       painter.drawLine(frame.left(), y, frame.right(), y);
       y += kPad;
     }

@@ -6,6 +6,13 @@
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "support/TestDatabase.h"
+#include "common/data/ReportRequest.h"
+#include "overviews/OverviewWindows.h"
+#include "overviews/WeekListView.h"
+#include "shell/ReportDocuments.h"
+
+#include <QMdiArea>
+#include <QMdiSubWindow>
 
 namespace {
 struct Checks {
@@ -29,7 +36,7 @@ public:
 QStringList Row(const CSaldoDoc& document, int row)
 {
   QStringList texts;
-  for (int column = 0; column < CSaldoDoc::kExceptionColumns; ++column)
+  for (int column = 0; column < document.m_nColumns; ++column)
     texts << document.m_columns[size_t(column)][row];
   return texts;
 }
@@ -42,7 +49,7 @@ protected:
     DbTest::SetUpTestSuite();
     SetClockOverride([] { return QDateTime(QDate(2024, 4, 10), QTime(12, 0)); });
     CDbTable table;
-    for (const char* name : {"PersStam", "Deps", "Cost", "CompGrp", "DayProg", "ct202403", "ct202404", "bk202403",
+    for (const char* name : {"Report", "PersStam", "Deps", "Cost", "CompGrp", "DayProg", "ct202403", "ct202404", "bk202403",
                              "bk202404"})
       ASSERT_TRUE(OpenOrCreateTable(table, QString::fromLatin1(name))) << name;
     Exec("INSERT INTO persstam (FileNr, PersNr, Name, StartCyc, Dptmt, Cost, Blz) VALUES"
@@ -61,6 +68,11 @@ protected:
          " ('7', '20240305', '1', -1), ('7', '20240306', '1', -1), ('7', '20240307', '1', 20),"
          " ('7', '20240308', '1', -1), ('7', '20240309', '2', -1), ('7', '20240310', '3', -1),"
          " ('7', '20240311', '9', -1), ('8', '20240304', '1', -1)");
+    // Person 8's balances: a free last day of March closes the month.
+    Exec("UPDATE ct202403 SET DSaldo=30, Saldo=120 WHERE CardNr='8' AND Datum='20240304'");
+    Exec("INSERT INTO ct202403 (CardNr, Datum, Hard9, MC, DSaldo, Saldo, Hard6, Hard7) VALUES"
+         " ('8', '20240331', '2', -1, -15, 105, '40', '5')");
+    Exec("INSERT INTO report (Name, PageFormat) VALUES ('Konten', '5')");
     Exec("INSERT INTO bk202403 (PersId, Date, Time, OrgTime, RndTime, ClockState, Sft) VALUES"
          " ('7', '20240304', 420, 420, 420, 50, '0'), ('7', '20240304', 600, 600, 600, 51, '1'),"
          " ('7', '20240304', 630, 630, 630, 50, '0'), ('7', '20240304', 900, 900, 900, 51, '0'),"
@@ -163,4 +175,33 @@ TEST_F(SaldoDocTest, PeriodEdges)
   // No persons: the closing row alone.
   document.BuildExceptionList(nullptr, QStringLiteral("20240301"), QStringLiteral("20240331"), 2, 0, 1, 1, 1, 1);
   EXPECT_EQ(document.RowCount(), 1);
+}
+
+TEST_F(SaldoDocTest, BalanceListOpensForPageFormatFive)
+{
+  RegisterOverviewWindows();
+  QMdiArea area;
+  area.resize(1200, 700);
+  area.show();
+  CReportRequest request;
+  request.m_strName = QStringLiteral("Konten");
+  QMdiSubWindow* window = OpenReportDocument(&area, &request);
+  ASSERT_TRUE(window);
+  auto* view = qobject_cast<CWeekListView*>(window->widget());
+  ASSERT_TRUE(view);
+  const CSaldoDoc* document = nullptr;
+  for (QObject* child : view->children())
+    if (auto* saldo = dynamic_cast<CSaldoDoc*>(child))
+      document = saldo;
+  ASSERT_TRUE(document);
+  EXPECT_EQ(document->m_header.m_strTitle, QStringLiteral("Zeitkonten"));
+  // Without a main window: the first person by name.
+  ASSERT_EQ(document->RowCount(), 2);
+  EXPECT_EQ(Row(*document, 0).mid(0, 8).join(QLatin1Char('|')).toStdString(),
+            "Acht|P8|+  1:45| 0:40| 0:00|+  0:15| 0:00| 0:00");
+  EXPECT_EQ(document->m_columns[0][1], QStringLiteral("Summe :"));
+  EXPECT_EQ(document->m_columns[2][1], QStringLiteral("+  1:45"));
+  const QString folder = qEnvironmentVariable("QV_SHOT_DIR");
+  if (!folder.isEmpty())
+    area.grab().save(folder + QStringLiteral("/balance_list.png"));
 }
