@@ -122,6 +122,7 @@ int CSaldoDoc::BuildExceptionList(const GroupPersonNode* persons, QString first,
   m_nColumns = 0;
   for (QStringList& column : m_columns)
     column.clear();
+  m_fileNumbers.clear();
   const char* heads[] = {"Name", "Datum", "unger. Anz.", "weiche KV", "harte KV", "Rahmenzeit", "kein Eintrag"};
   for (int column = 0; column < kExceptionColumns; ++column) {
     const bool hidden = column == 1 && mode == 0;
@@ -129,7 +130,8 @@ int CSaldoDoc::BuildExceptionList(const GroupPersonNode* persons, QString first,
     AddColumn(column <= kDayColumn && !hidden ? QString::fromUtf8(heads[column]) : QString(), QString(), width);
   }
 
-  const auto appendRow = [this](const QStringList& texts, const Counts& counts) {
+  const auto appendRow = [this](const QString& fileNr, const QStringList& texts, const Counts& counts) {
+    m_fileNumbers << fileNr;
     for (int column = 0; column < kFirstCount; ++column)
       m_columns[size_t(column)] << texts.value(column);
     for (int count = 0; count < kCounts; ++count)
@@ -186,7 +188,7 @@ int CSaldoDoc::BuildExceptionList(const GroupPersonNode* persons, QString first,
                 FirstText(QStringLiteral("SELECT compgrp.name FROM persstam, compgrp WHERE filenr=? AND persstam.blz=compgrp.code"),
                           fileNr)};
             organisationRead = true;
-            appendRow({person->name, persNr, organisation[0], organisation[1], organisation[2], QString(),
+            appendRow(fileNr, {person->name, persNr, organisation[0], organisation[1], organisation[2], QString(),
                        DateToDisplay(day)},
                       counts);
           }
@@ -197,11 +199,11 @@ int CSaldoDoc::BuildExceptionList(const GroupPersonNode* persons, QString first,
       NextDay(day);
     } while (day <= last);
     if ((mode == 0 || mode == 2) && marked)
-      appendRow({person->name, persNr, organisation[0], organisation[1], organisation[2]}, sums);
+      appendRow(fileNr, {person->name, persNr, organisation[0], organisation[1], organisation[2]}, sums);
     for (int count = 0; count < kCounts; ++count)
       totals[size_t(count)] += sums[size_t(count)];
   }
-  appendRow({QStringLiteral("Summe :")}, totals);
+  appendRow(QString(), {QStringLiteral("Summe :")}, totals);
   return 1;
 }
 

@@ -28,6 +28,9 @@ public:
   int BuildBalanceList();
   bool OnNewDocument() override;
 
+  // The exception list's file number of each row, beside its texts (empty
+  // for the closing row), so that a row leads back to its person.
+  QStringList m_fileNumbers;
   // G-Saldo, Kapp+, Kapp-, V-Saldo, V-Kapp+, V-Kapp- in minutes.
   std::array<int, 6> m_balances{};
 };

@@ -120,9 +120,12 @@ TEST_F(SaldoDocTest, ModeTwoGivesDayRowsThenThePersonRow)
   for (int row = 0; row < document.RowCount(); ++row)
     EXPECT_EQ(Row(document, row), expected[row]) << row;
 
+  EXPECT_EQ(document.m_fileNumbers, QStringList({"7", "7", "7", "7", "7", ""}));
+
   // Built again on the same document: the same list, not twice as long.
   Build(document, 2);
   EXPECT_EQ(document.RowCount(), int(std::size(expected)));
+  EXPECT_EQ(document.m_fileNumbers.size(), document.RowCount());
 }
 
 TEST_F(SaldoDocTest, ModesAndChecks)
