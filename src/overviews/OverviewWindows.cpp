@@ -3,6 +3,9 @@
 #include "overviews/MonthOvDoc.h"
 #include "overviews/MonthOvLayoutDlg.h"
 #include "overviews/MonthOvView.h"
+#include "overviews/SaldoDoc.h"
+#include "overviews/VacationView.h"
+#include "overviews/WeekListView.h"
 #include "shell/ShellRegistry.h"
 
 void RegisterOverviewWindows()
@@ -10,4 +13,7 @@ void RegisterOverviewWindows()
   ShellRegistry().RegisterDocument(QStringLiteral("CMonthOvDoc"),
                                    {[] { return new CMonthOvDoc; }, [](CDocument*) { return new CMonthOvView; }});
   RegisterModalDialog<CMonthOvLayoutDlg>("CMonthOvLayoutDlg");
+  RegisterWeekListWindows();
+  RegisterVacationWindows();
+  RegisterSaldoWindows();
 }

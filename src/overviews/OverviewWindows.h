@@ -1,5 +1,5 @@
 #pragma once
-// Makes the month overview and its layout dialog known to the main
-// frame's commands and to start-up.
+// Makes the month overview, its layout dialog and the print lists known to
+// the main frame's commands and to start-up.
 
 void RegisterOverviewWindows();
