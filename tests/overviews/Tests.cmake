@@ -1,2 +1,4 @@
 qv_add_test(qv_month_overview_tests LABEL db GUI SOURCES MonthOvViewTest.cpp MonthFrame.cpp LIBS qv_overviews qv_shell_gui)
 qv_add_test(qv_month_layout_tests LABEL db GUI SOURCES MonthOvLayoutDlgTest.cpp MonthFrame.cpp LIBS qv_overviews)
+qv_add_test(qv_year_absence_tests LABEL db GUI SOURCES YearAbsenceTest.cpp
+  LIBS qv_overviews qv_shell_gui qv_calc_test_support)
