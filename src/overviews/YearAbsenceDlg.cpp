@@ -10,14 +10,12 @@
 #include "common/gui/WaitCursor.h"
 #include "overviews/YearCalendarWnd.h"
 #include "platform/MessageBox.h"
-#include "shell/DocTemplate.h"
 #include "shell/FrameAccess.h"
 
 #include <QCheckBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QLabel>
-#include <QMdiArea>
 #include <QStyle>
 #include <algorithm>
 
@@ -253,12 +251,11 @@ void CYearAbsenceDlg::OnPrint()
   m_printRequest.persons = filter.CheckedPersons();
   m_printRequest.yearText = m_strYear;
   m_printRequest.overview = this;
-  const CDocTemplate* printTemplate = FindTemplate(QStringLiteral("CYearOVPrint"));
-  QMdiArea* area = parentWidget() ? parentWidget()->findChild<QMdiArea*>() : nullptr;
-  if (!printTemplate || !area)
+  IMainFrame* frame = TheMainFrame();
+  if (!frame)
     return;
   PublishedYearRequest published(&m_printRequest);
-  printTemplate->OpenDocumentFile(area);
+  frame->OpenDocument(QStringLiteral("CYearOVPrint"));
 }
 
 int CYearAbsenceDlg::OnNotify(int code, NotifyRecord& record)

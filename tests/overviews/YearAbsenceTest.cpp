@@ -14,7 +14,6 @@
 #include "overviews/YearCalendarWnd.h"
 #include "overviews/YearOVPrint.h"
 #include "overviews/YearOVPrintView.h"
-#include "shell/DocTemplate.h"
 #include "shell/ShellRegistry.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
@@ -495,10 +494,9 @@ TEST_F(YearPrintTest, NoPersonGivesOneEmptyPage)
   ASSERT_NE(overview, nullptr);
   CYearPrintRequest request{"20240131", overview, {}};
   g_pYearPrintRequest = &request;
-  QMdiSubWindow* window = FindTemplate("CYearOVPrint")->OpenDocumentFile(m_frame->MdiArea());
+  ASSERT_TRUE(m_frame->OpenDocument("CYearOVPrint"));
   g_pYearPrintRequest = nullptr;
-  ASSERT_NE(window, nullptr);
-  auto* view = dynamic_cast<CYearOVPrintView*>(window->widget());
+  auto* view = dynamic_cast<CYearOVPrintView*>(m_frame->MdiArea()->subWindowList().back()->widget());
   ASSERT_NE(view, nullptr);
   EXPECT_EQ(view->GetPageCount(), 1);
   view->OnPageCommand(ID_PAGE_LAST);
