@@ -63,6 +63,9 @@ public:
   virtual void ShowBookingsPane() = 0;
   // Runs a command as the menu does, with its right test.
   virtual void RunCommand(int id) = 0;
+  // Opens a new document of the template of that document class in the
+  // document area; false when none opened.
+  virtual bool OpenDocument(const QString& /*documentClass*/) { return false; }
   // The month overview view announces itself when it opens (none when it closes).
   virtual void SetMonthOverviewView(QWidget* view) = 0;
 };

@@ -69,6 +69,7 @@ public:
   void SendRefresh(int kind, bool only) override;
   void ShowBookingsPane() override;
   void RunCommand(int id) override;
+  bool OpenDocument(const QString& documentClass) override;
   void SetMonthOverviewView(QWidget* view) override { m_pMonthOvView = view; }
   QWidget* MainWindow() const override { return const_cast<CMainFrame*>(this); }
 

@@ -100,8 +100,7 @@ void CMainFrame::RunTarget(int id)
     OpenModeless(target->closingCode, className, target->mode);
     break;
   case TargetKind::Document:
-    if (const CDocTemplate* docTemplate = FindTemplate(className))
-      docTemplate->OpenDocumentFile(m_pMdiArea);
+    OpenDocument(className);
     break;
   }
 }
@@ -172,6 +171,12 @@ void CMainFrame::OnExportLink(const QString& name)
 }
 
 void CMainFrame::ShowBookingsPane() { RunCommand(32798); }
+
+bool CMainFrame::OpenDocument(const QString& documentClass)
+{
+  const CDocTemplate* docTemplate = FindTemplate(documentClass);
+  return docTemplate && docTemplate->OpenDocumentFile(m_pMdiArea);
+}
 
 void CMainFrame::OnTimeTasks()
 {

@@ -3,3 +3,5 @@ qv_add_test(qv_month_layout_tests LABEL db GUI SOURCES MonthOvLayoutDlgTest.cpp 
 qv_add_test(qv_week_list_tests LABEL db GUI SOURCES WeekListTest.cpp LIBS qv_overviews qv_shell_gui)
 qv_add_test(qv_vacation_overview_tests LABEL db GUI SOURCES VacationDocTest.cpp LIBS qv_overviews)
 qv_add_test(qv_exception_list_tests LABEL db GUI SOURCES SaldoDocTest.cpp LIBS qv_overviews qv_shell_gui)
+qv_add_test(qv_year_absence_tests LABEL db GUI SOURCES YearAbsenceTest.cpp
+  LIBS qv_overviews qv_shell_gui qv_calc_test_support)

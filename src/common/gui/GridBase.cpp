@@ -913,8 +913,12 @@ void CGridBase::ShowMenu(int col, int row, int section, QPoint globalPos)
   if (!OnMenuOpening(col, row, section) || m_menuItems.empty())
     return;
   QMenu menu(this);
-  for (const auto& [id, text] : m_menuItems)
-    menu.addAction(text)->setData(id);
+  for (const auto& [id, text] : m_menuItems) {
+    if (text.isEmpty())
+      menu.addSeparator();
+    else
+      menu.addAction(text)->setData(id);
+  }
   if (const QAction* chosen = menu.exec(globalPos))
     OnMenuCommand(col, row, section, chosen->data().toInt());
 }

@@ -86,7 +86,8 @@ public:
   void RedirectEdit(int col, int row);
 
   // The pop-up menu of a right click; the dialog may fill it when it gets
-  // notice 9014, and gets 9001 with the item chosen.
+  // notice 9014, and gets 9001 with the item chosen. An empty text gives
+  // a separator line.
   void EnableMenu(bool enable);
   void AddMenuItem(int id, const QString& text);
   void EmptyMenu();

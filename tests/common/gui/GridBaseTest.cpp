@@ -337,12 +337,16 @@ TEST_F(GridBaseTest, RightClickOpensTheMenuTheParentFills)
     if (code == NM_GRID_MENUOPENING) {
       grid.EmptyMenu();
       grid.AddMenuItem(1000, QStringLiteral("Tagesübersicht"));
+      grid.AddMenuItem(1002, QString());
       grid.AddMenuItem(1001, QStringLiteral("Abwesenheitsübersicht"));
     }
   };
   QTimer::singleShot(0, [] {
     QWidget* menu = QApplication::activePopupWidget();
     ASSERT_NE(menu, nullptr);
+    const QList<QAction*> items = static_cast<QMenu*>(menu)->actions();
+    ASSERT_EQ(items.size(), 3);
+    EXPECT_TRUE(items[1]->isSeparator()) << "an empty text gives a separator";
     QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Down);
     QTest::keyClick(menu, Qt::Key_Return);
