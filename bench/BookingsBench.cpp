@@ -8,6 +8,7 @@
 // their journal, without the recalculation).
 //
 //   qv_bookings_bench SOCKET [PERSONS [ROUNDS]]
+#include "BenchDatabase.h"
 #include "SyntheticCompany.h"
 #include "bookings/AbsenceStore.h"
 #include "bookings/gui/AbsenceDlg.h"
@@ -22,7 +23,6 @@
 #include "common/gui/TimeEdit.h"
 #include "common/gui/VirtualKey.h"
 #include "platform/MessageBox.h"
-#include "platform/PrivateServer.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellPanes.h"
 
@@ -143,14 +143,8 @@ int main(int argc, char** argv)
   QTemporaryDir config;
   qputenv("QUORVALIS_CONFIG_DIR", config.path().toLocal8Bit());
   SetUnattended(true);
-  QString error;
-  if (!theDatabase.Open(PrivateServerConnectionString(QString::fromLocal8Bit(argv[1]), QString()), &error)) {
-    std::fprintf(stderr, "%s\n", qPrintable(error));
+  if (!OpenFreshDatabase(argv[1], "qv_bookings_bench"))
     return 1;
-  }
-  theDatabase.Execute("DROP DATABASE IF EXISTS qv_bookings_bench");
-  theDatabase.Execute("CREATE DATABASE qv_bookings_bench");
-  theDatabase.Execute("USE qv_bookings_bench");
   WriteSyntheticCompany(persons, kFirst, kLast);
   CDbTable table;
   for (const char* name : {"Passgrp", "GroupDef", "Cntnames", "Cost", "Projects", "ChangeLog", "CalcBDE"})

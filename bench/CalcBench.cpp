@@ -4,12 +4,12 @@
 // the ratio, the SQL statements per person-day and the peak memory.
 //
 //   qv_calc_bench SOCKET [PERSONS [YEAR_PERSONS]]
+#include "BenchDatabase.h"
 #include "SyntheticCompany.h"
 #include "calc/TimeCalc.h"
 #include "common/data/Database.h"
 #include "common/data/DbTable.h"
 #include "common/format/DateUtil.h"
-#include "platform/PrivateServer.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -36,12 +36,6 @@ Timing Measure(Work work)
 void SetToday(const QString& date)
 {
   SetClockOverride([=] { return QDateTime(StoredToQDate(date), QTime(18, 0)); });
-}
-
-bool FreshDatabase(const QString& name)
-{
-  return theDatabase.Execute("DROP DATABASE IF EXISTS " + name) && theDatabase.Execute("CREATE DATABASE " + name)
-         && theDatabase.Execute("USE " + name);
 }
 
 int DaysOf(const QString& first, const QString& last) { return CTimeCalc::DaysBetween(first, last) + 1; }
@@ -103,15 +97,11 @@ int main(int argc, char** argv)
   }
   const int persons = argc > 2 ? std::atoi(argv[2]) : 1000;
   const int yearPersons = argc > 3 ? std::atoi(argv[3]) : 50;
-  QString error;
-  if (!theDatabase.Open(PrivateServerConnectionString(QString::fromLocal8Bit(argv[1]), QString()), &error)) {
-    std::fprintf(stderr, "%s\n", qPrintable(error));
-    return 1;
-  }
 
   // Persons x one month, then one booking edit recalculated.
   const QString first = "20240301", last = "20240331";
-  FreshDatabase("qv_calc_bench");
+  if (!OpenFreshDatabase(argv[1], "qv_calc_bench"))
+    return 1;
   WriteSyntheticCompany(persons, first, last);
   SetToday(last);
   const Timing month = CalcPersons(persons, first, last);

@@ -4,6 +4,7 @@
 // second and SQL statements per person.
 //
 //   qv_lists_bench SOCKET [PERSONS]
+#include "BenchDatabase.h"
 #include "SyntheticCompany.h"
 #include "calc/TimeCalc.h"
 #include "common/data/Database.h"
@@ -11,7 +12,6 @@
 #include "common/format/DateUtil.h"
 #include "overviews/SaldoDoc.h"
 #include "overviews/WeekList.h"
-#include "platform/PrivateServer.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -36,15 +36,9 @@ int main(int argc, char** argv)
     return 2;
   }
   const int persons = argc > 2 ? std::atoi(argv[2]) : 1000;
-  QString error;
-  if (!theDatabase.Open(PrivateServerConnectionString(QString::fromLocal8Bit(argv[1]), QString()), &error)) {
-    std::fprintf(stderr, "%s\n", qPrintable(error));
+  if (!OpenFreshDatabase(argv[1], "qv_lists_bench"))
     return 1;
-  }
   const QString first = QStringLiteral("20240301"), last = QStringLiteral("20240331");
-  theDatabase.Execute(QStringLiteral("DROP DATABASE IF EXISTS qv_lists_bench"));
-  theDatabase.Execute(QStringLiteral("CREATE DATABASE qv_lists_bench"));
-  theDatabase.Execute(QStringLiteral("USE qv_lists_bench"));
   WriteSyntheticCompany(persons, first, last);
   SetClockOverride([] { return QDateTime(QDate(2024, 5, 2), QTime(18, 0)); });
   {

@@ -6,6 +6,7 @@
 // (opening a window 1 s, a search 300 ms, the others 100 ms).
 //
 //   qv_personnel_bench SOCKET [PERSONS]
+#include "BenchDatabase.h"
 #include "common/data/Database.h"
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
@@ -17,7 +18,6 @@
 #include "personnel/PersSheet.h"
 #include "personnel/StandInDlg.h"
 #include "platform/MessageBox.h"
-#include "platform/PrivateServer.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -112,14 +112,8 @@ int main(int argc, char** argv)
     return 2;
   }
   const int persons = argc > 2 ? std::atoi(argv[2]) : 5000;
-  QString error;
-  if (!theDatabase.Open(PrivateServerConnectionString(QString::fromLocal8Bit(argv[1]), QString()), &error)) {
-    std::fprintf(stderr, "%s\n", qPrintable(error));
+  if (!OpenFreshDatabase(argv[1], "qv_personnel_bench"))
     return 1;
-  }
-  Run("DROP DATABASE IF EXISTS qv_personnel_bench");
-  Run("CREATE DATABASE qv_personnel_bench");
-  Run("USE qv_personnel_bench");
   WriteStaff(persons);
   WriteGroupsAndDeputies(persons);
   g_bServiceAccount = true;  // full access without rights tables

@@ -7,13 +7,13 @@
 // block and cell of both results.
 //
 //   qv_report_bench SOCKET [PERSONS]
+#include "BenchDatabase.h"
 #include "ReportTables.h"
 #include "common/data/Database.h"
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
 #include "common/data/ReportRequest.h"
 #include "common/format/DateUtil.h"
-#include "platform/PrivateServer.h"
 #include "reports/TestDoc.h"
 
 #include <QApplication>
@@ -159,14 +159,8 @@ int main(int argc, char** argv)
     return 2;
   }
   const int persons = argc > 2 ? std::atoi(argv[2]) : 1000;
-  QString error;
-  if (!theDatabase.Open(PrivateServerConnectionString(QString::fromLocal8Bit(argv[1]), QString()), &error)) {
-    std::fprintf(stderr, "%s\n", qPrintable(error));
+  if (!OpenFreshDatabase(argv[1], "qv_report_bench"))
     return 1;
-  }
-  Run("DROP DATABASE IF EXISTS qv_report_bench");
-  Run("CREATE DATABASE qv_report_bench");
-  Run("USE qv_report_bench");
   WriteCompany(persons);
 
   CReportRequest request;

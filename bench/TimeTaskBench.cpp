@@ -4,6 +4,7 @@
 // correction requests for PERSONS persons, at one and at four times the rows.
 //
 //   qv_timetask_bench SOCKET [PERSONS [TICKS]]
+#include "BenchDatabase.h"
 #include "common/data/CalcQueue.h"
 #include "common/data/Database.h"
 #include "common/data/DbTable.h"
@@ -15,7 +16,6 @@
 #include "drivers/TimeTaskRunner.h"
 #include "drivers/TimeTaskStore.h"
 #include "platform/MessageBox.h"
-#include "platform/PrivateServer.h"
 #include "shell/Recalculation.h"
 #include "terminals/TermShell.h"
 
@@ -126,14 +126,8 @@ int main(int argc, char** argv)
   QTemporaryDir config;
   qputenv("QUORVALIS_CONFIG_DIR", config.path().toLocal8Bit());
   SetUnattended(true);
-  QString error;
-  if (!theDatabase.Open(PrivateServerConnectionString(QString::fromLocal8Bit(argv[1]), QString()), &error)) {
-    std::fprintf(stderr, "%s\n", qPrintable(error));
+  if (!OpenFreshDatabase(argv[1], "qv_timetask_bench"))
     return 1;
-  }
-  Exec("DROP DATABASE IF EXISTS qv_timetask_bench");
-  Exec("CREATE DATABASE qv_timetask_bench");
-  Exec("USE qv_timetask_bench");
   SetClockOverride([] { return QDateTime(kToday.addDays(1), QTime(12, 0, 10)); });
   StoreTasks(100);
   EnsureCalcQueue();

@@ -1,0 +1,11 @@
+#pragma once
+#include <QString>
+
+// Each benchmark works in a database of its own on the private server whose
+// socket it is given; a failure is said on stderr.
+
+// Drops NAME if it is there, makes it anew and uses it.
+bool FreshDatabase(const QString& name);
+
+// Opens the server at SOCKET, then a fresh NAME.
+bool OpenFreshDatabase(const char* socket, const QString& name);
