@@ -48,6 +48,8 @@ CSmtpConnection::~CSmtpConnection() { ClearHeaders(); }
 int CSmtpConnection::Connect(const QString& server, const QString& ownHost, int port)
 {
   Disconnect();
+  m_step = SmtpStep::Connect;
+  m_nLastReply = 0;
   QString address = server;
   if (!IsDottedIpv4(server) && ResolveHost(server, address) != 0)
     return SmtpServerUnknown;
@@ -84,16 +86,20 @@ int CSmtpConnection::SendOne(const QString& recipient, const QString& toText, co
   if (HasLineBreak({&recipient, &toText, &sender, &subject, &ccList}))
     return SmtpLineBreakInText;
 
+  m_step = SmtpStep::Sender;
   if (!IsPositive(Command("MAIL from:<" + ToCp1252(sender) + ">")))
     return SmtpSenderRefused;
+  m_step = SmtpStep::Recipient;
   if (!IsPositive(Command("RCPT to:<" + ToCp1252(address) + ">")))
     return SmtpRecipientRefused;
+  m_step = SmtpStep::Data;
   if (Command("DATA") != 354)
     return SmtpDataRefused;
   Send(HeaderBlock(toText, sender, subject, ccList));
   if (const int sent = SendData(bodyBytes, attachments, total))
     return sent;
   Send("\r\n.\r\n");
+  m_step = SmtpStep::DataEnd;
   if (!IsPositive(ReadReply(kReplyTimeoutSeconds)))
     return SmtpSenderRefused;
   OnProgress(total, total);
@@ -217,6 +223,7 @@ int CSmtpConnection::ReadReply(int timeoutSeconds)
     if (atLineStart && !continued && !moreWaiting)
       break;
   }
+  m_nLastReply = code;
   return code;
 }
 

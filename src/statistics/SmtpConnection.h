@@ -40,6 +40,15 @@ enum SmtpSendResult {
   SmtpNoMimeFile = -40,
 };
 
+// The command whose reply the last failure came with.
+enum class SmtpStep {
+  Connect, // connecting and "HELO"
+  Sender,
+  Recipient,
+  Data,    // "DATA" and the data itself
+  DataEnd, // the end of the data: only its 2xx means the mail was taken
+};
+
 class CSmtpConnection : public CSmtpSocket {
 public:
   CSmtpConnection() = default;
@@ -73,6 +82,11 @@ public:
   // "07 Jun 2024 10:00:00 +0000"; the mails carry the system clock's time.
   static QByteArray MakeDateHeader(const QDateTime& utc);
 
+  // Where the last Connect or transaction stopped, and the code of the last
+  // reply read (1 when none arrived, 0 before any).
+  SmtpStep LastStep() const { return m_step; }
+  int LastReply() const { return m_nLastReply; }
+
 private:
   int ReadReply(int timeoutSeconds);
   int Command(const QByteArray& line);
@@ -86,4 +100,6 @@ private:
   int BodyPieceSize();
 
   QList<QByteArray> m_headers;
+  SmtpStep m_step = SmtpStep::Connect;
+  int m_nLastReply = 0;
 };
