@@ -28,6 +28,7 @@
 #include "shell/TerminalLibrary.h"
 #include "shell/UserWindows.h"
 #include "shell/VisualManager.h"
+#include "statistics/MailReportDlg.h"
 #include "terminals/TermShell.h"
 #include "terminals/setup/TerminalWindows.h"
 
@@ -104,6 +105,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   RegisterReportWindows();
   RegisterListGenerator();
   RegisterWebDayOverviewDlg();
+  RegisterMailReportDlg();
   RegisterShellPanes();
   RegisterUserWindows();
   RegisterAdminWindows();

@@ -21,6 +21,15 @@ constexpr int kPeerWaitMs = 10000;
 constexpr unsigned long kLinePauseMs = 50;
 } // namespace
 
+QByteArray ReceivedMail::Header(const QByteArray& name) const
+{
+  const QByteArray headers = content.left(content.indexOf("\r\n\r\n"));
+  for (const QByteArray& line : headers.split('\n'))
+    if (line.startsWith(name + ": "))
+      return line.mid(name.size() + 2).chopped(line.endsWith('\r') ? 1 : 0);
+  return "(missing)";
+}
+
 int FreeLoopbackPort()
 {
   QTcpServer server;
@@ -83,14 +92,24 @@ QList<ReceivedMail> SmtpSink::Received() const
 }
 
 ScriptedSmtpPeer::ScriptedSmtpPeer(const QList<QByteArray>& replies)
+    : ScriptedSmtpPeer(QList<QList<QByteArray>>{replies})
+{
+}
+
+ScriptedSmtpPeer::ScriptedSmtpPeer(const QList<QList<QByteArray>>& sessions)
 {
   std::promise<int> port;
   std::future<int> listening = port.get_future();
-  m_thread = std::thread([this, replies, port = std::move(port)]() mutable {
+  m_thread = std::thread([this, sessions, port = std::move(port)]() mutable {
     QTcpServer server;
     port.set_value(server.listen(QHostAddress::LocalHost, 0) ? server.serverPort() : 0);
-    if (server.isListening() && server.waitForNewConnection(kPeerWaitMs))
-      Run(replies, *server.nextPendingConnection());
+    for (const QList<QByteArray>& replies : sessions) {
+      if (!server.isListening() || !server.waitForNewConnection(kPeerWaitMs))
+        return;
+      QTcpSocket* socket = server.nextPendingConnection();
+      Run(replies, *socket);
+      delete socket;
+    }
   });
   m_port = listening.get();
 }

@@ -16,6 +16,9 @@ struct ReceivedMail {
   QString from;
   QStringList to;
   QByteArray content;
+
+  // The value of the first header line of that name; "(missing)" without one.
+  QByteArray Header(const QByteArray& name) const;
 };
 
 // aiosmtpd on a free loopback port with a handler that saves every accepted
@@ -53,13 +56,15 @@ class ScriptedSmtpPeer {
 public:
   // Lines of one reply are separated by "\n".
   explicit ScriptedSmtpPeer(const QList<QByteArray>& replies);
+  // One script per connection, in the order the connections come.
+  explicit ScriptedSmtpPeer(const QList<QList<QByteArray>>& sessions);
   ~ScriptedSmtpPeer();
   ScriptedSmtpPeer(const ScriptedSmtpPeer&) = delete;
   ScriptedSmtpPeer& operator=(const ScriptedSmtpPeer&) = delete;
 
   int Port() const { return m_port; }
-  // The commands received, without their line ends; waits until the peer has
-  // closed.
+  // The commands received (of every connection), without their line ends;
+  // waits until the peer has closed.
   QList<QByteArray> Commands();
 
 private:

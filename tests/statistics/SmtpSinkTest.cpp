@@ -29,16 +29,6 @@ public:
   int cancelAt = 0;
 };
 
-// The value of the first header line of that name.
-QByteArray Header(const ReceivedMail& mail, const QByteArray& name)
-{
-  const QByteArray headers = mail.content.left(mail.content.indexOf("\r\n\r\n"));
-  for (const QByteArray& line : headers.split('\n'))
-    if (line.startsWith(name + ": "))
-      return line.mid(name.size() + 2).chopped(line.endsWith('\r') ? 1 : 0);
-  return "(missing)";
-}
-
 class SmtpSinkTest : public ::testing::Test {
 protected:
   void SetUp() override
@@ -92,14 +82,14 @@ TEST_F(SmtpSinkTest, MimeMessageArrivesWithItsHeadersAndAttachment)
   const QList<ReceivedMail> mails = m_sink.Received();
   ASSERT_EQ(mails.size(), 2);
   ExpectGolden(QStringLiteral("sent_mime_mail.eml"), mails[0].content);
-  EXPECT_EQ(Header(mails[0], "To"), ToCp1252(QStringLiteral("Anna Müller <anna@example.test>")));
+  EXPECT_EQ(mails[0].Header("To"), ToCp1252(QStringLiteral("Anna Müller <anna@example.test>")));
   for (const ReceivedMail& mail : mails) {
     EXPECT_EQ(mail.from, kSender);
     EXPECT_EQ(mail.to, QStringList{"anna@example.test"});
-    EXPECT_EQ(Header(mail, "From"), kSender.toLatin1());
-    EXPECT_EQ(Header(mail, "Subject"), ToCp1252(subject));
-    EXPECT_EQ(Header(mail, "Date"), "07 Jun 2024 09:05:03 +0000");
-    EXPECT_EQ(Header(mail, "MIME-Version"), "1.0");
+    EXPECT_EQ(mail.Header("From"), kSender.toLatin1());
+    EXPECT_EQ(mail.Header("Subject"), ToCp1252(subject));
+    EXPECT_EQ(mail.Header("Date"), "07 Jun 2024 09:05:03 +0000");
+    EXPECT_EQ(mail.Header("MIME-Version"), "1.0");
     EXPECT_EQ(mail.content.count("Content-Type: Multipart/Mixed"), 1);
 
     CMimeMessage reader;
@@ -135,8 +125,8 @@ TEST_F(SmtpSinkTest, EveryRecipientGetsATransactionOfItsOwn)
   for (qsizetype i = 0; i < mails.size(); ++i) {
     SCOPED_TRACE(expected[i].recipient);
     EXPECT_EQ(mails[i].to, QStringList{expected[i].recipient});
-    EXPECT_EQ(Header(mails[i], "To"), expected[i].toHeader);
-    EXPECT_EQ(Header(mails[i], "cc"), "c@example.test");
+    EXPECT_EQ(mails[i].Header("To"), expected[i].toHeader);
+    EXPECT_EQ(mails[i].Header("cc"), "c@example.test");
     EXPECT_FALSE(mails[i].content.contains("d@example.test")); // blind copies stay blind
     EXPECT_TRUE(mails[i].content.endsWith("\r\n\r\nHallo\r\n"));
   }
@@ -147,7 +137,7 @@ TEST_F(SmtpSinkTest, EveryRecipientGetsATransactionOfItsOwn)
   const QList<ReceivedMail> copies = m_sink.Received().mid(4);
   ASSERT_EQ(copies.size(), 2);
   EXPECT_EQ(copies[1].to, QStringList{"f@example.test"});
-  EXPECT_EQ(Header(copies[1], "To"), "");
+  EXPECT_EQ(copies[1].Header("To"), "");
 }
 
 TEST_F(SmtpSinkTest, RefusedRecipientEndsTheRunWithItsResult)

@@ -4,3 +4,8 @@ qv_add_test(qv_smtp_tests LABEL proto
   SOURCES Golden.cpp SmtpPeers.cpp SmtpSinkTest.cpp SmtpDialogueTest.cpp
   LIBS qv_statistics)
 target_compile_definitions(qv_smtp_tests PRIVATE QV_STATISTICS_TESTS="${CMAKE_CURRENT_LIST_DIR}")
+qv_add_test(qv_mail_report_tests LABEL db GUI
+  SOURCES Golden.cpp SmtpPeers.cpp MailFixture.cpp ReportMailTest.cpp MailReportDlgTest.cpp MailReportCommandTest.cpp
+    ../reports/ReportFixture.cpp ../reports/ReportTables.cpp
+  LIBS qv_statistics_ui)
+target_compile_definitions(qv_mail_report_tests PRIVATE QV_STATISTICS_TESTS="${CMAKE_CURRENT_LIST_DIR}")
