@@ -51,6 +51,7 @@ MailOutcome SendOutcome(int result, const CSmtpConnection& smtp)
   case SmtpNotConnected: return {false, MailStep::Connect, 0};
   case SmtpRecipientTooShort:
   case SmtpLineBreakInText: return {false, MailStep::Recipient, 0};
+  case SmtpSendFailed: return {false, MailStep::Data, 0}; // the last reply was the go-ahead
   case SmtpCancelled: return {false, MailStep::Cancelled, 0};
   case SmtpAttachmentUnreadable:
   case SmtpNoMimeFile: return {false, MailStep::File, 0};
