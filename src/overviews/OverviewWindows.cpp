@@ -1,5 +1,6 @@
 #include "overviews/OverviewWindows.h"
 
+#include "overviews/GridView.h"
 #include "overviews/MonthOvDoc.h"
 #include "overviews/MonthOvLayoutDlg.h"
 #include "overviews/MonthOvView.h"
@@ -22,6 +23,7 @@ void RegisterOverviewWindows()
   RegisterWeekListWindows();
   RegisterVacationWindows();
   RegisterSaldoWindows();
+  RegisterGridWindows();
   ShellRegistry().RegisterModeless(QStringLiteral("CYearAbsenceDlg"), [](QWidget* parent, int) {
     auto* overview = new CYearAbsenceDlg(parent);
     overview->Create();
