@@ -4,6 +4,7 @@
 #include "overviews/MonthOvDoc.h"
 #include "overviews/MonthOvLayoutDlg.h"
 #include "overviews/MonthOvView.h"
+#include "overviews/PersView.h"
 #include "overviews/SaldoDoc.h"
 #include "overviews/VacationView.h"
 #include "overviews/WeekListView.h"
@@ -24,6 +25,7 @@ void RegisterOverviewWindows()
   RegisterVacationWindows();
   RegisterSaldoWindows();
   RegisterGridWindows();
+  RegisterPersWindows();
   ShellRegistry().RegisterModeless(QStringLiteral("CYearAbsenceDlg"), [](QWidget* parent, int) {
     auto* overview = new CYearAbsenceDlg(parent);
     overview->Create();
