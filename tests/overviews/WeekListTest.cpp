@@ -12,6 +12,7 @@
 #include "overviews/WeekList.h"
 #include "shell/DocTemplate.h"
 #include "support/TestDatabase.h"
+#include "CancelProgress.h"
 
 #include <QImage>
 #include <QMdiArea>
@@ -154,6 +155,14 @@ TEST_F(WeekListTest, PeriodEdges)
   ASSERT_TRUE(document);
   EXPECT_EQ(document->RowCount(), 1);
   EXPECT_EQ(document->m_columns[0][0], QStringLiteral("Gesamt:"));
+}
+
+TEST_F(WeekListTest, CancelledBuildOpensNothing)
+{
+  CancelNextListBuild();
+  EXPECT_FALSE(Build(QStringLiteral("20240329"), QStringLiteral("20240402")));
+  // The next build runs to its end.
+  EXPECT_TRUE(Build(QStringLiteral("20240329"), QStringLiteral("20240402")));
 }
 
 TEST_F(WeekListTest, FontSizeSetting)
