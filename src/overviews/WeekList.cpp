@@ -123,6 +123,7 @@ int CWeekList::BuildOverview()
       return 0;
     }
   }
+  m_strDescription = request.m_strSecondName;
   m_strFirstDay = DateToDisplay(request.m_strFrom);
   m_strLastDay = DateToDisplay(request.m_strTo);
 
