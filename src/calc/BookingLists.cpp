@@ -8,6 +8,7 @@
 #include "common/data/Database.h"
 #include "common/data/TableCatalog.h"
 #include "common/format/DateUtil.h"
+#include "common/format/TextUtil.h"
 
 #include <algorithm>
 
@@ -31,21 +32,24 @@ bool Takes(int mode, int minute, int windowStart, int windowEnd)
   }
 }
 
-// The list's own reading of a row: the manual flag is the booking's status
-// -1 (what the pane and the editors store for a typed booking).
-BookingItem ListItem(CDbTable& row, int mode, bool job)
+// The lists' own reading of a booking: the manual flag is the booking's
+// status -1 (what the pane and the editors store for a typed booking).
+void TakeListReading(BookingItem& item, int mode)
+{
+  item.manual = LeadingInt(item.status) == -1 ? 1 : 0;
+  item.dayPosition = mode;
+}
+
+BookingItem JobListItem(CDbTable& row, int mode)
 {
   BookingItem item = ReadBookingItem(row);
-  item.manual = FieldInt(row, QStringLiteral("Sft")) == -1 ? 1 : 0;
-  item.dayPosition = mode;
-  if (job) {
-    item.kind = FieldInt(row, QStringLiteral("Id"));
-    item.partDiff = FieldInt(row, QStringLiteral("PartDiff"));
-    item.count1 = row.GetField(QStringLiteral("Count1")).trimmed().toDouble();
-    item.count2 = row.GetField(QStringLiteral("Count2")).trimmed().toDouble();
-    item.jobText = row.GetField(QStringLiteral("JobStr")).left(50);
-    item.recNo = row.GetRecNo();
-  }
+  TakeListReading(item, mode);
+  item.kind = FieldInt(row, QStringLiteral("Id"));
+  item.partDiff = FieldInt(row, QStringLiteral("PartDiff"));
+  item.count1 = row.GetField(QStringLiteral("Count1")).trimmed().toDouble();
+  item.count2 = row.GetField(QStringLiteral("Count2")).trimmed().toDouble();
+  item.jobText = row.GetField(QStringLiteral("JobStr")).left(50);
+  item.recNo = row.GetRecNo();
   return item;
 }
 
@@ -101,24 +105,19 @@ int BuildJobTimeline(const std::vector<JobPair>& pairs, std::vector<JobTimelineM
 } // namespace
 
 QString CCalcHelper::ListDayBookings(const QString& date, const QString& person, int windowStart, int windowEnd,
-                                     int /*unused*/, BookingList& items, bool withCodeTexts)
+                                     int /*unused*/, BookingList& items, bool withCodeTexts, CDayRowStore* store)
 {
   items.clear();
   QString day = date;
   int start = windowStart;
   for (int mode = windowStart < 0 ? kPreviousDay : kOwnDay;; ++mode) {
-    CDbTable rows;
-    rows.Query(QStringLiteral("Select * from ") + MonthTableName(QStringLiteral("bk"), day)
-                   + QStringLiteral(" where persid=") + SqlLiteral(person, QLatin1Char('"'))
-                   + QStringLiteral(" and date=") + SqlLiteral(day, QLatin1Char('"'))
-                   + QStringLiteral(" order by date,time"),
-               true);
-    for (bool row = !rows.NotFound(); row; row = rows.Next()) {
-      if (!Takes(mode, FieldInt(rows, QStringLiteral("Time")), start, windowEnd))
+    for (BookingItem& item : ReadBookingRows(person, {day}, store)) {
+      if (!Takes(mode, item.time, start, windowEnd))
         continue;
-      items.push_back(ListItem(rows, mode, false));
+      TakeListReading(item, mode);
       if (withCodeTexts)
-        items.back().functionText = GetFunctionCodeShort(items.back().functionCode);
+        item.functionText = GetFunctionCodeShort(item.functionCode);
+      items.push_back(std::move(item));
     }
     if (mode != kPreviousDay && !(mode == kOwnDay && windowEnd > kDay))
       break;
@@ -142,7 +141,7 @@ void CCalcHelper::ListJobDay(CDbTable& source, const QString& person, const QStr
   do {
     if (!Takes(mode, FieldInt(source, QStringLiteral("Time")), windowStart, windowEnd))
       continue;
-    BookingItem item = ListItem(source, mode, true);
+    BookingItem item = JobListItem(source, mode);
     if (withCodeTexts)
       item.functionText = GetFunctionCodeShort(item.functionCode);
     if (item.kind == kJobEndOfList) {

@@ -41,6 +41,10 @@ int PlannedDayPlan(const CPeriodPlanData& plan, const QString& date, CDbTable* d
 
 // The person's rows of a booking month table in a calculation run's store.
 CDayRowStore::Table* PersonBookingRows(CDayRowStore& store, const QString& table, const QString& cardNr);
+// The person's bookings of the dates (ascending) in the order of date,
+// time, seconds and creation: from the store, which reads a person's month
+// once, else with one statement per month.
+std::vector<BookingItem> ReadBookingRows(const QString& cardNr, const QStringList& dates, CDayRowStore* store);
 
 class CCalcHelper {
 public:
@@ -62,9 +66,10 @@ public:
   // before: its bookings after |start| come first (position 0). Then the
   // date's bookings before the window end (0: no end), and when the end
   // lies past 1440 the next date's up to end - 1440 (position 2). The walk
-  // stops at a month whose booking table is missing.
+  // stops at a month whose booking table is missing. Lists over many days
+  // pass a store: each month of the person is then read once.
   QString ListDayBookings(const QString& date, const QString& person, int windowStart, int windowEnd,
-                          int /*unused*/, BookingList& items, bool withCodeTexts);
+                          int /*unused*/, BookingList& items, bool withCodeTexts, CDayRowStore* store = nullptr);
   // The same for the job bookings of the caller's open table: window values
   // below 1440 (and not 0) count on the next day's clock; a kind-80 booking
   // goes to the end; a booking whose code has Ctrl1 set, coming where a

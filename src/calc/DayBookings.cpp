@@ -109,6 +109,7 @@ void ReadMonthRows(const QString& table, const QString& cardNr, const QStringLis
     for (bool row = !rows.NotFound(); row; row = rows.Next())
       items.push_back(ReadBookingItem(rows));
 }
+} // namespace
 
 std::vector<BookingItem> ReadBookingRows(const QString& cardNr, const QStringList& dates, CDayRowStore* store)
 {
@@ -123,7 +124,6 @@ std::vector<BookingItem> ReadBookingRows(const QString& cardNr, const QStringLis
   }
   return items;
 }
-} // namespace
 
 BookingItem ReadBookingItem(CDbTable& row)
 {

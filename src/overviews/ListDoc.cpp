@@ -18,6 +18,12 @@ bool CListDoc::AddColumn(const QString& head1, const QString& head2, int width)
   return true;
 }
 
+void CListDoc::ClearRows()
+{
+  for (QStringList& column : m_columns)
+    column.clear();
+}
+
 int ListFontSize()
 {
   bool number = false;

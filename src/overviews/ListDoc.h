@@ -25,6 +25,8 @@ public:
   // Appends a column; false when all columns are in use.
   bool AddColumn(const QString& head1, const QString& head2, int width);
   int RowCount() const { return m_nColumns > 0 ? int(m_columns[0].size()) : 0; }
+  // Empties every column's texts; headings and widths stay.
+  void ClearRows();
 };
 
 // The list font size of the shared setting FONTSIZE: empty, not a number or

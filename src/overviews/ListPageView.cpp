@@ -16,6 +16,15 @@ void CListPageView::OnInitialUpdate()
   OnPageCommand(ID_PAGE_WIDTH);
 }
 
+bool CListPageView::OnPageCommand(int id)
+{
+  if (m_bDoublingZoom && (id == ID_ZOOM_IN || id == ID_ZOOM_OUT)) {
+    SetZoom(Zoom() * (id == ID_ZOOM_IN ? 2.0f : 0.5f));
+    return true;
+  }
+  return CZoomView::OnPageCommand(id);
+}
+
 void CListPageView::OnDraw(QPainter& painter)
 {
   painter.fillRect(QRect(QPoint(0, 0), PageSize()), Qt::white);

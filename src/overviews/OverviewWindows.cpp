@@ -1,8 +1,10 @@
 #include "overviews/OverviewWindows.h"
 
+#include "overviews/GridView.h"
 #include "overviews/MonthOvDoc.h"
 #include "overviews/MonthOvLayoutDlg.h"
 #include "overviews/MonthOvView.h"
+#include "overviews/PersView.h"
 #include "overviews/SaldoDoc.h"
 #include "overviews/VacationView.h"
 #include "overviews/WeekListView.h"
@@ -22,6 +24,8 @@ void RegisterOverviewWindows()
   RegisterWeekListWindows();
   RegisterVacationWindows();
   RegisterSaldoWindows();
+  RegisterGridWindows();
+  RegisterPersWindows();
   ShellRegistry().RegisterModeless(QStringLiteral("CYearAbsenceDlg"), [](QWidget* parent, int) {
     auto* overview = new CYearAbsenceDlg(parent);
     overview->Create();

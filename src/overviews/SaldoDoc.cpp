@@ -9,6 +9,7 @@
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesFormat.h"
 #include "common/gui/WaitCursor.h"
+#include "overviews/ListProgress.h"
 #include "overviews/WeekListView.h"
 #include "shell/FrameAccess.h"
 #include "shell/PersonList.h"
@@ -120,8 +121,7 @@ int CSaldoDoc::BuildExceptionList(const GroupPersonNode* persons, QString first,
   m_header.m_strTitle = QStringLiteral("Ausnahmeliste");
   m_header.m_strDateLine = QStringLiteral("Datum: ") + DateToDisplay(GetToday());
   m_nColumns = 0;
-  for (QStringList& column : m_columns)
-    column.clear();
+  ClearRows();
   m_fileNumbers.clear();
   const char* heads[] = {"Name", "Datum", "unger. Anz.", "weiche KV", "harte KV", "Rahmenzeit", "kein Eintrag"};
   for (int column = 0; column < kExceptionColumns; ++column) {
@@ -140,7 +140,10 @@ int CSaldoDoc::BuildExceptionList(const GroupPersonNode* persons, QString first,
 
   Counts totals{};
   CCalcHelper helper;
+  CDayRowStore store; // a person's month of bookings read once
   BookingList bookings;
+  CListProgress progress(m_header.m_strTitle, persons);
+  int done = 0;
   for (const GroupPersonNode* person = persons; person; person = person->next) {
     const QString& fileNr = person->fileNr;
     const Snapshot staff = Rows(QStringLiteral("SELECT persnr,startcyc FROM persstam WHERE filenr=?"), {fileNr});
@@ -159,7 +162,7 @@ int CSaldoDoc::BuildExceptionList(const GroupPersonNode* persons, QString first,
         const auto plan = plans.find(row->second.plan);
         const int currentEnd = plan != plans.end() ? plan->second.dayEnd : 0;
         const bool freeDay = plan != plans.end() && plan->second.freeDay;
-        helper.ListDayBookings(day, fileNr, previousEnd, currentEnd, 0, bookings, false);
+        helper.ListDayBookings(day, fileNr, previousEnd, currentEnd, 0, bookings, false, &store);
         previousEnd = currentEnd;
 
         Counts counts{};
@@ -202,6 +205,11 @@ int CSaldoDoc::BuildExceptionList(const GroupPersonNode* persons, QString first,
       appendRow(fileNr, {person->name, persNr, organisation[0], organisation[1], organisation[2]}, sums);
     for (int count = 0; count < kCounts; ++count)
       totals[size_t(count)] += sums[size_t(count)];
+    if (!progress.Step(++done)) {
+      ClearRows();
+      m_fileNumbers.clear();
+      return 0;
+    }
   }
   appendRow(QString(), {QStringLiteral("Summe :")}, totals);
   return 1;
@@ -213,8 +221,7 @@ int CSaldoDoc::BuildBalanceList()
   m_header.m_strTitle = QStringLiteral("Zeitkonten");
   m_header.m_strDateLine = QStringLiteral("Datum: ") + DateToDisplay(GetToday());
   m_nColumns = 0;
-  for (QStringList& column : m_columns)
-    column.clear();
+  ClearRows();
   m_balances.fill(0);
   AddColumn(QStringLiteral("Name"), QString(), 30);
   for (const char* head : {"Pers.-Nr", "G-Saldo", "Kapp+", "Kapp-", "V-Saldo", "V-Kapp+", "V-Kapp-"})

@@ -19,7 +19,8 @@ public:
 
   // Mode 0: a row per person with abnormalities; 1: the day rows; 2: each
   // person's day rows and then its row. Always a closing row. Replaces what
-  // the document held; returns 1.
+  // the document held; returns 1, or 0 when the user cancelled it (no rows
+  // then).
   int BuildExceptionList(const GroupPersonNode* persons, QString first, QString last, int mode, int firstAndLastOnly,
                          int coreTimeCheck, int frameCheck, int noEntryCheck, int oddCountCheck);
   // The balances of the main window's own person (the user's person filter),

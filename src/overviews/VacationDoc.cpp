@@ -7,6 +7,7 @@
 #include "common/format/DateUtil.h"
 #include "common/gui/FilterDlg.h"
 #include "common/gui/WaitCursor.h"
+#include "overviews/ListProgress.h"
 #include "platform/MessageBox.h"
 
 #include <algorithm>
@@ -48,13 +49,12 @@ QString VacationDaysText(double days)
 
 bool CVacationDoc::OnNewDocument()
 {
-  BuildOverview();
-  return true;
+  return BuildOverview();
 }
 
-void CVacationDoc::BuildOverview()
+bool CVacationDoc::BuildOverview()
 {
-  BuildRows(ChoosePersons());
+  return BuildRows(ChoosePersons());
 }
 
 std::vector<PersonEntry> CVacationDoc::ChoosePersons()
@@ -66,7 +66,7 @@ std::vector<PersonEntry> CVacationDoc::ChoosePersons()
   return filter.CheckedPersons();
 }
 
-void CVacationDoc::BuildRows(const std::vector<PersonEntry>& persons)
+bool CVacationDoc::BuildRows(const std::vector<PersonEntry>& persons)
 {
   WaitCursor wait;
   const QString today = GetToday();
@@ -79,8 +79,14 @@ void CVacationDoc::BuildRows(const std::vector<PersonEntry>& persons)
 
   CDbTable staff;
   if (!staff.Open(QStringLiteral("PersStam")) || !staff.SetIndex(QStringLiteral("TFilenr")))
-    return;
+    return true;
+  CListProgress progress(m_header.m_strTitle, int(persons.size()));
+  int done = 0;
   for (const PersonEntry& person : persons) {
+    if (!progress.Step(done++)) {
+      ClearRows();
+      return false;
+    }
     if (person.fileNr.trimmed().isEmpty() || !staff.Seek(person.fileNr))
       continue;
     m_columns[0] << staff.GetField(QStringLiteral("Name"));
@@ -99,4 +105,5 @@ void CVacationDoc::BuildRows(const std::vector<PersonEntry>& persons)
     for (int column = 1; column < m_nColumns; ++column)
       m_columns[size_t(column)] << texts[column - 1];
   }
+  return true;
 }

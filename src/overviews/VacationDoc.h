@@ -12,10 +12,12 @@
 class CVacationDoc : public CListDoc {
 public:
   bool OnNewDocument() override;
-  // Asks for the persons, then builds their rows.
-  void BuildOverview();
-  // The header, the columns and one row per person found in PersStam.
-  void BuildRows(const std::vector<PersonEntry>& persons);
+  // Asks for the persons, then builds their rows; false when the user
+  // cancelled the build.
+  bool BuildOverview();
+  // The header, the columns and one row per person found in PersStam; false
+  // (no rows) when the user cancelled it.
+  bool BuildRows(const std::vector<PersonEntry>& persons);
 
   std::array<bool, kMaxColumns> m_rightAligned{};
   QString m_strSubtitle; // empty in this overview

@@ -59,18 +59,9 @@ CVacationView::CVacationView(CVacationDoc* document, QWidget* parent)
     : CListPageView(parent)
     , m_pDocument(document)
 {
+  SetDoublingZoom(true);
   m_layout = VacationLayout::Compute(*document, PageSize());
   setWindowTitle(document->m_header.m_strTitle);
-}
-
-bool CVacationView::OnPageCommand(int id)
-{
-  // This view zooms in doubling and halving steps.
-  if (id == ID_ZOOM_IN || id == ID_ZOOM_OUT) {
-    SetZoom(Zoom() * (id == ID_ZOOM_IN ? 2.0f : 0.5f));
-    return true;
-  }
-  return CZoomView::OnPageCommand(id);
 }
 
 void CVacationView::DrawPage(QPainter& painter, int page)

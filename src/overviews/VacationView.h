@@ -38,7 +38,6 @@ class CVacationView : public CListPageView {
 public:
   explicit CVacationView(CVacationDoc* document, QWidget* parent = nullptr);
 
-  bool OnPageCommand(int id) override;
   const std::vector<int>& PageStarts() const override { return m_layout.pageStarts; }
   const VacationLayout& Layout() const { return m_layout; }
 

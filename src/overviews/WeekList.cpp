@@ -8,6 +8,7 @@
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesFormat.h"
 #include "common/gui/WaitCursor.h"
+#include "overviews/ListProgress.h"
 
 #include <map>
 #include <vector>
@@ -84,7 +85,10 @@ int CWeekList::BuildOverview()
   QString dayBefore = request.m_strFrom;
   PrevDay(dayBefore);
   CCalcHelper helper;
+  CDayRowStore store; // a person's month of bookings read once
   BookingList bookings;
+  CListProgress progress(m_header.m_strTitle, request.m_pPersons);
+  int done = 0;
   for (const GroupPersonNode* person = request.m_pPersons; person; person = person->next) {
     m_columns[0] << person->name << QString() << QString();
     const DayResults results = ReadPersonDays(person->fileNr, dayBefore, n > 0 ? days.back() : dayBefore);
@@ -103,7 +107,7 @@ int CWeekList::BuildOverview()
         totals[size_t(i)] += found->second.worked;
         workedText = worked(found->second.worked);
       }
-      helper.ListDayBookings(day, person->fileNr, previousEnd, currentEnd, 0, bookings, false);
+      helper.ListDayBookings(day, person->fileNr, previousEnd, currentEnd, 0, bookings, false, &store);
       m_columns[size_t(i)] << (bookings.empty() ? QString() : bookings.front().timeText)
                            << (bookings.size() >= 2 ? bookings.back().timeText : QString()) << workedText;
       previousEnd = currentEnd;
@@ -114,7 +118,12 @@ int CWeekList::BuildOverview()
       m_columns[column] << (k == 2 ? FormatSignedMinutesEx(sums[k]) : worked(sums[k])) << QString() << QString();
       totals[column] += sums[k];
     }
+    if (!progress.Step(++done)) {
+      ClearRows();
+      return 0;
+    }
   }
+  m_strDescription = request.m_strSecondName;
   m_strFirstDay = DateToDisplay(request.m_strFrom);
   m_strLastDay = DateToDisplay(request.m_strTo);
 

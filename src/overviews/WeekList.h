@@ -12,8 +12,10 @@ public:
   static constexpr int kMaxDays = 31;
 
   bool OnNewDocument() override;
+  // Returns 1; 0 when the user cancelled it (no rows then).
   int BuildOverview();
 
   QString m_strFirstDay; // DD.MM.YY
   QString m_strLastDay;
+  QString m_strDescription; // the request's, the head's third line when not empty
 };

@@ -29,7 +29,8 @@ QFont WeekListLayout::Font(int weight, bool title) const
   return ListFont(title ? fontSize + 4 * fontSize / kDefaultSize : fontSize, weight, title);
 }
 
-WeekListLayout WeekListLayout::Compute(const CListDoc& document, QSize page, int listFontSize, int blockRows)
+WeekListLayout WeekListLayout::Compute(const CListDoc& document, QSize page, int listFontSize, int blockRows,
+                                       bool description)
 {
   WeekListLayout layout;
   layout.fontSize = listFontSize - 3;
@@ -38,7 +39,7 @@ WeekListLayout WeekListLayout::Compute(const CListDoc& document, QSize page, int
                        QPoint(page.width() - kFrameInset, page.height() - kFrameInset));
   layout.lineHeight = QFontMetrics(layout.Font(QFont::Normal)).height();
   layout.rowStep = layout.lineHeight + kPad;
-  layout.listTop = layout.frame.top() + 16 + 2 * layout.lineHeight;
+  layout.listTop = layout.frame.top() + 16 + (description ? 3 : 2) * layout.lineHeight;
   layout.rowsTop = layout.listTop + kPad + 2 * layout.rowStep + kPad;
 
   const int unit = int(kColumnUnit * (double(layout.fontSize) / kDefaultSize));
@@ -71,16 +72,18 @@ WeekListLayout WeekListLayout::Compute(const CListDoc& document, QSize page, int
 }
 
 CWeekListView::CWeekListView(CWeekList* document, QWidget* parent)
-    : CWeekListView(document, PeriodText(*document), kWeekBlockRows, parent)
+    : CWeekListView(document, PeriodText(*document), kWeekBlockRows, document->m_strDescription, parent)
 {
 }
 
-CWeekListView::CWeekListView(CListDoc* document, QString period, int blockRows, QWidget* parent)
+CWeekListView::CWeekListView(CListDoc* document, QString period, int blockRows, QString description,
+                             QWidget* parent)
     : CListPageView(parent)
     , m_pDocument(document)
     , m_strPeriod(std::move(period))
+    , m_strDescription(std::move(description))
 {
-  m_layout = WeekListLayout::Compute(*document, PageSize(), ListFontSize(), blockRows);
+  m_layout = WeekListLayout::Compute(*document, PageSize(), ListFontSize(), blockRows, !m_strDescription.isEmpty());
   setWindowTitle(document->m_header.m_strTitle);
 }
 
@@ -108,6 +111,8 @@ void CWeekListView::DrawPageHeader(QPainter& painter, int page)
   painter.setFont(m_layout.Font(QFont::Normal));
   painter.drawText(QRect(left, y, width, h), Qt::AlignLeft | Qt::AlignTop, m_pDocument->m_header.m_strDateLine);
   painter.drawText(QRect(left, y, width, h), Qt::AlignRight | Qt::AlignTop, m_strPeriod);
+  if (!m_strDescription.isEmpty())
+    painter.drawText(QRect(left, frame.top() + 16 + 2 * h, width, h), Qt::AlignLeft | Qt::AlignTop, m_strDescription);
   painter.drawLine(frame.left(), m_layout.listTop, frame.right(), m_layout.listTop);
 }
 

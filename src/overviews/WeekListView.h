@@ -30,8 +30,10 @@ struct WeekListLayout {
   std::vector<Column> columns;
   std::vector<int> pageStarts; // first row of each page
 
-  // The layout of the document on a page of the given size.
-  static WeekListLayout Compute(const CListDoc& document, QSize page, int listFontSize, int blockRows);
+  // The layout of the document on a page of the given size; a description
+  // takes a line of the head.
+  static WeekListLayout Compute(const CListDoc& document, QSize page, int listFontSize, int blockRows,
+                                bool description = false);
   // The normal, bold and title fonts.
   QFont Font(int weight, bool title = false) const;
 };
@@ -40,8 +42,10 @@ class CWeekListView : public CListPageView {
   Q_OBJECT
 public:
   explicit CWeekListView(CWeekList* document, QWidget* parent = nullptr);
-  // Any list: the period text at the head's right, rows in blocks.
-  CWeekListView(CListDoc* document, QString period, int blockRows, QWidget* parent = nullptr);
+  // Any list: the period text at the head's right, the description (when
+  // not empty) under the date line, rows in blocks.
+  CWeekListView(CListDoc* document, QString period, int blockRows, QString description = QString(),
+                QWidget* parent = nullptr);
 
   const std::vector<int>& PageStarts() const override { return m_layout.pageStarts; }
   const WeekListLayout& Layout() const { return m_layout; }
@@ -55,6 +59,7 @@ private:
 
   CListDoc* m_pDocument;
   QString m_strPeriod;
+  QString m_strDescription;
   WeekListLayout m_layout;
 };
 

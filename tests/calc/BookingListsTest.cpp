@@ -70,10 +70,14 @@ TEST_F(BookingListsTest, DayListTakesTheWindowAroundTheDay)
      {"20240131 0 1", "20240131 999 1", "20240131 1000 1", "20240201 120 2"}},
   };
   CCalcHelper helper;
-  for (const auto& c : cases) {
-    BookingList items(1);
-    helper.ListDayBookings(c.date, QStringLiteral("42"), c.start, c.end, 0, items, false);
-    EXPECT_EQ(Listed(items), c.expected) << c.name;
+  // A store reads each month of the person once and lists the same.
+  CDayRowStore store;
+  for (CDayRowStore* source : {static_cast<CDayRowStore*>(nullptr), &store}) {
+    for (const auto& c : cases) {
+      BookingList items(1);
+      helper.ListDayBookings(c.date, QStringLiteral("42"), c.start, c.end, 0, items, false, source);
+      EXPECT_EQ(Listed(items), c.expected) << c.name << (source ? " (store)" : "");
+    }
   }
 }
 

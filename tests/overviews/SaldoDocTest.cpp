@@ -6,6 +6,7 @@
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "support/TestDatabase.h"
+#include "CancelProgress.h"
 #include "common/data/ReportRequest.h"
 #include "overviews/OverviewWindows.h"
 #include "overviews/WeekListView.h"
@@ -178,6 +179,19 @@ TEST_F(SaldoDocTest, PeriodEdges)
   // No persons: the closing row alone.
   document.BuildExceptionList(nullptr, QStringLiteral("20240301"), QStringLiteral("20240331"), 2, 0, 1, 1, 1, 1);
   EXPECT_EQ(document.RowCount(), 1);
+}
+
+TEST_F(SaldoDocTest, CancelledBuildLeavesNoRows)
+{
+  CSaldoDoc document;
+  Build(document, 2);
+  PersonList persons;
+  CancelNextListBuild();
+  EXPECT_EQ(document.BuildExceptionList(persons.head, QStringLiteral("20240301"), QStringLiteral("20240331"), 2, 0, 1, 1,
+                                        1, 1),
+            0);
+  EXPECT_EQ(document.RowCount(), 0);
+  EXPECT_TRUE(document.m_fileNumbers.isEmpty());
 }
 
 TEST_F(SaldoDocTest, BalanceListOpensForPageFormatFive)

@@ -5,3 +5,5 @@ qv_add_test(qv_vacation_overview_tests LABEL db GUI SOURCES VacationDocTest.cpp 
 qv_add_test(qv_exception_list_tests LABEL db GUI SOURCES SaldoDocTest.cpp LIBS qv_overviews qv_shell_gui)
 qv_add_test(qv_year_absence_tests LABEL db GUI SOURCES YearAbsenceTest.cpp
   LIBS qv_overviews qv_shell_gui qv_calc_test_support)
+qv_add_test(qv_grid_print_tests LABEL db GUI SOURCES GridPrintTest.cpp MonthFrame.cpp LIBS qv_overviews qv_shell_gui)
+qv_add_test(qv_personnel_overview_tests LABEL db GUI SOURCES PersDocTest.cpp MonthFrame.cpp LIBS qv_overviews qv_shell_gui)

@@ -9,6 +9,7 @@
 #include "common/format/DateUtil.h"
 #include "overviews/VacationDoc.h"
 #include "support/TestDatabase.h"
+#include "CancelProgress.h"
 
 #include <QPrinter>
 #include <QProcess>
@@ -71,6 +72,14 @@ TEST_F(VacationDocTest, RowsOfTheVacationYear)
   EXPECT_EQ(document->m_columns[5][2], QStringLiteral("3.00")); // January entry: calendar year
   for (int column = 1; column <= 10; ++column)
     EXPECT_EQ(document->m_columns[size_t(column)][3], QStringLiteral("0")) << column;
+}
+
+TEST_F(VacationDocTest, CancelledBuildLeavesNoRows)
+{
+  CVacationDoc document;
+  CancelNextListBuild();
+  EXPECT_FALSE(document.BuildRows({{"7", ""}, {"8", ""}}));
+  EXPECT_EQ(document.RowCount(), 0);
 }
 
 TEST_F(VacationDocTest, DayTextsAreCutNotRounded)

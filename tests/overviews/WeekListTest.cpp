@@ -8,23 +8,27 @@
 #include "common/data/ReportRequest.h"
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
+#include "common/format/MinutesFormat.h"
+#include "overviews/ListPainting.h"
 #include "overviews/OverviewWindows.h"
 #include "overviews/WeekList.h"
 #include "shell/DocTemplate.h"
 #include "support/TestDatabase.h"
+#include "CancelProgress.h"
+#include "PdfOutput.h"
 
-#include <QImage>
+#include <QFontMetricsF>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPrinter>
-#include <QProcess>
 #include <QTemporaryDir>
 
 namespace {
 // The document built from a request over persons 7 and 8.
-std::unique_ptr<CWeekList> Build(const QString& from, const QString& to, const QStringList& persons = {"7", "8"})
+std::unique_ptr<CWeekList> Build(const QString& from, const QString& to, const QStringList& persons = {"7", "8"},
+                                 const QString& description = QString())
 {
   CReportRequest request;
+  request.m_strSecondName = description;
   request.m_strFrom = from;
   request.m_strTo = to;
   GroupPersonNode* tail = nullptr;
@@ -38,31 +42,6 @@ std::unique_ptr<CWeekList> Build(const QString& from, const QString& to, const Q
   return built ? std::move(document) : nullptr;
 }
 
-QString RunTool(const QString& program, const QStringList& arguments)
-{
-  QProcess process;
-  process.start(program, arguments);
-  process.waitForFinished(60000);
-  return QString::fromUtf8(process.readAllStandardOutput());
-}
-
-class PdfPrinter {
-public:
-  explicit PdfPrinter(const QString& path)
-  {
-    m_printer.setOutputFormat(QPrinter::PdfFormat);
-    m_printer.setOutputFileName(path);
-    m_printer.setPageSize(QPageSize(QPageSize::A4));
-    SetDefaultPrinter(&m_printer);
-  }
-  ~PdfPrinter() { SetDefaultPrinter(nullptr); }
-  PdfPrinter(const PdfPrinter&) = delete;
-  PdfPrinter& operator=(const PdfPrinter&) = delete;
-  QPrinter& Printer() { return m_printer; }
-
-private:
-  QPrinter m_printer{QPrinter::HighResolution};
-};
 } // namespace
 
 class WeekListTest : public DbTest {
@@ -156,6 +135,14 @@ TEST_F(WeekListTest, PeriodEdges)
   EXPECT_EQ(document->m_columns[0][0], QStringLiteral("Gesamt:"));
 }
 
+TEST_F(WeekListTest, CancelledBuildOpensNothing)
+{
+  CancelNextListBuild();
+  EXPECT_FALSE(Build(QStringLiteral("20240329"), QStringLiteral("20240402")));
+  // The next build runs to its end.
+  EXPECT_TRUE(Build(QStringLiteral("20240329"), QStringLiteral("20240402")));
+}
+
 TEST_F(WeekListTest, FontSizeSetting)
 {
   struct Case {
@@ -214,19 +201,63 @@ TEST_F(WeekListTest, PagesBreakBetweenPersonBlocks)
 
   // The frame lies 33 hundredths inside the page: at 100 dots per inch,
   // the frame's thin line within a dot of there, white outside it.
-  RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("100"), QStringLiteral("-f"), QStringLiteral("1"),
-                                   QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-png"), pdf,
-                                   folder.filePath(QStringLiteral("page"))});
-  QImage image(folder.filePath(QStringLiteral("page-1.png")));
-  if (image.isNull())
-    image.load(folder.filePath(QStringLiteral("page-01.png")));
-  ASSERT_FALSE(image.isNull());
-  const QRectF paint = printer.Printer().pageLayout().paintRect(QPageLayout::Inch);
-  const int frameX = qRound(paint.left() * 100) + layout.frame.left();
-  const int middleY = image.height() / 2;
-  const auto dark = [&image](int x, int y) { return qGray(image.pixel(x, y)) < 250; };
-  EXPECT_TRUE(dark(frameX, middleY) || dark(frameX + 1, middleY) || dark(frameX - 1, middleY));
-  EXPECT_FALSE(dark(frameX - 10, middleY));
+  const PagePicture picture = printer.FirstPagePicture(folder.path());
+  ASSERT_FALSE(picture.image.isNull());
+  const int middle = layout.frame.center().y();
+  EXPECT_TRUE(picture.DarkNear(layout.frame.left(), middle));
+  EXPECT_GT(picture.Gray(layout.frame.left() - 10, middle), 250);
+}
+
+TEST_F(WeekListTest, EveryCellShownWhole)
+{
+  // The widest texts: booking times, worked times and signed balances. The
+  // fonts here run wider than the columns were laid out for: each text may
+  // be narrowed to fit, never cut.
+  const auto document = Build(QStringLiteral("20240302"), QStringLiteral("20240401"), {"7", "8"});
+  ASSERT_TRUE(document);
+  ASSERT_EQ(document->m_nColumns, 1 + 31 + 3);
+  document->m_columns[34][0] = FormatSignedMinutesEx(-(99 * 60 + 59));
+  document->m_columns[33][0] = FormatAccountMinutesRounded(99 * 60 + 59);
+  document->m_columns[31][0] = QStringLiteral("23:59");
+  QTemporaryDir folder;
+  PdfPrinter printer(folder.filePath(QStringLiteral("wide.pdf")));
+  CWeekListView view(document.get());
+  const WeekListLayout& layout = view.Layout();
+  const QFont font = layout.Font(QFont::Normal);
+  ASSERT_EQ(layout.columns.size(), size_t(document->m_nColumns));
+  for (int column = 1; column < document->m_nColumns; ++column) {
+    const int width = layout.columns[size_t(column)].width - 3;
+    ASSERT_GT(width, 0) << "column " << column << " not shown";
+    for (const QString& text : document->m_columns[size_t(column)])
+      EXPECT_LE(QFontMetricsF(font).horizontalAdvance(text) * FitFactor(font, text, width), width + 0.01)
+        << column << " '" << text.toStdString() << "'";
+  }
+}
+
+TEST_F(WeekListTest, DescriptionIsTheHeadsThirdLine)
+{
+  const auto plain = Build(QStringLiteral("20240329"), QStringLiteral("20240402"));
+  const auto described =
+    Build(QStringLiteral("20240329"), QStringLiteral("20240402"), {"7", "8"}, QStringLiteral("Abteilung Montage"));
+  ASSERT_TRUE(plain && described);
+  EXPECT_EQ(described->m_strDescription, QStringLiteral("Abteilung Montage"));
+  QTemporaryDir folder;
+  PdfPrinter printer(folder.filePath(QStringLiteral("described.pdf")));
+  CWeekListView plainView(plain.get());
+  CWeekListView view(described.get());
+  EXPECT_EQ(view.Layout().listTop, plainView.Layout().listTop + view.Layout().lineHeight);
+  ASSERT_TRUE(view.PrintTo(printer.Printer()));
+  const QStringList pages = printer.Pages();
+  ASSERT_EQ(pages.size(), 1);
+  const QStringList lines = pages[0].split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+  const auto lineOf = [&lines](const QString& text) {
+    for (int n = 0; n < lines.size(); ++n)
+      if (lines[n].contains(text))
+        return n;
+    return -1;
+  };
+  EXPECT_GT(lineOf(QStringLiteral("Abteilung Montage")), lineOf(QStringLiteral("Datum: ")));
+  EXPECT_LT(lineOf(QStringLiteral("Abteilung Montage")), lineOf(QStringLiteral("Person 7")));
 }
 
 TEST_F(WeekListTest, EmptyDocumentPrintsOnePage)
