@@ -4,3 +4,6 @@ qv_add_test(qv_smtp_tests LABEL proto
   SOURCES Golden.cpp SmtpPeers.cpp SmtpSinkTest.cpp SmtpDialogueTest.cpp
   LIBS qv_statistics)
 target_compile_definitions(qv_smtp_tests PRIVATE QV_STATISTICS_TESTS="${CMAKE_CURRENT_LIST_DIR}")
+qv_add_test(qv_statistic_output_tests LABEL unit SOURCES Golden.cpp StatisticDefTest.cpp StatisticOutputTest.cpp LIBS qv_statistics)
+target_compile_definitions(qv_statistic_output_tests PRIVATE QV_STATISTICS_TESTS="${CMAKE_CURRENT_LIST_DIR}")
+qv_add_test(qv_statistic_calc_tests LABEL db SOURCES StatisticCalcTest.cpp LIBS qv_statistics qv_calc)
