@@ -28,6 +28,7 @@
 #include "shell/TerminalLibrary.h"
 #include "shell/UserWindows.h"
 #include "shell/VisualManager.h"
+#include "statistics/StatisticGenDlg.h"
 #include "terminals/TermShell.h"
 #include "terminals/setup/TerminalWindows.h"
 
@@ -103,6 +104,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   RegisterOverviewWindows();
   RegisterReportWindows();
   RegisterListGenerator();
+  RegisterStatisticWindows();
   RegisterWebDayOverviewDlg();
   RegisterShellPanes();
   RegisterUserWindows();
