@@ -90,7 +90,6 @@ public:
   void AddEmptyRow();
 
   const StatisticResult& Result() const { return m_result; }
-  const StatisticDefinition& Definition() const { return m_definition; }
   // The stored name of the selected list row.
   QString SelectedName() const;
   bool IsNew() const { return m_bNew; }

@@ -176,6 +176,21 @@ TEST_F(StatisticGenDlgTest, StatisticIsCreatedSavedCopiedAndDeleted)
     EXPECT_EQ(fields.GetCellText(Dlg::ColType, 2), QStringLiteral("Spline"));
     EXPECT_EQ(Edit(dlg, IDC_SG_VALUE2)->text(), QString());
 
+    // "Zeile einfügen" and "Zeile löschen" of the field grid's menu.
+    const auto menu = [&](int row, int command) {
+      fields.setCurrentCell(row, 0);
+      NotifyRecord record;
+      record.code = command;
+      SendNotify(&fields, NM_GRID_MENUCOMMAND, record);
+    };
+    menu(0, IDM_SG_INSERT_ROW);
+    EXPECT_EQ(fields.rowCount(), 11);
+    EXPECT_EQ(fields.GetCellText(Dlg::ColField, 0), QString());
+    EXPECT_EQ(fields.GetCellText(Dlg::ColField, 3), QStringLiteral("Formel"));
+    menu(0, IDM_SG_DELETE_ROW);
+    EXPECT_EQ(fields.GetCellText(Dlg::ColField, 0), QStringLiteral("Ist"));
+    EXPECT_EQ(fields.GetCellText(Dlg::ColField, 2), QStringLiteral("Formel"));
+
     MessageScript messages;
     messages.Expect(IDNO, QStringLiteral("Soll der Eintrag wirklich gelöscht werden?"));
     Button(dlg, IDC_SG_DELETE)->click();
