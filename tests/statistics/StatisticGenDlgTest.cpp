@@ -28,6 +28,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <thread>
 
 namespace {
 using Dlg = CStatisticGenDlg;
@@ -332,5 +333,32 @@ TEST_F(StatisticGenDlgTest, ChartIsDrawnHereOrByTheConfiguredProgram)
   // Cancelled persons and period: nothing is written or started.
   modal.Expect<CFilterDlg>([](CFilterDlg& filter) { filter.EndDialog(IDCANCEL); });
   generator.ShowChart(QStringLiteral(" 1Woche"), QString(), QString(), 0, QString(), QString());
+}
+} // namespace
+
+namespace {
+// Another workstation stores a statistic of the same name at the same time:
+// the one that comes second is refused and nothing is stored twice.
+TEST_F(StatisticGenDlgTest, TwoWorkstationsSavingOneNameStoreOneStatistic)
+{
+  AddStatistic(QStringLiteral(" 0Woche"));
+  CDatabase other;
+  ASSERT_TRUE(other.Open(theDatabase.ConnectionString()));
+  ASSERT_TRUE(other.Execute("START TRANSACTION"));
+  Snapshot none;
+  ASSERT_TRUE(other.Query("SELECT rec_num FROM statistic WHERE name=' 0Neu' FOR UPDATE", none));
+  ASSERT_TRUE(other.Execute("INSERT INTO statistic (Name, Header) VALUES (' 0Neu', 'dort')"));
+  const QString session = SessionId(theDatabase);
+  std::thread workstation([&] {
+    WaitForLockWait(session);
+    other.Execute("COMMIT");
+  });
+  const auto result = CReportDefStore::OfTable(QStringLiteral("Statistic"))
+                          .Save(QString(), {{QStringLiteral("Name"), QStringLiteral(" 0Neu")},
+                                            {QStringLiteral("Header"), QStringLiteral("hier")}});
+  workstation.join();
+  EXPECT_EQ(result, CReportDefStore::SaveResult::NameTaken);
+  EXPECT_EQ(Stored(" 0Neu", "Header"), QStringLiteral("dort"));
+  EXPECT_EQ(Count(), 2);
 }
 } // namespace
