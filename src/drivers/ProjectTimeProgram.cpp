@@ -2,28 +2,15 @@
 
 #include "platform/Profile.h"
 
-#include <QProcess>
-
 namespace {
-ProgramStarter& Starter()
-{
-  static ProgramStarter starter;
-  return starter;
-}
-
 void StartConfiguredProgram(const QString& key, const QString& fallback, const QStringList& arguments)
 {
   const QString program = ApplicationProfile()->value(key, fallback).toString();
   if (program.isEmpty())
     return;
-  if (Starter())
-    Starter()(program, arguments);
-  else
-    QProcess::startDetached(program, arguments);
+  StartProgram(program, arguments);
 }
 } // namespace
-
-void SetProgramStarter(ProgramStarter starter) { Starter() = std::move(starter); }
 
 void StartProjectTimeProgram()
 {

@@ -5,15 +5,9 @@
 // program's command is a setting; it starts detached, without a shell, and
 // a program that does not start is silent.
 
-#include <QString>
-#include <QStringList>
-#include <functional>
+#include "platform/ProgramStarter.h"
 
 // The setting "Programs/ProjectTime" (default "Taskwell.exe").
 void StartProjectTimeProgram();
 // "-b 1" to the setting "Programs/ServiceManager" (default "QVServMan.exe").
 void RestartTimeTaskService();
-
-// Tests watch the starts; empty restores QProcess::startDetached.
-using ProgramStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
-void SetProgramStarter(ProgramStarter starter);

@@ -16,6 +16,13 @@ QString FromEnvironment(const char* own, const char* xdg, const QString& fallbac
     return base + QStringLiteral("/quorvalis");
   return QDir::homePath() + fallback;
 }
+
+// A folder the profile may name, else the data folder.
+QString ChosenOrDataFolder(const QString& key)
+{
+  const QString chosen = ApplicationProfile()->value(key).toString().trimmed();
+  return chosen.isEmpty() ? DefaultDataFolder() : chosen;
+}
 } // namespace
 
 QString ConfigFolder()
@@ -28,10 +35,8 @@ QString DefaultDataFolder()
   return FromEnvironment("QUORVALIS_DATA_DIR", "XDG_DATA_HOME", QStringLiteral("/.local/share/quorvalis"));
 }
 
-QString DataFilesFolder()
-{
-  const QString chosen = ApplicationProfile()->value(QStringLiteral("Folders/DataFiles")).toString().trimmed();
-  return chosen.isEmpty() ? DefaultDataFolder() : chosen;
-}
+QString DataFilesFolder() { return ChosenOrDataFolder(QStringLiteral("Folders/DataFiles")); }
+
+QString CommonDataFolder() { return ChosenOrDataFolder(QStringLiteral("Folders/CommonData")); }
 
 void KeepCNumericLocale() { std::setlocale(LC_NUMERIC, "C"); }

@@ -11,6 +11,9 @@ QString DefaultDataFolder();
 // settings, export counters, card lists): the profile's "Folders/DataFiles",
 // else the data folder. The same for every run mode and database.
 QString DataFilesFolder();
+// The folder shared by every user of the machine (the common application
+// data of Windows): the profile's "Folders/CommonData", else the data folder.
+QString CommonDataFolder();
 // Qt adopts the system locale for numbers; the program reads and writes
 // numbers with a decimal point, so LC_NUMERIC goes back to "C".
 void KeepCNumericLocale();

@@ -7,25 +7,6 @@
 #include <QRegularExpression>
 
 namespace {
-const QString kTable = QStringLiteral("Report");
-
-bool TableReady()
-{
-  CDbTable table;
-  return OpenOrCreateTable(table, kTable);
-}
-
-// The rec_num of the kind's row of the name, locked; 0 when there is none,
-// -1 when the query failed.
-qlonglong LockedRow(const QString& name, const QString& type)
-{
-  Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT rec_num FROM report WHERE name=? AND reptype=? FOR UPDATE"),
-                         {name, type}, rows))
-    return -1;
-  return rows.rows.empty() ? 0 : rows.rows.front()[0].value_or(QString()).toLongLong();
-}
-
 bool IsColumnName(const QString& name)
 {
   static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,30}$"));
@@ -34,15 +15,47 @@ bool IsColumnName(const QString& name)
 } // namespace
 
 CReportDefStore::CReportDefStore(QString reptype)
-    : m_strType(std::move(reptype))
+    : CReportDefStore(QStringLiteral("Report"), std::move(reptype))
 {
+}
+
+CReportDefStore::CReportDefStore(QString table, QString reptype)
+    : m_strTable(std::move(table))
+    , m_strType(std::move(reptype))
+{
+}
+
+CReportDefStore CReportDefStore::OfTable(const QString& table) { return CReportDefStore(table, QString()); }
+
+QString CReportDefStore::NameCondition() const
+{
+  return m_strType.isEmpty() ? QStringLiteral(" WHERE name=?") : QStringLiteral(" WHERE name=? AND reptype=?");
+}
+
+SqlParams CReportDefStore::NameParams(const QString& name) const
+{
+  return m_strType.isEmpty() ? SqlParams{name} : SqlParams{name, m_strType};
+}
+
+// The rec_num of the kind's row of the name, locked; 0 when there is none,
+// -1 when the query failed.
+qlonglong CReportDefStore::LockedRow(const QString& name) const
+{
+  Snapshot rows;
+  if (!theDatabase.Query(QStringLiteral("SELECT rec_num FROM ") + m_strTable.toLower() + NameCondition()
+                             + QStringLiteral(" FOR UPDATE"),
+                         NameParams(name), rows))
+    return -1;
+  return rows.rows.empty() ? 0 : rows.rows.front()[0].value_or(QString()).toLongLong();
 }
 
 QStringList CReportDefStore::Names() const
 {
   QStringList names;
   Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT name FROM report WHERE reptype=? ORDER BY name"), {m_strType}, rows))
+  const QString kind = m_strType.isEmpty() ? QString() : QStringLiteral(" WHERE reptype=?");
+  if (!theDatabase.Query(QStringLiteral("SELECT name FROM ") + m_strTable.toLower() + kind + QStringLiteral(" ORDER BY name"),
+                         m_strType.isEmpty() ? SqlParams{} : SqlParams{m_strType}, rows))
     return names;
   for (const auto& row : rows.rows)
     names << row[0].value_or(QString()).trimmed();
@@ -52,8 +65,9 @@ QStringList CReportDefStore::Names() const
 std::optional<CReportDefStore::Values> CReportDefStore::Read(const QString& name) const
 {
   Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT * FROM report WHERE name=? AND reptype=? ORDER BY rec_num"),
-                         {name, m_strType}, rows)
+  if (!theDatabase.Query(QStringLiteral("SELECT * FROM ") + m_strTable.toLower() + NameCondition()
+                             + QStringLiteral(" ORDER BY rec_num"),
+                         NameParams(name), rows)
       || rows.rows.empty())
     return std::nullopt;
   Values values;
@@ -65,7 +79,8 @@ std::optional<CReportDefStore::Values> CReportDefStore::Read(const QString& name
 CReportDefStore::SaveResult CReportDefStore::Save(const QString& oldName, const Values& values) const
 {
   Values row = values;
-  row[QStringLiteral("reptype")] = m_strType;
+  if (!m_strType.isEmpty())
+    row[QStringLiteral("reptype")] = m_strType;
   const QString name = row[QStringLiteral("Name")];
   QStringList columns;
   SqlParams params;
@@ -75,20 +90,22 @@ CReportDefStore::SaveResult CReportDefStore::Save(const QString& oldName, const 
     columns << column;
     params << value;
   }
-  if (!TableReady())
+  CDbTable table;
+  if (!OpenOrCreateTable(table, m_strTable))
     return SaveResult::Failed;
+  const QString tableName = m_strTable.toLower();
   SaveResult result = SaveResult::Failed;
   const bool done = RunInTransaction([&] {
     result = SaveResult::Failed;
     qlonglong own = 0;
     if (!oldName.isEmpty()) {
-      own = LockedRow(oldName, m_strType);
+      own = LockedRow(oldName);
       if (own <= 0) {
         result = own == 0 ? SaveResult::RowGone : SaveResult::Failed;
         return false;
       }
     }
-    const qlonglong other = LockedRow(name, m_strType);
+    const qlonglong other = LockedRow(name);
     if (other < 0)
       return false;
     if (other > 0 && other != own) {
@@ -99,12 +116,13 @@ CReportDefStore::SaveResult CReportDefStore::Save(const QString& oldName, const 
     if (own > 0) {
       SqlParams update = params;
       update << own;
-      written = theDatabase.Execute(QStringLiteral("UPDATE report SET ") + columns.join(QStringLiteral("=?, "))
-                                        + QStringLiteral("=? WHERE rec_num=?"),
+      written = theDatabase.Execute(QStringLiteral("UPDATE ") + tableName + QStringLiteral(" SET ")
+                                        + columns.join(QStringLiteral("=?, ")) + QStringLiteral("=? WHERE rec_num=?"),
                                     update);
     } else {
-      written = theDatabase.Execute(QStringLiteral("INSERT INTO report (") + columns.join(QLatin1Char(','))
-                                        + QStringLiteral(") VALUES (") + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
+      written = theDatabase.Execute(QStringLiteral("INSERT INTO ") + tableName + QStringLiteral(" (")
+                                        + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
+                                        + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
                                         + QLatin1Char(')'),
                                     params);
     }
@@ -116,5 +134,8 @@ CReportDefStore::SaveResult CReportDefStore::Save(const QString& oldName, const 
 
 bool CReportDefStore::Remove(const QString& name) const
 {
-  return theDatabase.Execute(QStringLiteral("DELETE FROM report WHERE name=? AND reptype=?"), {name, m_strType});
+  // Only the row that Read shows, should older data hold the name twice.
+  return theDatabase.Execute(QStringLiteral("DELETE FROM ") + m_strTable.toLower() + NameCondition()
+                                 + QStringLiteral(" ORDER BY rec_num LIMIT 1"),
+                             NameParams(name));
 }

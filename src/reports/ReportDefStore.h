@@ -1,8 +1,11 @@
 #pragma once
 // The definition rows of table Report of one kind (reptype "r" lists, "w"
-// web lists), without a window: the names, one row by name, a save in one
-// statement within a transaction, and a delete. A name is the identity of
-// a definition within its kind.
+// web lists), or of a table of definitions of its own (Statistic), without
+// a window: the names, one row by name, a save in one statement within a
+// transaction, and a delete. A name is the identity of a definition within
+// its kind.
+
+#include "common/data/Database.h"
 
 #include <QString>
 #include <QStringList>
@@ -16,6 +19,8 @@ public:
   enum class SaveResult { Saved, NameTaken, RowGone, Failed };
 
   explicit CReportDefStore(QString reptype);
+  // The rows of a table that holds one kind only (no reptype column).
+  static CReportDefStore OfTable(const QString& table);
 
   // The names in name order; empty when the table is missing.
   QStringList Names() const;
@@ -26,9 +31,17 @@ public:
   // name that another definition of the kind has is refused, and so is a
   // row that is no longer there: no other row is written.
   SaveResult Save(const QString& oldName, const Values& values) const;
-  // False when the row could not be deleted (a missing row is no failure).
+  // Deletes the row Read shows; false when it could not be deleted (a
+  // missing row is no failure).
   bool Remove(const QString& name) const;
 
 private:
-  QString m_strType;
+  CReportDefStore(QString table, QString reptype);
+  // The row of the name (of the kind), and its parameters.
+  QString NameCondition() const;
+  SqlParams NameParams(const QString& name) const;
+  qlonglong LockedRow(const QString& name) const;
+
+  QString m_strTable;  // lower case, as statements name it
+  QString m_strType;   // empty: the table has no kinds
 };

@@ -29,6 +29,7 @@
 #include "shell/UserWindows.h"
 #include "shell/VisualManager.h"
 #include "statistics/MailReportDlg.h"
+#include "statistics/StatisticGenDlg.h"
 #include "terminals/TermShell.h"
 #include "terminals/setup/TerminalWindows.h"
 
@@ -104,6 +105,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   RegisterOverviewWindows();
   RegisterReportWindows();
   RegisterListGenerator();
+  RegisterStatisticWindows();
   RegisterWebDayOverviewDlg();
   RegisterMailReportDlg();
   RegisterShellPanes();

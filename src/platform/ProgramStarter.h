@@ -1,0 +1,14 @@
+#pragma once
+// Starting outside programs: detached, with an argument list, never through
+// a shell. Tests put a starter of their own in place to watch the starts.
+
+#include <QString>
+#include <QStringList>
+#include <functional>
+
+// False when the program could not be started.
+bool StartProgram(const QString& program, const QStringList& arguments);
+
+// Tests watch the starts; empty restores QProcess::startDetached.
+using ProgramStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
+void SetProgramStarter(ProgramStarter starter);
