@@ -117,6 +117,11 @@ public:
   // Every call with its arguments, in order, as "name arg,arg,...".
   static QStringList Calls();
   static void Clear();
+  // Loads "*.zk" files: "terminal CONNECTION NUMBER", then "model TEXT",
+  // "firmware TEXT", "extended", "booking USER STATE YYYY-MM-DD hh:mm:ss"
+  // and "user NUMBER CARD NAME" lines; '#' starts a comment. Returns the
+  // number of devices loaded.
+  static int LoadFolder(const QString& folder);
 
   // What one control holds between calls; guarded by the devices' lock.
   struct CState;

@@ -178,8 +178,10 @@ bool Simulated()
   if (!g_demoLoaded) {
     g_demoLoaded = true;
     const QString folder = profile->value(QString::fromLatin1(kDemoFolderSetting)).toString();
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
       CSimRac2000::LoadFolder(folder);
+      CSimZkem::LoadFolder(folder);
+    }
   }
   return true;
 }

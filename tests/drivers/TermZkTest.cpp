@@ -17,7 +17,9 @@
 #include "platform/TerminalLibraries.h"
 #include "terminals/TermShell.h"
 
+#include <QFile>
 #include <QRegularExpression>
+#include <QTemporaryDir>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -45,6 +47,7 @@ protected:
                         " (6, '1', 'Eingang', 16, 'IP=10.0.0.9   ', 0, '4', ''),"
                         " (7, '2', 'Lager', 16, '', 0, '', '12')"));
     Exec(QStringLiteral("UPDATE TermDef SET Interface = 'COM2' WHERE Code = 7"));
+    Exec(QStringLiteral("UPDATE TermDef SET userid = '0', cardnr = '1'"));
     Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, CardNr) VALUES ('Anna', 7, '123'), ('Bert', 8, '124')"));
     CDbTable mcDef;
     ASSERT_TRUE(OpenOrCreateTable(mcDef, QStringLiteral("McDef")));
@@ -365,4 +368,23 @@ TEST_F(TermZkTest, TheDialogsRowsAndTheTimeTasksRunTheDriver)
   QFile::remove(JournalPath());
   EXPECT_EQ(RunTaskOperation(TT_READ_BOOKINGS, {nullptr, QStringLiteral("6"), 16}), 0);
   EXPECT_TRUE(Journal().contains("Bibliothek Terminal-Steuerelement (CZkem) fehlt"));
+}
+
+TEST_F(TermZkTest, TheDemoFolderGivesATerminalToReadAndUsersToReceive)
+{
+  CSimZkem::Clear();
+  QTemporaryDir demo;
+  QFile file(demo.filePath(QStringLiteral("eingang.zk")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("# Eingang\nterminal 10.0.0.9:4370 1\nmodel KVR300\nfirmware Ver 6.61 Jan 2012\nextended\n"
+             "booking 123 8 2024-03-04 08:15:30\nuser 77 4711 Demo Person\n");
+  file.close();
+  ApplicationProfile()->setValue(QString::fromLatin1(kDemoFolderSetting), demo.path());
+  ResetTerminalLibraries();
+  EXPECT_EQ(RunTermOperation(TF_READ_BOOKINGS, {&link, QStringLiteral("6"), 16}), 1);
+  EXPECT_EQ(BookingRows("bk202403"), "31/20240304/495/495/495/30/6/6/0/7/1/-1");
+  EXPECT_EQ(Calls("NextLogRecordText").size(), 2) << "the demo terminal is an extended model";
+  EXPECT_EQ(RunTermOperation(TF_RECEIVE_USERS, {&link, QStringLiteral("6"), 16}), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT accesscard FROM PersStam WHERE TRIM(FileNr) = '77'")), "4711");
+  ResetTerminalLibraries();
 }
