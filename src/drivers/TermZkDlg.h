@@ -60,8 +60,6 @@ public:
   void SetClock(IClock& clock);
 
   ITermCommLink* m_pCommDlg = nullptr;
-  bool m_bOnline = false;
-  QString m_strTermCode;
 
 protected:
   // Called once a read's bookings committed, before the terminal is erased.
