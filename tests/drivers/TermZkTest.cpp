@@ -220,13 +220,28 @@ TEST_F(TermZkTest, EightOfTenKnownIsRolledBackNineIsStored)
   }
 }
 
-TEST_F(TermZkTest, OnlyOldBookingsStoreAndEraseNothing)
+TEST_F(TermZkTest, OnlyOldOrImpossibleBookingsStoreAndEraseNothing)
 {
-  AddBookings({Booking("123", 1, QTime(8, 0, 0), 2000), Booking("123", 1, QTime(9, 0, 0), 1999)});
+  CZkemLogRecord impossible = Booking("123", 1, QTime(9, 0, 0));
+  impossible.day = 31; // no 31st of April
+  impossible.month = 4;
+  AddBookings({Booking("123", 1, QTime(8, 0, 0), 2000), Booking("123", 1, QTime(9, 0, 0), 1999), impossible});
   EXPECT_TRUE(Read());
   EXPECT_EQ(Rows("bk202403"), -1);
-  EXPECT_EQ(Net().records.size(), 2u);
+  EXPECT_EQ(Rows("bk202404"), -1);
+  EXPECT_EQ(Net().records.size(), 3u);
   EXPECT_TRUE(Calls("EraseLogRecords").isEmpty());
+  EXPECT_TRUE(Journal().contains("nicht gespeichert: 1;20240431; 90000;123;1;1;0\r\n"));
+}
+
+TEST_F(TermZkTest, ACancelledReadStoresNothingAndTheTerminalKeepsItsBookings)
+{
+  AddBookings({Booking("123", 8, QTime(8, 0, 0)), Booking("124", 8, QTime(8, 1, 0))});
+  link.cancelled = true;
+  EXPECT_FALSE(Read());
+  EXPECT_EQ(Rows("bk202403"), -1);
+  EXPECT_EQ(Net().records.size(), 2u);
+  EXPECT_TRUE(link.statusTexts.join(QString()).contains(QLatin1String("Auslesen abgebrochen")));
 }
 
 TEST_F(TermZkTest, AReadKilledAfterItsCommitIsNotStoredTwiceAndTheNextReadErases)
