@@ -1,8 +1,8 @@
 #pragma once
-// What the communication dialog needs of the type-16 driver: the online
-// mode and the transfer of user data. The driver binds its factory when it
-// is built; until then the functions that need a device run nothing. Tests
-// bind a fake.
+// What the communication dialog's online loop needs of the type-16 driver.
+// The online mode binds its factory when it is built; until then the loop
+// only waits. Tests bind a fake. The persons a user transfer sends travel
+// in CTermPersonList.
 
 #include <QString>
 #include <functional>
@@ -26,8 +26,6 @@ public:
   // Connects the terminal of the code and reports its bookings as they come.
   virtual int StartOnline(const QString& code) = 0;
   virtual void Disconnect() = 0;
-  virtual int ReceiveUsers(const QString& code) = 0;
-  virtual int SendAllUsers(const QString& code, const CTermPersonList& persons, bool withGroups) = 0;
 };
 
 // Builds the device linked to the dialog; online for the online mode.

@@ -5,6 +5,7 @@
 #include "drivers/TermStxCmd.h"
 #include "drivers/TermType4.h"
 #include "drivers/TermType5.h"
+#include "drivers/TermZkDlg.h"
 #include "drivers/TimeTaskStore.h"
 #include "terminals/TermBase.h"
 
@@ -36,25 +37,46 @@ int RunRacCards(const CTermRun& run)
   return driver.SendCards(code, Mode);
 }
 
-// The type-16 functions go through the device that its driver binds.
-int ReceiveUsers(const CTermRun& run)
+// The type-16 terminals, through the terminal control. A read that stored
+// nothing new reports 100, so the dialog refreshes nothing.
+int ZkReadBookings(const CTermRun& run)
 {
-  const auto device = MakeTermDevice(run.link, false);
-  return device ? device->ReceiveUsers(run.code) : 0;
+  CTermZkDlg driver;
+  driver.m_pCommDlg = run.link;
+  if (!driver.ReadBookings(run.code))
+    return 0;
+  return driver.StoredBookings() > 0 ? 1 : 100;
 }
 
-int SendAllUsers(const CTermRun& run)
+int ZkSendTime(const CTermRun& run)
 {
-  const auto device = MakeTermDevice(run.link, false);
-  static const CTermPersonList kNobody;
-  return device ? device->SendAllUsers(run.code, run.persons ? *run.persons : kNobody, run.withGroups) : 0;
+  CTermZkDlg driver;
+  driver.m_pCommDlg = run.link;
+  return driver.SendTime(run.code) ? 1 : 0;
+}
+
+int ZkReceiveUsers(const CTermRun& run)
+{
+  CTermZkDlg driver;
+  driver.m_pCommDlg = run.link;
+  return driver.ReceiveUsers(run.code) ? 1 : 0;
+}
+
+int ZkSendAllUsers(const CTermRun& run)
+{
+  QStringList fileNrs;
+  if (run.persons)
+    for (const CTermPerson& person : *run.persons)
+      fileNrs << person.fileNr;
+  CTermZkDlg driver;
+  driver.m_pCommDlg = run.link;
+  return driver.SendAllUsers(run.code, fileNrs, run.withGroups);
 }
 
 struct Row {
   int function;
   std::initializer_list<int> types;
   int (*operation)(const CTermRun&);
-  bool needsDevice = false;
 };
 
 const Row kRows[] = {
@@ -75,8 +97,10 @@ const Row kRows[] = {
   {TF_SEND_TIME, {13, 14}, RunDriver<CTermRac2000, &CTermBase::SendTime>},
   {TF_MASTER_CARDS, {13, 14}, RunRacCards<1>},
   {TF_NAMES, {13, 14}, RunRacCards<0>},
-  {TF_RECEIVE_USERS, {16}, ReceiveUsers, true},
-  {TF_SEND_USERS, {16}, SendAllUsers, true},
+  {TF_READ_BOOKINGS, {16}, ZkReadBookings},
+  {TF_SEND_TIME, {15, 16}, ZkSendTime},
+  {TF_RECEIVE_USERS, {16}, ZkReceiveUsers},
+  {TF_SEND_USERS, {16}, ZkSendAllUsers},
 };
 
 // The time tasks' rows, by task function (drivers/TimeTaskStore.h): no
@@ -96,10 +120,12 @@ const Row kTaskRows[] = {
   {TT_SEND_TIME, {13, 14}, RunDriver<CTermRac2000, &CTermBase::SendTime>},
   {TT_MASTER_CARDS, {13, 14}, RunRacCards<1>},
   {TT_NAMES, {13, 14}, RunRacCards<0>},
+  {TT_READ_BOOKINGS, {16}, ZkReadBookings},
+  {TT_SEND_TIME, {16}, ZkSendTime},
 };
 
 struct Table {
-  std::map<Key, std::pair<TermOperation, bool>> rows;
+  std::map<Key, TermOperation> rows;
   std::map<Key, TermOperation> replaced;
 };
 
@@ -109,7 +135,7 @@ Table MakeTable(const Row (&source)[N])
   Table table;
   for (const Row& row : source)
     for (int type : row.types)
-      table.rows[{row.function, type}] = {row.operation, row.needsDevice};
+      table.rows[{row.function, type}] = row.operation;
   return table;
 }
 
@@ -131,9 +157,7 @@ const TermOperation* Find(Table& table, int function, int termType)
   if (const auto it = table.replaced.find({function, termType}); it != table.replaced.end())
     return it->second ? &it->second : nullptr;
   const auto it = table.rows.find({function, termType});
-  if (it == table.rows.end() || (it->second.second && !HasTermDevice()))
-    return nullptr;
-  return &it->second.first;
+  return it == table.rows.end() ? nullptr : &it->second;
 }
 
 std::optional<int> Run(Table& table, int function, const CTermRun& run)

@@ -4,11 +4,11 @@
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesFormat.h"
+#include "drivers/BatchMark.h"
 #include "platform/TerminalLibraries.h"
 #include "terminals/TermClock.h"
 #include "terminals/TermCommLink.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
 
 namespace {
@@ -48,25 +48,7 @@ bool IsZeroCard(const QString& card)
   return true;
 }
 
-// A batch's mark: how many records it had and a digest of them, so that a
-// read after an interrupted one recognises the batch at the device's head.
-QString BatchMark(const std::vector<QByteArray>& records, size_t count)
-{
-  QCryptographicHash hash(QCryptographicHash::Sha1);
-  for (size_t i = 0; i < count; ++i)
-    hash.addData(records[i]);
-  return QStringLiteral("RAC %1 %2").arg(count).arg(QString::fromLatin1(hash.result().toHex()));
-}
-
-// How many leading records were stored already by the batch of the mark.
-size_t KnownRecords(const std::vector<QByteArray>& records, const QString& mark)
-{
-  const QStringList parts = mark.split(QLatin1Char(' '));
-  if (parts.size() != 3 || parts[0] != QLatin1String("RAC"))
-    return 0;
-  const size_t count = parts[1].toULongLong();
-  return count > 0 && count <= records.size() && BatchMark(records, count) == mark ? count : 0;
-}
+const QString kMarkKind = QStringLiteral("RAC");
 } // namespace
 
 CTermRac2000::CTermRac2000() : m_library(Rac2000Library()) {}
@@ -176,7 +158,7 @@ int CTermRac2000::ReadBookings(QString& code)
 
 bool CTermRac2000::TakeDelivered(const std::vector<QByteArray>& records)
 {
-  const size_t known = KnownRecords(records, StoredMark());
+  const size_t known = KnownRecords(kMarkKind, records, StoredMark());
   if (known == records.size())
     return true;
   QStringList texts;
@@ -191,7 +173,7 @@ bool CTermRac2000::TakeDelivered(const std::vector<QByteArray>& records)
     }
     texts << QString::number(fields.kind) + kTab + fields.dateTime + kTab + fields.card;
   }
-  return TakeBatch(texts, BatchMark(records, records.size())) != 0;
+  return TakeBatch(texts, BatchMark(kMarkKind, records, records.size())) != 0;
 }
 
 int CTermRac2000::StoreBooking(const QString& record)

@@ -52,10 +52,7 @@ bool PrepareTables(bool widenPassword, QString* error)
     *error = QStringLiteral("Die Tabelle PersStam kann nicht angelegt werden.");
     return false;
   }
-  const int needed = widenPassword ? int(EncipherSecret(QString(kPasswordWidth, QLatin1Char('x'))).size()) : 0;
-  if (widenPassword && PersStamWidths().value(QStringLiteral("password")) < needed
-      && !theDatabase.Execute(
-        QStringLiteral("SET STATEMENT lock_wait_timeout=10 FOR ALTER TABLE PersStam MODIFY `password` VARCHAR(%1)").arg(needed))) {
+  if (widenPassword && !WidenPasswordColumn()) {
     *error = QStringLiteral("Die Spalte password kann nicht verbreitert werden.");
     return false;
   }
@@ -155,6 +152,15 @@ bool WriteRecord(PersonRecord& record, const PersonRecord& loaded, bool newPerso
   return true;
 }
 } // namespace
+
+bool WidenPasswordColumn()
+{
+  const int needed = int(EncipherSecret(QString(kPasswordWidth, QLatin1Char('x'))).size());
+  return PersStamWidths().value(QStringLiteral("password")) >= needed
+         || theDatabase.Execute(
+           QStringLiteral("SET STATEMENT lock_wait_timeout=10 FOR ALTER TABLE PersStam MODIFY `password` VARCHAR(%1)")
+             .arg(needed));
+}
 
 void PersonRecord::ClearForNewPerson()
 {

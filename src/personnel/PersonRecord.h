@@ -124,3 +124,7 @@ int NextFileNr();
 
 // The width of each text column of PersStam, by lower-case name.
 QHash<QString, int> PersStamWidths();
+// Widens PersStam.password to hold an enciphered terminal password (never
+// narrows it); false when it could not be widened. Before any transaction:
+// the change commits. Waits a few seconds at most for others' transactions.
+bool WidenPasswordColumn();

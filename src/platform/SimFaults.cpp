@@ -1,7 +1,10 @@
 #include "platform/SimFaults.h"
 
+#include <QDir>
+#include <QFile>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QTextStream>
 #include <QThread>
 
 namespace {
@@ -31,4 +34,24 @@ void SetSimWait(std::function<void(int)> wait)
 {
   QMutexLocker lock(&g_waitMutex);
   g_wait = std::move(wait);
+}
+
+std::vector<std::vector<QStringList>> ReadDemoFiles(const QString& folder, const QString& pattern)
+{
+  std::vector<std::vector<QStringList>> files;
+  const QDir dir(folder);
+  for (const QString& name : dir.entryList({pattern}, QDir::Files, QDir::Name)) {
+    QFile file(dir.filePath(name));
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
+      continue;
+    std::vector<QStringList> lines;
+    QTextStream in(&file);
+    while (!in.atEnd()) {
+      const QStringList words = in.readLine().section(QLatin1Char('#'), 0, 0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+      if (!words.isEmpty())
+        lines.push_back(words);
+    }
+    files.push_back(lines);
+  }
+  return files;
 }

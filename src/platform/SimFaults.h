@@ -2,7 +2,9 @@
 // What the simulated terminal devices share: the faults a test scripts for
 // a device, and the wait by which a slow device keeps its caller waiting.
 
+#include <QStringList>
 #include <functional>
+#include <vector>
 
 struct CSimFaults {
   bool unreachable = false; // opens fail
@@ -19,11 +21,14 @@ bool SimCallAllowed(const CSimFaults& faults, int& calls);
 void SimWait(int milliseconds);
 void SetSimWait(std::function<void(int)> wait);
 
+// The demo's device files of a folder matching the pattern ("*.rac"), in
+// name order: each file as its lines, each line as its words, without what
+// follows a '#' and without empty lines.
+std::vector<std::vector<QStringList>> ReadDemoFiles(const QString& folder, const QString& pattern);
+
 #include <QMutex>
 #include <QMutexLocker>
-#include <QStringList>
 #include <algorithm>
-#include <vector>
 
 // The devices of one simulated library, their call log and the lock that
 // guards both; the library's calls hold the lock while they run. The

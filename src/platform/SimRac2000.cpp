@@ -1,9 +1,6 @@
 #include "platform/SimRac2000.h"
 
-#include <QDir>
-#include <QFile>
 #include <QMutexLocker>
-#include <QTextStream>
 #include <map>
 
 namespace {
@@ -166,15 +163,10 @@ void CSimRac2000::Clear()
 int CSimRac2000::LoadFolder(const QString& folder)
 {
   int loaded = 0;
-  for (const QString& name : QDir(folder).entryList({QStringLiteral("*.rac")}, QDir::Files, QDir::Name)) {
-    QFile file(QDir(folder).filePath(name));
-    if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-      continue;
+  for (const auto& lines : ReadDemoFiles(folder, QStringLiteral("*.rac"))) {
     CSimRacDevice device;
     bool defined = false;
-    QTextStream in(&file);
-    while (!in.atEnd()) {
-      const QStringList words = in.readLine().section(QLatin1Char('#'), 0, 0).split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    for (const QStringList& words : lines) {
       if (words.size() == 4 && words[0] == QLatin1String("terminal")) {
         if (defined)
           Install(device);

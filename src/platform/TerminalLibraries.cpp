@@ -5,6 +5,7 @@
 #include "platform/SimDatafox.h"
 #include "platform/SimRac2000.h"
 #include "platform/SimTimeboy.h"
+#include "platform/SimZkem.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -114,6 +115,57 @@ public:
   qint16 Ordinal146(quint8, quint8, const QByteArray&) override { return 1; }
 };
 
+// Without the terminal control every open fails; the other calls find no
+// connection.
+class CAbsentZkem : public CZkem {
+public:
+  QString Absence() const override { return AbsenceText("Terminal-Steuerelement (CZkem)"); }
+  bool OpenSerial(int, int, int) override { return false; }
+  bool OpenNetwork(const QString&, int) override { return false; }
+  void Close() override {}
+  bool IsExtendedModel(int) override { return false; }
+  bool GetModel(int, QString&) override { return false; }
+  bool GetFirmware(int, QString&) override { return false; }
+  bool LoadLogRecords(int) override { return false; }
+  bool NextLogRecordText(int, CZkemLogRecord&) override { return false; }
+  bool NextLogRecord(int, CZkemLogRecord&, int&) override { return false; }
+  bool EraseLogRecords(int) override { return false; }
+  bool SyncClock(int) override { return false; }
+  bool ReadDaylightSaving(int, int&, QString&, QString&) override { return false; }
+  bool WriteDaylightSaving(int, int, const QString&, const QString&) override { return false; }
+  bool AfterDaylightSaving(int) override { return false; }
+  bool DefineFunctionKey(int, int, int, const QString&, int, const QString&) override { return false; }
+  void SetBookingEvent(BookingEvent) override {}
+  bool EnableEvents(int, int) override { return false; }
+  bool ShowText(const QString&, int, int) override { return false; }
+  bool ShowShortText(int, int, const QString&) override { return false; }
+  bool ClearMessages(int) override { return false; }
+  bool ClearMessageLinks(int) override { return false; }
+  bool WriteMessage(int, int, int, int, const QString&, const QString&) override { return false; }
+  bool WriteMessageEx(int, int, int, int, const QString&, const QString&, int) override { return false; }
+  bool LinkMessageText(int, const QString&, int) override { return false; }
+  bool LinkMessage(int, quint32, int) override { return false; }
+  bool LoadUsers(int) override { return false; }
+  bool NextUserText(int, CZkemUser&) override { return false; }
+  bool NextUser(int, CZkemUser&) override { return false; }
+  quint32 CardNumber(int) override { return 0; }
+  void SetCardNumber(int, quint32) override {}
+  bool GetTemplateText(int, const QString&, int, QString&, int&) override { return false; }
+  bool GetTemplateFlag(int, quint32, int, int&, QString&, int&) override { return false; }
+  bool GetTemplate(int, quint32, int, QString&, int&) override { return false; }
+  bool ClearAllUsers(int) override { return false; }
+  bool WriteUserText(int, const QString&, const QString&, const QString&, int, bool) override { return false; }
+  bool WriteUser(int, quint32, const QString&, const QString&, int, bool) override { return false; }
+  bool WriteTimeZone(int, int, const QString&) override { return false; }
+  bool DeleteTemplateText(int, const QString&, int) override { return false; }
+  bool DeleteTemplateNew(int, const QString&, int) override { return false; }
+  bool DeleteTemplate(int, quint32, int) override { return false; }
+  bool WriteTemplateText(int, const QString&, int, const QString&) override { return false; }
+  bool WriteTemplateNew(int, const QString&, int, int, const QString&) override { return false; }
+  bool WriteTemplate(int, quint32, int, const QString&) override { return false; }
+  bool FinishUser(int, quint32, int&) override { return false; }
+};
+
 QMutex g_demoMutex;
 bool g_demoLoaded = false;
 
@@ -126,8 +178,10 @@ bool Simulated()
   if (!g_demoLoaded) {
     g_demoLoaded = true;
     const QString folder = profile->value(QString::fromLatin1(kDemoFolderSetting)).toString();
-    if (!folder.isEmpty())
+    if (!folder.isEmpty()) {
       CSimRac2000::LoadFolder(folder);
+      CSimZkem::LoadFolder(folder);
+    }
   }
   return true;
 }
@@ -159,6 +213,18 @@ IBbsLibrary& BbsLibrary()
   static CAbsentBbs absent;
   static CSimBbs simulated;
   return Simulated() ? static_cast<IBbsLibrary&>(simulated) : absent;
+}
+
+std::unique_ptr<CZkem> MakeZkem()
+{
+  if (Simulated())
+    return std::make_unique<CSimZkem>();
+  return std::make_unique<CAbsentZkem>();
+}
+
+int FirmwareNumber(const QString& firmwareText)
+{
+  return static_cast<int>(firmwareText.mid(4, 5).toDouble() * 100 + 1e-6);
 }
 
 void ResetTerminalLibraries()

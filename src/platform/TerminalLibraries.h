@@ -9,8 +9,10 @@
 #include "platform/DatafoxLibrary.h"
 #include "platform/Rac2000Library.h"
 #include "platform/TimeboyLibrary.h"
+#include "platform/Zkem.h"
 
 #include <QString>
+#include <memory>
 
 extern const char* const kLibrariesSetting;
 extern const char* const kDemoFolderSetting;
@@ -20,6 +22,8 @@ IRac2000Library& Rac2000Library();
 IDatafoxLibrary& DatafoxLibrary();
 ITimeboyLibrary& TimeboyLibrary();
 IBbsLibrary& BbsLibrary();
+// The terminal control: one for each driver object, which it serves alone.
+std::unique_ptr<CZkem> MakeZkem();
 
 // The simulated devices are loaded from the demo folder at most once per
 // process; tests call this after changing the settings.

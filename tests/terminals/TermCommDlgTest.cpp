@@ -1,7 +1,7 @@
 // The terminal communication dialog offscreen, by control id: its lists and
 // gate, the status list and busy icon, and runs through the dispatch table
-// against the native simulator, recording operations and a fake type-16
-// device.
+// against the native simulator, recording operations, the simulated
+// control of the type-16 terminals and a fake device for their online loop.
 
 #include "NativeTermFixture.h"
 #include "drivers/NoticeListener.h"
@@ -12,6 +12,7 @@
 #include "drivers/TermDispatch.h"
 #include "platform/Profile.h"
 #include "platform/SimRac2000.h"
+#include "platform/SimZkem.h"
 #include "platform/TerminalLibraries.h"
 #include "shell/ShellRegistry.h"
 #include "support/MessageScript.h"
@@ -47,14 +48,6 @@ public:
   explicit FakeDevice(QStringList& calls) : m_calls(calls) {}
   int StartOnline(const QString& code) override { return Call("online " + code); }
   void Disconnect() override { Call(QStringLiteral("disconnect")); }
-  int ReceiveUsers(const QString& code) override { return Call("receive " + code); }
-  int SendAllUsers(const QString& code, const CTermPersonList& persons, bool withGroups) override
-  {
-    QStringList numbers;
-    for (const CTermPerson& person : persons)
-      numbers.append(person.fileNr + '=' + person.name);
-    return Call(QStringLiteral("send %1 %2 %3").arg(code, numbers.join(','), withGroups ? "groups" : "-"));
-  }
 
 private:
   int Call(const QString& text)
@@ -446,30 +439,59 @@ TEST_F(TermCommDlgTest, OnlineModeBringsEveryTargetOnlineAsADeviceUntilCancelled
   EXPECT_TRUE(deviceCalls.isEmpty());
 }
 
-TEST_F(TermCommDlgTest, UserDataGoesThroughTheTypeSixteenDevice)
+TEST_F(TermCommDlgTest, TypeSixteenTerminalsFailPlainlyWithoutTheControlAndAreReadAndGiveUsersWhenSimulated)
 {
   AddTerminal(4, QStringLiteral("Finger"), 16);
-  auto dialog = Open(TF_RECEIVE_USERS);
-  Run(*dialog);
-  EXPECT_EQ(deviceCalls, (QStringList{"device", "receive 4"}));
+  Exec(QStringLiteral("UPDATE TermDef SET userid = '0', cardnr = '1' WHERE Code = 4"));
+  Exec(QStringLiteral("DROP TABLE IF EXISTS Enrolls"));
+  Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, CardNr) VALUES ('Anna', 7, '123')"));
+  CSimZkem::Clear();
+  CSimZkemDevice device;
+  device.connection = QStringLiteral("COM2");
+  CZkemLogRecord booking;
+  booking.userText = QStringLiteral("123");
+  booking.state = 8;
+  booking.year = 2024;
+  booking.month = 3;
+  booking.day = 4;
+  booking.hour = 7;
+  booking.minute = 58;
+  device.records = {booking};
+  device.users = {{QStringLiteral("55"), QStringLiteral("Neu"), QString(), 0, true, 4711, {}}};
+  CSimZkem::Install(device);
+  auto dialog = Open(TF_READ_BOOKINGS);
+  {
+    MessageScript boxes;
+    boxes.Expect(IDOK, QStringLiteral("Die Übertragung der Daten war fehlerhaft."));
+    Run(*dialog);
+  }
+  EXPECT_EQ(Items(*dialog, IDC_TC_STATUS).filter(QStringLiteral("Bibliothek Terminal-Steuerelement (CZkem) fehlt")).size(), 1);
+  SaveShot(*dialog, QStringLiteral("type16-terminal-without-control"));
 
-  // Sending asks for the persons first: cancelled, nothing runs.
+  ApplicationProfile()->setValue(QString::fromLatin1(kLibrariesSetting), QStringLiteral("simulated"));
+  events.clear();
+  Run(*dialog);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT CONCAT_WS('/', `Date`, Time, PersId, Mc, GsTn) FROM bk202403")),
+            QStringLiteral("20240304/478/7/1/4"));
+  EXPECT_TRUE(CSimZkem::Device(QStringLiteral("COM2"), 1).records.empty());
+  EXPECT_EQ(events, QStringList({"refresh", kProgram}));
+
+  qobject_cast<QComboBox*>(dialog->GetDlgItem(IDC_TC_FUNCTION))->setCurrentIndex(TF_RECEIVE_USERS);
+  Run(*dialog);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT CONCAT_WS('/', TRIM(FileNr), TRIM(CardNr), accesscard) FROM PersStam WHERE Name = '55'")),
+            QStringLiteral("55/55/4711"));
+
+  // Sending asks for the persons first: cancelled, nothing reaches the terminal.
   qobject_cast<QComboBox*>(dialog->GetDlgItem(IDC_TC_FUNCTION))->setCurrentIndex(TF_SEND_USERS);
-  deviceCalls.clear();
+  const int calls = CSimZkem::Calls().size();
   {
     ModalScript modal;
     modal.Expect<CFilterDlg>([](CFilterDlg& filter) { static_cast<QDialog&>(filter).reject(); });
     Run(*dialog);
   }
-  EXPECT_TRUE(deviceCalls.isEmpty());
+  EXPECT_EQ(CSimZkem::Calls().size(), calls);
   EXPECT_TRUE(dialog->IsCancelled());
-
-  // Without the type-16 driver there is no operation to run.
-  qobject_cast<QComboBox*>(dialog->GetDlgItem(IDC_TC_FUNCTION))->setCurrentIndex(TF_RECEIVE_USERS);
-  SetTermDeviceFactory({});
-  deviceCalls.clear();
-  Run(*dialog);
-  EXPECT_TRUE(deviceCalls.isEmpty());
+  CSimZkem::Clear();
 }
 
 TEST_F(TermCommDlgTest, ClosingTheMainWindowDuringARunCancelsAndWaitsForTheRun)

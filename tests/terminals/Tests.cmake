@@ -20,6 +20,7 @@ qv_add_test(qv_nativeexchange_tests LABEL db SOURCES NativeExchangeTest.cpp LIBS
 qv_add_test(qv_bookingintake_tests LABEL db SOURCES BookingIntakeTest.cpp LIBS qv_native_term_fixture)
 qv_add_test(qv_termcomm_dlg_tests LABEL db GUI SOURCES TermCommDlgTest.cpp
   LIBS qv_native_term_fixture qv_terminals_gui qv_notice_listener)
+qv_add_test(qv_mctermdef_dlg_tests LABEL db GUI SOURCES TermSetupShots.cpp MCTermDefTest.cpp LIBS qv_terminals_gui)
 qv_add_test(qv_timetask_dlg_tests LABEL db GUI SOURCES TimeTaskDlgTest.cpp LIBS qv_terminals_gui qv_terminals_test_support)
 qv_add_test(qv_timetask_program_tests LABEL db SOURCES TimeTaskProgramTest.cpp LIBS qv_native_term_fixture qv_drivers)
 add_dependencies(qv_timetask_program_tests quorvalis)

@@ -4,6 +4,7 @@
 #include "shell/ShellRegistry.h"
 #include "terminals/TermShell.h"
 #include "terminals/setup/ComParamsDlg.h"
+#include "terminals/setup/MCTermDef.h"
 #include "terminals/setup/ModemDlg.h"
 #include "terminals/setup/TermCommDlg.h"
 #include "terminals/setup/TermDefDlg.h"
@@ -16,6 +17,7 @@ void RegisterTerminalWindows()
   RegisterModalDialog<CTermGroupDlg>("CTermGroupDlg");
   RegisterModalDialog<CComParamsDlg>("CComParamsDlg");
   RegisterModalDialog<CModemDlg>("CModemDlg");
+  RegisterModalDialog<CMCTermDef>("CMCTermDef");
   // The frame's three opening commands give the initial function as the mode.
   ShellRegistry().RegisterModeless(QStringLiteral("CTermCommDlg"), [](QWidget* parent, int mode) {
     auto* dialog = new CTermCommDlg(parent);

@@ -1,0 +1,125 @@
+#pragma once
+// The terminals of type 16, driven through the terminal control (CZkem of
+// platform/Zkem.h) instead of the program's own transports: connection,
+// bookings, clock and daylight saving, function keys, and the users with
+// their cards and fingerprint templates. One object serves one terminal for
+// one operation, which connects and disconnects itself. Widget-free: the
+// communication dialog, the time tasks and the function-key dialog build it
+// on the stack.
+
+#include <QString>
+#include <QStringList>
+#include <array>
+#include <memory>
+#include <vector>
+
+class CTermBase;
+class CZkem;
+class IClock;
+class ITermCommLink;
+struct CZkemUser;
+
+class CTermZkDlg {
+public:
+  CTermZkDlg();
+  virtual ~CTermZkDlg();
+  CTermZkDlg(const CTermZkDlg&) = delete;
+  CTermZkDlg& operator=(const CTermZkDlg&) = delete;
+
+  // 1 when the terminal of the code is connected, else 0.
+  int Connect(const QString& termCode);
+  void Disconnect();
+  // Probes an open connection: 1 reachable; 0 not (it is then closed).
+  int CheckStatus();
+  // Reads and stores every booking of the terminal; false when it could not
+  // be connected or the read was not stored.
+  bool ReadBookings(const QString& termCode);
+  // The read on an open connection; false when nothing was stored and the
+  // terminal keeps its bookings.
+  bool ReadLogs();
+  // The FileNr of the person whose chosen card column holds the user number.
+  QString LookupOwner(const QString& user);
+  bool SendTime(const QString& termCode);
+  bool SendFunctionCodes(const QString& termCode);
+  bool GetFirmwareText(QString& text);
+  bool GetModelText(QString& text);
+  bool GetDaylightSaving(int& mode, QString& start, QString& end);
+
+  // Users, cards and templates between the terminal and PersStam/Enrolls.
+  bool ReceiveUsers(const QString& termCode);
+  // 1 when every user was written or the user declined the question.
+  int SendAllUsers(const QString& termCode, const QStringList& fileNrs, bool withGroups);
+  int SendUser(const QString& termCode, const QString& fileNr);
+  void LoadTerminalGroups();
+  static QString Transliterate(const QString& text);
+
+  // Bookings the last read stored in booking tables (the dialog refreshes
+  // its views only then).
+  int StoredBookings() const { return m_nStored; }
+  // Tests let time pass faster; the clock must outlive the object.
+  void SetClock(IClock& clock);
+
+  ITermCommLink* m_pCommDlg = nullptr;
+
+protected:
+  // Called once a read's bookings committed, before the terminal is erased.
+  virtual void BatchCommitted() {}
+
+private:
+  class CIntake;
+  struct CRow;
+  friend class CIntake;
+
+  void StartOperation(const QString& title);
+  void WriteLog(const QString& text);
+  void PumpAndTick();
+  QString Prefix() const;
+  bool ReadTerminalRow(const QString& termCode, int& port, QString& telephon, QString& interface);
+  bool OpenLine(const QString& telephon, const QString& interface, int tcpPort, int& shownPort);
+  void ReadInfoKeys();
+  // A booking row: a repeat within the window is dropped (1), else appended.
+  int StoreRow(const CRow& row);
+  // Erases the terminal's bookings once they are stored; always true, as
+  // the erase reports nothing (the mark keeps them from being stored twice).
+  bool EraseStored();
+
+  // The variants of like calls, by model and firmware.
+  bool NextUser(CZkemUser& user, QString& userText);
+  QString ReadTemplate(const QString& userText, int finger);
+  bool WriteUser(const QString& userText, const QString& name, const QString& password, int privilege);
+  void DeleteTemplate(const QString& userText, int finger);
+  void WriteTemplate(const QString& userText, int finger, const QString& data);
+  void WriteAccessTimes();
+  quint32 CardForTerminal(const QString& card) const;
+  void SendTemplates(const QString& userText, const QString& fileNr, int lastChunkOfFirst);
+  bool StoreReceivedUser(const QString& number, const QString& card, const QString& password, const QString& today);
+  QString UserColumn() const;
+  QString CardColumn() const;
+
+  std::unique_ptr<CIntake> m_pIntake;
+  CTermBase& m_Base;
+  std::unique_ptr<CZkem> m_Control;
+
+  int m_nFirmware = 0;
+  bool m_bModelFlag = false;
+  bool m_bBusy = false;
+  bool m_bConnected = false;
+  bool m_bExtended = false;
+  const std::array<QString, 4> m_CardColumns{QStringLiteral("CardNr"), QStringLiteral("accesscard"),
+                                              QStringLiteral("cardnr3"), QStringLiteral("cardnr4")};
+  QString m_strDefaultMc;
+  QString m_strDefaultCost;
+  int m_nMachine = 0;
+  int m_nCardColumn = 0;
+  int m_nCardMode = 1;
+  QString m_strName;
+  int m_nTermCode = 0;
+  std::vector<bool> m_Groups = std::vector<bool>(1000);
+  bool m_bAccess = false;
+  bool m_bRfidFormat = false;
+  QStringList m_InfoCodes, m_InfoKinds;
+  QString m_strOwnerName, m_strOwner;
+  int m_nRepeatMinutes = 0;
+  int m_nMsgDelay = 0;
+  int m_nStored = 0;
+};
