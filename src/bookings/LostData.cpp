@@ -12,7 +12,7 @@
 #include <vector>
 
 namespace {
-constexpr int kPieceLength = 199;   // what a line is read in
+constexpr int kPieceLength = 199;   // the part of a line that is read
 constexpr int kLostDataId = 31;     // Id of a booking read from the file
 constexpr int kBatchRows = 1000;    // rows per INSERT
 constexpr int kProgressLines = 2000;

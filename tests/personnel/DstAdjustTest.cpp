@@ -96,7 +96,15 @@ TEST_F(DstAdjustTest, TheCommandOpensTheDialogOnTodayAndOkShiftsAndCloses)
     EXPECT_FALSE(dialog.isVisible());
   });
   EXPECT_EQ(ShellRegistry().RunModal(QString::fromLatin1(target->className), nullptr), IDOK);
-  ShellRegistry().Clear();
   EXPECT_EQ(Times(), "480,29,30,1439,540,541 | 480") << "today's bookings, back by an hour";
+
+  // An incomplete first day names no month: nothing moves, the dialog closes.
+  dialogs.Expect<CDstAdjustDlg>([](CDstAdjustDlg& dialog) {
+    static_cast<CDateEdit*>(dialog.GetDlgItem(IDC_DST_FROM_DATE))->setText("3_.03.24");
+    static_cast<QAbstractButton*>(dialog.GetDlgItem(IDOK))->click();
+  });
+  EXPECT_EQ(ShellRegistry().RunModal(QString::fromLatin1(target->className), nullptr), IDOK);
+  ShellRegistry().Clear();
+  EXPECT_EQ(Times(), "480,29,30,1439,540,541 | 480");
 }
 } // namespace
