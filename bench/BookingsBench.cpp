@@ -5,12 +5,14 @@
 // the ratio to a floor that reads the day's bookings and its day row with
 // one statement each. Then the absences: the year's list of every person
 // with ten absences each, and a group entry for every person (the rows and
-// their journal, without the recalculation).
+// their journal, without the recalculation). Last a lost-data file of
+// 100,000 lines read twice: the second reading must insert nothing.
 //
 //   qv_bookings_bench SOCKET [PERSONS [ROUNDS]]
 #include "BenchDatabase.h"
 #include "SyntheticCompany.h"
 #include "bookings/AbsenceStore.h"
+#include "bookings/LostData.h"
 #include "bookings/gui/AbsenceDlg.h"
 #include "bookings/gui/BookingWindows.h"
 #include "bookings/gui/BookingsPane.h"
@@ -29,6 +31,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -122,6 +125,34 @@ void BenchAbsences(QWidget& frame, int persons)
               group.Percentile(1.0), double(group.statements));
 }
 
+// Every person's card read from a terminal's file: late bookings of every
+// day of the month, each line a booking of its own.
+void BenchLostData(int persons)
+{
+  constexpr int kLines = 100000;
+  theDatabase.Execute("UPDATE persstam SET cardnr = filenr + 100000");
+  QTemporaryDir folder;
+  const QString path = folder.filePath("lost.txt");
+  QFile file(path);
+  if (!file.open(QIODevice::WriteOnly))
+    return;
+  for (int line = 0; line < kLines; ++line) {
+    const int rest = line / persons;
+    const int minute = 1320 + (rest / 31) % 120;
+    file.write(QString::asprintf("01202403%02d %02d%02d000%d;%d;\r\n", rest % 31 + 1, minute / 60, minute % 60,
+                                 100001 + line % persons, 1 + line % 3)
+                   .toLatin1());
+  }
+  file.close();
+  for (const char* reading : {"first", "second"}) {
+    QElapsedTimer timer;
+    timer.start();
+    const LostDataResult result = ReadLostData(path, kFirst, kLast);
+    std::printf("lost data, %d lines, %s reading  %7.2f s  %d inserted (aim: under 10 s; the second inserts none)\n",
+                kLines, reading, timer.nsecsElapsed() / 1e9, result.inserted);
+  }
+}
+
 void Print(const char* what, const Samples& samples, const Samples& floor, int rounds)
 {
   std::printf("%-34s p50 %7.2f ms  p95 %7.2f ms  max %7.2f ms  %6.1f statements  / floor p50 %.1f\n", what,
@@ -202,6 +233,7 @@ int main(int argc, char** argv)
   Print("another person", person, floor, rounds);
   Print("store with recalculation", store, floor, rounds);
   BenchAbsences(frame, persons);
+  BenchLostData(persons);
   theDatabase.Execute("DROP DATABASE qv_bookings_bench");
   return 0;
 }

@@ -9,6 +9,8 @@
 #include "common/data/TableColumns.h"
 #include "personnel/ChangeLog.h"
 
+#include <QStringList>
+
 namespace {
 constexpr int kCalcDone = 1;
 constexpr int kCalcAfterToday = -5;
@@ -198,6 +200,14 @@ bool RecalculateAbsence(const QString& persId, const QString& from, const QStrin
 {
   CTimeCalc calc;
   return !CalcFailedUntold(calc.Calc(from, to, persId));
+}
+
+QString RecalculationFailedMessage(const std::vector<QString>& persIds)
+{
+  if (persIds.empty())
+    return QString();
+  return QStringLiteral("Die Neuberechnung ist fehlgeschlagen für die Personalnummern: %1")
+      .arg(QStringList(persIds.begin(), persIds.end()).join(u", "));
 }
 
 std::vector<QString> RecalculateAbsenceGroup(const std::vector<QString>& persIds, const QString& from,

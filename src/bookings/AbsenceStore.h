@@ -99,3 +99,7 @@ bool RecalculateAbsence(const QString& persId, const QString& from, const QStrin
 // returned.
 std::vector<QString> RecalculateAbsenceGroup(const std::vector<QString>& persIds, const QString& from,
                                              const QString& to, ICalcProgress* progress);
+
+// What the user is told of the persons whose recalculation failed; empty
+// when there are none.
+QString RecalculationFailedMessage(const std::vector<QString>& persIds);

@@ -6,6 +6,7 @@
 #include "personnel/CostCentreDlg.h"
 #include "personnel/CostUnitDlg.h"
 #include "personnel/DepartmentDlg.h"
+#include "personnel/DstAdjustDlg.h"
 #include "personnel/FilterGroupDlg.h"
 #include "personnel/PersSheet.h"
 #include "personnel/StandInDlg.h"
@@ -21,5 +22,6 @@ void RegisterPersonnelWindows()
   RegisterModalDialog<CChangeLogDlg>("CChangeLogDlg");
   RegisterModalDialog<CFilterGroupDlg>("CFilterGroupDlg");
   RegisterModalDialog<CStandInDlg>("CStandInDlg");
+  RegisterModalDialog<CDstAdjustDlg>("CDstAdjustDlg");
   RegisterPersonnelSheetWindow();
 }

@@ -57,6 +57,7 @@ const std::vector<MenuEntry>& MenuEntries()
     {32840, "Bearbeiten", "Gruppenbuchungen"},
     {32817, "Bearbeiten", "&Kontenumbuchung"},
     {32830, "Bearbeiten", "Fehlzeiten"},
+    {32844, "Bearbeiten", "Korrekturanträge"},
     {32799, "Ko&mmunikation", "Senden/Empfangen"},
     {32838, "Ko&mmunikation", "&Zeitaufträge"},
     {32889, "Ko&mmunikation", "&Logbuch"},

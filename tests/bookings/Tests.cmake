@@ -11,3 +11,10 @@ qv_add_test(qv_count_corr_store_tests LABEL db SOURCES CountCorrStoreTest.cpp
   LIBS qv_bookings qv_calc_test_support)
 qv_add_test(qv_account_windows_tests LABEL db GUI SOURCES AccountWindowsTest.cpp
   LIBS qv_bookings_gui qv_shell_gui qv_calc_test_support)
+qv_add_test(qv_repair_store_tests LABEL db
+  SOURCES BadBookingsTest.cpp CorrectionRequestsTest.cpp GroupBookingTest.cpp LostDataTest.cpp
+  LIBS qv_bookings qv_calc_test_support)
+qv_add_test(qv_repair_dialog_tests LABEL db GUI SOURCES RepairDialogsTest.cpp
+  LIBS qv_bookings_gui qv_shell_gui qv_calc_test_support)
+qv_add_test(qv_bad_bookings_intake_tests LABEL db SOURCES BadBookingsIntakeTest.cpp
+  LIBS qv_bookings qv_native_term_fixture)

@@ -93,5 +93,5 @@ TEST(CommandsTest, EveryMenuItemHasOneCommandUnderAKnownTopMenu)
     EXPECT_TRUE(tops.count(QString::fromUtf8(entry.path).section('|', 0, 0))) << entry.path;
   }
   EXPECT_EQ(TopMenus().size(), 9u);
-  EXPECT_EQ(ids.size(), 82u);
+  EXPECT_EQ(ids.size(), 83u);
 }

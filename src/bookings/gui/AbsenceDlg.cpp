@@ -511,8 +511,7 @@ void CAbsenceDlg::RecalculateEntry(GroupPersonNode* persons, const QString& from
         failed.push_back(number);
   }
   if (!failed.empty())
-    ShowError(QStringLiteral("Die Neuberechnung ist fehlgeschlagen für die Personalnummern: %1")
-                  .arg(QStringList(failed.begin(), failed.end()).join(u", ")));
+    ShowError(RecalculationFailedMessage(failed));
 }
 
 void CAbsenceDlg::OnDelete()

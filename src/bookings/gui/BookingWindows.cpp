@@ -3,7 +3,11 @@
 #include "bookings/gui/AbsenceDlg.h"
 #include "bookings/gui/AccountEditDlg.h"
 #include "bookings/gui/AccountTransferDlg.h"
+#include "bookings/gui/BadBookingsDlg.h"
 #include "bookings/gui/BookingsPane.h"
+#include "bookings/gui/CorrectionRequestsDlg.h"
+#include "bookings/gui/GroupBookingDlg.h"
+#include "bookings/gui/ReadLostDataDlg.h"
 #include "common/format/DateUtil.h"
 #include "shell/FrameAccess.h"
 #include "shell/ShellRegistry.h"
@@ -24,4 +28,8 @@ void RegisterBookingWindows()
     return dialog;
   });
   RegisterModalDialog<CAccountTransferDlg>("CAccountTransferDlg");
+  RegisterModalDialog<CCorrectionRequestsDlg>("CCorrectionRequestsDlg");
+  RegisterModalDialog<CBadBookingsDlg>("CBadBookingsDlg");
+  RegisterModalDialog<CReadLostDataDlg>("CReadLostDataDlg");
+  RegisterModalDialog<CGroupBookingDlg>("CGroupBookingDlg");
 }

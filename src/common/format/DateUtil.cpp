@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QStringView>
+#include <algorithm>
 #include <cstdlib>
 #include <utility>
 
@@ -289,6 +290,12 @@ QDate StoredToQDate(const QString& date)
 {
   const DateParts parts = ReadStoredDate(date);
   return QDate(parts.year, parts.month, parts.day);
+}
+
+bool IsRealDate(const QString& date)
+{
+  return date.size() == 8 && std::all_of(date.begin(), date.end(), [](QChar c) { return c.isDigit(); })
+         && StoredToQDate(date).isValid();
 }
 
 QDateTime CurrentLocalDateTime()

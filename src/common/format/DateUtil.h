@@ -51,6 +51,8 @@ int AddDays(QString& date, int count);
 // A stored date as a QDate, its three parts read as numbers; invalid when
 // the parts make no date.
 QDate StoredToQDate(const QString& date);
+// Eight digits that make a calendar date: safe to name a month's table.
+bool IsRealDate(const QString& date);
 
 // Today as a stored date, from the local clock.
 QString& GetTodayStr(QString& buffer);

@@ -8,6 +8,7 @@
 #include <QComboBox>
 #include <QEvent>
 #include <QGroupBox>
+#include <QHBoxLayout>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -72,6 +73,18 @@ void CAppDialog::EnableVisualStyle(bool)
 int CAppDialog::OnNotify(int, NotifyRecord&)
 {
   return 0;
+}
+
+QHBoxLayout* CAppDialog::ClosingButtonRow(QPushButton* ok, const QString& okText, QPushButton* cancel,
+                                          const QString& cancelText)
+{
+  ok->setText(okText);
+  cancel->setText(cancelText);
+  auto* row = new QHBoxLayout;
+  row->addStretch();
+  row->addWidget(AddControl(IDOK, ok));
+  row->addWidget(AddControl(IDCANCEL, cancel));
+  return row;
 }
 
 void CAppDialog::RegisterControl(int id, QWidget* control)

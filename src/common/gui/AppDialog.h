@@ -18,6 +18,8 @@
 #include <utility>
 
 class QEvent;
+class QHBoxLayout;
+class QPushButton;
 
 // The notifications of the controls, as their commands carry them.
 enum ControlNotification : int {
@@ -67,6 +69,10 @@ protected:
     return control;
   }
   void RegisterControl(int id, QWidget* control);
+  // The closing buttons with their texts at the right of a row, registered
+  // as IDOK and IDCANCEL.
+  QHBoxLayout* ClosingButtonRow(QPushButton* ok, const QString& okText, QPushButton* cancel,
+                                const QString& cancelText);
   // The dialog's message map: the handler of one notification of a control.
   void MapCommand(int id, int code, std::function<void()> handler);
   // Runs a notification: OnAnyCommand, then the mapped handler (OnOK and

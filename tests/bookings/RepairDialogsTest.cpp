@@ -1,0 +1,299 @@
+// The repair tools in a real main frame: each opened by its command, read
+// only without full access; correction requests approved, rejected and
+// acknowledged by ticking; bookings without a person moved to a corrected
+// card's owner or deleted; lost data read from a chosen file; group
+// bookings typed into the lines. Bad input is said and loses nothing.
+#include "../shell/DayPaneFrame.h"
+#include "CorrectionRequestsFixture.h"
+#include "bookings/gui/BadBookingsDlg.h"
+#include "bookings/gui/BookingWindows.h"
+#include "bookings/gui/CorrectionRequestsDlg.h"
+#include "bookings/gui/GroupBookingDlg.h"
+#include "bookings/gui/ReadLostDataDlg.h"
+#include "common/gui/DateEdit.h"
+#include "shell/ShellRegistry.h"
+#include "support/GridInput.h"
+#include "support/MessageScript.h"
+#include "support/ModalScript.h"
+#include "support/Shot.h"
+#include "support/TestRights.h"
+
+#include <QAbstractButton>
+#include <QFile>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QRadioButton>
+#include <QTemporaryDir>
+
+namespace {
+void Click(CAppDialog& dialog, int id) { static_cast<QAbstractButton*>(dialog.GetDlgItem(id))->click(); }
+
+// A click on a check-box cell, as the user gives it.
+void Tick(CGridBase& grid, int col, int row)
+{
+  const QRect cell = grid.visualRect(grid.model()->index(row, col));
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+QStringList Column(const CGridBase& grid, int col)
+{
+  QStringList texts;
+  for (int row = 0; row < grid.rowCount(); ++row)
+    texts << grid.GetCellText(col, row);
+  return texts;
+}
+} // namespace
+
+class RepairDialogsTest : public CorrectionRequestsCompanyTest {
+protected:
+  void SetUp() override
+  {
+    CorrectionRequestsCompanyTest::SetUp();
+    Exec("UPDATE persstam SET Disabled = 'F'");
+    g_bServiceAccount = false;
+    for (const char* key : {"MPK002", "MPK003", "MPK004"})
+      GiveRight(QString::fromLatin1(key), 0);
+    ShowDayPane(m_frame, "1", "20240110");
+    RegisterBookingWindows();
+  }
+  void TearDown() override
+  {
+    m_frame.reset();
+    ShellRegistry().Clear();
+    CorrectionRequestsCompanyTest::TearDown();
+  }
+
+  template <class Dialog>
+  void Run(int command, const std::function<void(Dialog&)>& step)
+  {
+    ModalScript dialogs;
+    dialogs.Expect<Dialog>([&](Dialog& dialog) {
+      step(dialog);
+      if (dialog.isVisible())
+        Click(dialog, IDCANCEL);
+    });
+    m_frame->RunCommand(command);
+  }
+  static CGridBase& Grid(CAppDialog& dialog, int id) { return *static_cast<CGridBase*>(dialog.GetDlgItem(id)); }
+  static void DropDay(const char* person, const char* day)
+  {
+    theDatabase.Execute(QStringLiteral("DELETE FROM ct202401 WHERE cardnr = %1 AND datum = '%2'").arg(person, day));
+  }
+  static int Days(const char* person, const char* day)
+  {
+    return Scalar(QStringLiteral("SELECT COUNT(*) FROM ct202401 WHERE cardnr = %1 AND datum = '%2'").arg(person, day))
+        .toInt();
+  }
+
+  std::unique_ptr<CMainFrame> m_frame;
+};
+
+TEST_F(RepairDialogsTest, EachToolOpensFromItsCommandAndOnlyLooksWithoutFullAccess)
+{
+  FileRequest("1", 0, "20240110", "", "480", "20");
+  const auto shot = [](const char* name) { return [name](CAppDialog& dialog) { SaveShot(dialog, name); }; };
+  Run<CCorrectionRequestsDlg>(32844, shot("correction_requests"));
+  Run<CBadBookingsDlg>(32887, shot("bad_bookings"));
+  Run<CGroupBookingDlg>(32840, shot("group_bookings"));
+  GiveRight("MPD000", 0);
+  Run<CReadLostDataDlg>(32894, shot("read_lost_data"));
+
+  GiveRight("MPK002", 1);
+  Run<CCorrectionRequestsDlg>(32844, [](CCorrectionRequestsDlg& dialog) {
+    CGridBase& list = Grid(dialog, IDC_CORR_LIST);
+    ASSERT_EQ(list.rowCount(), 1);
+    Tick(list, CCorrectionRequestsDlg::COL_APPROVE, 0);
+    EXPECT_FALSE(dialog.GetDlgItem(IDOK)->isEnabled());
+  });
+  Run<CGroupBookingDlg>(32840, [](CGroupBookingDlg& dialog) { EXPECT_FALSE(dialog.GetDlgItem(IDOK)->isEnabled()); });
+  EXPECT_EQ(RequestState(1), "0||");
+}
+
+TEST_F(RepairDialogsTest, CorrectionRequestsAreApprovedRejectedAndAcknowledgedByTicking)
+{
+  const int approve = FileRequest("1", 0, "20240110", "", "450", "20", "vergessen");
+  const int reject = FileRequest("2", 0, "20240111", "", "460", "21");
+  const int absence = FileRequest("1", 3, "20240112", "20240112", "", "21");
+  const int both = FileRequest("2", 3, "20240115", "20240115", "", "20");
+  FileRequest("3", 0, "20240110", "", "450", "20");  // a person the selector does not hold
+  DropDay("1", "20240110");
+  Run<CCorrectionRequestsDlg>(32844, [&](CCorrectionRequestsDlg& dialog) {
+    CGridBase& list = Grid(dialog, IDC_CORR_LIST);
+    EXPECT_EQ(Column(list, CCorrectionRequestsDlg::COL_NAME), (QStringList{"Person 1", "Person 2"}));
+    EXPECT_EQ(Column(list, CCorrectionRequestsDlg::COL_TIME), (QStringList{"07:30", "07:40"}));
+    EXPECT_EQ(Column(list, CCorrectionRequestsDlg::COL_CODE), (QStringList{"Urlaub", "Krank"}));
+    EXPECT_TRUE(list.isColumnHidden(CCorrectionRequestsDlg::COL_TO));
+    EXPECT_FALSE(dialog.GetDlgItem(IDOK)->isEnabled());
+    Tick(list, CCorrectionRequestsDlg::COL_APPROVE, 0);
+    Tick(list, CCorrectionRequestsDlg::COL_APPROVE, 1);
+    Tick(list, CCorrectionRequestsDlg::COL_REJECT, 1);
+    EXPECT_EQ(list.GetCellText(CCorrectionRequestsDlg::COL_APPROVE, 1), "0") << "one or the other";
+    EXPECT_TRUE(dialog.GetDlgItem(IDOK)->isEnabled());
+    Click(dialog, IDOK);
+    EXPECT_EQ(list.rowCount(), 0);
+    EXPECT_FALSE(dialog.GetDlgItem(IDOK)->isEnabled());
+
+    static_cast<QRadioButton*>(dialog.GetDlgItem(IDC_CORR_ABSENCES))->click();
+    EXPECT_EQ(dialog.View(), kRequestAbsences);
+    EXPECT_EQ(list.GetCellText(CCorrectionRequestsDlg::COL_FROM, -1), "vom");
+    ASSERT_EQ(list.rowCount(), 2);
+    Tick(list, CCorrectionRequestsDlg::COL_APPROVE, 0);
+    Tick(list, CCorrectionRequestsDlg::COL_APPROVE, 1);
+    Click(dialog, IDOK);
+
+    // The approved absences wait to be read; the menu marks them all.
+    static_cast<QRadioButton*>(dialog.GetDlgItem(IDC_CORR_APPROVED))->click();
+    EXPECT_EQ(list.GetCellText(CCorrectionRequestsDlg::COL_APPROVE, -1), "Gelesen");
+    ASSERT_EQ(list.rowCount(), 2);
+    NotifyRecord record;
+    record.code = IDM_CORR_ALL_READ;
+    dialog.OnNotify(NM_GRID_MENUCOMMAND, record);
+    Click(dialog, IDOK);
+    EXPECT_EQ(list.rowCount(), 0);
+  });
+  EXPECT_EQ(RequestState(approve), "1|7|");
+  EXPECT_EQ(RequestState(reject), "2|7|");
+  EXPECT_EQ(RequestState(absence), "1|7|1");
+  EXPECT_EQ(RequestState(both), "1|7|1");
+  EXPECT_EQ(RequestState(5), "0||");
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', persid, `date`, mc)) FROM bk202401 WHERE `time` = 450"),
+            "1/20240110/20");
+  EXPECT_EQ(Days("1", "20240110"), 1) << "the person's day is recalculated";
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(persid ORDER BY persid) FROM absent"), "1,2");
+}
+
+TEST_F(RepairDialogsTest, ARequestThatStaysOpenIsSaid)
+{
+  FileRequest("1", 0, "20240110", "", "1500", "20");
+  Run<CCorrectionRequestsDlg>(32844, [&](CCorrectionRequestsDlg& dialog) {
+    CGridBase& list = Grid(dialog, IDC_CORR_LIST);
+    Tick(list, CCorrectionRequestsDlg::COL_APPROVE, 0);
+    MessageScript boxes;
+    boxes.Expect(IDOK, "bleiben offen");
+    Click(dialog, IDOK);
+    EXPECT_EQ(list.rowCount(), 1);
+  });
+  EXPECT_EQ(RequestState(1), "0||");
+}
+
+TEST_F(RepairDialogsTest, BookingsWithoutAPersonAreMovedToTheCorrectedCardsOwnerOrDeleted)
+{
+  CDbTable store;
+  ASSERT_TRUE(OpenOrCreateTable(store, "Badbooks"));
+  Exec("DELETE FROM badbooks");
+  Exec("INSERT INTO badbooks (persid, `date`, `time`, mc, gttn, id) VALUES ('55', '20240110', 437, 20, 1, 1),"
+       " ('66', '20240110', 1000, 0, 1, 2), ('77', '20240110', 500, 0, 1, 1), ('88', '20240110', 510, 0, 1, 1)");
+  Exec("UPDATE persstam SET cardnr = '4711' WHERE filenr = 1");
+  DropDay("1", "20240110");
+  Run<CBadBookingsDlg>(32887, [&](CBadBookingsDlg& dialog) {
+    CGridBase& list = Grid(dialog, IDC_BADBOOK_LIST);
+    ASSERT_EQ(Column(list, CBadBookingsDlg::COL_CARD), (QStringList{"55", "66", "77", "88"}));
+    EXPECT_EQ(list.GetCellText(CBadBookingsDlg::COL_DATE, 0), "10.01.24");
+    EXPECT_EQ(list.GetCellText(CBadBookingsDlg::COL_TIME, 0).trimmed(), "7:17");
+    EXPECT_EQ(list.GetCellText(CBadBookingsDlg::COL_CODE, 0), "Urlaub");
+    EXPECT_EQ(list.GetCellText(CBadBookingsDlg::COL_NAME, 0), "");
+
+    // The card corrected in the list shows its owner; the row keeps its card.
+    EditGridCell(list, CBadBookingsDlg::COL_CARD, 0, "4711");
+    EXPECT_EQ(list.GetCellText(CBadBookingsDlg::COL_NAME, 0), "Person 1");
+    EXPECT_EQ(Scalar("SELECT persid FROM badbooks WHERE `time` = 437"), "55");
+
+    Tick(list, CBadBookingsDlg::COL_MOVE, 0);
+    EXPECT_EQ(list.GetCellText(CBadBookingsDlg::COL_DELETE, 0), "1") << "taking over removes it from the store";
+    Tick(list, CBadBookingsDlg::COL_DELETE, 0);
+    Tick(list, CBadBookingsDlg::COL_DELETE, 1);   // deleted without an owner
+    Tick(list, CBadBookingsDlg::COL_MOVE, 2);     // nobody's card: stays, also with "Löschen"
+    Click(dialog, IDOK);
+    EXPECT_EQ(Column(list, CBadBookingsDlg::COL_CARD), (QStringList{"77", "88"}));
+    EXPECT_EQ(list.GetCellText(CBadBookingsDlg::COL_MOVE, 0), "1");
+  });
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(persid ORDER BY rec_num) FROM badbooks"), "77,88");
+  EXPECT_EQ(Scalar("SELECT CONCAT_WS('/', persid, mc, gttn, id) FROM bk202401 WHERE `time` = 437"), "1/20/1/1");
+  EXPECT_EQ(Days("1", "20240110"), 1) << "the moved booking's day is recalculated";
+}
+
+TEST_F(RepairDialogsTest, LostDataAreReadFromTheChosenFileAndBadInputIsSaid)
+{
+  Exec("UPDATE persstam SET cardnr = '1001' WHERE filenr = 1");
+  QTemporaryDir folder;
+  const QString path = folder.filePath("terminal.log");
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("0120240127 0701000" "1001;1;\r\n" "0120240127 2601000" "1001;1;\r\n");
+  file.close();
+  GiveRight("MPD000", 0);
+  Run<CReadLostDataDlg>(32894, [&](CReadLostDataDlg& dialog) {
+    {
+      MessageScript boxes;
+      boxes.ExpectFile(path);
+      Click(dialog, IDC_LOST_BROWSE);
+    }
+    EXPECT_EQ(dialog.GetDlgItemText(IDC_LOST_PATH), path);
+    {
+      MessageScript boxes;
+      boxes.Expect(IDOK, "Fehlerhafte Eingabe");
+      Click(dialog, IDOK);  // no period yet
+    }
+    static_cast<CDateEdit*>(dialog.GetDlgItem(IDC_LOST_FROM))->setText("27.01.24");
+    static_cast<CDateEdit*>(dialog.GetDlgItem(IDC_LOST_TO))->setText("28.01.24");
+    static_cast<QLineEdit*>(dialog.GetDlgItem(IDC_LOST_PATH))->setText(folder.filePath("missing.log"));
+    {
+      MessageScript boxes;
+      boxes.Expect(IDOK, "lässt sich nicht lesen");
+      Click(dialog, IDOK);
+    }
+    EXPECT_TRUE(dialog.isVisible());
+    static_cast<QLineEdit*>(dialog.GetDlgItem(IDC_LOST_PATH))->setText(path);
+    MessageScript boxes;
+    boxes.Expect(IDOK, "1 Zeilen");
+    Click(dialog, IDOK);
+    EXPECT_FALSE(dialog.isVisible());
+  });
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', persid, `time`, mc)) FROM bk202401 WHERE id = 31"), "1/421/1");
+}
+
+TEST_F(RepairDialogsTest, GroupBookingsAreTypedIntoTheLinesAndBookedForTheChosenPersons)
+{
+  Exec("DELETE FROM bk202401 WHERE `date` = '20240110'");
+  DropDay("1", "20240110");
+  DropDay("2", "20240110");
+  Run<CGroupBookingDlg>(32840, [&](CGroupBookingDlg& dialog) {
+    CGridBase& lines = Grid(dialog, IDC_GROUPBOOK_LINES);
+    ASSERT_EQ(lines.rowCount(), 30);
+    EXPECT_EQ(lines.GetCellText(-1, 29), "30");
+    auto* available = static_cast<QListWidget*>(dialog.GetDlgItem(IDC_GROUPBOOK_AVAILABLE));
+    auto* chosen = static_cast<QListWidget*>(dialog.GetDlgItem(IDC_GROUPBOOK_CHOSEN));
+    ASSERT_EQ(available->count(), 2);
+    Click(dialog, IDC_GROUPBOOK_CHOOSE_ALL);
+    Click(dialog, IDC_GROUPBOOK_UNCHOOSE_ALL);
+    EXPECT_EQ(available->item(0)->text() + ',' + available->item(1)->text(), "Person 1,Person 2");
+    available->item(1)->setSelected(true);
+    Click(dialog, IDC_GROUPBOOK_CHOOSE);
+    ASSERT_EQ(chosen->count(), 1);
+
+    // Cells that cannot be booked are marked, not refused.
+    const struct {
+      int col;
+      const char* typed;
+      const char* shown;
+    } cells[] = {
+      {CGroupBookingDlg::COL_DAY, "31.02.24", "Fehler"}, {CGroupBookingDlg::COL_BEGIN, "25:00", "Fehler"},
+      {CGroupBookingDlg::COL_CODE, "5", "nicht definiert"}, {CGroupBookingDlg::COL_CODE, "21", "Krank"},
+      {CGroupBookingDlg::COL_DAY, "10.01.24", "10.01.24"}, {CGroupBookingDlg::COL_BEGIN, "08:00", "08:00"},
+      {CGroupBookingDlg::COL_END, "16:30", "16:30"},
+    };
+    for (const auto& cell : cells) {
+      EditGridCell(lines, cell.col, 0, QString::fromLatin1(cell.typed));
+      EXPECT_EQ(lines.GetCellText(cell.col, 0), cell.shown) << cell.typed;
+    }
+    EditGridCell(lines, CGroupBookingDlg::COL_DAY, 1, "11.01.24");  // no begin: books nothing
+    Click(dialog, IDOK);
+    EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_DAY, 0), "") << "the lines are emptied";
+    EXPECT_EQ(lines.rowCount(), 30);
+  });
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', persid, `time`, IFNULL(mc, '-')) ORDER BY rec_num)"
+                   " FROM bk202401 WHERE `date` = '20240110'"),
+            "2/480/-,2/990/21");
+  EXPECT_EQ(Days("2", "20240110"), 1);
+  EXPECT_EQ(Days("1", "20240110"), 0);
+}
