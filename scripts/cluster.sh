@@ -95,7 +95,7 @@ start_node() {
     --bind-address=127.0.0.1 --port="$(port "$n" 0)" --skip-name-resolve \
     --lower-case-table-names=1 --character-set-server=latin1 --collation-server=latin1_german1_ci \
     --explicit-defaults-for-timestamp=0 --default-storage-engine=InnoDB \
-    --binlog-format=ROW --innodb-autoinc-lock-mode=2 --innodb-flush-log-at-trx-commit=1 \
+    --binlog-format=ROW --innodb-autoinc-lock-mode=2 --innodb-flush-log-at-trx-commit=1 --innodb-strict-mode=OFF \
     --wsrep-on=ON --wsrep-provider="$provider" --wsrep-cluster-name=quorvalis \
     --wsrep-cluster-address="gcomm://$addresses" --wsrep-node-name="node$n" \
     --wsrep-node-address="127.0.0.1:$(port "$n" 1)" \

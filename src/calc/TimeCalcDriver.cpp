@@ -196,14 +196,26 @@ void CTimeCalc::CreateDayTables(const CPeriod& period)
     CDbTable table;
     OpenOrCreateTable(table, MonthTableName(QStringLiteral("ct"), day));
   }
+  // Written in the run's transaction as well.
+  for (const QString name : {QStringLiteral("Vacation"), QStringLiteral("CalcLock")}) {
+    CDbTable table;
+    OpenOrCreateTable(table, name);
+  }
 }
 
+// The person's row lock orders the runs of one person on one server. The
+// nodes of a cluster keep their row locks to themselves, but two runs writing
+// the person's row of CalcLock meet at the commit: the later runs again, on
+// what the first stored (else both would add the rows no key guards).
 bool CTimeCalc::LockPerson(const QString& person)
 {
   CDbTable lock;
   return lock.Query(QStringLiteral("select rec_num from PersStam where filenr=") + SqlNumber(person)
                         + QStringLiteral(" for update"),
-                    false);
+                    false)
+         && theDatabase.Execute(QStringLiteral("insert into CalcLock (rec_num, Runs) values (%1, 1) "
+                                               "on duplicate key update Runs = Runs + 1")
+                                  .arg(SqlNumber(person)));
 }
 
 int CTimeCalc::ReadPerson(const QString& person)

@@ -260,6 +260,7 @@ protected:
   qint64 ClockStart = 0;
   int BlockRecords = 0;
   bool CancelRead = false;
+  bool StoreFailed = false; // a record of this read could not be stored
   std::array<std::optional<CJobLayout>, 100> JobLayouts;
   CJobFields JobFields; // JobFieldStart, JobFieldWidth
   QString TermCode;

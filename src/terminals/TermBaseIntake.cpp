@@ -131,6 +131,7 @@ void CTermBase::SendClosingExchange()
 
 int CTermBase::PollLoop(const QString& code)
 {
+  StoreFailed = false;
   int result = 1;
   int step = StepSend;
   while (step != StepDone) {
@@ -166,7 +167,8 @@ int CTermBase::PollLoop(const QString& code)
       result = 0;
     }
   }
-  return result;
+  // The record that could not be stored stays on the terminal: no success.
+  return StoreFailed ? 0 : result;
 }
 
 int CTermBase::RecordReply(const QByteArray& reply, const CRecordChecks& checks)
@@ -186,6 +188,7 @@ int CTermBase::RecordReply(const QByteArray& reply, const CRecordChecks& checks)
   if (DataJournal.isOpen())
     DataJournal.write(reply);
   if (!TakeRecord(reply)) {
+    StoreFailed = true;
     if (checks.showFailure)
       ShowMessage(QStringLiteral("Datenbank läßt sich nicht öffnen !\nKommunikation wird abgebrochen."),
                   MB_OK | MB_ICONSTOP, QStringLiteral("FEHLER"));

@@ -284,7 +284,7 @@ TEST_F(BookingIntakeTest, ABookingThatCannotBeStoredStopsTheReadUnacknowledged)
   sim->AddRecord(Record("01", "20240305100000", "12345"));
   MessageScript messages;
   messages.Expect(IDOK, QStringLiteral("Datenbank läßt sich nicht öffnen !"));
-  EXPECT_EQ(Read(), 100);
+  EXPECT_EQ(Read(), 0) << "a read that could not store is no success";
   Exec(QStringLiteral("DROP VIEW bk202403"));
   EXPECT_EQ(sim->PendingRecords().size(), 1u);
   EXPECT_EQ(sim->FramesIn(), (std::vector<QByteArray>{kPoll}));

@@ -25,7 +25,7 @@ QString CheckServer(CDatabase& database)
   if (!ReadShown(database,
                  QStringLiteral("SHOW GLOBAL VARIABLES WHERE Variable_name IN ('lower_case_table_names', "
                                 "'character_set_server', 'collation_server', 'wsrep_on', 'wsrep_node_name', "
-                                "'hostname', 'port')"),
+                                "'hostname', 'port', 'innodb_strict_mode')"),
                  value, error)
       || !ReadShown(database, QStringLiteral("SHOW GLOBAL STATUS LIKE 'wsrep_ready'"), value, error))
     return QStringLiteral("The database server's settings cannot be read: %1").arg(error.message);
@@ -44,11 +44,17 @@ QString CheckServer(CDatabase& database)
     if (is != QLatin1String(needed.needed))
       lacks << QStringLiteral("%1=%2 (it is %3)").arg(QLatin1String(needed.variable), QLatin1String(needed.needed), is);
   }
+  // The other nodes replay a table's creation with the global setting, not
+  // with the program's session: a strict node refuses the wide tables and
+  // leaves the cluster.
+  const bool cluster = value.value(QStringLiteral("wsrep_on")).compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0;
+  const QString strict = value.value(QStringLiteral("innodb_strict_mode"));
+  if (cluster && strict.compare(QLatin1String("OFF"), Qt::CaseInsensitive) != 0)
+    lacks << QStringLiteral("innodb_strict_mode=OFF (it is %1)").arg(strict);
   if (!lacks.isEmpty())
     return QStringLiteral("The database server %1 must run with %2.").arg(name, lacks.join(QStringLiteral(", ")));
   const QString ready = value.value(QStringLiteral("wsrep_ready"), QStringLiteral("unknown"));
-  if (value.value(QStringLiteral("wsrep_on")).compare(QLatin1String("ON"), Qt::CaseInsensitive) == 0
-      && ready.compare(QLatin1String("ON"), Qt::CaseInsensitive) != 0)
+  if (cluster && ready.compare(QLatin1String("ON"), Qt::CaseInsensitive) != 0)
     return QStringLiteral("The cluster node %1 is not ready (wsrep_ready is %2): it is not synced with the cluster.")
       .arg(name, ready);
   return {};

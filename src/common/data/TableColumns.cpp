@@ -274,6 +274,9 @@ constexpr Column kAbsent[] = {C("PersId", 9), N("AbsCode", 3), D("From"), D("To"
 
 constexpr Column kCalcQueue[] = {C("Persid", 9), D("Date"), D("To")};
 
+// A row per person, its key the file number: each run of the person writes it.
+constexpr Column kCalcLock[] = {N("Runs", 10)};
+
 constexpr Column kMsg[] = {C("PERSID", 9), C("MSG1", 100), C("MSG2", 100), N("Node", 3), L("TA")};
 
 constexpr Column kTempAmx[] = {C("buffer", 100)};
@@ -353,6 +356,7 @@ public:
       {"chexcnt", TableNameForm::Exact, dayResult},
       {"CalcBDE", TableNameForm::Exact, calcQueue},
       {"CalcTA", TableNameForm::Exact, calcQueue},
+      {"CalcLock", TableNameForm::Exact, Add(kCalcLock)},
       {"MSG", TableNameForm::Exact, Add(kMsg)},
       {"tempAMX", TableNameForm::Exact, Add(kTempAmx)},
       {"Badbooks", TableNameForm::Exact, booking},

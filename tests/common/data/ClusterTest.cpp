@@ -136,6 +136,19 @@ TEST_F(ClusterTest, AWriteConflictBetweenNodesIsRetriedAsAWholeUnit)
     EXPECT_EQ(Scalar(*node, QStringLiteral("SELECT n FROM tally")), "111");
 }
 
+// A strict node refuses the program's wide tables when it replays their
+// creation, and leaves the cluster: the start refuses it first.
+TEST_F(ClusterTest, AStrictNodeIsRefused)
+{
+  CDatabase third;
+  ASSERT_TRUE(third.Open(Node(3, s_name)));
+  ASSERT_TRUE(third.Execute(QStringLiteral("SET GLOBAL innodb_strict_mode = ON")));
+  const QString refusal = CheckServer(third);
+  ASSERT_TRUE(third.Execute(QStringLiteral("SET GLOBAL innodb_strict_mode = OFF")));
+  EXPECT_TRUE(refusal.contains(QLatin1String("innodb_strict_mode=OFF (it is ON)"))) << refusal.toStdString();
+  EXPECT_EQ(CheckServer(third), QString());
+}
+
 // A node cut off from the others is not ready: the start refuses it, naming
 // it, and takes the next node of the ini's list.
 TEST_F(ClusterTest, ANodeThatIsNotSyncedIsRefusedAndTheNextOfTheListUsed)
