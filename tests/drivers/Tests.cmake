@@ -11,3 +11,4 @@ qv_add_test(qv_term_record_fuzz_tests LABEL db SOURCES TermRecordFuzzTest.cpp LI
 qv_add_test(qv_timetask_store_tests LABEL db SOURCES TimeTaskStoreTest.cpp LIBS qv_drivers qv_test_support)
 qv_add_test(qv_timetask_runner_tests LABEL db SOURCES TimeTaskRunnerTest.cpp LIBS qv_drivers qv_native_term_fixture)
 qv_add_test(qv_daily_maintenance_tests LABEL db SOURCES DailyMaintenanceTest.cpp LIBS qv_drivers qv_terminals_test_support)
+qv_add_test(qv_tilde_tests LABEL db SOURCES TildeTest.cpp LIBS qv_drivers qv_native_term_fixture)
