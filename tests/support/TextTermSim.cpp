@@ -225,7 +225,8 @@ void CTextTermSim::HandleParen(const QByteArray& command)
 
 QByteArray CTextTermSim::ParenReply()
 {
-  QByteArray reply = "(10000,kqdatan," + QByteArray::number(qulonglong(m_records.size())).rightJustified(5, '0') + ")\r\n";
+  const QByteArray count = QByteArray::number(qulonglong(m_records.size())).rightJustified(5, '0');
+  QByteArray reply = "(10000,kqdatan," + (countField.isEmpty() ? count : countField) + ")\r\n";
   for (const QByteArray& record : m_records)
     reply += record;
   m_records.clear();

@@ -58,6 +58,7 @@ public:
   int cutPauseMs = 400;        // CutReply: the pause
   std::atomic<bool> mute{false}; // answers nothing at all, from the moment it is set
   QByteArray greeting = "(10000,ready)\r\n"; // type 15, at every connection
+  QByteArray countField;       // type 15: five characters in place of the record count
   std::function<void(const QString&)> log;  // commands in and replies out, readable
 
   // Type 15: a booking field of 19 characters and a record around it.

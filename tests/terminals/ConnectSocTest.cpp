@@ -1,12 +1,14 @@
 // The length-prefixed socket against a loopback peer of plain system
 // sockets: the frame written, messages assembled from every split and from a
 // peer that writes a few bytes at a time, lengths at and past the limit, the
-// empty message, one message in flight while the peer reads slowly, and a
-// send that fails.
+// empty message, one message in flight while the peer reads slowly, a send
+// that fails, and seeded random lengths in random pieces.
 
+#include "support/FuzzSeed.h"
 #include "support/MessageScript.h"
 #include "terminals/ConnectSoc.h"
 
+#include <QRandomGenerator>
 #include <QtEndian>
 #include <arpa/inet.h>
 #include <fcntl.h>
@@ -199,4 +201,38 @@ TEST_F(ConnectSocTest, ASendThatFailsLeavesTheSenderIdleAndSaysSo)
   EXPECT_FALSE(socket.IsSending());
   EXPECT_FALSE(socket.IsConnected());
   EXPECT_FALSE(socket.AsyncSendBuff("danach")); // no line: refused without a box
+}
+
+TEST_F(ConnectSocTest, RandomLengthsInRandomPiecesGiveEveryMessageWithinTheLimitWhole)
+{
+  ConnectPeer();
+  QRandomGenerator random(FuzzSeed());
+  std::vector<QByteArray> within;
+  std::vector<quint32> beyond;
+  QByteArray wire;
+  for (int i = 0; i < 150; ++i) {
+    const int kind = random.bounded(6);
+    const int length = kind == 0   ? 0
+                       : kind == 1 ? CConnectSoc::kMaxPayload + random.bounded(2)
+                       : kind == 2 ? CConnectSoc::kMaxPayload + 1 + random.bounded(30000)
+                                   : random.bounded(CConnectSoc::kMaxPayload + 1);
+    QByteArray payload(length, '\0');
+    for (char& byte : payload)
+      byte = static_cast<char>(random.bounded(256));
+    wire += Framed(payload);
+    if (length <= CConnectSoc::kMaxPayload)
+      within.push_back(payload);
+    else
+      beyond.push_back(static_cast<quint32>(length));
+  }
+  for (qsizetype at = 0; at < wire.size();) {
+    const qsizetype piece = std::min<qsizetype>(1 + random.bounded(3000), wire.size() - at);
+    PeerWrite(wire.mid(at, piece));
+    at += piece;
+    socket.Pump(1);
+  }
+  for (int i = 0; i < 200 && messages.size() < within.size(); ++i)
+    socket.Pump(5);
+  EXPECT_TRUE(messages == within) << messages.size() << " of " << within.size();
+  EXPECT_EQ(dropped, beyond);
 }
