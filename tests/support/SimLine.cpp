@@ -1,5 +1,6 @@
 #include "support/SimLine.h"
 
+#include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -113,4 +114,18 @@ std::chrono::steady_clock::time_point CSimLine::LastTraffic() const
 {
   const std::lock_guard guard(m_lock);
   return m_lastTraffic;
+}
+
+void CSimLine::Settle(int quietMs, int timeoutMs, const std::function<bool()>& busy) const
+{
+  const auto start = std::chrono::steady_clock::now();
+  const auto end = start + std::chrono::milliseconds(timeoutMs);
+  while (std::chrono::steady_clock::now() < end) {
+    // Quiet counts from the call at the earliest: bytes the terminal wrote
+    // just before may not have reached the line's reader yet.
+    const auto since = std::max(LastTraffic(), start);
+    if ((!busy || !busy()) && std::chrono::steady_clock::now() - since > std::chrono::milliseconds(quietMs))
+      return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
 }

@@ -32,11 +32,14 @@ public:
   void Write(const QByteArray& bytes);
   // Closes the TCP connection of the moment.
   void Drop();
-  // The last moment bytes went either way.
-  std::chrono::steady_clock::time_point LastTraffic() const;
+  // Waits until the line was quiet for quietMs since the call or the last
+  // traffic, whichever came later, and busy (when given) says no more (at
+  // most timeoutMs in all).
+  void Settle(int quietMs, int timeoutMs, const std::function<bool()>& busy = {}) const;
 
 private:
   void Run();
+  std::chrono::steady_clock::time_point LastTraffic() const;
 
   InputHandler m_input;
   std::function<void()> m_onConnect;

@@ -3,7 +3,6 @@
 #include "support/NativeTermSim.h"
 
 #include <QtEndian>
-#include <algorithm>
 
 namespace {
 constexpr char kCardFrame = 0x19, kEtx = 0x03, kAck = 0x06;
@@ -124,17 +123,7 @@ int CTextTermSim::Connections() const
   return m_connections;
 }
 
-void CTextTermSim::Settle(int quietMs, int timeoutMs) const
-{
-  const auto start = std::chrono::steady_clock::now();
-  const auto end = start + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < end) {
-    const auto since = std::max(m_line.LastTraffic(), start);
-    if (std::chrono::steady_clock::now() - since > std::chrono::milliseconds(quietMs))
-      return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-}
+void CTextTermSim::Settle(int quietMs, int timeoutMs) const { m_line.Settle(quietMs, timeoutMs); }
 
 void CTextTermSim::Connected()
 {

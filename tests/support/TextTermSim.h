@@ -105,7 +105,6 @@ private:
   void Log(const QString& direction, const QByteArray& bytes);
 
   Protocol m_protocol;
-  CSimLine m_line;
   mutable std::mutex m_lock;
   QByteArray m_input;
   std::deque<QByteArray> m_records;
@@ -116,4 +115,5 @@ private:
   size_t m_sentRecords = 0; // type 8: records of the last reply, forgotten at "next"
   int m_badCrc = 0;
   int m_connections = 0;
+  CSimLine m_line; // last: its thread ends before the state it serves goes
 };
