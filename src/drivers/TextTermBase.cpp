@@ -24,18 +24,8 @@ CTextTermBase::CTextTermBase() = default;
 int CTextTermBase::OpenLine(QString& code, quint16 defaultPort, bool tcpBeforeConnect)
 {
   m_bTcp = false;
-  int port = 0;
-  CDbTable terminals;
-  if (terminals.Open(QStringLiteral("TermDef")) && terminals.SetIndex(QStringLiteral("TCode")) && terminals.Seek(code)) {
-    TermCode = code;
-    port = terminals.GetField(QStringLiteral("port")).toInt();
-    Telephon = terminals.GetField(QStringLiteral("Telephon"));
-    TermNr = terminals.GetField(QStringLiteral("TermNr"));
-    TermTypeNo = terminals.GetField(QStringLiteral("TermType")).toInt();
-    m_strName = terminals.GetField(QStringLiteral("Name"));
-    code = TermNr;
-  }
-  terminals.Close();
+  const CTermDefinition definition = LookUpDefinition(code).value_or(CTermDefinition{});
+  int port = definition.port;
   if (!Telephon.startsWith(QLatin1String("IP="))) {
     if (!TermCode.isEmpty())
       code = TermCode;
@@ -45,7 +35,7 @@ int CTextTermBase::OpenLine(QString& code, quint16 defaultPort, bool tcpBeforeCo
   const QDateTime now = Clock().Now();
   WriteLog(QStringLiteral("%1 %2 Initialisiere Terminal %3.\r\n")
              .arg(DateToDisplay(now.toString(QStringLiteral("yyyyMMdd"))),
-                  FormatTimeMinutes(now.time().hour() * 60 + now.time().minute(), true), m_strName));
+                  FormatTimeMinutes(now.time().hour() * 60 + now.time().minute(), true), definition.name));
   if (port <= 0 || port > 65535)
     port = defaultPort;
   m_bTcp = tcpBeforeConnect;

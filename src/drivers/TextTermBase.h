@@ -50,7 +50,6 @@ protected:
 
   CConnectSoc m_socket{CConnectSoc::Replies::Raw};
   bool m_bTcp = false;
-  QString m_strName; // TermDef.Name of the terminal opened
 };
 
 // Hour and minute as two digits each within their ranges; -1 otherwise.

@@ -8,12 +8,11 @@
 //   textsim --type 15|8 [--tcp PORT] [--address N] [--records FILE] [--fault NAME]...
 //   faults: silence cut corrupt-card
 
+#include "support/SimProgram.h"
 #include "support/TextTermSim.h"
 
-#include <QFile>
 #include <QStringList>
 #include <csignal>
-#include <cstdio>
 #include <map>
 #include <memory>
 #include <thread>
@@ -21,25 +20,12 @@
 namespace {
 std::atomic<bool> g_stop{false};
 
-void Print(const QString& line)
-{
-  std::printf("%s\n", qPrintable(line));
-  std::fflush(stdout);
-}
-
 bool LoadRecords(CTextTermSim& sim, const QString& path)
 {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
-    return false;
-  while (!file.atEnd()) {
-    QByteArray line = file.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-      line.chop(1);
-    if (!line.isEmpty())
-      sim.AddRecord(line);
-  }
-  return true;
+  const auto lines = ReadRecordLines(path);
+  for (const QByteArray& line : lines.value_or(std::vector<QByteArray>{}))
+    sim.AddRecord(line);
+  return lines.has_value();
 }
 
 struct Options {
@@ -82,39 +68,39 @@ int main(int argc, char** argv)
     args << QString::fromLocal8Bit(argv[i]);
   Options options;
   if (!ParseOptions(args, options)) {
-    Print(QStringLiteral("textsim --type 15|8 [--tcp PORT] [--address N] [--records FILE] [--fault silence|cut|corrupt-card]..."));
+    PrintLine(QStringLiteral("textsim --type 15|8 [--tcp PORT] [--address N] [--records FILE] [--fault silence|cut|corrupt-card]..."));
     return 2;
   }
   CTextTermSim sim(options.type == 15 ? CTextTermSim::Protocol::Paren : CTextTermSim::Protocol::Tilde);
-  sim.log = Print;
+  sim.log = PrintLine;
   sim.address = options.address;
   for (const CTextTermSim::Fault fault : options.faults)
     sim.Script(fault);
   if (!options.records.isEmpty() && !LoadRecords(sim, options.records)) {
-    Print(QStringLiteral("cannot read %1").arg(options.records));
+    PrintLine(QStringLiteral("cannot read %1").arg(options.records));
     return 2;
   }
   if (options.tcpPort >= 0) {
     const quint16 port = sim.ListenTcp(static_cast<quint16>(options.tcpPort));
     if (port == 0) {
-      Print(QStringLiteral("cannot listen on port %1").arg(options.tcpPort));
+      PrintLine(QStringLiteral("cannot listen on port %1").arg(options.tcpPort));
       return 1;
     }
-    Print(QStringLiteral("listening on 127.0.0.1:%1").arg(port));
+    PrintLine(QStringLiteral("listening on 127.0.0.1:%1").arg(port));
   } else {
     const QString path = sim.OpenPty();
     if (path.isEmpty()) {
-      Print(QStringLiteral("cannot open a pty"));
+      PrintLine(QStringLiteral("cannot open a pty"));
       return 1;
     }
-    Print(QStringLiteral("serving %1").arg(path));
+    PrintLine(QStringLiteral("serving %1").arg(path));
   }
   std::signal(SIGINT, [](int) { g_stop = true; });
   std::signal(SIGTERM, [](int) { g_stop = true; });
   while (!g_stop)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  Print(QStringLiteral("%1 records not read").arg(sim.PendingRecords().size()));
+  PrintLine(QStringLiteral("%1 records not read").arg(sim.PendingRecords().size()));
   for (const QByteArray& card : sim.Cards())
-    Print(QStringLiteral("card %1").arg(QString::fromLatin1(card)));
+    PrintLine(QStringLiteral("card %1").arg(QString::fromLatin1(card)));
   return 0;
 }
