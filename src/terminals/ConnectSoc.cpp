@@ -28,7 +28,12 @@ CConnectSoc::CConnectSoc(Replies replies) : m_replies(replies)
   });
 }
 
-CConnectSoc::~CConnectSoc() = default;
+// The socket's last notices must not reach an object that is going.
+CConnectSoc::~CConnectSoc()
+{
+  QObject::disconnect(&m_socket, nullptr, nullptr, nullptr);
+  m_socket.abort();
+}
 
 bool CConnectSoc::Connect(const QString& host, quint16 port, int timeoutMs)
 {
