@@ -137,6 +137,19 @@ TEST_F(ParenCmdTest, SilenceOrMissingRecordsFailTheReadAndKeepWhatWasStored)
   EXPECT_EQ(engine.calls, (std::vector<CalcCall>{{"20240304", "20240305", "7"}, {"20240304", "20240305", "8"}}));
 }
 
+TEST_F(ParenCmdTest, ARecordThatCannotBeStoredEndsTheReadWithAFailure)
+{
+  // A booking table that takes no booking row.
+  Exec(QStringLiteral("CREATE TABLE bk202403 (rec_num INT AUTO_INCREMENT PRIMARY KEY)"));
+  ServeText(Protocol::Paren, Line::Tcp, 15);
+  text->AddRecord(Field("05", "0700"));
+  text->AddRecord(Field("23", "0800"));
+  text->AddRecord(Field("06", "0900"));
+  EXPECT_EQ(Run(&CTermParenCmd::ReadBookings), 0);
+  EXPECT_EQ(Bookings(QStringLiteral("Badbooks")), "31/20240305/420/0/5/0/5/0"); // the one before stays
+  EXPECT_EQ(Rows(QStringLiteral("bk202403")), 0);
+}
+
 TEST_F(ParenCmdTest, FieldsThatCannotBeDecodedAreJournalledNotStored)
 {
   const char* bad[] = {

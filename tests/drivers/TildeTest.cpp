@@ -164,6 +164,19 @@ TEST_F(TildeTest, SilenceEndsTheReadWithoutNextAndKeepsWhatWasStored)
   EXPECT_TRUE(Journal().contains("Kommunikationsfehler Terminal 1.")) << Journal().toStdString();
 }
 
+TEST_F(TildeTest, AReplyThatCannotBeStoredIsNotFollowedByNext)
+{
+  Exec(QStringLiteral("CREATE TABLE bk202403 (rec_num INT AUTO_INCREMENT PRIMARY KEY)"));
+  ServeText(Protocol::Tilde, Line::Tcp, 8);
+  text->AddRecord(CTextTermSim::TildeRecord("0000000005", "240305", "0800", '1'));
+  text->AddRecord(CTextTermSim::TildeRecord("0000000123", "240305", "0900", '1'));
+  EXPECT_EQ(Run(&CTermTilde::ReadBookings), 0);
+  EXPECT_EQ(ReadsAndNexts(), (std::vector<QByteArray>{"read"}));
+  EXPECT_EQ(text->PendingRecords().size(), 2u);
+  EXPECT_EQ(Rows(QStringLiteral("Badbooks")), 0); // the reply is stored whole or not at all
+  EXPECT_TRUE(Journal().contains("sie bleiben im Terminal")) << Journal().toStdString();
+}
+
 TEST_F(TildeTest, AReadKilledBetweenCommitAndNextStoresNothingTwice)
 {
   for (const Line line : {Line::Pty, Line::Tcp}) {
