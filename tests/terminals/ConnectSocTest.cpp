@@ -68,6 +68,13 @@ protected:
     ASSERT_EQ(::send(m_peer, bytes.constData(), static_cast<size_t>(bytes.size()), 0), bytes.size());
   }
 
+  // Lets the socket work until count messages came (at most two seconds).
+  void PumpUntil(size_t count)
+  {
+    for (int i = 0; i < 400 && messages.size() < count; ++i)
+      socket.Pump(5);
+  }
+
   // What the peer has received so far, up to maxBytes.
   QByteArray PeerRead(int maxBytes = 1 << 20)
   {
@@ -120,9 +127,9 @@ TEST_F(ConnectSocTest, EverySplitOfAMessageIsAssembledIntoOneMessage)
   for (qsizetype cut = 1; cut < wire.size(); ++cut) {
     messages.clear();
     PeerWrite(wire.left(cut));
-    socket.Pump(10);
+    socket.Pump(2);
     PeerWrite(wire.mid(cut));
-    socket.Pump(10);
+    PumpUntil(2);
     EXPECT_EQ(messages, (std::vector<QByteArray>{"Buchung 0815", "zweite"})) << "cut at " << cut;
   }
   // A peer that writes one byte at a time.
@@ -131,7 +138,7 @@ TEST_F(ConnectSocTest, EverySplitOfAMessageIsAssembledIntoOneMessage)
     PeerWrite(QByteArray(1, byte));
     socket.Pump(2);
   }
-  socket.Pump(10);
+  PumpUntil(2);
   EXPECT_EQ(messages, (std::vector<QByteArray>{"Buchung 0815", "zweite"}));
   EXPECT_EQ(socket.Message(), "zweite");
 }
@@ -143,8 +150,7 @@ TEST_F(ConnectSocTest, LengthsPastTheLimitAreReadAndDroppedAndAnEmptyMessageIsOn
   const QByteArray pastLimit(CConnectSoc::kMaxPayload + 1, 'b');
   const QByteArray far(20000, 'c');
   PeerWrite(Framed(atLimit) + Framed(pastLimit) + Framed(QByteArray()) + Framed(far) + Framed("danach"));
-  for (int i = 0; i < 50 && messages.size() < 3; ++i)
-    socket.Pump(10);
+  PumpUntil(3);
   ASSERT_EQ(messages.size(), 3u);
   EXPECT_EQ(messages[0], atLimit);
   EXPECT_EQ(messages[1], QByteArray());
@@ -231,8 +237,7 @@ TEST_F(ConnectSocTest, RandomLengthsInRandomPiecesGiveEveryMessageWithinTheLimit
     at += piece;
     socket.Pump(1);
   }
-  for (int i = 0; i < 200 && messages.size() < within.size(); ++i)
-    socket.Pump(5);
+  PumpUntil(within.size());
   EXPECT_TRUE(messages == within) << messages.size() << " of " << within.size();
   EXPECT_EQ(dropped, beyond);
 }
