@@ -78,7 +78,9 @@ int CTextTermBase::ReceiveSocket(int room, bool untilQuiet)
 {
   BytesRead = 0;
   Frame.fill('\0');
-  m_socket.Pump(TransportTimings().replyWait);
+  // The reply is taken as soon as it begins to arrive, not after a fixed
+  // pause: a late reply is then still read by the receive it answers.
+  m_socket.WaitForData(TransportTimings().replyWait);
   room = std::min<int>(room, static_cast<int>(Frame.size()) - 1);
   while (static_cast<int>(BytesRead) < room) {
     const QByteArray piece = m_socket.ReadRaw(room - static_cast<int>(BytesRead));
@@ -86,9 +88,8 @@ int CTextTermBase::ReceiveSocket(int room, bool untilQuiet)
       break;
     Frame.replace(static_cast<qsizetype>(BytesRead), piece.size(), piece);
     BytesRead += static_cast<quint32>(piece.size());
-    if (!untilQuiet || m_socket.PeerClosed())
+    if (!untilQuiet || m_socket.PeerClosed() || !m_socket.WaitForData(TransportTimings().replyGap))
       break;
-    m_socket.Pump(TransportTimings().replyGap);
   }
   if (BytesRead == 0)
     return StepTimeout;

@@ -150,6 +150,19 @@ void CConnectSoc::Pump(int milliseconds)
   }
 }
 
+bool CConnectSoc::WaitForData(int milliseconds)
+{
+  QElapsedTimer elapsed;
+  elapsed.start();
+  while (m_socket.bytesAvailable() == 0) {
+    const qint64 left = milliseconds - elapsed.elapsed();
+    if (left <= 0)
+      return false;
+    Pump(static_cast<int>(std::min<qint64>(left, kSliceMs)));
+  }
+  return true;
+}
+
 QByteArray CConnectSoc::ReadRaw(int maxBytes) { return m_socket.read(maxBytes); }
 
 qint64 CConnectSoc::Send(const char* data, qint64 length) { return m_socket.write(data, length); }

@@ -48,6 +48,9 @@ public:
 
   // Lets the socket work for the given time, whatever arrives.
   void Pump(int milliseconds);
+  // Lets the socket work until raw data wait to be read (true) or the time
+  // is up (false).
+  bool WaitForData(int milliseconds);
   // Raw replies: up to maxBytes of what has arrived, empty when nothing has.
   QByteArray ReadRaw(int maxBytes);
   // The peer has closed its side (what it sent before can still be read).

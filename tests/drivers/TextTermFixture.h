@@ -2,7 +2,7 @@
 // A text-protocol terminal (type 8 or 15) defined in TermDef as code 5,
 // TermNr "1", and served by the text simulator over a pty or loopback TCP;
 // the waits scaled so that a reply cut with a pause of 150 ms is still read
-// whole, and silence costs little.
+// whole.
 
 #include "terminals/NativeTermFixture.h"
 
@@ -19,8 +19,10 @@ protected:
   {
     NativeTermTest::SetUp();
     CTransportTimings& timings = TransportTimings();
-    timings.second = 100; // the serial line's total wait: 500 ms
-    timings.replyWait = 250;
+    // Waits that end early when the terminal answers are long, for a loaded
+    // machine; only silence costs them in full.
+    timings.second = 200; // the serial line's total wait: one second
+    timings.replyWait = 1000;
     timings.replyGap = 60;
     for (const char* table : {"bk202401", "calcta", "TermMark"})
       Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QString::fromLatin1(table));

@@ -201,6 +201,7 @@ TEST_F(TextTermFuzzTest, ParenReadsStoreTheRealBookingsTheCountReachesAndNothing
     const int announced = random.bounded(11);
     text->countField = QByteArray::number(announced).rightJustified(5, random.bounded(2) ? '0' : ' ');
     QStringList expected;
+    bool known = false; // a booking of Anna's card: her recalculation runs
     for (int i = 0; i < 8; ++i) {
       // Fields keep their length: the records of a reply are counted in places.
       const QByteArray field = Mutate(CTextTermSim::ParenField("23", DateDigits(random), TwoDigits(random, 23)
@@ -208,12 +209,14 @@ TEST_F(TextTermFuzzTest, ParenReadsStoreTheRealBookingsTheCountReachesAndNothing
                                       random)
                                  .leftJustified(19, '0', true);
       text->AddRecord(field);
-      if (i < announced && IsParenBooking(field))
+      if (i < announced && IsParenBooking(field)) {
         expected << Row(*CTermParenCmd::DecodeField(QString::fromLatin1(field)));
+        known = known || field.startsWith("23,");
+      }
     }
     const int result = Read<CTermParenCmd>();
     // Past the eighth record only the trailer follows: the read waits in vain.
-    EXPECT_EQ(result, announced > 8 ? 0 : expected.isEmpty() ? 100 : 1) << announced;
+    EXPECT_EQ(result, announced > 8 ? 0 : known ? 1 : 100) << announced;
     expected.sort();
     EXPECT_EQ(StoredRows(), expected);
   }
@@ -228,6 +231,7 @@ TEST_F(TextTermFuzzTest, TildeReadsStoreTheRealBookingsOfEveryReplyAndNothingEls
     ServeText(Protocol::Tilde, Line::Tcp, 8);
     text->recordsPerReply = 1 + random.bounded(4);
     QStringList expected;
+    bool known = false; // a booking of Anna's card: her recalculation runs
     for (int i = 0; i < 8; ++i) {
       QByteArray record = Mutate(CTextTermSim::TildeRecord("0000000023", DateDigits(random),
                                                            TwoDigits(random, 23) + TwoDigits(random, 59),
@@ -236,10 +240,12 @@ TEST_F(TextTermFuzzTest, TildeReadsStoreTheRealBookingsOfEveryReplyAndNothingEls
       // '#' and '~' frame the reply; they are not wrong content.
       record.replace('#', 'x').replace('~', 'x');
       text->AddRecord(record);
-      if (IsTildeBooking(record))
+      if (IsTildeBooking(record)) {
         expected << Row(*CTermTilde::DecodeRecord(QString::fromLatin1(record)));
+        known = known || record.startsWith("0000000023:");
+      }
     }
-    EXPECT_EQ(Read<CTermTilde>(), expected.isEmpty() ? 100 : 1);
+    EXPECT_EQ(Read<CTermTilde>(), known ? 1 : 100);
     EXPECT_TRUE(text->PendingRecords().empty());
     expected.sort();
     EXPECT_EQ(StoredRows(), expected);

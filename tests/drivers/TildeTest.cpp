@@ -283,7 +283,7 @@ TEST_F(TildeTest, TwentyUnansweredAttemptsPerPersonEndTheTransfer)
   Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, accesscard, Time2, Disabled) VALUES "
                       "('Eins', 1, '1', 'T', 'F'), ('Zwei', 2, '2', 'T', 'F'), ('Drei', 3, '3', 'T', 'F'), "
                       "('Vier', 4, '4', 'T', 'F')"));
-  TransportTimings().replyWait = 150; // room for a loaded machine: a late answer shifts the faults
+  TransportTimings().replyWait = 300; // each silence costs it; a late answer would shift the faults
   ServeText(Protocol::Tilde, Line::Tcp, 8);
   // Nineteen silent attempts for each of the first two persons (counted
   // afresh: both go through), twenty for the third.

@@ -287,10 +287,9 @@ void CTextTermSim::Reply(const QByteArray& reply)
 {
   if (mute || TakeFault(Fault::Silence))
     return;
-  TakeFault(Fault::Pass);
   m_replies.push_back(reply);
   Log(QStringLiteral("->"), reply);
-  if (!TakeFault(Fault::CutReply)) {
+  if (TakeFault(Fault::Pass) || !TakeFault(Fault::CutReply)) {
     m_line.Write(reply);
     return;
   }
