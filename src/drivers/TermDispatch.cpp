@@ -2,7 +2,9 @@
 
 #include "drivers/TermBookServer.h"
 #include "drivers/TermRac2000.h"
+#include "drivers/TermParenCmd.h"
 #include "drivers/TermStxCmd.h"
+#include "drivers/TermTilde.h"
 #include "drivers/TermType4.h"
 #include "drivers/TermType5.h"
 #include "drivers/TermZkDlg.h"
@@ -35,6 +37,16 @@ int RunRacCards(const CTermRun& run)
   driver.CommDlg = run.link;
   QString code = run.code;
   return driver.SendCards(code, Mode);
+}
+
+// The card functions of type 8: master cards (true) and names (false).
+template <bool MasterCards>
+int RunTildeCards(const CTermRun& run)
+{
+  CTermTilde driver;
+  driver.CommDlg = run.link;
+  QString code = run.code;
+  return driver.SendAccessData(code, MasterCards);
 }
 
 // The type-16 terminals, through the terminal control. A read that stored
@@ -97,6 +109,11 @@ const Row kRows[] = {
   {TF_SEND_TIME, {13, 14}, RunDriver<CTermRac2000, &CTermBase::SendTime>},
   {TF_MASTER_CARDS, {13, 14}, RunRacCards<1>},
   {TF_NAMES, {13, 14}, RunRacCards<0>},
+  {TF_READ_BOOKINGS, {8}, RunDriver<CTermTilde, &CTermBase::ReadBookings>},
+  {TF_SEND_RESULTS, {8}, RunDriver<CTermTilde, &CTermBase::SendResults>},
+  {TF_SEND_TIME, {8}, RunDriver<CTermTilde, &CTermBase::SendTime>},
+  {TF_MASTER_CARDS, {8}, RunTildeCards<true>},
+  {TF_NAMES, {8}, RunTildeCards<false>},
   {TF_READ_BOOKINGS, {16}, ZkReadBookings},
   {TF_SEND_TIME, {15, 16}, ZkSendTime},
   {TF_RECEIVE_USERS, {16}, ZkReceiveUsers},
@@ -122,6 +139,11 @@ const Row kTaskRows[] = {
   {TT_NAMES, {13, 14}, RunRacCards<0>},
   {TT_READ_BOOKINGS, {16}, ZkReadBookings},
   {TT_SEND_TIME, {16}, ZkSendTime},
+  {TT_READ_BOOKINGS, {8}, RunDriver<CTermTilde, &CTermBase::ReadBookings>},
+  {TT_SEND_RESULTS, {8}, RunDriver<CTermTilde, &CTermBase::SendResults>},
+  {TT_SEND_TIME, {8}, RunDriver<CTermTilde, &CTermBase::SendTime>},
+  {TT_READ_BOOKINGS, {15}, RunDriver<CTermParenCmd, &CTermBase::ReadBookings>},
+  {TT_SEND_TIME, {15}, RunDriver<CTermParenCmd, &CTermBase::SendTime>},
 };
 
 struct Table {

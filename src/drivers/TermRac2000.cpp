@@ -57,19 +57,10 @@ int CTermRac2000::LibraryTermNr() const { return TermNr.trimmed().toInt(); }
 
 int CTermRac2000::Open(QString& code)
 {
-  int port = 0;
-  QString name;
-  CDbTable terminals;
   Telephon.clear();
-  if (terminals.Open(QStringLiteral("TermDef")) && terminals.SetIndex(QStringLiteral("TCode")) && terminals.Seek(code)) {
-    TermCode = code;
-    port = terminals.GetField(QStringLiteral("port")).toInt();
-    Telephon = terminals.GetField(QStringLiteral("Telephon"));
-    TermNr = terminals.GetField(QStringLiteral("TermNr"));
-    TermTypeNo = terminals.GetField(QStringLiteral("TermType")).toInt();
-    name = terminals.GetField(QStringLiteral("Name"));
-    code = TermNr;
-  }
+  const CTermDefinition definition = LookUpDefinition(code).value_or(CTermDefinition{});
+  int port = definition.port;
+  const QString& name = definition.name;
   // Not on the network: the base's line or modem; the library calls then get
   // channel 0, which no library accepts.
   if (!Telephon.startsWith(QLatin1String("IP="))) {

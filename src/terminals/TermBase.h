@@ -130,6 +130,17 @@ public:
   ITermCommLink* CommDlg = nullptr;
 
 protected:
+  // What a terminal's definition gives beyond the members LookUpDefinition sets.
+  struct CTermDefinition {
+    int port = 0;
+    QString name;
+    QString interfaceName;
+  };
+  // Looks the terminal code up in TermDef: TermCode, Telephon, TermNr and
+  // TermTypeNo set, code replaced by the TermNr. None when there is no such
+  // terminal (the members stay as they were).
+  std::optional<CTermDefinition> LookUpDefinition(QString& code);
+
   // Steps of the native exchanges.
   enum Step { StepSend = 0, StepRead = 1, StepReply = 4, StepDone = 5, StepEnd = 6, StepTimeout = 7, StepFailure = 8 };
 

@@ -28,14 +28,8 @@ int CTermBase::Open(QString& code)
   WorkTable.Close();
   QString portName;
   QString deviceControl;
-  CDbTable terminals;
-  if (terminals.Open(QStringLiteral("TermDef")) && terminals.SetIndex(QStringLiteral("TCode")) && terminals.Seek(code)) {
-    TermCode = code;
-    Telephon = terminals.GetField(QStringLiteral("Telephon"));
-    TermNr = terminals.GetField(QStringLiteral("TermNr"));
-    TermTypeNo = terminals.GetField(QStringLiteral("TermType")).toInt();
-    code = TermNr;
-    portName = terminals.GetField(QStringLiteral("Interface")).trimmed();
+  if (const std::optional<CTermDefinition> definition = LookUpDefinition(code)) {
+    portName = definition->interfaceName.trimmed();
     deviceControl = DeviceControlText(portName);
   }
   OpenJournal();
@@ -53,6 +47,20 @@ int CTermBase::Open(QString& code)
     CloseJournal();
   }
   return connected ? 1 : 0;
+}
+
+std::optional<CTermBase::CTermDefinition> CTermBase::LookUpDefinition(QString& code)
+{
+  CDbTable terminals;
+  if (!terminals.Open(QStringLiteral("TermDef")) || !terminals.SetIndex(QStringLiteral("TCode")) || !terminals.Seek(code))
+    return std::nullopt;
+  TermCode = code;
+  Telephon = terminals.GetField(QStringLiteral("Telephon"));
+  TermNr = terminals.GetField(QStringLiteral("TermNr"));
+  TermTypeNo = terminals.GetField(QStringLiteral("TermType")).toInt();
+  code = TermNr;
+  return CTermDefinition{terminals.GetField(QStringLiteral("port")).toInt(), terminals.GetField(QStringLiteral("Name")),
+                         terminals.GetField(QStringLiteral("Interface"))};
 }
 
 bool CTermBase::OpenTcp()

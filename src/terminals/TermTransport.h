@@ -30,6 +30,8 @@ struct CTransportTimings {
   int second = 1000;        // one second of TimeoutSeconds, ConnectTimeout, RetryPause
   int tcpConnect = 10000;   // the socket's blocking calls
   int pollPause = 100;      // before each read of the booking poll
+  int replyWait = 200;      // text terminals over TCP: the wait for a reply
+  int replyGap = 100;       // and for each further piece of it
 
   CPortTimeouts Initial() const;
 };

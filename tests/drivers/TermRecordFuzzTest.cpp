@@ -13,13 +13,12 @@
 #include "drivers/TermType5.h"
 #include "platform/Journal.h"
 #include "platform/MessageBox.h"
+#include "support/FuzzSeed.h"
 
 #include <QFile>
 #include <QRandomGenerator>
 #include <QRegularExpression>
-#include <cstdlib>
 #include <gtest/gtest.h>
-#include <iostream>
 
 namespace {
 enum class Outcome { Row, Badbook, Nak, PassedOver };
@@ -40,14 +39,6 @@ std::unique_ptr<CTermBase> MakeDriver(int type)
   default:
     return std::make_unique<CTermType5>();
   }
-}
-
-quint32 Seed()
-{
-  const char* given = std::getenv("QV_FUZZ_SEED");
-  const quint32 seed = given ? quint32(std::strtoul(given, nullptr, 10)) : QRandomGenerator::global()->generate();
-  std::cout << "QV_FUZZ_SEED=" << seed << std::endl;
-  return seed;
 }
 
 QByteArray Digits(QRandomGenerator& random, int count)
@@ -116,7 +107,7 @@ protected:
 
 TEST_F(TermRecordFuzzTest, WrongButWellFormedRecordsOfEachLayout)
 {
-  QRandomGenerator random(Seed());
+  QRandomGenerator random(FuzzSeed());
   const auto put = [](QByteArray& record, int at, const QByteArray& bytes) { record.replace(at, bytes.size(), bytes); };
   const Mutation mutations[] = {
     {"unreal date", {0, 1, 2, 4, 5}, Outcome::Nak,
@@ -189,7 +180,7 @@ TEST_F(TermRecordFuzzTest, WrongButWellFormedRecordsOfEachLayout)
 
 TEST_F(TermRecordFuzzTest, WrongButWellFramedBlocksOfTheTypeNineUpload)
 {
-  QRandomGenerator random(Seed());
+  QRandomGenerator random(FuzzSeed());
   TransportTimings().second = 150; // every step waits for one byte
   const char STX = 0x02, ETX = 0x03;
   struct Case {

@@ -2,14 +2,8 @@
 
 #include <QRandomGenerator>
 #include <algorithm>
-#include <arpa/inet.h>
-#include <fcntl.h>
-#include <netinet/in.h>
-#include <poll.h>
-#include <pty.h>
-#include <sys/socket.h>
-#include <termios.h>
-#include <unistd.h>
+#include <chrono>
+#include <thread>
 
 namespace {
 constexpr char STX = 0x02, ETX = 0x03, EOT = 0x04, ENQ = 0x05, DLE = 0x10, NAK = 0x15, ETB = 0x17;
@@ -27,46 +21,27 @@ char Bcc(const QByteArray& frame, qsizetype length)
 
 CNativeTermSim::CNativeTermSim() = default;
 
-CNativeTermSim::~CNativeTermSim()
-{
-  m_stop = true;
-  if (m_thread.joinable())
-    m_thread.join();
-  for (int fd : {m_client, m_listener, m_master, m_slave})
-    if (fd >= 0)
-      ::close(fd);
-}
+CNativeTermSim::~CNativeTermSim() = default;
 
 QString CNativeTermSim::OpenPty()
 {
-  char name[128] = {};
-  if (::openpty(&m_master, &m_slave, name, nullptr, nullptr) != 0)
-    return {};
-  termios raw{};
-  ::tcgetattr(m_slave, &raw);
-  ::cfmakeraw(&raw);
-  ::tcsetattr(m_slave, TCSANOW, &raw);
   m_commandMode = modem;
-  m_thread = std::thread([this] { Run(); });
-  return QString::fromLocal8Bit(name);
+  return m_line.OpenPty([this](const QByteArray& bytes) { ServeInput(bytes); });
 }
 
 quint16 CNativeTermSim::ListenTcp(quint16 port)
 {
-  m_listener = ::socket(AF_INET, SOCK_STREAM, 0);
-  const int yes = 1;
-  ::setsockopt(m_listener, SOL_SOCKET, SO_REUSEADDR, &yes, sizeof yes);
-  sockaddr_in address{};
-  address.sin_family = AF_INET;
-  address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
-  address.sin_port = htons(port);
-  socklen_t length = sizeof address;
-  if (::bind(m_listener, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0 || ::listen(m_listener, 4) != 0
-      || ::getsockname(m_listener, reinterpret_cast<sockaddr*>(&address), &length) != 0)
-    return 0;
   m_commandMode = modem;
-  m_thread = std::thread([this] { Run(); });
-  return ntohs(address.sin_port);
+  return m_line.ListenTcp(port, [this](const QByteArray& bytes) { ServeInput(bytes); }, [this] { Connected(); });
+}
+
+void CNativeTermSim::Connected()
+{
+  const std::lock_guard guard(m_lock);
+  m_commandMode = modem;
+  m_deaf = false;
+  m_polling = false;
+  m_input.clear();
 }
 
 void CNativeTermSim::AddRecord(const QByteArray& record)
@@ -144,19 +119,10 @@ int CNativeTermSim::Dials() const
 
 void CNativeTermSim::Settle(int quietMs, int timeoutMs) const
 {
-  const auto start = std::chrono::steady_clock::now();
-  const auto end = start + std::chrono::milliseconds(timeoutMs);
-  while (std::chrono::steady_clock::now() < end) {
-    {
-      // Quiet counts from the call at the earliest: bytes the terminal wrote
-      // just before may not have reached the line's reader yet.
-      const std::lock_guard guard(m_lock);
-      const auto since = std::max(m_lastTraffic, start);
-      if (m_input.isEmpty() && std::chrono::steady_clock::now() - since > std::chrono::milliseconds(quietMs))
-        return;
-    }
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
+  m_line.Settle(quietMs, timeoutMs, [this] {
+    const std::lock_guard guard(m_lock);
+    return !m_input.isEmpty();
+  });
 }
 
 QString CNativeTermSim::Readable(const QByteArray& bytes)
@@ -205,44 +171,9 @@ QByteArray CNativeTermSim::TypeRecord(int termType, const QString& kind, const Q
   }
 }
 
-void CNativeTermSim::Run()
-{
-  while (!m_stop) {
-    int fd = m_master >= 0 ? m_master : m_client;
-    if (fd < 0) {
-      pollfd listener{m_listener, POLLIN, 0};
-      if (::poll(&listener, 1, 20) > 0) {
-        m_client = ::accept(m_listener, nullptr, nullptr);
-        const std::lock_guard guard(m_lock);
-        m_commandMode = modem;
-        m_deaf = false;
-        m_polling = false;
-        m_input.clear();
-      }
-      continue;
-    }
-    pollfd line{fd, POLLIN, 0};
-    if (::poll(&line, 1, 20) <= 0)
-      continue;
-    char buffer[512];
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
-    if (got <= 0) {
-      if (fd == m_client) {
-        ::close(m_client);
-        m_client = -1;
-      } else {
-        std::this_thread::sleep_for(std::chrono::milliseconds(10));
-      }
-      continue;
-    }
-    ServeInput(QByteArray(buffer, got));
-  }
-}
-
 void CNativeTermSim::ServeInput(const QByteArray& bytes)
 {
   std::unique_lock guard(m_lock);
-  m_lastTraffic = std::chrono::steady_clock::now();
   m_input += bytes;
   while (!m_input.isEmpty()) {
     if (m_commandMode) {
@@ -561,19 +492,15 @@ void CNativeTermSim::WriteRaw(const QByteArray& bytes)
 {
   m_replies.push_back(bytes);
   Log(QStringLiteral("->"), bytes);
-  const int fd = m_master >= 0 ? m_master : m_client;
-  if (fd >= 0 && ::write(fd, bytes.constData(), bytes.size()) != bytes.size())
-    Log(QStringLiteral("!!"), "write failed");
-  m_lastTraffic = std::chrono::steady_clock::now();
+  m_line.Write(bytes);
 }
 
 // The line breaks: a TCP connection is closed, a pty goes deaf until the next poll.
 void CNativeTermSim::DropLine()
 {
   m_polling = false;
-  if (m_client >= 0) {
-    ::close(m_client);
-    m_client = -1;
+  if (m_line.IsTcp()) {
+    m_line.Drop();
     return;
   }
   m_deaf = true;

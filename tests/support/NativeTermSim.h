@@ -7,15 +7,14 @@
 // scripted in order; each is used by the first event it applies to. Replies
 // are written in one piece each, and nothing is sent before the first frame.
 
+#include "support/SimLine.h"
+
 #include <QByteArray>
 #include <QString>
-#include <atomic>
-#include <chrono>
 #include <deque>
 #include <functional>
 #include <map>
 #include <mutex>
-#include <thread>
 #include <vector>
 
 class CNativeTermSim {
@@ -94,7 +93,7 @@ public:
                                const QString& mc = QStringLiteral("00"), const QString& job = QString());
 
 private:
-  void Run();
+  void Connected();
   void ServeInput(const QByteArray& bytes);
   void HandleModemLine(const QByteArray& line);
   void HandleFrame(const QByteArray& frame);
@@ -112,13 +111,6 @@ private:
   QByteArray Ack(char digit) const;
 
   mutable std::mutex m_lock;
-  std::thread m_thread;
-  std::atomic<bool> m_stop{false};
-  std::chrono::steady_clock::time_point m_lastTraffic;
-  int m_master = -1; // pty master
-  int m_slave = -1;  // held open, so the master never sees a hang-up
-  int m_listener = -1;
-  int m_client = -1;
   bool m_commandMode = false;
   bool m_deaf = false;      // after a dropped line, until the next poll or connection
   bool m_polling = false;   // a record is out and waits for its acknowledgement
@@ -135,4 +127,5 @@ private:
   std::map<int, Fault> m_stxFaults;
   int m_stxReplies = 0;
   size_t m_nextBlock = 0; // of the upload: 0 the header, n the block of text n-1
+  CSimLine m_line; // last: its thread ends before the state it serves goes
 };

@@ -13,34 +13,22 @@
 //   faults: silence garbage split no-crlf drop lose-ack repeat-digit
 
 #include "support/NativeTermSim.h"
+#include "support/SimProgram.h"
 
-#include <QFile>
 #include <QStringList>
 #include <csignal>
-#include <cstdio>
 #include <map>
 #include <thread>
 
 namespace {
 std::atomic<bool> g_stop{false};
 
-void Print(const QString& line)
-{
-  std::printf("%s\n", qPrintable(line));
-  std::fflush(stdout);
-}
-
 bool LoadRecords(CNativeTermSim& sim, const QString& path)
 {
-  QFile file(path);
-  if (!file.open(QIODevice::ReadOnly))
+  const auto lines = ReadRecordLines(path);
+  if (!lines)
     return false;
-  while (!file.atEnd()) {
-    QByteArray line = file.readLine();
-    while (line.endsWith('\n') || line.endsWith('\r'))
-      line.chop(1);
-    if (line.isEmpty())
-      continue;
+  for (const QByteArray& line : *lines) {
     if (sim.stx)
       sim.AddStxBlock(line);
     else
@@ -58,7 +46,7 @@ int main(int argc, char** argv)
     {"drop", CNativeTermSim::Fault::DropMidRecord},  {"lose-ack", CNativeTermSim::Fault::LoseAck},
     {"repeat-digit", CNativeTermSim::Fault::RepeatDigit}};
   CNativeTermSim sim;
-  sim.log = Print;
+  sim.log = PrintLine;
   int tcpPort = -1;
   QStringList args;
   for (int i = 1; i < argc; ++i)
@@ -82,34 +70,34 @@ int main(int argc, char** argv)
     else if (arg == "--ack")
       sim.ackLength = value.toInt() == 4 ? 4 : 2;
     else if (arg == "--records" && !LoadRecords(sim, value)) {
-      Print(QStringLiteral("cannot read %1").arg(value));
+      PrintLine(QStringLiteral("cannot read %1").arg(value));
       return 2;
     } else if (arg == "--fault" && faults.count(value)) {
       sim.Script(faults.at(value));
     } else if (arg != "--records") {
-      Print(QStringLiteral("unknown argument %1").arg(arg));
+      PrintLine(QStringLiteral("unknown argument %1").arg(arg));
       return 2;
     }
   }
   if (tcpPort >= 0) {
     const quint16 port = sim.ListenTcp(static_cast<quint16>(tcpPort));
     if (port == 0) {
-      Print(QStringLiteral("cannot listen on port %1").arg(tcpPort));
+      PrintLine(QStringLiteral("cannot listen on port %1").arg(tcpPort));
       return 1;
     }
-    Print(QStringLiteral("listening on 127.0.0.1:%1").arg(port));
+    PrintLine(QStringLiteral("listening on 127.0.0.1:%1").arg(port));
   } else {
     const QString path = sim.OpenPty();
     if (path.isEmpty()) {
-      Print(QStringLiteral("cannot open a pty"));
+      PrintLine(QStringLiteral("cannot open a pty"));
       return 1;
     }
-    Print(QStringLiteral("serving %1").arg(path));
+    PrintLine(QStringLiteral("serving %1").arg(path));
   }
   std::signal(SIGINT, [](int) { g_stop = true; });
   std::signal(SIGTERM, [](int) { g_stop = true; });
   while (!g_stop)
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
-  Print(QStringLiteral("%1 records not acknowledged").arg(sim.PendingRecords().size()));
+  PrintLine(QStringLiteral("%1 records not acknowledged").arg(sim.PendingRecords().size()));
   return 0;
 }

@@ -25,6 +25,7 @@ qv_add_test(qv_timetask_dlg_tests LABEL db GUI SOURCES TimeTaskDlgTest.cpp LIBS 
 qv_add_test(qv_timetask_program_tests LABEL db SOURCES TimeTaskProgramTest.cpp LIBS qv_native_term_fixture qv_drivers)
 add_dependencies(qv_timetask_program_tests quorvalis)
 target_compile_definitions(qv_timetask_program_tests PRIVATE QUORVALIS_PROGRAM="$<TARGET_FILE:quorvalis>")
+qv_add_test(qv_connectsoc_tests LABEL unit SOURCES ConnectSocTest.cpp LIBS qv_terminals)
 # The terminal service and workstations on different nodes of the test cluster.
 qv_add_test(qv_cluster_intake_tests LABEL cluster SOURCES ClusterIntakeTest.cpp
   LIBS qv_native_term_fixture qv_calc_test_support qv_shell)
