@@ -7,66 +7,97 @@
 #include <QRegularExpression>
 
 namespace {
-const QString kTable = QStringLiteral("Report");
-
-bool TableReady()
-{
-  CDbTable table;
-  return OpenOrCreateTable(table, kTable);
-}
-
-// The rec_num of the kind's row of the name, locked; 0 when there is none,
-// -1 when the query failed.
-qlonglong LockedRow(const QString& name, const QString& type)
-{
-  Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT rec_num FROM report WHERE name=? AND reptype=? FOR UPDATE"),
-                         {name, type}, rows))
-    return -1;
-  return rows.rows.empty() ? 0 : rows.rows.front()[0].value_or(QString()).toLongLong();
-}
-
 bool IsColumnName(const QString& name)
 {
   static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,30}$"));
   return pattern.match(name).hasMatch();
 }
+
+CReportDefStore::Values RowOf(const Snapshot& rows)
+{
+  CReportDefStore::Values values;
+  for (std::size_t n = 0; n < rows.columns.size(); ++n)
+    values[rows.columns[n].name.toLower()] = rows.rows.front()[n].value_or(QString());
+  return values;
+}
 } // namespace
 
 CReportDefStore::CReportDefStore(QString reptype)
-    : m_strType(std::move(reptype))
+    : CReportDefStore(QStringLiteral("Report"), QStringLiteral("Name"), std::move(reptype))
 {
+}
+
+CReportDefStore::CReportDefStore(QString table, QString keyColumn, QString reptype)
+    : m_strTable(std::move(table))
+    , m_strKey(std::move(keyColumn))
+    , m_strType(std::move(reptype))
+{
+}
+
+CReportDefStore CReportDefStore::ExportMasks()
+{
+  return CReportDefStore(QStringLiteral("ExpMaskN"), QStringLiteral("Code"), QString());
+}
+
+QString CReportDefStore::KindCondition(SqlParams& params) const
+{
+  if (m_strType.isEmpty())
+    return QString();
+  params << m_strType;
+  return QStringLiteral(" AND reptype=?");
+}
+
+// The rec_num of the kind's row of the key, locked; 0 when there is none,
+// -1 when the query failed.
+qlonglong CReportDefStore::LockedRow(const QString& key) const
+{
+  SqlParams params{key};
+  const QString kind = KindCondition(params);
+  Snapshot rows;
+  if (!theDatabase.Query(QStringLiteral("SELECT rec_num FROM ") + m_strTable + QStringLiteral(" WHERE ") + m_strKey
+                             + QStringLiteral("=?") + kind + QStringLiteral(" FOR UPDATE"),
+                         params, rows))
+    return -1;
+  return rows.rows.empty() ? 0 : rows.rows.front()[0].value_or(QString()).toLongLong();
 }
 
 QStringList CReportDefStore::Names() const
 {
   QStringList names;
+  SqlParams params;
+  const QString kind = KindCondition(params);
   Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT name FROM report WHERE reptype=? ORDER BY name"), {m_strType}, rows))
+  if (!theDatabase.Query(QStringLiteral("SELECT name FROM ") + m_strTable + QStringLiteral(" WHERE 1=1") + kind
+                             + QStringLiteral(" ORDER BY name"),
+                         params, rows))
     return names;
   for (const auto& row : rows.rows)
     names << row[0].value_or(QString()).trimmed();
   return names;
 }
 
-std::optional<CReportDefStore::Values> CReportDefStore::Read(const QString& name) const
+std::optional<CReportDefStore::Values> CReportDefStore::Read(const QString& key) const { return ReadBy(m_strKey, key); }
+
+std::optional<CReportDefStore::Values> CReportDefStore::ReadBy(const QString& column, const QString& value) const
 {
+  SqlParams params{value};
+  const QString kind = KindCondition(params);
   Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT * FROM report WHERE name=? AND reptype=? ORDER BY rec_num"),
-                         {name, m_strType}, rows)
+  if (!IsColumnName(column)
+      || !theDatabase.Query(QStringLiteral("SELECT * FROM ") + m_strTable + QStringLiteral(" WHERE ") + column
+                                + QStringLiteral("=?") + kind + QStringLiteral(" ORDER BY rec_num"),
+                            params, rows)
       || rows.rows.empty())
     return std::nullopt;
-  Values values;
-  for (std::size_t n = 0; n < rows.columns.size(); ++n)
-    values[rows.columns[n].name.toLower()] = rows.rows.front()[n].value_or(QString());
-  return values;
+  return RowOf(rows);
 }
 
-CReportDefStore::SaveResult CReportDefStore::Save(const QString& oldName, const Values& values) const
+CReportDefStore::SaveResult CReportDefStore::Save(const QString& oldKey, const Values& values) const
 {
   Values row = values;
-  row[QStringLiteral("reptype")] = m_strType;
-  const QString name = row[QStringLiteral("Name")];
+  if (!m_strType.isEmpty())
+    row[QStringLiteral("reptype")] = m_strType;
+  const QString key = row[m_strKey];
   QStringList columns;
   SqlParams params;
   for (const auto& [column, value] : row) {
@@ -75,20 +106,21 @@ CReportDefStore::SaveResult CReportDefStore::Save(const QString& oldName, const 
     columns << column;
     params << value;
   }
-  if (!TableReady())
+  CDbTable table;
+  if (!OpenOrCreateTable(table, m_strTable))
     return SaveResult::Failed;
   SaveResult result = SaveResult::Failed;
   const bool done = RunInTransaction([&] {
     result = SaveResult::Failed;
     qlonglong own = 0;
-    if (!oldName.isEmpty()) {
-      own = LockedRow(oldName, m_strType);
+    if (!oldKey.isEmpty()) {
+      own = LockedRow(oldKey);
       if (own <= 0) {
         result = own == 0 ? SaveResult::RowGone : SaveResult::Failed;
         return false;
       }
     }
-    const qlonglong other = LockedRow(name, m_strType);
+    const qlonglong other = LockedRow(key);
     if (other < 0)
       return false;
     if (other > 0 && other != own) {
@@ -99,11 +131,11 @@ CReportDefStore::SaveResult CReportDefStore::Save(const QString& oldName, const 
     if (own > 0) {
       SqlParams update = params;
       update << own;
-      written = theDatabase.Execute(QStringLiteral("UPDATE report SET ") + columns.join(QStringLiteral("=?, "))
+      written = theDatabase.Execute(QStringLiteral("UPDATE ") + m_strTable + QStringLiteral(" SET ") + columns.join(QStringLiteral("=?, "))
                                         + QStringLiteral("=? WHERE rec_num=?"),
                                     update);
     } else {
-      written = theDatabase.Execute(QStringLiteral("INSERT INTO report (") + columns.join(QLatin1Char(','))
+      written = theDatabase.Execute(QStringLiteral("INSERT INTO ") + m_strTable + QStringLiteral(" (") + columns.join(QLatin1Char(','))
                                         + QStringLiteral(") VALUES (") + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
                                         + QLatin1Char(')'),
                                     params);
@@ -114,7 +146,11 @@ CReportDefStore::SaveResult CReportDefStore::Save(const QString& oldName, const 
   return done ? SaveResult::Saved : result;
 }
 
-bool CReportDefStore::Remove(const QString& name) const
+bool CReportDefStore::Remove(const QString& key) const
 {
-  return theDatabase.Execute(QStringLiteral("DELETE FROM report WHERE name=? AND reptype=?"), {name, m_strType});
+  SqlParams params{key};
+  const QString kind = KindCondition(params);
+  return theDatabase.Execute(QStringLiteral("DELETE FROM ") + m_strTable + QStringLiteral(" WHERE ") + m_strKey
+                                 + QStringLiteral("=?") + kind,
+                             params);
 }
