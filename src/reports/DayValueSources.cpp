@@ -263,7 +263,7 @@ int CTestDoc::BuildDayValueList(std::vector<CDayValueItem>& items, const QString
 {
   // A day exported before shows its corrections only.
   const bool corrected = m_nExported != 0;
-  const auto row = corrected ? m_exportedCorrection : DayRow(day, QStringLiteral("*"));
+  const auto row = corrected ? CorrectionRow() : DayRow(day, QStringLiteral("*"));
   if (!row)
     return 1;
   QString next = day;

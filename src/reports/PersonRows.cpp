@@ -213,8 +213,7 @@ void PersonDayLoop::ReadStepRows()
   if (m_bDayMode) {
     if (m_doc.m_nPageFormat == 0)
       m_doc.m_dDayValue = {};
-    // Export marks its rows step by step.
-    if (m_doc.m_bExport || m_doc.m_bQueryPerDay)
+    if (m_doc.m_bQueryPerDay)
       ReadQueriedRows(dayTable, m_doc.m_strDate, m_doc.m_strDate);
     else
       ReadMonthRowsOfDay();
@@ -250,6 +249,17 @@ void PersonDayLoop::ReadMonthRowsOfDay()
   const QString datum = QStringLiteral("datum");
   while (m_bMonthRowLeft && m_monthRows.GetField(datum) < date)
     m_bMonthRowLeft = m_monthRows.Next();
+  if (!m_bMonthRowLeft || m_monthRows.GetField(datum) != date)
+    return;
+  CDbTable& rows = m_doc.ExportStepRows(m_monthRows);
+  if (&rows != &m_monthRows) {
+    // The day's corrections stand in for its rows.
+    while (m_bMonthRowLeft && m_monthRows.GetField(datum) == date)
+      m_bMonthRowLeft = m_monthRows.Next();
+    for (bool row = !rows.NotFound(); row; row = rows.Next())
+      AddDayRow(rows);
+    return;
+  }
   while (m_bMonthRowLeft && m_monthRows.GetField(datum) == date) {
     AddDayRow(m_monthRows);
     m_bMonthRowLeft = m_monthRows.Next();

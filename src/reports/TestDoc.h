@@ -106,6 +106,8 @@ public:
   using RowValues = QHash<QString, QString>;
   static QString RowValue(const RowValues& row, const QString& field);
   static RowValues CurrentRow(CDbTable& table);
+  // Export mode: the first of the step's corrections, for the day values.
+  std::optional<RowValues> CorrectionRow();
   QString ReadDayBookingText(const QString& day, const QString& cardNr, int table, const QString& field,
                              BookingList& bookings);
   // The day plan of the day: the day row's Hard9, else the period plan's
@@ -194,7 +196,6 @@ public:
   int m_nDayPlan = -1;
   int m_nExported = 0;
   CDbTable m_Chexcnt;
-  std::optional<RowValues> m_exportedCorrection; // the step's chexcnt row, for the day values
   // Day values of the day step; the person line reads m_Items1.
   std::vector<CDayValueItem> m_Items1, m_Items2, m_Items3;
   int m_nActualTotal = 0;

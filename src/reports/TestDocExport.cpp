@@ -31,7 +31,6 @@ void CTestDoc::NextExportNumber() { m_strExportNo = AdvanceExportCounter(ExportC
 
 CDbTable& CTestDoc::ExportStepRows(CDbTable& dayRows)
 {
-  m_exportedCorrection.reset();
   if (!m_bExport || dayRows.NotFound() || !IsPlainInteger(m_strPersId))
     return dayRows;
   // The month the step's statement read.
@@ -60,12 +59,18 @@ CDbTable& CTestDoc::ExportStepRows(CDbTable& dayRows)
                        true)
       || m_Chexcnt.NotFound())
     return m_Chexcnt;
-  m_exportedCorrection = CurrentRow(m_Chexcnt);
   do
     m_usedCorrections.push_back(m_Chexcnt.GetField(QStringLiteral("rec_num")).toInt());
   while (m_Chexcnt.Next());
   m_Chexcnt.First();
   return m_Chexcnt;
+}
+
+std::optional<CTestDoc::RowValues> CTestDoc::CorrectionRow()
+{
+  if (m_Chexcnt.NotFound() || !m_Chexcnt.First())
+    return std::nullopt;
+  return CurrentRow(m_Chexcnt);
 }
 
 bool CTestDoc::MarkExported()
