@@ -12,6 +12,7 @@ struct FileDialogRequest {
   QString defaultExtension; // appended when the name has none
   QString initialPath;
   bool mustExist = true;   // open dialogs only
+  bool folder = false;     // asks for a folder, not a file
 };
 
 using FileDialogHandler = std::function<QString(const FileDialogRequest&)>;

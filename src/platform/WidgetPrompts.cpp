@@ -72,6 +72,8 @@ QString QtFilter(const QString& filter)
 
 QString PresentFileDialog(const FileDialogRequest& request)
 {
+  if (request.folder)
+    return QFileDialog::getExistingDirectory(nullptr, request.title, request.initialPath);
   QString path = request.save
       ? QFileDialog::getSaveFileName(nullptr, request.title, request.initialPath, QtFilter(request.filter))
       : QFileDialog::getOpenFileName(nullptr, request.title, request.initialPath, QtFilter(request.filter));

@@ -25,16 +25,6 @@
 namespace {
 constexpr int kMaxCycleDays = 175; // 25 week texts
 
-CTestDoc::RowValues CurrentRow(CDbTable& table)
-{
-  CTestDoc::RowValues values;
-  for (int column = 0; column < table.FieldCount(); ++column) {
-    const QString name = table.GetFieldName(column);
-    values.insert(name.toLower(), table.GetField(name));
-  }
-  return values;
-}
-
 // Cut to the format's number and widened to it: zeros in front for a format
 // led by "0", else blanks behind.
 QString FitToFormat(const QString& text, const QString& format, int length)
@@ -48,6 +38,16 @@ bool IsDayText(const QString& day) { return day.size() == 8 && IsAllDigits(day);
 } // namespace
 
 QString CTestDoc::RowValue(const RowValues& row, const QString& field) { return row.value(CDbTable::MapColumnName(field)); }
+
+CTestDoc::RowValues CTestDoc::CurrentRow(CDbTable& table)
+{
+  RowValues values;
+  for (int column = 0; column < table.FieldCount(); ++column) {
+    const QString name = table.GetFieldName(column);
+    values.insert(name.toLower(), table.GetField(name));
+  }
+  return values;
+}
 
 std::optional<CTestDoc::RowValues> CTestDoc::DayRow(const QString& day, const QString& columns)
 {
@@ -261,12 +261,14 @@ void CTestDoc::TrimToTwoDecimals(QString& text) { CutBehindPoint(text); }
 
 int CTestDoc::BuildDayValueList(std::vector<CDayValueItem>& items, const QString& day, const QString& /*cardNr*/)
 {
-  const auto row = DayRow(day, QStringLiteral("*"));
+  // A day exported before shows its corrections only.
+  const bool corrected = m_nExported != 0;
+  const auto row = corrected ? CorrectionRow() : DayRow(day, QStringLiteral("*"));
   if (!row)
     return 1;
   QString next = day;
   NextDay(next);
-  const auto nextRow = DayRow(next, QStringLiteral("hard6"));
+  const auto nextRow = corrected ? row : DayRow(next, QStringLiteral("hard6"));
   const struct {
     const char* key;
     const char* label;

@@ -148,6 +148,8 @@ QString PersonDayLoop::StatementHead() const
         head += QLatin1Char(',') + name;
     }
     head += m_doc.m_bProjectSplit ? QStringLiteral(",project,cost,ist,soll,saldo") : QStringLiteral(",ist,soll,saldo");
+    if (m_doc.m_bExport && !m_doc.m_bProjectSplit)
+      head += QStringLiteral(",hard13");
   }
   return head + (m_doc.m_bProjectSplit ? QStringLiteral(" from cj") : QStringLiteral(" from ct"));
 }
@@ -211,8 +213,7 @@ void PersonDayLoop::ReadStepRows()
   if (m_bDayMode) {
     if (m_doc.m_nPageFormat == 0)
       m_doc.m_dDayValue = {};
-    // Export marks its rows step by step.
-    if (m_doc.m_bExport || m_doc.m_bQueryPerDay)
+    if (m_doc.m_bQueryPerDay)
       ReadQueriedRows(dayTable, m_doc.m_strDate, m_doc.m_strDate);
     else
       ReadMonthRowsOfDay();
@@ -248,6 +249,17 @@ void PersonDayLoop::ReadMonthRowsOfDay()
   const QString datum = QStringLiteral("datum");
   while (m_bMonthRowLeft && m_monthRows.GetField(datum) < date)
     m_bMonthRowLeft = m_monthRows.Next();
+  if (!m_bMonthRowLeft || m_monthRows.GetField(datum) != date)
+    return;
+  CDbTable& rows = m_doc.ExportStepRows(m_monthRows);
+  if (&rows != &m_monthRows) {
+    // The day's corrections stand in for its rows.
+    while (m_bMonthRowLeft && m_monthRows.GetField(datum) == date)
+      m_bMonthRowLeft = m_monthRows.Next();
+    for (bool row = !rows.NotFound(); row; row = rows.Next())
+      AddDayRow(rows);
+    return;
+  }
   while (m_bMonthRowLeft && m_monthRows.GetField(datum) == date) {
     AddDayRow(m_monthRows);
     m_bMonthRowLeft = m_monthRows.Next();
@@ -312,12 +324,13 @@ void PersonDayLoop::AddDayRow(CDbTable& row)
 
 void PersonDayLoop::AddGroupLines(CDayResult& group, int stepStart)
 {
+  const int groupStart = m_doc.m_nLines;
   const bool drop = m_doc.EvaluateDayColumns(m_doc.m_nLastColumn, group);
   if (m_doc.m_nPageFormat == 0 && !LineConditionsHold())
     m_doc.CutColumns(m_doc.m_nLines);
   m_doc.m_nLines = m_doc.LongestColumn();
   if (m_doc.m_nPageFormat == 0)
-    m_doc.FillColumns(m_doc.m_nLines, true);
+    m_doc.FillColumns(m_doc.m_nLines, true, groupStart);
   if (drop)
     m_doc.CutColumns(stepStart);
   if (m_doc.m_nPageFormat == 0 && m_doc.m_bWeekSum
@@ -393,9 +406,10 @@ void CTestDoc::CutColumns(int lines)
 }
 
 // Report lines are filled with empty texts. Export lines repeat the
-// column's last text; with numberLines a line-number column counts on
+// column's last text from line `from` on, so a day without values never
+// takes another day's; with numberLines a line-number column counts on
 // from 2, as wide as its format says, led by "0" when the format is.
-void CTestDoc::FillColumns(int lines, bool numberLines)
+void CTestDoc::FillColumns(int lines, bool numberLines, int from)
 {
   for (int column = 0; column <= m_nLastColumn; ++column) {
     QStringList& cells = m_pCurRow->m_Cells[column];
@@ -407,7 +421,7 @@ void CTestDoc::FillColumns(int lines, bool numberLines)
       else if (numberLines && record.m_nCode == kLineNumberCode)
         cells << QString::number(number).rightJustified(LeadingInt(record.m_strFormat), pad);
       else
-        cells << (cells.isEmpty() ? QString() : cells.last());
+        cells << (cells.size() > from ? cells.last() : QString());
     }
   }
 }
@@ -455,7 +469,3 @@ bool CTestDoc::IsSpecialAccount(const QString& tag, const QString& code, const Q
   }
   return known.value();
 }
-
-// Export mode marks the step's first row or reads the day's corrections
-// instead; until it is built every step reads the day table's rows.
-CDbTable& CTestDoc::ExportStepRows(CDbTable& dayRows) { return dayRows; }

@@ -12,39 +12,53 @@ bool IsColumnName(const QString& name)
   static const QRegularExpression pattern(QStringLiteral("^[A-Za-z][A-Za-z0-9_]{0,30}$"));
   return pattern.match(name).hasMatch();
 }
+
+CReportDefStore::Values RowOf(const Snapshot& rows)
+{
+  CReportDefStore::Values values;
+  for (std::size_t n = 0; n < rows.columns.size(); ++n)
+    values[rows.columns[n].name.toLower()] = rows.rows.front()[n].value_or(QString());
+  return values;
+}
 } // namespace
 
 CReportDefStore::CReportDefStore(QString reptype)
-    : CReportDefStore(QStringLiteral("Report"), std::move(reptype))
+    : CReportDefStore(QStringLiteral("Report"), QStringLiteral("Name"), std::move(reptype))
 {
 }
 
-CReportDefStore::CReportDefStore(QString table, QString reptype)
-    : m_strTable(std::move(table))
+CReportDefStore::CReportDefStore(QString table, QString keyColumn, QString reptype)
+    : m_strTable(table.toLower())
+    , m_strKey(std::move(keyColumn))
     , m_strType(std::move(reptype))
 {
 }
 
-CReportDefStore CReportDefStore::OfTable(const QString& table) { return CReportDefStore(table, QString()); }
+CReportDefStore CReportDefStore::OfTable(const QString& table) { return CReportDefStore(table, QStringLiteral("Name"), QString()); }
 
-QString CReportDefStore::NameCondition() const
+CReportDefStore CReportDefStore::ExportMasks()
 {
-  return m_strType.isEmpty() ? QStringLiteral(" WHERE name=?") : QStringLiteral(" WHERE name=? AND reptype=?");
+  return CReportDefStore(QStringLiteral("ExpMaskN"), QStringLiteral("Code"), QString());
 }
 
-SqlParams CReportDefStore::NameParams(const QString& name) const
+QString CReportDefStore::KindCondition(SqlParams& params) const
 {
-  return m_strType.isEmpty() ? SqlParams{name} : SqlParams{name, m_strType};
+  if (m_strType.isEmpty())
+    return QString();
+  params << m_strType;
+  return QStringLiteral(" AND reptype=?");
 }
 
-// The rec_num of the kind's row of the name, locked; 0 when there is none,
+// The rec_num of the kind's row of the key, locked; 0 when there is none,
 // -1 when the query failed.
-qlonglong CReportDefStore::LockedRow(const QString& name) const
+qlonglong CReportDefStore::LockedRow(const QString& key) const
 {
+  SqlParams params{key};
+  const QString kind = KindCondition(params);
   Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT rec_num FROM ") + m_strTable.toLower() + NameCondition()
-                             + QStringLiteral(" FOR UPDATE"),
-                         NameParams(name), rows))
+  if (!theDatabase.Query(QStringLiteral("SELECT rec_num FROM ") + m_strTable + QStringLiteral(" WHERE ") + m_strKey
+                             + QStringLiteral("=?") + kind + QStringLiteral(" FOR UPDATE"),
+                         params, rows))
     return -1;
   return rows.rows.empty() ? 0 : rows.rows.front()[0].value_or(QString()).toLongLong();
 }
@@ -52,36 +66,40 @@ qlonglong CReportDefStore::LockedRow(const QString& name) const
 QStringList CReportDefStore::Names() const
 {
   QStringList names;
+  SqlParams params;
+  const QString kind = KindCondition(params);
   Snapshot rows;
-  const QString kind = m_strType.isEmpty() ? QString() : QStringLiteral(" WHERE reptype=?");
-  if (!theDatabase.Query(QStringLiteral("SELECT name FROM ") + m_strTable.toLower() + kind + QStringLiteral(" ORDER BY name"),
-                         m_strType.isEmpty() ? SqlParams{} : SqlParams{m_strType}, rows))
+  if (!theDatabase.Query(QStringLiteral("SELECT name FROM ") + m_strTable + QStringLiteral(" WHERE 1=1") + kind
+                             + QStringLiteral(" ORDER BY name"),
+                         params, rows))
     return names;
   for (const auto& row : rows.rows)
     names << row[0].value_or(QString()).trimmed();
   return names;
 }
 
-std::optional<CReportDefStore::Values> CReportDefStore::Read(const QString& name) const
+std::optional<CReportDefStore::Values> CReportDefStore::Read(const QString& key) const { return ReadBy(m_strKey, key); }
+
+std::optional<CReportDefStore::Values> CReportDefStore::ReadBy(const QString& column, const QString& value) const
 {
+  SqlParams params{value};
+  const QString kind = KindCondition(params);
   Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT * FROM ") + m_strTable.toLower() + NameCondition()
-                             + QStringLiteral(" ORDER BY rec_num"),
-                         NameParams(name), rows)
+  if (!IsColumnName(column)
+      || !theDatabase.Query(QStringLiteral("SELECT * FROM ") + m_strTable + QStringLiteral(" WHERE ") + column
+                                + QStringLiteral("=?") + kind + QStringLiteral(" ORDER BY rec_num"),
+                            params, rows)
       || rows.rows.empty())
     return std::nullopt;
-  Values values;
-  for (std::size_t n = 0; n < rows.columns.size(); ++n)
-    values[rows.columns[n].name.toLower()] = rows.rows.front()[n].value_or(QString());
-  return values;
+  return RowOf(rows);
 }
 
-CReportDefStore::SaveResult CReportDefStore::Save(const QString& oldName, const Values& values) const
+CReportDefStore::SaveResult CReportDefStore::Save(const QString& oldKey, const Values& values) const
 {
   Values row = values;
   if (!m_strType.isEmpty())
     row[QStringLiteral("reptype")] = m_strType;
-  const QString name = row[QStringLiteral("Name")];
+  const QString key = row[m_strKey];
   QStringList columns;
   SqlParams params;
   for (const auto& [column, value] : row) {
@@ -93,19 +111,18 @@ CReportDefStore::SaveResult CReportDefStore::Save(const QString& oldName, const 
   CDbTable table;
   if (!OpenOrCreateTable(table, m_strTable))
     return SaveResult::Failed;
-  const QString tableName = m_strTable.toLower();
   SaveResult result = SaveResult::Failed;
   const bool done = RunInTransaction([&] {
     result = SaveResult::Failed;
     qlonglong own = 0;
-    if (!oldName.isEmpty()) {
-      own = LockedRow(oldName);
+    if (!oldKey.isEmpty()) {
+      own = LockedRow(oldKey);
       if (own <= 0) {
         result = own == 0 ? SaveResult::RowGone : SaveResult::Failed;
         return false;
       }
     }
-    const qlonglong other = LockedRow(name);
+    const qlonglong other = LockedRow(key);
     if (other < 0)
       return false;
     if (other > 0 && other != own) {
@@ -116,13 +133,12 @@ CReportDefStore::SaveResult CReportDefStore::Save(const QString& oldName, const 
     if (own > 0) {
       SqlParams update = params;
       update << own;
-      written = theDatabase.Execute(QStringLiteral("UPDATE ") + tableName + QStringLiteral(" SET ")
-                                        + columns.join(QStringLiteral("=?, ")) + QStringLiteral("=? WHERE rec_num=?"),
+      written = theDatabase.Execute(QStringLiteral("UPDATE ") + m_strTable + QStringLiteral(" SET ") + columns.join(QStringLiteral("=?, "))
+                                        + QStringLiteral("=? WHERE rec_num=?"),
                                     update);
     } else {
-      written = theDatabase.Execute(QStringLiteral("INSERT INTO ") + tableName + QStringLiteral(" (")
-                                        + columns.join(QLatin1Char(',')) + QStringLiteral(") VALUES (")
-                                        + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
+      written = theDatabase.Execute(QStringLiteral("INSERT INTO ") + m_strTable + QStringLiteral(" (") + columns.join(QLatin1Char(','))
+                                        + QStringLiteral(") VALUES (") + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
                                         + QLatin1Char(')'),
                                     params);
     }
@@ -132,10 +148,12 @@ CReportDefStore::SaveResult CReportDefStore::Save(const QString& oldName, const 
   return done ? SaveResult::Saved : result;
 }
 
-bool CReportDefStore::Remove(const QString& name) const
+bool CReportDefStore::Remove(const QString& key) const
 {
-  // Only the row that Read shows, should older data hold the name twice.
-  return theDatabase.Execute(QStringLiteral("DELETE FROM ") + m_strTable.toLower() + NameCondition()
-                                 + QStringLiteral(" ORDER BY rec_num LIMIT 1"),
-                             NameParams(name));
+  // Only the row that Read shows, should older data hold the key twice.
+  SqlParams params{key};
+  const QString kind = KindCondition(params);
+  return theDatabase.Execute(QStringLiteral("DELETE FROM ") + m_strTable + QStringLiteral(" WHERE ") + m_strKey
+                                 + QStringLiteral("=?") + kind + QStringLiteral(" ORDER BY rec_num LIMIT 1"),
+                             params);
 }

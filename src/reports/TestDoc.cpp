@@ -3,6 +3,7 @@
 #include "calc/DayRowStore.h"
 #include "common/data/GroupPersonNode.h"
 #include "common/data/ReportRequest.h"
+#include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesFormat.h"
 #include "common/format/TextUtil.h"
@@ -98,6 +99,11 @@ bool CTestDoc::OpenTables(const CReportRequest& request)
   } else if (request.m_nMode == 1) {
     definition = QStringLiteral("ExpMaskN");
     m_bExport = request.m_nFlag != 0;
+    m_exportMarks.clear();
+    m_usedCorrections.clear();
+    // Created before any transaction; without it no day has corrections.
+    if (m_bExport)
+      OpenOrCreateTable(m_Chexcnt, QStringLiteral("chexcnt"));
     NextExportNumber();
   }
   m_nMode = request.m_nMode;
@@ -134,7 +140,8 @@ void CTestDoc::ReadDefinition()
   m_nFilterFooter = LeadingInt(Definition(QStringLiteral("filterfooter")));
   m_strRow1 = Definition(QStringLiteral("Row1"));
   m_strRow2 = Definition(QStringLiteral("Row2"));
-  m_nPerPerson = LeadingInt(Definition(QStringLiteral("PerPerson")));
+  // An export run hands persons whatever the mask groups by.
+  m_nPerPerson = m_nMode == 1 ? 0 : LeadingInt(Definition(QStringLiteral("PerPerson")));
   m_nDateStyle = LeadingInt(Definition(QStringLiteral("Date")));
 }
 
@@ -143,6 +150,7 @@ QString CTestDoc::Definition(const QString& column) { return m_Definition.GetFie
 void CTestDoc::CloseTables()
 {
   m_Definition.Close();
+  m_Chexcnt.Close();
   m_TGChange.Close();
   m_bTGChangeOpen = false;
   m_pTables.clear();

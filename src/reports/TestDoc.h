@@ -70,12 +70,19 @@ public:
   // Appends a week-sum line to the current block and clears the week sums.
   void AddWeekSum(int lastColumn, const QString& label, Sums& weekSums);
   // The lines of the current block: the longest column in use, all cut to
-  // or filled up to a count (export fills with the last text).
+  // or filled up to a count (export fills with the last text of the lines
+  // from `from` on).
   int LongestColumn() const;
   void CutColumns(int lines);
-  void FillColumns(int lines, bool numberLines);
-  // The rows of a day-table query step, or the export's corrections instead.
+  void FillColumns(int lines, bool numberLines, int from = 0);
+  // Export mode: the rows of a day-table query step, or the day's
+  // corrections of chexcnt when it was exported before; notes the row to
+  // mark or the corrections used.
   CDbTable& ExportStepRows(CDbTable& dayRows);
+  // Once the export file is whole: marks the noted day rows exported and
+  // deletes the corrections used, in one transaction. False when it failed
+  // (nothing marked, nothing deleted).
+  bool MarkExported();
 
   // One line of the day step for the day record: a cell text per column,
   // the column sums and day values. True when a day-value column found no
@@ -98,6 +105,9 @@ public:
   // eight characters an entry; moves the booking window on to the day.
   using RowValues = QHash<QString, QString>;
   static QString RowValue(const RowValues& row, const QString& field);
+  static RowValues CurrentRow(CDbTable& table);
+  // Export mode: the first of the step's corrections, for the day values.
+  std::optional<RowValues> CorrectionRow();
   QString ReadDayBookingText(const QString& day, const QString& cardNr, int table, const QString& field,
                              BookingList& bookings);
   // The day plan of the day: the day row's Hard9, else the period plan's
@@ -132,6 +142,10 @@ public:
   static void FormatHashMask(QString& text, double value, const QString& mask);
   // Mode 1: the running export number of this export.
   virtual void NextExportNumber();
+  // What an export marks once its file is whole: day rows by table, and the
+  // chexcnt rows whose corrections went out.
+  std::map<QString, std::vector<int>> m_exportMarks;
+  std::vector<int> m_usedCorrections;
 
   // The definition.
   QString m_strName;
@@ -181,6 +195,7 @@ public:
   bool m_bBookingsRead = false;
   int m_nDayPlan = -1;
   int m_nExported = 0;
+  CDbTable m_Chexcnt;
   // Day values of the day step; the person line reads m_Items1.
   std::vector<CDayValueItem> m_Items1, m_Items2, m_Items3;
   int m_nActualTotal = 0;

@@ -6,6 +6,7 @@
 #include "common/data/ReportRequest.h"
 #include "overviews/OverviewWindows.h"
 #include "personnel/PersonnelWindows.h"
+#include "reports/ExportGeneratorDlg.h"
 #include "reports/ListGeneratorDlg.h"
 #include "reports/ReportView.h"
 #include "platform/MessageBox.h"
@@ -106,6 +107,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   RegisterReportWindows();
   RegisterListGenerator();
   RegisterStatisticWindows();
+  RegisterExportGenerator();
   RegisterWebDayOverviewDlg();
   RegisterMailReportDlg();
   RegisterShellPanes();

@@ -3,6 +3,8 @@
 // dialog, a list is defined and printed there, the tool box runs a list,
 // "Übersicht Vormonat" opens its report; each report opens as a view.
 #include "ReportFixture.h"
+#include "reports/ExportFile.h"
+#include "reports/ExportGeneratorDlg.h"
 #include "reports/ListGeneratorDlg.h"
 #include "reports/ReportView.h"
 #include "reports/TestDoc.h"
@@ -21,7 +23,9 @@
 #include "platform/MessageBox.h"
 
 #include <QAbstractButton>
+#include <QDir>
 #include <QDockWidget>
+#include <QFile>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -144,5 +148,36 @@ TEST_F(ReportCommandsTest, ToolBoxListAndPreviousMonthOpenTheirReports)
   ASSERT_TRUE(m_frame->SelectPerson(QStringLiteral("7")));
   m_frame->RunCommand(65532);
   EXPECT_EQ(Reports(), (QStringList{"Tage:1", "Monatsübersicht:1"}));
+}
+// "Programm > Dateiexport" opens the export generator, whose "Ausführen"
+// writes the shown mask's file; the tool box's export page runs a mask too.
+TEST_F(ReportCommandsTest, ExportGeneratorOpensFromTheMenuAndMasksRunFromItAndTheToolBox)
+{
+  RegisterExportGenerator();
+  AddDefinition(QStringLiteral("Tage"),
+                {{"Code", "3"}, {"File", "tage.txt"}, {"SepLines", "0"}, {"TimeZone", "0"}, {"AskBefore", "F"},
+                 {"PageFormat", "0"}, {"Field0", "10"}, {"Format0", "DDMM"}, {"Header0", "Tag"}},
+                QStringLiteral("expmaskn"));
+  const QString file = ExportFolder() + QStringLiteral("/tage.txt");
+  QFile::remove(file);
+  MakeFrame();
+  ModalScript modal;
+  modal.Expect<CExportGeneratorDlg>([](CExportGeneratorDlg& dlg) {
+    EXPECT_EQ(static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_EG_CODE))->text(), QStringLiteral("3"));
+    static_cast<QAbstractButton*>(dlg.GetDlgItem(IDC_EG_RUN))->click();
+    dlg.EndDialog(IDCANCEL);
+  });
+  m_frame->RunCommand(32777);
+  QFile written(file);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll().count('\n'), 31); // the days of March
+  written.close();
+
+  QFile::remove(file);
+  auto* box = static_cast<CNavigationToolBox*>(m_frame->Pane(ID_PANE_TOOLBOX)->widget());
+  const auto buttons = box->Buttons(TOOLBOX_EXPORTS);
+  ASSERT_EQ(buttons.size(), 1);
+  buttons[0]->click();
+  EXPECT_TRUE(QFile::exists(file));
 }
 } // namespace

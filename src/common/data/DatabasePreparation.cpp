@@ -354,7 +354,7 @@ void IndexMonthTables(const PreparationProgress& progress)
     return;
   CDbTable tables;
   if (!tables.Query(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema=DATABASE() "
-                                   "AND table_name REGEXP '^((bk|dp|ct|cj|fc)[0-9]{6}|countcorr)$' AND table_name NOT IN "
+                                   "AND table_name REGEXP '^((bk|dp|ct|cj|fc)[0-9]{6}|countcorr|chexcnt)$' AND table_name NOT IN "
                                    "(SELECT table_name FROM information_schema.statistics WHERE "
                                    "table_schema=DATABASE() AND index_name='person_date') ORDER BY table_name"),
                     false))

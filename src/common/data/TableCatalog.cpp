@@ -219,7 +219,7 @@ const IndexDef* GetTableIndexes(const QString& name)
 
 QString PersonDateColumns(const QString& name)
 {
-  static const QRegularExpression monthTable(QStringLiteral("^((bk|dp|ct|cj|fc)\\d{6}|countcorr)$"),
+  static const QRegularExpression monthTable(QStringLiteral("^((bk|dp|ct|cj|fc)\\d{6}|countcorr|chexcnt)$"),
                                              QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch match = monthTable.match(name);
   if (!match.hasMatch())

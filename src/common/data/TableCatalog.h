@@ -24,7 +24,8 @@ struct IndexDef {
 const IndexDef* GetTableIndexes(const QString& name);
 
 // The person and date columns ("persid,date" or "cardnr,datum") of a month
-// table that is read person by person (bk, DP, ct, cj, fc) and of CountCorr;
+// table that is read person by person (bk, DP, ct, cj, fc), of CountCorr and
+// of chexcnt;
 // empty for others.
 QString PersonDateColumns(const QString& name);
 

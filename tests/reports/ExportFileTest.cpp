@@ -1,0 +1,355 @@
+// Export masks run over a real database: the file's bytes, the marks of the
+// exported days and the re-export of corrected days, the running export
+// number, and what a failing, cancelled or killed run leaves behind; the
+// names, folders and periods of the files.
+#include "ReportFixture.h"
+#include "ReportTables.h"
+#include "reports/ExportCounter.h"
+#include "reports/ExportFile.h"
+#include "reports/ExportGeneratorDlg.h"
+
+#include "calc/gui/CalcProgressDlg.h"
+#include "common/data/DbTable.h"
+#include "common/data/TableColumns.h"
+#include "common/format/DateUtil.h"
+#include "common/gui/PeriodDlg.h"
+#include "support/MessageScript.h"
+#include "support/ModalScript.h"
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTimer>
+#include <csignal>
+#include <gtest/gtest.h>
+
+namespace {
+QByteArray ReadAll(const QString& path)
+{
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray("<missing>");
+}
+
+void WriteFile(const QString& path, const QByteArray& bytes)
+{
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+class ExportFileTest : public ReportTest {
+protected:
+  static void SetUpTestSuite()
+  {
+    ReportTest::SetUpTestSuite();
+    CDbTable table;
+    for (const char* name : {"chexcnt", "GroupDef", "ct202403"})
+      ASSERT_TRUE(OpenOrCreateTable(table, QString::fromLatin1(name))) << name;
+    Exec("INSERT INTO listflds (Fieldname, Code, Dbname, Length, Field) VALUES ('Pers.-Nr.', 5, 'NODB', 6, 'FileNr'),"
+         " ('Ist', 6, 'Counter', 6, 'ist'), ('Exportnr', 155, 'NODB', 4, ''), ('Name', 111, 'NODB', 12, 'Name')");
+  }
+
+  void SetUp() override
+  {
+    SetClockOverride([] { return QDateTime(QDate(2024, 4, 10), QTime(8, 0)); });
+    Exec("INSERT INTO persstam (FileNr, Name, StartCyc, Time1, Dptmt, Disabled) VALUES"
+         " (7, 'Adam', '20240329', 1, 1, 'F'), (8, 'Bau\r\ner', '20240329', 1, 2, 'F'), (9, 'Christ', '20240329', 1, 1, 'T')");
+    std::vector<DayRow> rows;
+    for (int card : {7, 8, 9})
+      for (int day = 29; day <= 31; ++day)
+        rows.push_back({card, QStringLiteral("202403%1").arg(day), 400 + 10 * card + day, 480});
+    WriteDayRows("ct", rows);
+    // "Nr;Pers;Datum;Ist" of the previous month, each day once, CR LF.
+    AddDefinition(QStringLiteral("Lohn"),
+                  {{"Code", "5"}, {"File", "LOHN<YYMMDD>.TXT"}, {"SepFields", ";"}, {"SepLines", "2"}, {"InMenu", "2"},
+                   {"TimeZone", "0"}, {"AskBefore", "F"}, {"FilterGrp", "0"}, {"GrpSpec", "-1"}, {"PageFormat", "0"},
+                   {"HeaderFile", "Lohnexport\r\nNr;Pers;Datum;Ist\r\n"}, {"Field0", "155"}, {"Format0", "3"},
+                   {"Header0", "Nr"}, {"Field1", "5"}, {"Format1", "6"}, {"Header1", "Pers"}, {"Field2", "10"},
+                   {"Format2", "DDMMYYYY"}, {"Header2", "Datum"}, {"Field3", "6"}, {"Format3", "HH:MM"},
+                   {"Header3", "Ist"}},
+                  QStringLiteral("expmaskn"));
+    QFile::remove(ExportCounterPath());
+    QDir(ExportFolder()).removeRecursively();
+  }
+
+  void TearDown() override
+  {
+    SetExportWriteHook({});
+    SetClockOverride({});
+    Exec("DELETE FROM ct202403");
+    Exec("DELETE FROM chexcnt");
+    Exec("DELETE FROM groupdef");
+    ReportTest::TearDown();
+  }
+
+  static QString Target() { return ExportFolder() + QStringLiteral("/LOHN240410.TXT"); }
+  static bool Run(int code = 5) { return CExportGeneratorDlg().RunExport(code); }
+  static QString Marked() { return Scalar("SELECT COUNT(*) FROM ct202403 WHERE hard13=1"); }
+  static QString Counter() { return QString::fromLatin1(ReadAll(ExportCounterPath())); }
+
+  static void ExpectGolden(const QString& name, const QByteArray& actual)
+  {
+    QFile golden(QStringLiteral(QV_REPORT_TESTS "/golden/") + name);
+    if (qEnvironmentVariableIntValue("QV_UPDATE_GOLDEN") == 1) {
+      ASSERT_TRUE(golden.open(QIODevice::WriteOnly));
+      golden.write(actual);
+      return;
+    }
+    ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
+    EXPECT_EQ(golden.readAll().toStdString(), actual.toStdString()) << "differs from " << name.toStdString();
+  }
+};
+
+// The payroll's road: every day goes out once and is marked; run again, a
+// day the engine corrected goes out with its correction, the others with
+// empty values; the correction is then used up, and the number counts on.
+TEST_F(ExportFileTest, AMaskRunTwiceSendsEachDayOnceAndACorrectedDayAgain)
+{
+  ASSERT_TRUE(Run());
+  ExpectGolden(QStringLiteral("export-first.txt"), ReadAll(Target()));
+  EXPECT_EQ(Marked(), "9");
+  EXPECT_EQ(Counter(), "1");
+
+  // What the engine leaves when it recalculates an exported day.
+  Exec("INSERT INTO chexcnt (CardNr, Datum, Ist, Soll) VALUES ('7', '20240330', 15, 0)");
+  ASSERT_TRUE(Run());
+  ExpectGolden(QStringLiteral("export-second.txt"), ReadAll(Target()));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chexcnt"), "0");
+  EXPECT_EQ(Marked(), "9");
+  EXPECT_EQ(Counter(), "2");
+}
+
+// Without the once flag nothing is marked and every run sends the days whole.
+TEST_F(ExportFileTest, WithoutTheOnceFlagNothingIsMarked)
+{
+  Exec("UPDATE expmaskn SET InMenu='1', SepFields='_', SepLines='-1'");
+  ASSERT_TRUE(Run());
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(Marked(), "0");
+  const QByteArray file = ReadAll(Target());
+  EXPECT_TRUE(file.startsWith("Lohnexport\r\nNr;Pers;Datum;Ist\r\n2   7      29032024  8:192   7      30032024  8:20")) << file.toStdString();
+  EXPECT_FALSE(file.mid(31).contains('\n'));
+}
+
+// Separators and line ends as the mask says; a cell's first "_" becomes the
+// separator's first character or goes; a line break in a cell a blank.
+TEST_F(ExportFileTest, SeparatorsLineEndsAndCellTexts)
+{
+  Exec("UPDATE expmaskn SET InMenu='0', HeaderFile='', FilterGrp='1', GrpSpec='2', Field0='111', Format0='12',"
+       " Field1='10', Format1='DD_MM', Field2='', Header2='', Field3='', Header3=''");
+  const struct {
+    const char* sepFields;
+    const char* sepLines;
+    const char* expected;
+  } cases[] = {
+    {";", "0", "Bau er     ;29;03\nBau er     ;30;03\nBau er     ;31;03\n"},
+    {"_", "1", "Bau er      29 03\rBau er      30 03\rBau er      31 03\r"},
+    {" ", "2", "Bau er     2903\r\nBau er     3003\r\nBau er     3103\r\n"},
+    {"##", "7", "Bau er     ##29#03Bau er     ##30#03Bau er     ##31#03"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.sepFields);
+    Exec(QStringLiteral("UPDATE expmaskn SET SepFields='%1', SepLines='%2'").arg(c.sepFields, c.sepLines));
+    ASSERT_TRUE(Run());
+    EXPECT_EQ(ReadAll(Target()).toStdString(), c.expected);
+  }
+}
+
+// A unit's persons, disabled ones too; a filter group's members without the
+// disabled ones, and a group of none writes no file and says nothing.
+TEST_F(ExportFileTest, PersonsOfTheSelection)
+{
+  Exec("UPDATE expmaskn SET InMenu='0', HeaderFile='', Field0='5', Format0='1', Field1='', Header1='', Field2='',"
+       " Header2='', Field3='', Header3='', SepLines='2'");
+  Exec("INSERT INTO groupdef (Code, Name, Members) VALUES (3, 'Nur Christ', '        9'), (4, 'Alle', '        7        9')");
+  const struct {
+    int kind;
+    int code;
+    const char* expected;
+  } cases[] = {{0, -1, "7\r\n8\r\n9\r\n"}, {1, 1, "7\r\n9\r\n"}, {4, 0, "7\r\n8\r\n9\r\n"},
+               {5, 4, "7\r\n"},          {5, 3, "<missing>"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.kind);
+    QFile::remove(Target());
+    Exec(QStringLiteral("UPDATE expmaskn SET FilterGrp=%1, GrpSpec=%2").arg(c.kind).arg(c.code));
+    EXPECT_EQ(Run(), c.expected != std::string("<missing>"));
+    EXPECT_EQ(ReadAll(Target()).toStdString(), c.expected);
+  }
+}
+
+// The period comes from the mask or, asked before, from the user; none at all
+// is a date error, and an unknown code does nothing.
+TEST_F(ExportFileTest, PeriodsAskedOrMissing)
+{
+  Exec("UPDATE expmaskn SET InMenu='0', AskBefore='T'");
+  ModalScript modal;
+  modal.Expect<CPeriodDlg>([](CPeriodDlg& dlg) {
+    EXPECT_EQ(dlg.m_strFrom, "20240301");
+    EXPECT_EQ(dlg.m_strTo, "20240331");
+    dlg.EndDialog(IDCANCEL);
+  });
+  EXPECT_FALSE(Run());
+  EXPECT_FALSE(QFile::exists(Target()));
+
+  Exec("UPDATE expmaskn SET TimeZone=2, AskBefore='F'");
+  MessageScript messages;
+  messages.Expect(IDOK, QStringLiteral("Datumsfehler !!!"));
+  EXPECT_FALSE(Run());
+  EXPECT_FALSE(Run(99));
+  EXPECT_FALSE(QFile::exists(Target()));
+  EXPECT_FALSE(QFile::exists(ExportCounterPath()));
+}
+
+// Whatever goes wrong before the file is whole leaves the old file, marks no
+// day, keeps the corrections and says so.
+TEST_F(ExportFileTest, AFailedRunLeavesTheOldFileAndMarksNothing)
+{
+  Exec("UPDATE ct202403 SET hard13=1 WHERE cardnr='8' AND datum='20240330'");
+  Exec("INSERT INTO chexcnt (CardNr, Datum, Ist) VALUES ('8', '20240330', 5)");
+  enum Fault { MissingFolder, FailingWrite, Cancel, Kill };
+  for (const Fault fault : {MissingFolder, FailingWrite, Cancel, Kill}) {
+    SCOPED_TRACE(static_cast<int>(fault));
+    WriteFile(Target(), "ALT");
+    MessageScript messages;
+    ModalScript modal;
+    if (fault == MissingFolder) {
+      Exec("UPDATE expmaskn SET Location='fehlt'");
+      messages.Expect(IDOK, QStringLiteral("Exportfile konnte nicht erstellt werden !!!"));
+      EXPECT_FALSE(Run());
+      Exec("UPDATE expmaskn SET Location=''");
+      EXPECT_FALSE(QFile::exists(ExportCounterPath())) << "no number for a file that cannot be made";
+    } else if (fault == FailingWrite) {
+      SetExportWriteHook([](int piece) { return piece < 2; });
+      messages.Expect(IDOK, QStringLiteral("Exportfile konnte nicht geschrieben werden !!!"));
+      EXPECT_FALSE(Run());
+      SetExportWriteHook({});
+    } else if (fault == Cancel) {
+      QTimer::singleShot(0, [] {
+        for (QWidget* window : QApplication::topLevelWidgets())
+          if (auto* progress = qobject_cast<CCalcProgressDlg*>(window); progress && progress->isVisible())
+            static_cast<QAbstractButton*>(progress->GetDlgItem(IDCANCEL))->click();
+      });
+      messages.Expect(IDOK, QStringLiteral("Der Export wurde nicht beendet"));
+      EXPECT_FALSE(Run());
+    } else {
+      // Killed in a process of its own while the file is half written.
+      QProcess child;
+      QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+      environment.insert(QStringLiteral("QV_EXPORT_CHILD_DB"), DatabaseName());
+      child.setProcessEnvironment(environment);
+      child.start(QCoreApplication::applicationFilePath(),
+                  {QStringLiteral("--gtest_also_run_disabled_tests"),
+                   QStringLiteral("--gtest_filter=ExportChild.DISABLED_DiesWhileWriting")});
+      ASSERT_TRUE(child.waitForFinished(120000));
+      EXPECT_EQ(child.exitStatus(), QProcess::CrashExit) << child.readAllStandardOutput().toStdString();
+    }
+    EXPECT_EQ(ReadAll(Target()), "ALT");
+    EXPECT_EQ(Marked(), "1");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chexcnt"), "1");
+  }
+}
+
+// The kill case's process: the export dies while its file is written.
+TEST(ExportChild, DISABLED_DiesWhileWriting)
+{
+  ASSERT_TRUE(theDatabase.Open(TestConnectionString(qEnvironmentVariable("QV_EXPORT_CHILD_DB"))));
+  SetClockOverride([] { return QDateTime(QDate(2024, 4, 10), QTime(8, 0)); });
+  SetExportWriteHook([](int piece) {
+    if (piece == 2)
+      raise(SIGKILL);
+    return true;
+  });
+  CExportGeneratorDlg().RunExport(5);
+}
+
+// The number is read bounded, written whole by a rename (a shorter number
+// never leaves a longer one's tail), and counts on from what it finds.
+TEST_F(ExportFileTest, ExportNumberCountsOnFromWhatTheFileHolds)
+{
+  const QString path = ExportCounterPath();
+  const struct {
+    const char* stored; // nullptr: no file
+    const char* next;
+  } cases[] = {{nullptr, "1"}, {"9", "10"}, {"12345 alt", "12346"}, {"", "1"}, {"abc", "1"},
+               {"  41\r\n", "42"}, {"-3", "-2"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.stored ? c.stored : "none");
+    QFile::remove(path);
+    if (c.stored)
+      WriteFile(path, c.stored);
+    EXPECT_EQ(AdvanceExportCounter(path), c.next);
+    EXPECT_EQ(ReadAll(path).toStdString(), c.next);
+  }
+  WriteFile(path, QByteArray(130, '7'));
+  EXPECT_EQ(AdvanceExportCounter(path), "1") << "a word beyond 120 characters counts as nothing";
+  // A folder that cannot be: no number, and the export goes on without one.
+  const QString notAFolder = QFileInfo(path).absolutePath() + QStringLiteral("/plain");
+  WriteFile(notAFolder, "x");
+  EXPECT_EQ(AdvanceExportCounter(notAFolder + QStringLiteral("/exportCnt.txt")), QString());
+}
+
+TEST(ExportNames, DatePatternsOfTheFileName)
+{
+  const struct {
+    const char* name;
+    const char* expected;
+  } cases[] = {{"EXP<YYYYMMDD>.TXT", "EXP20090131.TXT"}, {"<DDMMYY>", "310109"},     {"plain.txt", "plain.txt"},
+               {"A<yy", "A09"},                         {"X<D-M>Y.csv", "X3101Y.csv"}, {"<ddmmyyyy>", "31012009"},
+               {"<YYMM>_<DD>", "0901_<DD>"}};
+  for (const auto& c : cases)
+    EXPECT_EQ(ExpandDatePattern(QString::fromLatin1(c.name), QStringLiteral("20090131")), c.expected) << c.name;
+}
+
+TEST(ExportNames, PeriodsOfTheMask)
+{
+  const struct {
+    int kind;
+    const char* today;
+    const char* first;
+    const char* last;
+  } cases[] = {{0, "20240301", "20240201", "20240229"}, {0, "20240115", "20231201", "20231231"},
+               {1, "20240215", "20231001", "20231231"}, {1, "20240410", "20240101", "20240331"},
+               {1, "20240701", "20240401", "20240630"}, {2, "20240410", "", ""}, {7, "20240410", "", ""}};
+  for (const auto& c : cases) {
+    const auto [first, last] = ExportPeriod(c.kind, QString::fromLatin1(c.today));
+    EXPECT_EQ(first, c.first) << c.kind << " " << c.today;
+    EXPECT_EQ(last, c.last) << c.kind << " " << c.today;
+  }
+}
+
+// A file is a plain name; a location lies within the export folder unless
+// the folder dialog chose it; refused paths say so.
+TEST(ExportNames, PathsStayWhereTheyBelong)
+{
+  const QString folder = ExportFolder();
+  const struct {
+    const char* location;
+    const char* file;
+    QString expected; // empty: refused
+  } cases[] = {{"", "a.txt", folder + "/a.txt"},
+               {"   ", "a.txt", folder + "/a.txt"},
+               {"lohn\\maerz  ", "a.txt", folder + "/lohn/maerz/a.txt"},
+               {"/srv/lohn", "a.txt", "/srv/lohn/a.txt"},
+               {"..\\etc", "a.txt", ""},
+               {"lohn/../../x", "a.txt", ""},
+               {"", "../a.txt", ""},
+               {"", "sub/a.txt", ""},
+               {"", "sub\\a.txt", ""},
+               {"", "", ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.location) + "|" + c.file);
+    MessageScript messages;
+    if (c.expected.isEmpty())
+      messages.Expect(IDOK, QStringLiteral("keine Exportdatei geschrieben"));
+    EXPECT_EQ(ExportFilePath(QString::fromLatin1(c.location), QString::fromLatin1(c.file)).value_or(QString()), c.expected);
+  }
+  for (const auto& [typed, allowed] : {std::pair{QString(), true}, {QStringLiteral("lohn"), true},
+                                       {folder + "/lohn", true}, {QStringLiteral("/etc"), false},
+                                       {QStringLiteral("a/../../b"), false}, {QStringLiteral("..\\b"), false}})
+    EXPECT_EQ(IsTypedLocationAllowed(typed), allowed) << typed.toStdString();
+}
+} // namespace
