@@ -11,3 +11,6 @@ qv_add_test(qv_count_corr_store_tests LABEL db SOURCES CountCorrStoreTest.cpp
   LIBS qv_bookings qv_calc_test_support)
 qv_add_test(qv_account_windows_tests LABEL db GUI SOURCES AccountWindowsTest.cpp
   LIBS qv_bookings_gui qv_shell_gui qv_calc_test_support)
+qv_add_test(qv_failure_list_tests LABEL db GUI SOURCES FailureListDlgTest.cpp
+  LIBS qv_bookings_gui qv_shell_gui qv_calc_test_support)
+target_compile_definitions(qv_failure_list_tests PRIVATE QV_BOOKINGS_TESTS="${CMAKE_CURRENT_LIST_DIR}")

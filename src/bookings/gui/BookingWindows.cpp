@@ -4,6 +4,7 @@
 #include "bookings/gui/AccountEditDlg.h"
 #include "bookings/gui/AccountTransferDlg.h"
 #include "bookings/gui/BookingsPane.h"
+#include "bookings/gui/FailureListDlg.h"
 #include "common/format/DateUtil.h"
 #include "shell/FrameAccess.h"
 #include "shell/ShellRegistry.h"
@@ -24,4 +25,5 @@ void RegisterBookingWindows()
     return dialog;
   });
   RegisterModalDialog<CAccountTransferDlg>("CAccountTransferDlg");
+  RegisterModalDialog<CFailureListDlg>("CFailureListDlg");
 }
