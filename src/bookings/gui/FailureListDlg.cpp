@@ -208,15 +208,21 @@ void CFailureListDlg::BuildList()
   const int firstAndLastOnly = m_radioFirstLast.isChecked() ? 1 : 0;
   m_document.BuildExceptionList(m_pPersons, m_strFirst, m_strLast, 2, firstAndLastOnly, m_checkCore.isChecked(),
                                 m_checkFrame.isChecked(), m_checkNoEntry.isChecked(), m_checkOdd.isChecked());
-  m_list.setRowCount(0);
   m_rowLines.clear();
-  const int lines = m_document.RowCount();
-  for (int line = 0; line < lines; ++line)
+  for (int line = 0; line < m_document.RowCount(); ++line)
     if (!IsDayLine(line))
-      AddListLine(m_list.rowCount(), line);
-  // The total line is last and never opens.
-  for (int row = 0; row + 1 < m_list.rowCount(); ++row)
-    m_list.SetCellImage(-1, row, m_closedImage);
+      m_rowLines.push_back(line);
+  // All rows at once: a thousand persons' lines inserted one by one are slow.
+  m_list.setUpdatesEnabled(false);
+  m_list.setRowCount(0);
+  m_list.setRowCount(int(m_rowLines.size()));
+  for (int row = 0; row < m_list.rowCount(); ++row) {
+    FillListLine(row);
+    // The total line is last and never opens.
+    if (row + 1 < m_list.rowCount())
+      m_list.SetCellImage(-1, row, m_closedImage);
+  }
+  m_list.setUpdatesEnabled(true);
 }
 
 QStringList CFailureListDlg::ResultLine(int line) const
@@ -232,14 +238,19 @@ bool CFailureListDlg::IsDayLine(int line) const
   return !m_document.m_columns[size_t(kDayColumn)].value(line).isEmpty();
 }
 
-void CFailureListDlg::AddListLine(int row, int line)
+void CFailureListDlg::FillListLine(int row)
+{
+  m_list.SetCellText(-1, row, QString());
+  const QStringList texts = ResultLine(m_rowLines[size_t(row)]);
+  for (int column = 0; column < kColumns; ++column)
+    m_list.SetCellText(column, row, texts[column]);
+}
+
+void CFailureListDlg::InsertListLine(int row, int line)
 {
   m_list.insertRow(row);
   m_rowLines.insert(m_rowLines.begin() + row, line);
-  m_list.SetCellText(-1, row, QString());
-  const QStringList texts = ResultLine(line);
-  for (int column = 0; column < kColumns; ++column)
-    m_list.SetCellText(column, row, texts[column]);
+  FillListLine(row);
 }
 
 // Opens a person's line into its day lines or closes it again. Lines belong
@@ -266,7 +277,7 @@ void CFailureListDlg::OnToggleLine(int row)
   int below = row + 1;
   for (int line = 0; line < m_document.RowCount(); ++line)
     if (IsDayLine(line) && m_document.m_fileNumbers.value(line) == fileNr)
-      AddListLine(below++, line);
+      InsertListLine(below++, line);
 }
 
 bool CFailureListDlg::SelectLinePerson(int row)

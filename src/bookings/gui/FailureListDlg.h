@@ -86,7 +86,8 @@ private:
   void ShowColumn(int column, bool shown);
   QStringList ResultLine(int line) const;
   bool IsDayLine(int line) const;
-  void AddListLine(int row, int line);
+  void FillListLine(int row);
+  void InsertListLine(int row, int line);
   void OnToggleLine(int row);
   void OnMenuOpening(int column, int row);
   void OnMenuItem(int item);
