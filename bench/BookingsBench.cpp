@@ -5,8 +5,10 @@
 // the ratio to a floor that reads the day's bookings and its day row with
 // one statement each. Then the absences: the year's list of every person
 // with ten absences each, and a group entry for every person (the rows and
-// their journal, without the recalculation). Last a lost-data file of
-// 100,000 lines read twice: the second reading must insert nothing.
+// their journal, without the recalculation). Then a lost-data file of
+// 100,000 lines read twice: the second reading must insert nothing. Last
+// the abnormalities list of every person over the month beside the
+// exception list it is built on.
 //
 //   qv_bookings_bench SOCKET [PERSONS [ROUNDS]]
 #include "BenchDatabase.h"
@@ -16,22 +18,27 @@
 #include "bookings/gui/AbsenceDlg.h"
 #include "bookings/gui/BookingWindows.h"
 #include "bookings/gui/BookingsPane.h"
+#include "bookings/gui/FailureListDlg.h"
 #include "calc/TimeCalc.h"
 #include "common/data/Database.h"
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
+#include "common/gui/FilterDlg.h"
 #include "common/gui/TimeEdit.h"
 #include "common/gui/VirtualKey.h"
 #include "platform/MessageBox.h"
+#include "platform/ModalDialog.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellPanes.h"
 
 #include <QApplication>
+#include <QAbstractButton>
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QLineEdit>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
@@ -151,6 +158,45 @@ void BenchLostData(int persons)
     std::printf("lost data, %d lines, %s reading  %7.2f s  %d inserted (aim: under 10 s; the second inserts none)\n",
                 kLines, reading, timer.nsecsElapsed() / 1e9, result.inserted);
   }
+// Every person calculated over the month; then the exception list alone and
+// the dialog's refresh, which builds the same list and fills its grid.
+void BenchFailureList(QWidget& frame, int persons)
+{
+  {
+    CTimeCalc calc;
+    for (int person = 51; person <= persons; ++person)
+      calc.Calc(kFirst, kLast, QString::number(person));
+  }
+  GroupPersonNode* head = nullptr;
+  GroupPersonNode* tail = nullptr;
+  for (int person = 1; person <= persons; ++person)
+    tail = AppendPerson(head, tail, QString::number(person), QStringLiteral("Person %1").arg(person));
+  CSaldoDoc alone;
+  const Samples list = Repeat(3, [&](int) { alone.BuildExceptionList(head, kFirst, kLast, 2, 1, 1, 1, 1, 1); });
+  FreePersonList(head);
+
+  // The user chooses every person of the month in the filter, then refreshes.
+  Samples refresh;
+  const ModalHandler outer = SetModalHook([&](QDialog& shown) {
+    if (auto* filter = dynamic_cast<CFilterDlg*>(&shown)) {
+      static_cast<QAbstractButton*>(filter->GetDlgItem(IDC_FILTER_PERSON_ALL))->click();
+      static_cast<QLineEdit*>(filter->GetDlgItem(IDC_FILTER_FROM))->setText(DateToDisplay(kFirst));
+      static_cast<QLineEdit*>(filter->GetDlgItem(IDC_FILTER_TO))->setText(DateToDisplay(kLast));
+      static_cast<QAbstractButton*>(filter->GetDlgItem(IDOK))->click();
+      return int(IDOK);
+    }
+    auto& dialog = static_cast<CFailureListDlg&>(shown);
+    static_cast<QAbstractButton*>(dialog.GetDlgItem(IDC_FAILURE_PERSONS))->click();
+    refresh = Repeat(3, [&](int) { dialog.BuildList(); });
+    return int(IDCANCEL);
+  });
+  CFailureListDlg(&frame).DoModal();
+  SetModalHook(outer);
+  const double added = refresh.Percentile(0.5) - list.Percentile(0.5);
+  std::printf("exception list, %d persons         p50 %7.2f ms  %6.1f statements\n", persons, list.Percentile(0.5),
+              double(list.statements) / 3);
+  std::printf("abnormalities list's refresh        p50 %7.2f ms  %6.1f statements  dialog adds %.2f ms (aim: under 1 s)\n",
+              refresh.Percentile(0.5), double(refresh.statements) / 3, added);
 }
 
 void Print(const char* what, const Samples& samples, const Samples& floor, int rounds)
@@ -234,6 +280,7 @@ int main(int argc, char** argv)
   Print("store with recalculation", store, floor, rounds);
   BenchAbsences(frame, persons);
   BenchLostData(persons);
+  BenchFailureList(frame, persons);
   theDatabase.Execute("DROP DATABASE qv_bookings_bench");
   return 0;
 }

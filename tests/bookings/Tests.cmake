@@ -18,3 +18,6 @@ qv_add_test(qv_repair_dialog_tests LABEL db GUI SOURCES RepairDialogsTest.cpp
   LIBS qv_bookings_gui qv_shell_gui qv_calc_test_support)
 qv_add_test(qv_bad_bookings_intake_tests LABEL db SOURCES BadBookingsIntakeTest.cpp
   LIBS qv_bookings qv_native_term_fixture)
+qv_add_test(qv_failure_list_tests LABEL db GUI SOURCES FailureListDlgTest.cpp
+  LIBS qv_bookings_gui qv_shell_gui qv_calc_test_support)
+target_compile_definitions(qv_failure_list_tests PRIVATE QV_BOOKINGS_TESTS="${CMAKE_CURRENT_LIST_DIR}")

@@ -8,6 +8,7 @@
 #include "bookings/gui/CorrectionRequestsDlg.h"
 #include "bookings/gui/GroupBookingDlg.h"
 #include "bookings/gui/ReadLostDataDlg.h"
+#include "bookings/gui/FailureListDlg.h"
 #include "common/format/DateUtil.h"
 #include "shell/FrameAccess.h"
 #include "shell/ShellRegistry.h"
@@ -32,4 +33,5 @@ void RegisterBookingWindows()
   RegisterModalDialog<CBadBookingsDlg>("CBadBookingsDlg");
   RegisterModalDialog<CReadLostDataDlg>("CReadLostDataDlg");
   RegisterModalDialog<CGroupBookingDlg>("CGroupBookingDlg");
+  RegisterModalDialog<CFailureListDlg>("CFailureListDlg");
 }
