@@ -28,6 +28,7 @@
 #include "shell/TerminalLibrary.h"
 #include "shell/UserWindows.h"
 #include "shell/VisualManager.h"
+#include "statistics/ImportDlg.h"
 #include "statistics/MailReportDlg.h"
 #include "terminals/TermShell.h"
 #include "terminals/setup/TerminalWindows.h"
@@ -106,6 +107,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   RegisterListGenerator();
   RegisterWebDayOverviewDlg();
   RegisterMailReportDlg();
+  RegisterImportDlg();
   RegisterShellPanes();
   RegisterUserWindows();
   RegisterAdminWindows();

@@ -9,3 +9,4 @@ qv_add_test(qv_mail_report_tests LABEL db GUI
     ../reports/ReportFixture.cpp ../reports/ReportTables.cpp
   LIBS qv_statistics_ui)
 target_compile_definitions(qv_mail_report_tests PRIVATE QV_STATISTICS_TESTS="${CMAKE_CURRENT_LIST_DIR}")
+qv_add_test(qv_person_import_tests LABEL db GUI SOURCES PersonImportTest.cpp ImportDlgTest.cpp LIBS qv_person_import_ui)
