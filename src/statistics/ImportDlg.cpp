@@ -82,7 +82,6 @@ void CImportDlg::BuildControls()
   MapCommand(IDC_IMPORT_LOADDEF, BN_CLICKED, [this] { LoadDefinition(); });
   MapCommand(IDC_IMPORT_RUN, BN_CLICKED, [this] { Import(); });
   m_editSeparator.setText(QStringLiteral("<TAB>"));
-  resize(720, 480);
 }
 
 void CImportDlg::SetUpGrid()
@@ -94,6 +93,8 @@ void CImportDlg::SetUpGrid()
   }
   m_grid.setSelectionBehavior(QAbstractItemView::SelectRows);
   m_grid.verticalHeader()->hide();
+  // All four columns in view, as the dialog was laid out for.
+  m_grid.setMinimumWidth(m_grid.horizontalHeader()->length() + 2 * m_grid.frameWidth() + 20);
 }
 
 void CImportDlg::OnInitDialog()

@@ -6,6 +6,7 @@
 
 #include "common/format/DateUtil.h"
 #include "support/MessageScript.h"
+#include "support/Shot.h"
 #include "support/TestDatabase.h"
 
 #include <QAbstractButton>
@@ -117,6 +118,7 @@ TEST_F(ImportDlgTest, TheDefinitionIsKeptAndLaidOnThePreviewWithThePasswordMaske
   EXPECT_EQ(Column(CImportDlg::COL_IMPORT), "1|1|1|0");
   EXPECT_EQ(Column(CImportDlg::COL_ASSIGNMENT), "Name|Vorname|Passwort|Personalnummer");
   EXPECT_EQ(Column(CImportDlg::COL_VALUE), "Meier|Anna|********|Bonn");
+  SaveShot(again, QStringLiteral("person-import"));
 
   // A file of another size is said and changes nothing.
   kept.close();
