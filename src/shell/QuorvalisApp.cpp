@@ -12,6 +12,7 @@
 #include "platform/ViewerPrompts.h"
 #include "platform/WidgetPrompts.h"
 #include "reports/WebDayOverviewDlg.h"
+#include "reports/WebListDlg.h"
 #include "rules/RulesWindows.h"
 #include "shell/AdminWindows.h"
 #include "shell/CalcEngineBinding.h"
@@ -106,6 +107,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   RegisterReportWindows();
   RegisterListGenerator();
   RegisterWebDayOverviewDlg();
+  RegisterWebListDlg();
   RegisterMailReportDlg();
   RegisterImportDlg();
   RegisterShellPanes();

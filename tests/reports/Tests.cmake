@@ -9,3 +9,4 @@ qv_add_test(qv_report_view_tests LABEL db GUI SOURCES PageHeadTest.cpp ReportVie
 target_compile_definitions(qv_report_view_tests PRIVATE QV_REPORT_TESTS="${CMAKE_CURRENT_LIST_DIR}")
 qv_add_test(qv_list_generator_tests LABEL db GUI SOURCES ListGeneratorDlgTest.cpp ReportFixture.cpp LIBS qv_reports)
 qv_add_test(qv_report_commands_tests LABEL db GUI SOURCES ReportCommandsTest.cpp ReportFixture.cpp LIBS qv_reports qv_shell_gui)
+qv_add_test(qv_web_list_tests LABEL db GUI SOURCES WebListDlgTest.cpp ReportFixture.cpp LIBS qv_reports)
