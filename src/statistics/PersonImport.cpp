@@ -13,8 +13,12 @@
 #include <QDir>
 #include <QFile>
 #include <QSaveFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QtEndian>
 #include <algorithm>
+#include <optional>
 
 namespace {
 constexpr const char* kAssignmentTexts[kAssignmentCount] = {
@@ -36,6 +40,43 @@ struct LineValues {
   QString leaving;
 };
 
+// A line that makes or finds a person.
+struct TakenLine {
+  int number = 0;
+  LineValues values;
+  QString nameKey;  // the name as the database compares it
+  QString loginKey; // the same for the log-in
+};
+
+// Rows of one table written many at a time, in the order given.
+class RowBatch {
+public:
+  RowBatch(QString head, int columns) : m_strHead(std::move(head)), m_nColumns(columns) {}
+  bool Add(const SqlParams& row, DbError* error)
+  {
+    m_params += row;
+    return ++m_nRows < kRows || Flush(error);
+  }
+  bool Flush(DbError* error)
+  {
+    if (m_nRows == 0)
+      return true;
+    const QString one = QStringLiteral("(") + QStringList(m_nColumns, QStringLiteral("?")).join(',') + ')';
+    const bool written =
+      theDatabase.Execute(m_strHead + QStringList(m_nRows, one).join(QLatin1Char(',')), m_params, error);
+    m_params.clear();
+    m_nRows = 0;
+    return written;
+  }
+
+private:
+  static constexpr int kRows = 200;
+  QString m_strHead;
+  int m_nColumns;
+  SqlParams m_params;
+  int m_nRows = 0;
+};
+
 // The running state of one import, inside its transaction.
 class PersonImporter {
 public:
@@ -49,9 +90,11 @@ public:
 
 private:
   LineValues Values(const QString& line);
-  bool TakeLine(int number, const QString& line);
-  bool FindOrAddPerson(const LineValues& values, int* fileNr);
-  bool AddUser(int number, const LineValues& values, int fileNr);
+  // The line as it is taken, or nothing when it is refused or has left.
+  std::optional<TakenLine> Check(int number, const QString& line);
+  bool LoadKeys(DbError* error);
+  bool KeysOf(std::vector<TakenLine>& taken, DbError* error);
+  bool Take(const TakenLine& line, DbError* error);
   bool Fail(const DbError& error);
   void Refuse(int number, const QString& reason) { m_result.refused.push_back({number, reason}); }
 
@@ -62,6 +105,17 @@ private:
   int m_nNextFileNr = 0;
   int m_nNameWidth = 0;
   int m_nPersNrWidth = 0;
+  // How PersStam.Name and Password.User compare: "CONVERT(... USING cs) COLLATE c".
+  QString m_strNameCollation;
+  QString m_strUserCollation;
+  QHash<QString, int> m_persons; // file number by name key, the first row of a name
+  QSet<QString> m_users;         // log-in keys
+  RowBatch m_newPersons{QStringLiteral("INSERT INTO PersStam (`Name`, `PersNr`, `StartCyc`, `Time1`, `CardNr`, "
+                                       "`FileNr`, `Disabled`) VALUES "),
+                        7};
+  RowBatch m_newUsers{QStringLiteral("INSERT INTO Password (`leveltype`, `level`, `sgroup`, `persid`, `User`, "
+                                     "`Password`, `directStore`, `Enabled`) VALUES "),
+                      8};
 };
 
 bool PersonImporter::Prepare(QString* error)
@@ -92,6 +146,11 @@ bool PersonImporter::Fail(const DbError& error)
 
 bool PersonImporter::Run(const QStringList& lines)
 {
+  std::vector<TakenLine> taken;
+  for (int index = 0; index < lines.size(); ++index)
+    if (auto line = Check(index + 1, lines[index]))
+      taken.push_back(std::move(*line));
+
   CDbTransaction transaction;
   DbError error;
   // New numbers lie above every file number ever given (also those about to
@@ -109,18 +168,25 @@ bool PersonImporter::Run(const QStringList& lines)
       if (!theDatabase.Execute(QStringLiteral("DELETE FROM %1").arg(QString::fromLatin1(table)), &error))
         return Fail(error);
   }
-  for (int index = 0; index < lines.size(); ++index) {
-    if (!TakeLine(index + 1, lines[index]))
-      return false;
-    if (m_request.progress && !m_request.progress(index + 1, int(lines.size()))) {
+  if (!LoadKeys(&error) || !KeysOf(taken, &error))
+    return Fail(error);
+  size_t next = 0;
+  for (int number = 1; number <= lines.size(); ++number) {
+    for (; next < taken.size() && taken[next].number == number; ++next)
+      if (!Take(taken[next], &error))
+        return Fail(error);
+    if (m_request.progress && !m_request.progress(number, int(lines.size()))) {
       m_result.status = ImportResult::Cancelled;
       return false;
     }
   }
-  if (m_nNextFileNr > firstFileNr && !KeepFileNrsGiven(m_nNextFileNr - 1, &error))
+  if (!m_newPersons.Flush(&error) || !m_newUsers.Flush(&error)
+      || (m_nNextFileNr > firstFileNr && !KeepFileNrsGiven(m_nNextFileNr - 1, &error)))
     return Fail(error);
   if (!transaction.Commit())
     return Fail(DbError{});
+  std::stable_sort(m_result.refused.begin(), m_result.refused.end(),
+                   [](const RefusedLine& a, const RefusedLine& b) { return a.line < b.line; });
   return true;
 }
 
@@ -146,82 +212,135 @@ LineValues PersonImporter::Values(const QString& line)
   return values;
 }
 
-// False only when the database failed.
-bool PersonImporter::TakeLine(int number, const QString& line)
+std::optional<TakenLine> PersonImporter::Check(int number, const QString& line)
 {
   LineValues values = Values(line);
   if (!values.leaving.isEmpty()) {
     const QDate leaving = QDate::fromString(values.leaving, QStringLiteral("dd.MM.yyyy"));
     if (values.leaving.size() != 10 || !leaving.isValid()) {
       Refuse(number, QStringLiteral("Austrittsdatum \"%1\" ist kein Datum TT.MM.JJJJ").arg(values.leaving));
-      return true;
+      return std::nullopt;
     }
     if (m_request.today > leaving.toString(QStringLiteral("yyyyMMdd")))
-      return true; // has left
+      return std::nullopt; // has left
   }
   if (values.name.trimmed().isEmpty()) {
     Refuse(number, QStringLiteral("kein Name"));
-    return true;
+    return std::nullopt;
   }
   if (!values.firstName.isEmpty())
     values.name += QLatin1Char(' ') + values.firstName;
   // The columns would cut a longer text, and the name would no longer find its person.
   if (m_nNameWidth > 0 && values.name.size() > m_nNameWidth) {
     Refuse(number, QStringLiteral("Name länger als %1 Zeichen").arg(m_nNameWidth));
-    return true;
+    return std::nullopt;
   }
   if (m_nPersNrWidth > 0 && values.persNr.size() > m_nPersNrWidth) {
     Refuse(number, QStringLiteral("Personalnummer länger als %1 Zeichen").arg(m_nPersNrWidth));
-    return true;
+    return std::nullopt;
   }
-  int fileNr = 0;
-  if (!FindOrAddPerson(values, &fileNr))
-    return false;
-  return values.password.isEmpty() || AddUser(number, values, fileNr);
+  if (!values.password.isEmpty() && values.login.isEmpty())
+    values.login = values.persNr; // the log-in defaults to the personnel number
+  return TakenLine{number, values, {}, {}};
 }
 
-// A person of that name (as the database compares names) keeps every field.
-bool PersonImporter::FindOrAddPerson(const LineValues& values, int* fileNr)
+// The collation of a column as an expression suffix; the names come from
+// the server's catalog and are checked before they are pasted.
+QString CollationOf(const QString& table, const QString& column, DbError* error)
 {
-  DbError error;
-  Snapshot found;
-  if (!theDatabase.Query(QStringLiteral("SELECT FileNr FROM PersStam WHERE Name=? ORDER BY rec_num LIMIT 1"),
-                         {values.name}, found, &error))
-    return Fail(error);
-  if (!found.rows.empty()) {
-    *fileNr = LeadingInt(found.rows[0][0].value_or(QString()));
-    return true;
-  }
-  *fileNr = m_nNextFileNr++;
-  const QString number = QString::number(*fileNr);
-  if (!theDatabase.Execute(QStringLiteral("INSERT INTO PersStam (`Name`, `PersNr`, `StartCyc`, `Time1`, `CardNr`, "
-                                          "`FileNr`, `Disabled`) VALUES (?, ?, ?, '1', ?, ?, 'F')"),
-                           {values.name, values.persNr, m_request.today, number, *fileNr}, &error))
-    return Fail(error);
-  ++m_result.personsCreated;
+  Snapshot rows;
+  if (!theDatabase.Query(QStringLiteral("SELECT CHARACTER_SET_NAME, COLLATION_NAME FROM information_schema.COLUMNS "
+                                        "WHERE TABLE_SCHEMA=DATABASE() AND TABLE_NAME=? AND COLUMN_NAME=?"),
+                         {table, column}, rows, error)
+      || rows.rows.empty())
+    return QString();
+  const QString charset = rows.rows[0][0].value_or(QString());
+  const QString collation = rows.rows[0][1].value_or(QString());
+  static const QRegularExpression plain(QStringLiteral("^[A-Za-z0-9_]+$"));
+  if (!plain.match(charset).hasMatch() || !plain.match(collation).hasMatch())
+    return QString();
+  return QStringLiteral(" USING %1) COLLATE %2").arg(charset, collation);
+}
+
+// The stored names and log-ins, as the database compares them (letter case
+// and trailing blanks do not count): their collation's weights.
+bool PersonImporter::LoadKeys(DbError* error)
+{
+  m_strNameCollation = CollationOf(QStringLiteral("persstam"), QStringLiteral("name"), error);
+  m_strUserCollation = CollationOf(QStringLiteral("password"), QStringLiteral("user"), error);
+  if (m_strNameCollation.isEmpty() || m_strUserCollation.isEmpty())
+    return false;
+  Snapshot rows;
+  if (!theDatabase.Query(QStringLiteral("SELECT FileNr, HEX(WEIGHT_STRING(TRIM(TRAILING ' ' FROM Name))) FROM PersStam "
+                                        "ORDER BY rec_num"),
+                         rows, error))
+    return false;
+  for (const auto& row : rows.rows)
+    if (!m_persons.contains(row[1].value_or(QString()))) // the first row of a name
+      m_persons.insert(row[1].value_or(QString()), LeadingInt(row[0].value_or(QString())));
+  if (!theDatabase.Query(QStringLiteral("SELECT HEX(WEIGHT_STRING(TRIM(TRAILING ' ' FROM `User`))) FROM Password"),
+                         rows, error))
+    return false;
+  for (const auto& row : rows.rows)
+    m_users.insert(row[0].value_or(QString()));
   return true;
 }
 
-bool PersonImporter::AddUser(int number, const LineValues& values, int fileNr)
+// The keys of the lines' names and log-ins, a few hundred per statement.
+bool PersonImporter::KeysOf(std::vector<TakenLine>& taken, DbError* error)
 {
-  const QString login = values.login.isEmpty() ? values.persNr : values.login;
-  if (login.trimmed().isEmpty()) {
-    Refuse(number, QStringLiteral("kein Login, Benutzer nicht angelegt"));
+  constexpr size_t kPerStatement = 250;
+  for (size_t first = 0; first < taken.size(); first += kPerStatement) {
+    const size_t last = std::min(taken.size(), first + kPerStatement);
+    QStringList columns;
+    SqlParams params;
+    for (size_t n = first; n < last; ++n) {
+      columns << QStringLiteral("HEX(WEIGHT_STRING(CONVERT(TRIM(TRAILING ' ' FROM ?)") + m_strNameCollation + "))"
+              << QStringLiteral("HEX(WEIGHT_STRING(CONVERT(TRIM(TRAILING ' ' FROM ?)") + m_strUserCollation + "))";
+      params << taken[n].values.name << taken[n].values.login;
+    }
+    Snapshot keys;
+    if (!theDatabase.Query(QStringLiteral("SELECT ") + columns.join(QLatin1Char(',')), params, keys, error))
+      return false;
+    for (size_t n = first; n < last; ++n) {
+      taken[n].nameKey = keys.rows.at(0).at(2 * (n - first)).value_or(QString());
+      taken[n].loginKey = keys.rows.at(0).at(2 * (n - first) + 1).value_or(QString());
+    }
+  }
+  return true;
+}
+
+// A person of that name keeps every field; a user is added when the line
+// has a password and no user has its log-in.
+bool PersonImporter::Take(const TakenLine& line, DbError* error)
+{
+  const LineValues& values = line.values;
+  auto person = m_persons.constFind(line.nameKey);
+  if (person == m_persons.constEnd()) {
+    const int fileNr = m_nNextFileNr++;
+    if (!m_newPersons.Add({values.name, values.persNr, m_request.today, QStringLiteral("1"), QString::number(fileNr),
+                           fileNr, QStringLiteral("F")},
+                          error))
+      return false;
+    person = m_persons.insert(line.nameKey, fileNr);
+    ++m_result.personsCreated;
+  }
+  if (values.password.isEmpty())
+    return true;
+  if (values.login.trimmed().isEmpty()) {
+    Refuse(line.number, QStringLiteral("kein Login, Benutzer nicht angelegt"));
     return true;
   }
-  DbError error;
-  Snapshot found;
-  if (!theDatabase.Query(QStringLiteral("SELECT COUNT(*) FROM Password WHERE `User`=?"), {login}, found, &error))
-    return Fail(error);
-  if (LeadingInt(found.rows.at(0).at(0).value_or(QString())) > 0)
+  if (m_users.contains(line.loginKey))
     return true;
   const QString digest = HashPassword(values.password);
   if (digest.isEmpty())
-    return Fail(DbError{});
-  if (!theDatabase.Execute(QStringLiteral("INSERT INTO Password (`leveltype`, `level`, `sgroup`, `persid`, `User`, "
-                                          "`Password`, `directStore`, `Enabled`) VALUES ('0', '5', 2, ?, ?, ?, '0', 'T')"),
-                           {QString::number(fileNr), login, digest}, &error))
-    return Fail(error);
+    return false;
+  if (!m_newUsers.Add({QStringLiteral("0"), QStringLiteral("5"), 2, QString::number(*person), values.login, digest,
+                       QStringLiteral("0"), QStringLiteral("T")},
+                      error))
+    return false;
+  m_users.insert(line.loginKey);
   ++m_result.usersCreated;
   return true;
 }
