@@ -418,3 +418,9 @@ int NextFileNr()
   }
   return highest + 1;
 }
+
+bool PrepareFileNrMark(QString* error) { return PrepareTables(false, error); }
+
+bool LockFileNrs(DbError* error) { return LockFileNrMark(error); }
+
+bool KeepFileNrsGiven(int highest, DbError* error) { return RaiseFileNrMark(highest, error); }

@@ -122,6 +122,15 @@ bool DeletePerson(const PersonRecord& record, QString* error = nullptr);
 // inherits a deleted person's rows.
 int NextFileNr();
 
+// For a writer that adds many persons in one transaction of its own (the
+// person import). Before the transaction: the tables and the mark of file
+// numbers. Inside it: the mark locked, as every save locks it, so the
+// numbers after NextFileNr stay free; at its end the mark raised to the
+// highest number given.
+bool PrepareFileNrMark(QString* error);
+bool LockFileNrs(DbError* error);
+bool KeepFileNrsGiven(int highest, DbError* error);
+
 // The width of each text column of PersStam, by lower-case name.
 QHash<QString, int> PersStamWidths();
 // Widens PersStam.password to hold an enciphered terminal password (never

@@ -12,14 +12,12 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
-#include <QHeaderView>
 #include <QLabel>
 #include <QVBoxLayout>
 
 namespace {
 constexpr int kTemplate = 147;
 const QString kRightKey = QStringLiteral("MPW007");
-const QString kNone = QStringLiteral("<keine>");
 const QString kError = QStringLiteral("Fehler");
 
 // The head switches in the order of their ids.
@@ -43,10 +41,6 @@ const QStringList kFooterPlaces{QStringLiteral("keine Fußzeile"), QStringLitera
                                 QStringLiteral("nur letzte Seite")};
 
 QString Flag(bool set) { return set ? QStringLiteral("T") : QStringLiteral("F"); }
-QString Numbered(const char* stem, int n) { return QLatin1String(stem) + QString::number(n); }
-
-bool IsBlank(const QString& text) { return text.trimmed().isEmpty(); }
-
 int Placement(const QString& stored) { return std::clamp(LeadingInt(stored), 0, 4); }
 
 // The person may be listed for the period: he began his cycle by its last
@@ -158,15 +152,9 @@ void CListGeneratorDlg::BuildControls()
 
 void CListGeneratorDlg::OnInitDialog()
 {
-  m_names.SetColCount(1);
-  m_names.SetCellText(0, -1, QStringLiteral("Listen"));
-  m_names.setColumnWidth(0, 172);
-  m_names.setMinimumWidth(190);
-  m_names.verticalHeader()->hide();
-  m_names.setEditTriggers(QAbstractItemView::NoEditTriggers);
   SetUpFieldGrid();
-  FillNames();
-  m_strSelected = m_names.rowCount() > 0 ? m_names.GetCellText(0, 0) : QString();
+  m_names.Fill(m_store.Names());
+  m_strSelected = m_names.FirstName();
   if (m_strSelected.isEmpty())
     OnNew();
   else
@@ -177,91 +165,21 @@ void CListGeneratorDlg::OnInitDialog()
 
 void CListGeneratorDlg::SetUpFieldGrid()
 {
-  m_catalog.clear();
-  Snapshot rows;
-  if (theDatabase.Query(QStringLiteral("SELECT Code, Fieldname FROM listflds ORDER BY Fieldname"), rows))
-    for (const auto& row : rows.rows)
-      m_catalog.push_back({row[0].value_or(QString()).trimmed(), row[1].value_or(QString()).trimmed()});
-  m_fields.SetColCount(5);
-  const std::pair<const char*, int> columns[] = {
-    {"Feld", 180}, {"Formel", 120}, {"Format", 80}, {"Linie", 30}, {"Bezeichner", 100}};
-  for (int col = 0; col < 5; ++col) {
-    m_fields.SetCellText(col, -1, QString::fromUtf8(columns[col].first));
-    m_fields.setColumnWidth(col, columns[col].second);
-  }
-  m_fields.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  const auto catalog = CListFieldGrid::ReadCatalog(QStringLiteral("SELECT Code, Fieldname FROM listflds ORDER BY Fieldname"));
+  m_fields.SetUp(catalog, catalog, {180, 120, 80, 30, 100});
   m_fields.setMinimumSize(560, 320);
-  m_fields.setRowCount(kFieldRows);
-  QString choices = kNone + QLatin1Char('\n');
-  for (const CatalogField& field : m_catalog)
-    choices += field.name + QLatin1Char('\n');
-  for (int row = 0; row < kFieldRows; ++row) {
-    m_fields.SetCellText(-1, row, QString::number(row + 1));
-    m_fields.SetCellType(ColField, row, CGridBase::CELLTYPE_DROPLIST, choices);
-    m_fields.SetCellType(ColLine, row, CGridBase::CELLTYPE_CHECKBOX);
-  }
-  m_fields.EnableMenu(true);
-  m_fields.EmptyMenu();
-  m_fields.AddMenuItem(IDM_LG_INSERT_ROW, QStringLiteral("Zeile einfügen"));
-  m_fields.AddMenuItem(IDM_LG_DELETE_ROW, QStringLiteral("Zeile löschen"));
-}
-
-void CListGeneratorDlg::FillNames()
-{
-  const QStringList names = m_store.Names();
-  m_names.setRowCount(static_cast<int>(names.size()));
-  for (int row = 0; row < names.size(); ++row)
-    m_names.SetCellText(0, row, names[row]);
 }
 
 void CListGeneratorDlg::SelectName(const QString& name)
 {
   m_strSelected = name;
-  for (int row = 0; row < m_names.rowCount(); ++row)
-    if (m_names.GetCellText(0, row) == name)
-      m_names.setCurrentCell(row, 0);
+  m_names.Select(name);
   LoadList();
-}
-
-QString CListGeneratorDlg::FieldOfCode(const QString& code) const
-{
-  for (const CatalogField& field : m_catalog)
-    if (!code.isEmpty() && field.code.toInt() == code.toInt() && IsAllDigits(code))
-      return field.name;
-  return QString();
-}
-
-QString CListGeneratorDlg::CodeOfField(const QString& name) const
-{
-  for (const CatalogField& field : m_catalog)
-    if (field.name == name)
-      return field.code;
-  return QString();
-}
-
-void CListGeneratorDlg::ClearFields()
-{
-  for (int row = 0; row < kFieldRows; ++row)
-    SetFieldRow(row, {});
-}
-
-void CListGeneratorDlg::SetFieldRow(int row, const std::array<QString, 5>& cells)
-{
-  for (int col = 0; col < 5; ++col)
-    m_fields.SetCellText(col, row, cells[col]);
-}
-
-std::array<QString, 5> CListGeneratorDlg::FieldRow(int row) const
-{
-  std::array<QString, 5> cells;
-  for (int col = 0; col < 5; ++col)
-    cells[col] = m_fields.GetCellText(col, row);
-  return cells;
 }
 
 void CListGeneratorDlg::LoadList()
 {
-  ClearFields();
+  m_fields.Clear();
   const auto row = m_strSelected.isEmpty() ? std::nullopt : m_store.Read(m_strSelected);
   if (!row)
     return;
@@ -290,31 +208,10 @@ void CListGeneratorDlg::LoadList()
   m_footer.setText(CutTrailingBlanks(value(QStringLiteral("footer"))));
   m_headerPlace.setCurrentIndex(Placement(value(QStringLiteral("filterheader"))));
   m_footerPlace.setCurrentIndex(Placement(value(QStringLiteral("filterfooter"))));
-  // Columns whose field left the catalog drop out; the others move up.
-  int gridRow = 0;
-  for (int i = 0; i < kFieldRows; ++i) {
-    const QString field = FieldOfCode(value(Numbered("Field", i)).trimmed());
-    if (field.isEmpty())
-      continue;
-    const QString format = value(Numbered("Format", i));
-    SetFieldRow(gridRow++, {field, format.mid(kFormatLength, kFormulaLength).trimmed(),
-                            CutTrailingBlanks(format.left(kFormatLength)), value(Numbered("Line", i)).trimmed(),
-                            value(Numbered("Header", i)).trimmed()});
-  }
+  m_fields.Load(*row);
 }
 
-bool CListGeneratorDlg::CheckHeadings()
-{
-  for (int row = 0; row < kFieldRows; ++row) {
-    const auto cells = FieldRow(row);
-    if (cells[ColField] != kNone && !IsBlank(cells[ColField]) && IsBlank(cells[ColHeading])) {
-      ShowMessage(QStringLiteral("Bitte definieren Sie für alle ausgewählten Felder\neinen Spaltenbezeichner."),
-                  MB_OK | MB_ICONSTOP, kError);
-      return false;
-    }
-  }
-  return true;
-}
+bool CListGeneratorDlg::CheckHeadings() { return m_fields.CheckHeadings(); }
 
 bool CListGeneratorDlg::MayChange() const { return AccessLevelOf(GetAccessRight(kRightKey)) == kFullAccess; }
 
@@ -338,14 +235,7 @@ CReportDefStore::Values CListGeneratorDlg::CollectValues() const
   };
   for (std::size_t n = 0; n < std::size(kHeadSwitches); ++n)
     values[QString::fromLatin1(kHeadSwitches[n].column)] = Flag(m_headChecks[n]->isChecked());
-  for (int i = 0; i < kFieldRows; ++i) {
-    const auto cells = FieldRow(i);
-    values[Numbered("Field", i)] = CodeOfField(cells[ColField]);
-    values[Numbered("Format", i)] =
-        cells[ColFormat].left(kFormatLength).leftJustified(kFormatLength) + cells[ColFormula].left(kFormulaLength);
-    values[Numbered("Line", i)] = cells[ColLine];
-    values[Numbered("Header", i)] = cells[ColHeading];
-  }
+  m_fields.Collect(values);
   return values;
 }
 
@@ -362,7 +252,7 @@ void CListGeneratorDlg::OnOK()
     return;
   switch (m_store.Save(m_strSelected, CollectValues())) {
   case CReportDefStore::SaveResult::Saved:
-    FillNames();
+    m_names.Fill(m_store.Names());
     SelectName(name);
     return;
   case CReportDefStore::SaveResult::NameTaken:
@@ -392,7 +282,7 @@ void CListGeneratorDlg::OnNew()
   m_dayList.setChecked(true);
   m_portrait.setChecked(true);
   m_noBreak.setChecked(false);
-  ClearFields();
+  m_fields.Clear();
 }
 
 void CListGeneratorDlg::OnCopy()
@@ -410,9 +300,9 @@ void CListGeneratorDlg::OnDelete()
     ShowMessage(QStringLiteral("Die Liste konnte nicht gelöscht werden."), MB_OK | MB_ICONSTOP, kError);
     return;
   }
-  FillNames();
+  m_names.Fill(m_store.Names());
   if (m_names.rowCount() > 0)
-    SelectName(m_names.GetCellText(0, 0));
+    SelectName(m_names.FirstName());
   else
     OnNew();
 }
@@ -427,37 +317,8 @@ void CListGeneratorDlg::OnPrint()
   EndDialog(IDCANCEL);
 }
 
-void CListGeneratorDlg::LimitCell(int col, int row)
-{
-  const int limit = col == ColFormat ? kFormatLength : col == ColFormula ? kFormulaLength : 0;
-  const QString text = m_fields.GetCellText(col, row);
-  if (limit == 0 || text.size() <= limit)
-    return;
-  m_fields.SetCellText(col, row, text.left(limit));
-  ShowMessage(QStringLiteral("Ein %1 darf höchstens %2 Zeichen lang sein.")
-                  .arg(col == ColFormat ? QStringLiteral("Format") : QStringLiteral("Formel"))
-                  .arg(limit),
-              MB_OK | MB_ICONSTOP, kError);
-}
-
-void CListGeneratorDlg::MoveRows(int row, bool insert)
-{
-  if (row < 0 || row >= kFieldRows)
-    return;
-  if (insert) {
-    for (int r = kFieldRows - 1; r > row; --r)
-      SetFieldRow(r, FieldRow(r - 1));
-    SetFieldRow(row, {});
-  } else {
-    for (int r = row; r < kFieldRows - 1; ++r)
-      SetFieldRow(r, FieldRow(r + 1));
-    SetFieldRow(kFieldRows - 1, {});
-  }
-}
-
 int CListGeneratorDlg::OnNotify(int code, NotifyRecord& record)
 {
-  const int col = record.value[0] - 1;
   const int row = record.value[1];
   if (record.idFrom == IDC_LG_NAMES && code == NM_GRID_ROWCHANGED) {
     if (row >= 0 && row < m_names.rowCount() && m_names.GetCellText(0, row) != m_strSelected) {
@@ -468,12 +329,7 @@ int CListGeneratorDlg::OnNotify(int code, NotifyRecord& record)
   }
   if (record.idFrom != IDC_LG_FIELDS)
     return CAppDialog::OnNotify(code, record);
-  if (code == NM_GRID_MENUCOMMAND)
-    MoveRows(m_fields.currentRow(), record.code == IDM_LG_INSERT_ROW);
-  else if (code == NM_GRID_DCLICKED && (col == ColFormula || col == ColFormat || col == ColHeading))
-    m_fields.StartEdit();
-  else if (code == NM_GRID_CELLEDITED || code == NM_GRID_EDITFINISHED)
-    LimitCell(col, row);
+  m_fields.OnLineNotice(code, record);
   return 1;
 }
 

@@ -9,6 +9,7 @@
 #include "common/gui/AppDialog.h"
 #include "common/gui/GridBase.h"
 #include "common/gui/ImageButton.h"
+#include "reports/ListFieldGrid.h"
 #include "reports/ReportDefStore.h"
 
 #include <QCheckBox>
@@ -50,17 +51,13 @@ enum : int {
   IDC_LG_COPY = 1412,
   IDC_LG_DELETE = 1155,
   IDC_LG_PRINT = 1135,
-  IDM_LG_INSERT_ROW = 1000,
-  IDM_LG_DELETE_ROW = 1001,
 };
 
 class CListGeneratorDlg : public CAppDialog {
   Q_OBJECT
 public:
-  static constexpr int kFieldRows = 20;
-  enum FieldColumn { ColField, ColFormula, ColFormat, ColLine, ColHeading };
-  static constexpr int kFormatLength = 15;
-  static constexpr int kFormulaLength = 35;
+  using enum CListFieldGrid::Column;
+  static constexpr int kFieldRows = CListFieldGrid::kRows;
 
   explicit CListGeneratorDlg(QWidget* parent = nullptr);
 
@@ -79,34 +76,20 @@ protected:
   int OnNotify(int code, NotifyRecord& record) override;
 
 private:
-  struct CatalogField {
-    QString code;
-    QString name;
-  };
   void BuildControls();
   void SetUpFieldGrid();
-  void FillNames();
   void SelectName(const QString& name);
-  void ClearFields();
-  void SetFieldRow(int row, const std::array<QString, 5>& cells);
-  std::array<QString, 5> FieldRow(int row) const;
-  QString CodeOfField(const QString& name) const;
-  QString FieldOfCode(const QString& code) const;
-  // A format or formula cell longer than its column holds is cut, with a message.
-  void LimitCell(int col, int row);
   bool MayChange() const;
   CReportDefStore::Values CollectValues() const;
   void OnNew();
   void OnCopy();
   void OnDelete();
   void OnPrint();
-  void MoveRows(int row, bool insert);
 
   CReportDefStore m_store;
-  std::vector<CatalogField> m_catalog; // in name order
   QString m_strSelected;
-  CGridBase m_names;
-  CGridBase m_fields;
+  CListNameGrid m_names;
+  CListFieldGrid m_fields;
   QLineEdit m_name, m_title, m_row1, m_row2, m_filter1, m_filter2, m_headerText, m_footer;
   std::array<QCheckBox*, 7> m_headChecks{};
   QCheckBox m_decimal, m_noBreak;

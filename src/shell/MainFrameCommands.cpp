@@ -71,6 +71,9 @@ void CMainFrame::RunCommand(int id)
 
 bool CMainFrame::CommandAllowed(int id) const
 {
+  // The person import empties and writes users: the service account's alone.
+  if (id == 32858 && !g_bServiceAccount)
+    return false;
   const CommandRight* right = FindCommandRight(id);
   return !right || RightAllows(right->rule, GetAccessRight(QString::fromLatin1(right->key)));
 }

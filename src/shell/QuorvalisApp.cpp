@@ -13,6 +13,7 @@
 #include "platform/ViewerPrompts.h"
 #include "platform/WidgetPrompts.h"
 #include "reports/WebDayOverviewDlg.h"
+#include "reports/WebListDlg.h"
 #include "rules/RulesWindows.h"
 #include "shell/AdminWindows.h"
 #include "shell/CalcEngineBinding.h"
@@ -29,6 +30,7 @@
 #include "shell/TerminalLibrary.h"
 #include "shell/UserWindows.h"
 #include "shell/VisualManager.h"
+#include "statistics/ImportDlg.h"
 #include "statistics/MailReportDlg.h"
 #include "statistics/StatisticGenDlg.h"
 #include "terminals/TermShell.h"
@@ -109,7 +111,9 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   RegisterStatisticWindows();
   RegisterExportGenerator();
   RegisterWebDayOverviewDlg();
+  RegisterWebListDlg();
   RegisterMailReportDlg();
+  RegisterImportDlg();
   RegisterShellPanes();
   RegisterUserWindows();
   RegisterAdminWindows();

@@ -8,6 +8,7 @@
 #include "reports/ListGeneratorDlg.h"
 #include "reports/ReportView.h"
 #include "reports/TestDoc.h"
+#include "reports/WebListDlg.h"
 
 #include "common/data/Globals.h"
 #include "common/format/DateUtil.h"
@@ -103,6 +104,14 @@ protected:
   QPrinter m_printer{QPrinter::HighResolution};
   std::unique_ptr<CMainFrame> m_frame;
 };
+
+TEST_F(ReportCommandsTest, WebListsOpenFromTheirCommand)
+{
+  RegisterWebListDlg();
+  ModalScript modal;
+  modal.Expect<CWebListDlg>([](CWebListDlg& dlg) { dlg.EndDialog(IDCANCEL); });
+  m_frame->RunCommand(32778);
+}
 
 TEST_F(ReportCommandsTest, NewUserDefinesAListAndRunsItFromTheMenu)
 {

@@ -12,3 +12,4 @@ qv_add_test(qv_report_commands_tests LABEL db GUI SOURCES ReportCommandsTest.cpp
 qv_add_test(qv_export_file_tests LABEL db GUI SOURCES ExportFileTest.cpp ReportFixture.cpp ReportTables.cpp LIBS qv_reports)
 target_compile_definitions(qv_export_file_tests PRIVATE QV_REPORT_TESTS="${CMAKE_CURRENT_LIST_DIR}")
 qv_add_test(qv_export_generator_tests LABEL db GUI SOURCES ExportGeneratorDlgTest.cpp ReportFixture.cpp LIBS qv_reports)
+qv_add_test(qv_web_list_tests LABEL db GUI SOURCES WebListDlgTest.cpp ReportFixture.cpp LIBS qv_reports)

@@ -10,6 +10,8 @@
 #include "shell/LoginDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/ShellRegistry.h"
+#include "statistics/ImportDlg.h"
+#include "support/ModalScript.h"
 #include "support/MessageScript.h"
 #include "support/TestDatabase.h"
 
@@ -152,4 +154,17 @@ TEST_F(LoginTest, MenusLoseForbiddenItemsAndTakeTheUsersLanguage)
   g_bServiceAccount = true;
   frame.OnShowPopupMenu(personnel);
   EXPECT_TRUE(frame.Action(32858)->isVisible());
+}
+
+TEST_F(LoginTest, ThePersonImportOpensForTheServiceAccountAlone)
+{
+  RegisterImportDlg();
+  g_nUserGroup = 10;
+  CMainFrame frame;
+  ASSERT_TRUE(frame.OnCreate());
+  ModalScript modal; // a dialog that opens here fails the test
+  frame.RunCommand(32858);
+  g_bServiceAccount = true;
+  modal.Expect<CImportDlg>([](CImportDlg& dlg) { dlg.EndDialog(IDCANCEL); });
+  frame.RunCommand(32858);
 }
