@@ -48,3 +48,8 @@ bool BeforeDeadline(const CVacationDeadline& deadline, const QString& date);
 // Opens Vacation (created when missing) and seeks the person's row of the
 // year; false when the table or the row is missing.
 bool SeekVacationRow(CDbTable& table, const QString& person, int year);
+// Stores the computed figures of the year into the current row of the
+// person's Vacation row (r_takeover .. r_left, each "%f" cut after the second
+// decimal, and date_time the clock's time); only the columns the row has,
+// as the result columns come with a schema upgrade. The one writer of them.
+bool WriteVacationResults(CDbTable& row, const CVacationYear& year);

@@ -7,8 +7,11 @@
 #include "personnel/CostUnitDlg.h"
 #include "personnel/DepartmentDlg.h"
 #include "personnel/FilterGroupDlg.h"
+#include "personnel/PersPage4.h"
 #include "personnel/PersSheet.h"
 #include "personnel/StandInDlg.h"
+#include "personnel/VacationGrid.h"
+#include "personnel/VacationRebuildDlg.h"
 #include "shell/ShellRegistry.h"
 
 void RegisterPersonnelWindows()
@@ -22,4 +25,10 @@ void RegisterPersonnelWindows()
   RegisterModalDialog<CFilterGroupDlg>("CFilterGroupDlg");
   RegisterModalDialog<CStandInDlg>("CStandInDlg");
   RegisterPersonnelSheetWindow();
+  SetVacationPageParts([](CPersPage4& page) { return std::make_unique<CVacationGrid>(page); },
+                       [](QWidget* parent, const QString& fileNr, int department) {
+                         CVacationRebuildDlg dialog(fileNr, department, parent);
+                         dialog.DoModal();
+                         return 1;
+                       });
 }
