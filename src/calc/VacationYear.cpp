@@ -73,9 +73,9 @@ QString TwoDecimals(double value)
 }
 } // namespace
 
-bool WriteVacationResults(CDbTable& row, const CVacationYear& year)
+FieldValues VacationResultValues(const CVacationYear& year)
 {
-  const FieldValues values = {
+  return {
     {QStringLiteral("r_takeover"), TwoDecimals(year.takeover)},
     {QStringLiteral("r_holidays"), TwoDecimals(year.entitlement)},
     {QStringLiteral("r_addextra"), TwoDecimals(year.serviceExtra + year.ageExtra)},
@@ -88,6 +88,11 @@ bool WriteVacationResults(CDbTable& row, const CVacationYear& year)
     {QStringLiteral("r_left"), TwoDecimals(year.left)},
     {QStringLiteral("date_time"), CurrentLocalDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
   };
+}
+
+bool WriteVacationResults(CDbTable& row, const CVacationYear& year)
+{
+  const FieldValues values = VacationResultValues(year);
   QSet<QString> names;
   for (int column = 0; column < row.FieldCount(); ++column)
     names.insert(row.GetFieldName(column).toLower());

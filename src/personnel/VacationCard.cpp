@@ -46,28 +46,44 @@ bool LockVacationRow(const QString& fileNr, int year, int& recNo, DbError* error
   return true;
 }
 
-// Updates the person's row of the year, or appends it with PersId and Year.
-bool WriteVacationRow(const QString& fileNr, int year, const FieldValues& values, DbError* error)
+bool UpdateVacationRow(int recNo, const FieldValues& values, DbError* error)
 {
-  int recNo = -1;
+  QStringList assignments;
+  SqlParams params;
+  for (const auto& value : values) {
+    assignments << QStringLiteral("`%1`=?").arg(CDbTable::MapColumnName(value.first));
+    params << value.second;
+  }
+  params << recNo;
+  return theDatabase.Execute(QStringLiteral("UPDATE vacation SET %1 WHERE rec_num=?").arg(assignments.join(u',')),
+                             params, error);
+}
+
+// Updates the person's row of the year, or appends it with PersId and Year;
+// recNo is the row's.
+bool WriteVacationRow(const QString& fileNr, int year, const FieldValues& values, int& recNo, DbError* error)
+{
   if (!LockVacationRow(fileNr, year, recNo, error))
     return false;
+  if (recNo >= 0)
+    return UpdateVacationRow(recNo, values, error);
   QStringList names;
   SqlParams params;
   for (const auto& value : values) {
     names << QStringLiteral("`%1`").arg(CDbTable::MapColumnName(value.first));
     params << value.second;
   }
-  if (recNo >= 0) {
-    params << recNo;
-    return theDatabase.Execute(QStringLiteral("UPDATE vacation SET %1 WHERE rec_num=?").arg(names.join(QStringLiteral("=?,")) + QStringLiteral("=?")),
-                               params, error);
-  }
   names << QStringLiteral("`persid`") << QStringLiteral("`year`");
   params << fileNr << year;
-  return theDatabase.Execute(QStringLiteral("INSERT INTO vacation (%1) VALUES (%2)")
-                                 .arg(names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')),
-                             params, error);
+  Snapshot id;
+  if (!theDatabase.Execute(QStringLiteral("INSERT INTO vacation (%1) VALUES (%2)")
+                             .arg(names.join(u','), QStringList(names.size(), QStringLiteral("?")).join(u',')),
+                           params, error)
+      || !theDatabase.Query(QStringLiteral("SELECT LAST_INSERT_ID()"), id, error) || id.rows.empty()
+      || !id.rows.front()[0])
+    return false;
+  recNo = id.rows.front()[0]->toInt();
+  return true;
 }
 
 // Tables are created before the transaction that writes them.
@@ -241,29 +257,38 @@ int RowYear(const PersonData& person, int year, int month)
 
 QString SixDecimals(double value) { return QString::asprintf("%f", value); }
 
-// Counts and account of one vacation year, as one unit of work.
-bool StoreYear(const PersonData& person, int year, const Counts& counts, DbError* error)
+struct YearCounts {
+  int year = 0;
+  Counts counts;
+};
+
+// A person's rebuilt years as one unit of work: the counts of every year
+// first, then the account CalcVacation computes from them.
+bool StorePersonYears(const PersonData& person, const std::vector<YearCounts>& years, DbError* error)
 {
   return RunInTransaction([&] {
-    if (!WriteVacationRow(person.fileNr, year,
-                          {{QStringLiteral("PlanedBef"), SixDecimals(counts.planedBef)},
-                           {QStringLiteral("Planed"), SixDecimals(counts.planed)},
-                           {QStringLiteral("TakenBef"), SixDecimals(counts.takenBef)},
-                           {QStringLiteral("Taken"), SixDecimals(counts.taken)}},
-                          error))
-      return false;
-    std::vector<CVacationYear> years;
+    std::vector<int> recNos;
+    for (const YearCounts& year : years) {
+      int recNo = -1;
+      if (!WriteVacationRow(person.fileNr, year.year,
+                            {{QStringLiteral("PlanedBef"), SixDecimals(year.counts.planedBef)},
+                             {QStringLiteral("Planed"), SixDecimals(year.counts.planed)},
+                             {QStringLiteral("TakenBef"), SixDecimals(year.counts.takenBef)},
+                             {QStringLiteral("Taken"), SixDecimals(year.counts.taken)}},
+                            recNo, error))
+        return false;
+      recNos.push_back(recNo);
+    }
+    std::vector<CVacationYear> accounts;
     CCalcHelper::CalcVacation(nullptr, person.startCyc, person.fileNr, person.birthday, person.entry,
-                              person.probation, person.deadline.monthDay, person.deadline.minimum, years, person.mode);
-    const auto found =
-      std::find_if(years.begin(), years.end(), [year](const CVacationYear& y) { return y.year == year; });
-    if (found == years.end())
-      return true;
-    CDbTable row;
-    if (!SeekVacationRow(row, person.fileNr, year) || !WriteVacationResults(row, *found)) {
-      if (error)
-        *error = row.LastError();
-      return false;
+                              person.probation, person.deadline.monthDay, person.deadline.minimum, accounts,
+                              person.mode);
+    for (size_t i = 0; i < years.size(); ++i) {
+      const int wanted = years[i].year;
+      const auto found =
+        std::find_if(accounts.begin(), accounts.end(), [wanted](const CVacationYear& y) { return y.year == wanted; });
+      if (found != accounts.end() && !UpdateVacationRow(recNos[i], VacationResultValues(*found), error))
+        return false;
     }
     return true;
   });
@@ -286,6 +311,7 @@ bool RebuildPerson(const VacationRebuildPerson& who, const QString& fromYear, co
     progress->Begin(who.name.isEmpty() ? who.fileNr : who.name,
                     QStringLiteral("vom: %1 bis: %2").arg(first, last), lastMonth - firstMonth + 1);
   Counts counts;
+  std::vector<YearCounts> years;
   for (int index = firstMonth; index <= lastMonth; ++index) {
     const int year = index / 12;
     const int month = index % 12 + 1;
@@ -303,14 +329,15 @@ bool RebuildPerson(const VacationRebuildPerson& who, const QString& fromYear, co
     if (!ok)
       return false;
     if (index == lastMonth || EndsVacationYear(person, month)) {
-      if (!StoreYear(person, RowYear(person, year, month), counts, &result.error))
-        return false;
-      ++result.yearsWritten;
+      years.push_back({RowYear(person, year, month), counts});
       counts = Counts();
     }
     if (progress)
       progress->SetDaysDone(index - firstMonth + 1);
   }
+  if (!StorePersonYears(person, years, &result.error))
+    return false;
+  result.yearsWritten += static_cast<int>(years.size());
   if (progress)
     progress->End();
   return true;
@@ -342,8 +369,10 @@ bool StoreVacationEntry(const QString& fileNr, int year, VacationEntry column, d
 {
   if (!EnsureVacationTable(error))
     return false;
-  return RunInTransaction(
-    [&] { return WriteVacationRow(fileNr, year, {{EntryColumn(column), value}}, error); });
+  return RunInTransaction([&] {
+    int recNo = -1;
+    return WriteVacationRow(fileNr, year, {{EntryColumn(column), value}}, recNo, error);
+  });
 }
 
 bool IsValidRebuildRange(const QString& fromYear, const QString& toYear)

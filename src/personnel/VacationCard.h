@@ -47,8 +47,8 @@ struct VacationRebuildResult {
 bool IsValidRebuildRange(const QString& fromYear, const QString& toYear);
 
 // Recounts each person's vacation years from fromYear (empty: the person's
-// StartCyc) to toYear and stores counts and account of each year in one
-// transaction. Each ct month table is read once per run. The progress, when
+// StartCyc) to toYear and stores a person's years, counts and account, in
+// one transaction. Each ct month table is read once per run. The progress, when
 // given, shows each person's months and may cancel between persons.
 VacationRebuildResult RebuildVacationCard(const std::vector<VacationRebuildPerson>& persons, const QString& fromYear,
                                           const QString& toYear, ICalcProgress* progress = nullptr);
