@@ -10,6 +10,7 @@
 #include "personnel/PersPage4.h"
 #include "personnel/PersSheet.h"
 #include "personnel/StandInDlg.h"
+#include "personnel/Substitution.h"
 #include "personnel/VacationGrid.h"
 #include "personnel/VacationRebuildDlg.h"
 #include "shell/ShellRegistry.h"
@@ -24,6 +25,7 @@ void RegisterPersonnelWindows()
   RegisterModalDialog<CChangeLogDlg>("CChangeLogDlg");
   RegisterModalDialog<CFilterGroupDlg>("CFilterGroupDlg");
   RegisterModalDialog<CStandInDlg>("CStandInDlg");
+  RegisterModalDialog<CSubstitution>("CSubstitution");
   RegisterPersonnelSheetWindow();
   SetVacationPageParts([](CPersPage4& page) { return std::make_unique<CVacationGrid>(page); },
                        [](QWidget* parent, const QString& fileNr, int department) {
