@@ -12,50 +12,8 @@
 #include "common/format/NumberFormat.h"
 #include "common/format/TextUtil.h"
 
-#include <QSet>
-
 namespace {
 constexpr int kNoBalance = -60039;
-
-// "%f" cut after the second decimal.
-QString TwoDecimals(double value)
-{
-  QString text = QString::asprintf("%f", value);
-  CutToTwoDecimals(text);
-  return text;
-}
-
-// The result columns of a vacation year as the Vacation row stores them.
-FieldValues VacationResultValues(const CVacationYear& year)
-{
-  return {
-    {QStringLiteral("r_takeover"), TwoDecimals(year.takeover)},
-    {QStringLiteral("r_holidays"), TwoDecimals(year.entitlement)},
-    {QStringLiteral("r_addextra"), TwoDecimals(year.serviceExtra + year.ageExtra)},
-    {QStringLiteral("r_add"), TwoDecimals(year.Add)},
-    {QStringLiteral("r_corr"), TwoDecimals(year.Correction)},
-    {QStringLiteral("r_all"), TwoDecimals(year.total)},
-    {QStringLiteral("r_taken"), TwoDecimals(year.Taken + year.TakenBef)},
-    {QStringLiteral("r_fromleft"), TwoDecimals(year.fromLeft)},
-    {QStringLiteral("r_planned"), TwoDecimals(year.Planed + year.PlanedBef)},
-    {QStringLiteral("r_left"), TwoDecimals(year.left)},
-    {QStringLiteral("date_time"), CurrentLocalDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
-  };
-}
-
-// Only the columns the row has: the result columns come with a schema
-// upgrade and date_time with none, and a missing one must not cost the rest.
-FieldValues ColumnsOfRow(CDbTable& row, const FieldValues& values)
-{
-  QSet<QString> names;
-  for (int column = 0; column < row.FieldCount(); ++column)
-    names.insert(row.GetFieldName(column).toLower());
-  FieldValues present;
-  for (const auto& value : values)
-    if (names.contains(value.first))
-      present.push_back(value);
-  return present;
-}
 } // namespace
 
 void CTimeCalc::UpdateVacationAccount(const QString& person, const QString& date)
@@ -80,7 +38,7 @@ void CTimeCalc::UpdateVacationAccount(const QString& person, const QString& date
   const auto found = std::find_if(years.begin(), years.end(), [year](const CVacationYear& y) { return y.year == year; });
   if (found == years.end() || !SeekVacationRow(vacation, person, year))
     return;
-  vacation.UpdateRow(ColumnsOfRow(vacation, VacationResultValues(*found)));
+  WriteVacationResults(vacation, *found);
 }
 
 void CTimeCalc::PlanVacationDays(const QString& first, const QString& last, const QString& person)

@@ -3,7 +3,11 @@
 #include "calc/RowValues.h"
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
+#include "common/format/DateUtil.h"
+#include "common/format/NumberFormat.h"
 #include "common/format/TextUtil.h"
+
+#include <QSet>
 
 namespace {
 QString MonthAndDay(const QString& date) { return date.mid(4, 4); }
@@ -57,4 +61,44 @@ bool SeekVacationRow(CDbTable& table, const QString& person, int year)
                             + QStringLiteral(" and year=") + QString::number(year),
                         true)
          && !table.NotFound();
+}
+
+namespace {
+// "%f" cut after the second decimal.
+QString TwoDecimals(double value)
+{
+  QString text = QString::asprintf("%f", value);
+  CutToTwoDecimals(text);
+  return text;
+}
+} // namespace
+
+FieldValues VacationResultValues(const CVacationYear& year)
+{
+  return {
+    {QStringLiteral("r_takeover"), TwoDecimals(year.takeover)},
+    {QStringLiteral("r_holidays"), TwoDecimals(year.entitlement)},
+    {QStringLiteral("r_addextra"), TwoDecimals(year.serviceExtra + year.ageExtra)},
+    {QStringLiteral("r_add"), TwoDecimals(year.Add)},
+    {QStringLiteral("r_corr"), TwoDecimals(year.Correction)},
+    {QStringLiteral("r_all"), TwoDecimals(year.total)},
+    {QStringLiteral("r_taken"), TwoDecimals(year.Taken + year.TakenBef)},
+    {QStringLiteral("r_fromleft"), TwoDecimals(year.fromLeft)},
+    {QStringLiteral("r_planned"), TwoDecimals(year.Planed + year.PlanedBef)},
+    {QStringLiteral("r_left"), TwoDecimals(year.left)},
+    {QStringLiteral("date_time"), CurrentLocalDateTime().toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"))},
+  };
+}
+
+bool WriteVacationResults(CDbTable& row, const CVacationYear& year)
+{
+  const FieldValues values = VacationResultValues(year);
+  QSet<QString> names;
+  for (int column = 0; column < row.FieldCount(); ++column)
+    names.insert(row.GetFieldName(column).toLower());
+  FieldValues present;
+  for (const auto& value : values)
+    if (names.contains(value.first))
+      present.push_back(value);
+  return row.UpdateRow(present);
 }

@@ -4,6 +4,9 @@
 // date belongs to.
 
 #include <QString>
+#include <QVariant>
+#include <utility>
+#include <vector>
 
 struct CVacationYear {
   int year = 0;               // the calendar year in which the vacation year starts
@@ -48,3 +51,10 @@ bool BeforeDeadline(const CVacationDeadline& deadline, const QString& date);
 // Opens Vacation (created when missing) and seeks the person's row of the
 // year; false when the table or the row is missing.
 bool SeekVacationRow(CDbTable& table, const QString& person, int year);
+// The computed figures of the year as the person's Vacation row stores
+// them: r_takeover .. r_left, each "%f" cut after the second decimal, and
+// date_time the clock's time. The one source of those columns.
+std::vector<std::pair<QString, QVariant>> VacationResultValues(const CVacationYear& year);
+// Stores them into the current row of the table; only the columns the row
+// has, as the result columns come with a schema upgrade.
+bool WriteVacationResults(CDbTable& row, const CVacationYear& year);

@@ -1,6 +1,7 @@
 #include "personnel/PersPage4.h"
 
 #include "calc/CalcHelper.h"
+#include "common/data/AccessRights.h"
 #include "common/data/LangText.h"
 #include "personnel/PersSheet.h"
 
@@ -78,6 +79,13 @@ CPersPage4::CPersPage4(CPersSheet& sheet)
 CPersPage4::~CPersPage4() = default;
 
 QString CPersPage4::FileNr() const { return m_sheet.Record().fileNr; }
+
+QString CPersPage4::EditableFileNr() const
+{
+  if (m_sheet.AccessLevel() != kFullAccess || m_sheet.IsNewPerson() || m_sheet.Loaded().recNo < 0)
+    return QString();
+  return m_sheet.Loaded().fileNr;
+}
 
 void CPersPage4::OnInitDialog()
 {

@@ -50,6 +50,9 @@ public:
   // The years as last computed, one per grid row.
   const std::vector<CVacationYear>& Years() const { return m_years; }
   QString FileNr() const;
+  // The stored person's file number when the user may change the vacation
+  // entries (full access to the sheet); empty otherwise.
+  QString EditableFileNr() const;
 
   void OnPersonLoaded() override;
   void OnNewPerson() override;

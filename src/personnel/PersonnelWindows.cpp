@@ -8,8 +8,12 @@
 #include "personnel/DepartmentDlg.h"
 #include "personnel/DstAdjustDlg.h"
 #include "personnel/FilterGroupDlg.h"
+#include "personnel/PersPage4.h"
 #include "personnel/PersSheet.h"
 #include "personnel/StandInDlg.h"
+#include "personnel/Substitution.h"
+#include "personnel/VacationGrid.h"
+#include "personnel/VacationRebuildDlg.h"
 #include "shell/ShellRegistry.h"
 
 void RegisterPersonnelWindows()
@@ -23,5 +27,12 @@ void RegisterPersonnelWindows()
   RegisterModalDialog<CFilterGroupDlg>("CFilterGroupDlg");
   RegisterModalDialog<CStandInDlg>("CStandInDlg");
   RegisterModalDialog<CDstAdjustDlg>("CDstAdjustDlg");
+  RegisterModalDialog<CSubstitution>("CSubstitution");
   RegisterPersonnelSheetWindow();
+  SetVacationPageParts([](CPersPage4& page) { return std::make_unique<CVacationGrid>(page); },
+                       [](QWidget* parent, const QString& fileNr, int department) {
+                         CVacationRebuildDlg dialog(fileNr, department, parent);
+                         dialog.DoModal();
+                         return 1;
+                       });
 }

@@ -8,3 +8,6 @@ qv_add_test(qv_filter_group_tests LABEL db GUI SOURCES FilterGroupTest.cpp TestF
 qv_add_test(qv_stand_in_tests LABEL db GUI SOURCES StandInTest.cpp TestFrame.cpp LIBS qv_personnel_gui)
 qv_add_test(qv_pers_sheet_pages_tests LABEL db GUI SOURCES PersSheetPagesTest.cpp TestFrame.cpp LIBS qv_personnel_gui qv_calc_test_support)
 qv_add_test(qv_dst_adjust_tests LABEL db GUI SOURCES DstAdjustTest.cpp TestFrame.cpp LIBS qv_personnel_gui)
+qv_add_test(qv_vacation_card_tests LABEL db GUI SOURCES VacationCardTest.cpp TestFrame.cpp LIBS qv_personnel_gui qv_calc_test_support)
+qv_add_test(qv_substitution_tests LABEL db GUI SOURCES SubstitutionTest.cpp TestFrame.cpp LIBS qv_personnel_gui qv_calc_test_support)
+qv_add_test(qv_empl_project_assign_tests LABEL db GUI SOURCES EmplProjectAssignTest.cpp TestFrame.cpp LIBS qv_personnel_gui qv_calc_test_support)

@@ -399,6 +399,24 @@ void IndexPersonTable()
   Run(QStringLiteral("ALTER TABLE persstam ADD INDEX file_nr (filenr)"));
 }
 
+// Vacation values are days with two decimals (half days, hours); older
+// vacation tables hold some of them as integers, which drop the half.
+void DecimalVacationColumns()
+{
+  CDbTable probe;
+  if (!probe.Query(QStringLiteral("SELECT COLUMN_NAME FROM INFORMATION_SCHEMA.COLUMNS WHERE TABLE_SCHEMA = DATABASE() "
+                                  "AND TABLE_NAME = 'vacation' AND DATA_TYPE IN ('tinyint', 'smallint', 'mediumint', "
+                                  "'int', 'bigint') AND LOWER(COLUMN_NAME) IN ('holidays', 'sadd', 'correction', "
+                                  "'taken', 'takenbef', 'planed', 'planedbef')"),
+                   false))
+    return;
+  QStringList clauses;
+  for (bool row = !probe.NotFound(); row; row = probe.Next())
+    clauses << QStringLiteral("MODIFY `%1` DECIMAL(10,2)").arg(probe.GetFieldValue(0).toLower());
+  if (!clauses.isEmpty())
+    Run(QStringLiteral("ALTER TABLE `vacation` ") + clauses.join(u','));
+}
+
 struct UpgradeStep {
   double number;
   void (*run)();
@@ -531,6 +549,7 @@ void PrepareDatabase(const PreparationProgress& progress)
   UpgradePersStamColumns();
   IndexPersonTable();
   WidenChangeLogAuthor();
+  DecimalVacationColumns();
   UpgradeDatabaseVersion();
   // After the numbered steps, which find no GeneralOptions in a new database.
   IndexMonthTables(progress);

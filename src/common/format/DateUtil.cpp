@@ -94,6 +94,12 @@ QString DisplayToDate(const QString& text)
   return ComposeDate(year, text);
 }
 
+QString DisplayToFullDate(const QString& text)
+{
+  const QString date = DisplayToDate(text);
+  return date.startsWith(QLatin1String("0000")) ? QString() : date;
+}
+
 QString FormatDateMask(const QString& date, const QString& mask)
 {
   const QString m = CutTrailingBlanks(mask);

@@ -14,6 +14,8 @@ QString DateToDisplay(const QString& date);
 // DD.MM.YY, DD.MM.YYYY (read by its last two digits) or DD.MM to the
 // stored form (year 0000 when none is given); empty when not a date.
 QString DisplayToDate(const QString& text);
+// The same for a day with its year; empty for DD.MM alone.
+QString DisplayToFullDate(const QString& text);
 // The date laid out by a report column mask (D, M, Y fields, YYYY for
 // four digits); a blank mask gives the display form.
 QString FormatDateMask(const QString& date, const QString& mask);
