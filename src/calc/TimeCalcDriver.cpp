@@ -197,9 +197,9 @@ void CTimeCalc::CreateDayTables(const CPeriod& period)
     OpenOrCreateTable(table, MonthTableName(QStringLiteral("ct"), day));
   }
   // Written in the run's transaction as well.
-  for (const QString name : {QStringLiteral("Vacation"), QStringLiteral("CalcLock")}) {
+  for (const char* name : {"Vacation", "CalcLock"}) {
     CDbTable table;
-    OpenOrCreateTable(table, name);
+    OpenOrCreateTable(table, QString::fromLatin1(name));
   }
 }
 
