@@ -1,6 +1,7 @@
 #include "drivers/TermDispatch.h"
 
 #include "drivers/TermBookServer.h"
+#include "drivers/TermDatafox.h"
 #include "drivers/TermRac2000.h"
 #include "drivers/TermStxCmd.h"
 #include "drivers/TermType4.h"
@@ -97,6 +98,8 @@ const Row kRows[] = {
   {TF_SEND_TIME, {13, 14}, RunDriver<CTermRac2000, &CTermBase::SendTime>},
   {TF_MASTER_CARDS, {13, 14}, RunRacCards<1>},
   {TF_NAMES, {13, 14}, RunRacCards<0>},
+  {TF_READ_BOOKINGS, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::ReadBookings>},
+  {TF_SEND_TIME, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::SendTime>},
   {TF_READ_BOOKINGS, {16}, ZkReadBookings},
   {TF_SEND_TIME, {15, 16}, ZkSendTime},
   {TF_RECEIVE_USERS, {16}, ZkReceiveUsers},
@@ -120,6 +123,8 @@ const Row kTaskRows[] = {
   {TT_SEND_TIME, {13, 14}, RunDriver<CTermRac2000, &CTermBase::SendTime>},
   {TT_MASTER_CARDS, {13, 14}, RunRacCards<1>},
   {TT_NAMES, {13, 14}, RunRacCards<0>},
+  {TT_READ_BOOKINGS, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::ReadBookings>},
+  {TT_SEND_TIME, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::SendTime>},
   {TT_READ_BOOKINGS, {16}, ZkReadBookings},
   {TT_SEND_TIME, {16}, ZkSendTime},
 };

@@ -103,7 +103,8 @@ void NativeTermTest::ReadInDyingChild(const std::function<void()>& read)
   ASSERT_EQ(waitpid(child, &status, 0), child);
   ASSERT_TRUE(WIFEXITED(status));
   EXPECT_EQ(WEXITSTATUS(status), 0) << "the read ended before a commit";
-  sim->Settle();
+  if (sim)
+    sim->Settle();
 }
 
 QByteArray NativeTermTest::Journal()
