@@ -7,6 +7,7 @@
 #include "common/format/MinutesFormat.h"
 #include "drivers/BatchMark.h"
 #include "platform/Journal.h"
+#include "platform/TextCodec.h"
 #include "platform/TerminalLibraries.h"
 #include "terminals/CalcEngine.h"
 #include "terminals/TermClock.h"
@@ -16,6 +17,32 @@ namespace {
 const QLatin1Char kTab('\t');
 const QString kMarkKind = QStringLiteral("TBY");
 const QString kRule = QStringLiteral("\r\n------------------------------------------------------\r\n");
+constexpr int kListBuffer = 100000; // the libraries' list buffer
+constexpr int kEntranceRow = 19;
+constexpr int kEntranceList = 2;
+constexpr int kTaskRow = 31;
+
+// Writes at most max bytes of text into the row at a position; the rest of
+// the field stays zero.
+void PutText(QByteArray& row, int at, const QByteArray& text, int max) { row.replace(at, qMin(max, int(text.size())), text.left(max)); }
+
+QByteArray EntranceRow(const QString& card)
+{
+  QByteArray row(kEntranceRow, '\0');
+  PutText(row, 0, ToCp1252(card), 6);
+  row[14] = '1';
+  row[15] = '0';
+  row[17] = '9';
+  return row;
+}
+
+QByteArray TaskRow(const QString& code, const QString& name)
+{
+  QByteArray row(kTaskRow, '\0');
+  PutText(row, 0, ToCp1252(code), 9);
+  PutText(row, 10, ToCp1252(name), 20);
+  return row;
+}
 
 // The Datafox records a collect took from the terminal, until each is stored.
 bool EnsureStageTable()
@@ -425,4 +452,72 @@ void CTermDatafox::RecalcAndReply()
   const std::unique_ptr<ITermCalcEngine> engine = MakeCalcEngine();
   const QString text = QStringLiteral("Saldo: ") + FormatSignedMinutes(engine ? engine->GetSaldoToday(lastPerson) : 0);
   m_datafox.DFCComSendMessage(m_nPort, m_nTermNr, 5, 0, 1, text, static_cast<int>(text.size()));
+}
+
+bool CTermDatafox::FitsListBuffer(int rows, int rowBytes)
+{
+  if (rows * rowBytes <= kListBuffer)
+    return true;
+  WriteLog(QStringLiteral("Die Liste hat %1 Zeilen, mehr als der Puffer fasst (%2); sie wird nicht gesendet.\r\n")
+             .arg(rows)
+             .arg(kListBuffer / rowBytes));
+  return false;
+}
+
+int CTermDatafox::SendAccessData(QString& code)
+{
+  WriteLog(QStringLiteral("----------------------- Sende Zugangsdaten.-------------------------\r\n"));
+  if (!Open(code))
+    return 0;
+  WriteLog(QStringLiteral("Zutrittsdaten werden zusammengestellt und gesendet."));
+  m_datafox.DFCClearEntranceListBuffer(m_nPort, -1);
+  Snapshot persons;
+  int result = 0;
+  if (theDatabase.Query(QStringLiteral("select cardnr from persstam"), persons)
+      && FitsListBuffer(int(persons.rows.size()), kEntranceRow)) {
+    QByteArray rows;
+    for (const auto& person : persons.rows)
+      rows += EntranceRow(TrimTrailingBlanks(person[0].value_or(QString())));
+    int status = 0;
+    if (!persons.rows.empty())
+      m_datafox.DFCMakeEntranceList(m_nPort, kEntranceList, int(persons.rows.size()), int(rows.size()), rows, status);
+    result = m_datafox.DFCLoadEntranceList(m_nPort, m_nTermNr, kEntranceList, status) ? 1 : 0;
+    WriteLog(result ? QStringLiteral("*** Zutrittsdaten wurden übermittelt. ***") : NotFoundLine());
+  }
+  m_datafox.DFCClearEntranceListBuffer(m_nPort, -1);
+  Close();
+  return result;
+}
+
+int CTermDatafox::SendTasks(QString& code)
+{
+  if (!Open(code))
+    return 0;
+  const int result = IsTimeboy() ? SendTimeboyTaskList() : 0;
+  Close();
+  return result;
+}
+
+int CTermDatafox::SendTimeboyTaskList()
+{
+  WriteLog(QStringLiteral("Sende Aufträge.\r\n"));
+  CDbTable tasks;
+  if (!tasks.Open(QStringLiteral("Task")))
+    return 0;
+  QByteArray rows;
+  int count = 0;
+  for (bool row = tasks.First(); row; row = tasks.Next(), ++count)
+    rows += TaskRow(tasks.GetField(QStringLiteral("Code")), tasks.GetField(QStringLiteral("Name")));
+  if (!FitsListBuffer(count, kTaskRow))
+    return 0;
+  m_timeboy.TBCClrListenBuffer();
+  if (count > 0)
+    m_timeboy.TBCMakeListe(0, count, int(rows.size()), rows, 3);
+  int status = 0;
+  if (!m_timeboy.TBCLoadListen(m_nTermNr, status)) {
+    WriteLog(NotFoundLine());
+    return 0;
+  }
+  WriteLog(QStringLiteral("Aufträge wurden übertragen !!!\r\n"));
+  return 1;
 }

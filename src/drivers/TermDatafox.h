@@ -27,6 +27,13 @@ public:
   // the library connection; 1 when it is open.
   int Open(QString& code) override;
   void Close() override;
+  // Every person's card into the entrance list of a Datafox terminal; 1
+  // when the terminal took it.
+  virtual int SendAccessData(QString& code);
+  // The task list; only the Timeboy's yet. 1 when the terminal took it.
+  virtual int SendTasks(QString& code);
+  // The rows of Task into the open Timeboy; 0 when there is no Task table.
+  int SendTimeboyTaskList();
   // Hands a set-up file to the Datafox terminal. Nothing calls it yet.
   int LoadSetup(QString& code, const QString& fileName);
 
@@ -63,6 +70,8 @@ private:
   // stored here (job, trip and GPS records stay where they are).
   std::optional<QString> IntakeText(const CDecodedRecord& record, bool timeboy);
   void RecalcAndReply();
+  // False, with a journal line, when the rows do not fit the library's buffer.
+  bool FitsListBuffer(int rows, int rowBytes);
   QString NotFoundLine() const;
 
   IDatafoxLibrary& m_datafox;

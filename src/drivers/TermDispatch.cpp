@@ -38,6 +38,16 @@ int RunRacCards(const CTermRun& run)
   return driver.SendCards(code, Mode);
 }
 
+// The lists of the Datafox and Timeboy terminals.
+template <int (CTermDatafox::*Operation)(QString&)>
+int RunDatafox(const CTermRun& run)
+{
+  CTermDatafox driver;
+  driver.CommDlg = run.link;
+  QString code = run.code;
+  return (driver.*Operation)(code);
+}
+
 // The type-16 terminals, through the terminal control. A read that stored
 // nothing new reports 100, so the dialog refreshes nothing.
 int ZkReadBookings(const CTermRun& run)
@@ -100,6 +110,7 @@ const Row kRows[] = {
   {TF_NAMES, {13, 14}, RunRacCards<0>},
   {TF_READ_BOOKINGS, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::ReadBookings>},
   {TF_SEND_TIME, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::SendTime>},
+  {TF_NAMES, {12}, RunDatafox<&CTermDatafox::SendAccessData>},
   {TF_READ_BOOKINGS, {16}, ZkReadBookings},
   {TF_SEND_TIME, {15, 16}, ZkSendTime},
   {TF_RECEIVE_USERS, {16}, ZkReceiveUsers},
@@ -125,6 +136,7 @@ const Row kTaskRows[] = {
   {TT_NAMES, {13, 14}, RunRacCards<0>},
   {TT_READ_BOOKINGS, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::ReadBookings>},
   {TT_SEND_TIME, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::SendTime>},
+  {TT_SEND_JOB_TASKS, {10}, RunDatafox<&CTermDatafox::SendTasks>},
   {TT_READ_BOOKINGS, {16}, ZkReadBookings},
   {TT_SEND_TIME, {16}, ZkSendTime},
 };

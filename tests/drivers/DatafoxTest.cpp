@@ -8,6 +8,7 @@
 #include "terminals/NativeTermFixture.h"
 
 #include "DatafoxRecordMaker.h"
+#include "common/data/TableColumns.h"
 #include "drivers/TermDatafox.h"
 #include "drivers/TermDispatch.h"
 #include "drivers/TimeTaskStore.h"
@@ -285,4 +286,39 @@ TEST_F(DatafoxTest, ReadAndClockRunFromTheDialogAndATimeTask)
     EXPECT_EQ(RunTaskOperation(TT_SEND_TIME, {nullptr, QStringLiteral("5"), type}), 1);
   }
   EXPECT_EQ(Rows(QStringLiteral("bk202403")), 3);
+}
+
+TEST_F(DatafoxTest, NamesSendEveryCardAsAnEntranceRow)
+{
+  Define(12);
+  Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, CardNr) VALUES ('Lang', 9, '12345678')"));
+  EXPECT_EQ(RunTermOperation(TF_NAMES, {&link, QStringLiteral("5"), 12}), 1);
+  const QByteArray tail = QByteArray(8, '\0') + QByteArray("10\0" "9\0", 5);
+  EXPECT_EQ(CSimDatafox::Device(3, 2).entranceList,
+            QByteArray("345678", 6) + tail + QByteArray("1234\0\0", 6) + tail + QByteArray("123456", 6) + tail);
+  EXPECT_EQ(Calls(CSimDatafox::Calls(), QStringLiteral("DFCMakeEntranceList")),
+            QStringList{QStringLiteral("DFCMakeEntranceList 3,2,3,57")});
+  EXPECT_TRUE(Journal().contains("*** Zutrittsdaten wurden \xfc" "bermittelt. ***"));
+  // A list larger than the library's buffer is not sent.
+  QStringList more;
+  for (int i = 0; i < 5261; ++i)
+    more << QStringLiteral("('X', %1, '1')").arg(100 + i);
+  Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, CardNr) VALUES ") + more.join(QLatin1Char(',')));
+  EXPECT_EQ(RunTermOperation(TF_NAMES, {&link, QStringLiteral("5"), 12}), 0);
+  EXPECT_EQ(Calls(CSimDatafox::Calls(), QStringLiteral("DFCMakeEntranceList")).size(), 1);
+  EXPECT_TRUE(Journal().contains("Die Liste hat 5264 Zeilen, mehr als der Puffer fasst (5263)"));
+}
+
+TEST_F(DatafoxTest, ATimeTaskSendsTheTasksToTheTimeboy)
+{
+  Define(10);
+  Exec(QStringLiteral("DROP TABLE IF EXISTS Task"));
+  EXPECT_EQ(RunTaskOperation(TT_SEND_JOB_TASKS, {nullptr, QStringLiteral("5"), 10}), 0) << "no Task table";
+  CDbTable tasks;
+  ASSERT_TRUE(OpenOrCreateTable(tasks, QStringLiteral("Task")));
+  Exec(QStringLiteral("INSERT INTO Task (Code, Name) VALUES ('A123456789', 'Montage Halle Süd und Nord')"));
+  EXPECT_EQ(RunTaskOperation(TT_SEND_JOB_TASKS, {nullptr, QStringLiteral("5"), 10}), 1);
+  EXPECT_EQ(CSimTimeboy::Device(QStringLiteral("COM3"), 2).taskList,
+            QByteArray("A12345678\0Montage Halle S\xfc" "d un\0", 31));
+  EXPECT_TRUE(CSimTimeboy::Calls().contains(QStringLiteral("TBCMakeListe 0,1,31,3")));
 }
