@@ -1,6 +1,7 @@
 #include "drivers/TermDispatch.h"
 
 #include "drivers/TermBookServer.h"
+#include "drivers/TermDatafox.h"
 #include "drivers/TermRac2000.h"
 #include "drivers/TermParenCmd.h"
 #include "drivers/TermStxCmd.h"
@@ -47,6 +48,16 @@ int RunTildeCards(const CTermRun& run)
   driver.CommDlg = run.link;
   QString code = run.code;
   return driver.SendAccessData(code, MasterCards);
+}
+
+// The lists of the Datafox and Timeboy terminals.
+template <int (CTermDatafox::*Operation)(QString&)>
+int RunDatafox(const CTermRun& run)
+{
+  CTermDatafox driver;
+  driver.CommDlg = run.link;
+  QString code = run.code;
+  return (driver.*Operation)(code);
 }
 
 // The type-16 terminals, through the terminal control. A read that stored
@@ -114,6 +125,9 @@ const Row kRows[] = {
   {TF_SEND_TIME, {8}, RunDriver<CTermTilde, &CTermBase::SendTime>},
   {TF_MASTER_CARDS, {8}, RunTildeCards<true>},
   {TF_NAMES, {8}, RunTildeCards<false>},
+  {TF_READ_BOOKINGS, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::ReadBookings>},
+  {TF_SEND_TIME, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::SendTime>},
+  {TF_NAMES, {12}, RunDatafox<&CTermDatafox::SendAccessData>},
   {TF_READ_BOOKINGS, {16}, ZkReadBookings},
   {TF_SEND_TIME, {15, 16}, ZkSendTime},
   {TF_RECEIVE_USERS, {16}, ZkReceiveUsers},
@@ -137,6 +151,9 @@ const Row kTaskRows[] = {
   {TT_SEND_TIME, {13, 14}, RunDriver<CTermRac2000, &CTermBase::SendTime>},
   {TT_MASTER_CARDS, {13, 14}, RunRacCards<1>},
   {TT_NAMES, {13, 14}, RunRacCards<0>},
+  {TT_READ_BOOKINGS, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::ReadBookings>},
+  {TT_SEND_TIME, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::SendTime>},
+  {TT_SEND_JOB_TASKS, {10}, RunDatafox<&CTermDatafox::SendTasks>},
   {TT_READ_BOOKINGS, {16}, ZkReadBookings},
   {TT_SEND_TIME, {16}, ZkSendTime},
   {TT_READ_BOOKINGS, {8}, RunDriver<CTermTilde, &CTermBase::ReadBookings>},

@@ -168,6 +168,7 @@ protected:
   // The tables a record is stored into, created before the record's
   // transaction (creating a table would commit it early).
   virtual QStringList TargetTables(const QString& record);
+  bool CreateTargetTables(const QString& record);
   // The terminal's mark and the recalculation queue, created before the
   // first TakeRecord or TakeBatch of a function.
   bool EnsureIntakeTables();
@@ -305,7 +306,6 @@ private:
   bool QueueOwner(const QString& record);
   void JournalRepeat(const QString& record);
   COwnedBooking LookUpOwner(const QString& record);
-  bool CreateTargetTables(const QString& record);
 
   IClock* m_pClock;
   std::unique_ptr<ITermCalcEngine> m_pResultEngine; // balances while results are sent

@@ -1,0 +1,523 @@
+#include "drivers/TermDatafox.h"
+
+#include "common/data/Globals.h"
+#include "common/data/TableCatalog.h"
+#include "common/data/TableColumns.h"
+#include "common/format/DateUtil.h"
+#include "common/format/MinutesFormat.h"
+#include "drivers/BatchMark.h"
+#include "platform/Journal.h"
+#include "platform/TextCodec.h"
+#include "platform/TerminalLibraries.h"
+#include "terminals/CalcEngine.h"
+#include "terminals/TermClock.h"
+#include "terminals/TermCommLink.h"
+
+namespace {
+const QLatin1Char kTab('\t');
+const QString kMarkKind = QStringLiteral("TBY");
+const QString kRule = QStringLiteral("\r\n------------------------------------------------------\r\n");
+constexpr int kListBuffer = 100000; // the libraries' list buffer
+constexpr int kEntranceRow = 19;
+constexpr int kEntranceList = 2;
+constexpr int kTaskRow = 31;
+
+// Writes at most max bytes of text into the row at a position; the rest of
+// the field stays zero.
+void PutText(QByteArray& row, int at, const QByteArray& text, int max) { row.replace(at, qMin(max, int(text.size())), text.left(max)); }
+
+QByteArray EntranceRow(const QString& card)
+{
+  QByteArray row(kEntranceRow, '\0');
+  PutText(row, 0, ToCp1252(card), 6);
+  row[14] = '1';
+  row[15] = '0';
+  row[17] = '9';
+  return row;
+}
+
+QByteArray TaskRow(const QString& code, const QString& name)
+{
+  QByteArray row(kTaskRow, '\0');
+  PutText(row, 0, ToCp1252(code), 9);
+  PutText(row, 10, ToCp1252(name), 20);
+  return row;
+}
+
+// The Datafox records a collect took from the terminal, until each is stored.
+bool EnsureStageTable()
+{
+  return theDatabase.Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS DatafoxStage (`Id` BIGINT NOT NULL "
+                                            "AUTO_INCREMENT PRIMARY KEY, `TermCode` VARCHAR(20) NOT NULL, "
+                                            "`Record` TEXT NOT NULL, KEY (`TermCode`))"));
+}
+
+QString TrimTrailingBlanks(QString text)
+{
+  while (text.endsWith(QLatin1Char(' ')))
+    text.chop(1);
+  return text;
+}
+
+// Job, trip and GPS records are not bookings; they wait where they are.
+bool IsBookingRecord(int kind, bool timeboy)
+{
+  if (timeboy)
+    return kind != 51 && kind != 71 && kind != 101;
+  return kind != 71 && kind != 80;
+}
+} // namespace
+
+CTermDatafox::CTermDatafox() : m_datafox(DatafoxLibrary()), m_timeboy(TimeboyLibrary()) {}
+
+int CTermDatafox::Open(QString& code)
+{
+  const QDateTime now = Clock().Now();
+  const QString today = now.toString(QStringLiteral("yyyyMMdd"));
+  CDbTable terminals;
+  if (terminals.Open(QStringLiteral("TermDef")) && terminals.SetIndex(QStringLiteral("TCode")) && terminals.Seek(code)) {
+    TermCode = code;
+    Telephon = TrimTrailingBlanks(terminals.GetField(QStringLiteral("Telephon")));
+    TermNr = terminals.GetField(QStringLiteral("TermNr")).trimmed();
+    code = TermNr;
+    m_nTermNr = TermNr.toInt();
+    m_strName = TrimTrailingBlanks(terminals.GetField(QStringLiteral("Name")));
+    m_nPort = terminals.GetField(QStringLiteral("Interface")).mid(3).trimmed().toInt();
+    TermTypeNo = terminals.GetField(QStringLiteral("TermType")).toInt();
+  }
+  WriteLog(QStringLiteral("%1 %2 Initialisiere Terminal %3.\r\n")
+             .arg(DateToDisplay(today), FormatTimeMinutes(now.time().hour() * 60 + now.time().minute(), true),
+                  m_strName));
+  const bool tcp = Telephon.startsWith(QLatin1String("IP="));
+  const QString address = Telephon.mid(3).trimmed();
+  int opened = 0;
+  switch (TermTypeNo) {
+  case 10:
+    if (g_bTerminalDebug)
+      m_timeboy.TBCSetLogOn();
+    opened = tcp ? m_timeboy.TBCComOpen(address) : m_timeboy.TBCComInit(m_nPort);
+    if (opened)
+      m_timeboy.TBCNurTbIIOn();
+    break;
+  case 11:
+    if (g_bTerminalDebug)
+      m_datafox.DFCLogOn(LogFolder() + QStringLiteral("/DF%1.txt").arg(today.left(6)));
+    opened = tcp ? m_datafox.DFCComOpen(m_nPort, address) : m_datafox.DFCComInit(m_nPort);
+    break;
+  case 12:
+    opened = tcp ? m_datafox.DFCComOpenIV(m_nPort, 1, 3, address, 8000, 3000)
+                 : m_datafox.DFCComOpenIV(m_nPort, 1, 1, QStringLiteral("COM%1").arg(m_nPort), 38400, 150);
+    break;
+  default:
+    break;
+  }
+  const QString port = tcp ? QStringLiteral("Portnr. %1 (%2)").arg(m_nPort).arg(Telephon) : QStringLiteral("Portnr. %1").arg(m_nPort);
+  if (opened) {
+    WriteLog(port + (tcp ? QStringLiteral(" wurde geöffnet !\r\n") : QStringLiteral(" wurde geöffnet!\r\n")));
+    return 1;
+  }
+  WriteLog(port + QStringLiteral(" lässt sich nicht öffnen !\r\n"));
+  WriteLog(QStringLiteral("Initialisierung fehlgeschlagen !\r\n"));
+  const QString absence = IsTimeboy() ? m_timeboy.Absence() : m_datafox.Absence();
+  if (!absence.isEmpty())
+    WriteLog(absence);
+  TermTypeNo = -1; // nothing to close
+  return 0;
+}
+
+void CTermDatafox::Close()
+{
+  if (TermTypeNo == 10) {
+    m_timeboy.TBCComClose();
+    if (g_bTerminalDebug)
+      m_timeboy.TBCSetLogOff();
+  } else if (TermTypeNo == 11 || TermTypeNo == 12) {
+    m_datafox.DFCComClose(m_nPort);
+    if (g_bTerminalDebug)
+      m_datafox.DFCLogOff();
+  }
+}
+
+QString CTermDatafox::NotFoundLine() const
+{
+  const QDateTime now = Clock().Now();
+  return QStringLiteral("%1 %2 Terminal %3 nicht gefunden.\r\n")
+    .arg(DateToDisplay(now.toString(QStringLiteral("yyyyMMdd"))), now.toString(QStringLiteral("HH:mm:ss")), TermNr);
+}
+
+int CTermDatafox::SendTime(QString& code)
+{
+  WriteLog(kRule + QStringLiteral("*** Start - Synchronisiere Uhrzeit ***\r\n"));
+  if (!Open(code))
+    return 0;
+  const QDateTime now = Clock().Now();
+  const QByteArray block = DateTimeBlock(now);
+  int result = 0;
+  if (IsTimeboy()) {
+    int status = 0;
+    result = m_timeboy.TBCSetDateTime(m_nTermNr, status, block) ? 1 : 0;
+  } else {
+    result = m_datafox.DFCComSetTime(m_nPort, m_nTermNr, block);
+  }
+  const QString stamp =
+    DateToDisplay(now.toString(QStringLiteral("yyyyMMdd"))) + QLatin1Char(' ') + now.toString(QStringLiteral("HH:mm:ss"));
+  if (result < 0)
+    WriteLog(NotFoundLine());
+  else if (result == 0)
+    WriteLog(QStringLiteral("%1 Uhrzeit auf Terminal %2 konnte nicht gestellt werden.\r\n").arg(stamp, m_strName));
+  else
+    WriteLog(QStringLiteral("%1 Uhrzeit auf Terminal %2 gestellt.\r\n").arg(stamp, m_strName));
+  Close();
+  WriteLog(QStringLiteral("*** Ende - Uhrzeit synchronisieren ***\r\n"));
+  return result > 0 ? 1 : 0;
+}
+
+int CTermDatafox::LoadSetup(QString& code, const QString& fileName)
+{
+  if (!Open(code))
+    return 0;
+  int status = 0;
+  const int result = m_datafox.DFCSetupLaden(m_nPort, m_nTermNr, fileName, status);
+  Close();
+  return result;
+}
+
+int CTermDatafox::ReadBookings(QString& code)
+{
+  OpenDataJournal();
+  WriteLog(kRule + QStringLiteral("*** Start - Lese Buchungen ***\r\n"));
+  int result = 0;
+  if (Open(code)) {
+    WriteLog(QStringLiteral("Überprüfe, ob Terminal %1 vorhanden ist ...\r\n").arg(m_nTermNr));
+    result = IsTimeboy() ? ReadTimeboy() : ReadDatafox();
+    WriteLog(QStringLiteral("Schliesse Schnittestelle...\r\n"));
+    WriteLog(QStringLiteral("Schnittestelle geschlossen.\r\n"));
+    RecalcAndReply();
+    Close();
+  }
+  CloseDataJournal();
+  WriteLog(QStringLiteral("*** Ende - Lese Buchungen ***\r\n"));
+  // Like every read: 100 tells the dialog that nothing new was stored.
+  return result == 0 ? 0 : QueuedRecalc ? 1 : 100;
+}
+
+int CTermDatafox::ReadDatafox()
+{
+  const int reachable = m_datafox.DFCCheckAE(m_nPort, m_nTermNr);
+  bool secured = true;
+  int status = 0;
+  if (!reachable) {
+    WriteLog(NotFoundLine());
+  } else {
+    WriteLog(QStringLiteral("Terminal %1 erreichbar!\r\nHole alle Daten...\r\n").arg(m_nTermNr));
+    if (!m_datafox.DFCComCollectData(m_nPort, m_nTermNr, status)) {
+      WriteLog(QStringLiteral("Keine Daten im Terminal vorhanden !!!\r\n"));
+    } else {
+      WriteLog(QStringLiteral("Terminal wurde ausgelesen.\r\nDatensätze ermitteln...\r\n"));
+      std::vector<QByteArray> records;
+      QByteArray buffer;
+      int length = 0;
+      while (m_datafox.DFCComGetDatensatz(m_nPort, buffer, length, status)) {
+        // The last byte carries no data; the journal and the stage keep the rest.
+        records.push_back(JournalForm(buffer.left(length).chopped(qMin(1, length))));
+        if (DataJournal.isOpen())
+          DataJournal.write(records.back() + "\r\n");
+      }
+      WriteLog(QStringLiteral("%1 Datensätze ermittelt und übertragen in Log-Datei.\r\nDecodierung der Datensätze...")
+                 .arg(records.size()));
+      secured = StageRecords(records);
+      if (!secured)
+        WriteLog(QStringLiteral("\r\nDatensätze konnten nicht gesichert werden; sie stehen nur in der Log-Datei.\r\n"));
+    }
+  }
+  // Also what an interrupted read left staged.
+  const bool stored = StoreStaged();
+  if (stored)
+    WriteLog(QStringLiteral("\r\nDatensätze decodiert und in DB übertragen.\r\n"));
+  return secured && stored && reachable ? 1 : 0;
+}
+
+bool CTermDatafox::StageRecords(const std::vector<QByteArray>& records)
+{
+  if (!EnsureStageTable())
+    return false;
+  CDbTransaction transaction;
+  if (!transaction.IsOpen())
+    return false;
+  for (const QByteArray& record : records)
+    if (!theDatabase.Execute(QStringLiteral("INSERT INTO DatafoxStage (`TermCode`, `Record`) VALUES (?, ?)"),
+                             {TermCode, QString::fromLatin1(record.toHex())}))
+      return false;
+  if (!transaction.Commit())
+    return false;
+  RecordsSecured();
+  return true;
+}
+
+bool CTermDatafox::StoreStaged()
+{
+  Snapshot rows;
+  if (!EnsureStageTable() || !EnsureIntakeTables()
+      || !theDatabase.Query(QStringLiteral("SELECT `Id`, `Record` FROM DatafoxStage WHERE `TermCode` = ? ORDER BY `Id`"),
+                            {TermCode}, rows))
+    return false;
+  int number = 0;
+  for (const auto& row : rows.rows) {
+    WriteLog(QStringLiteral("%1,").arg(++number));
+    const QString id = row[0].value_or(QString());
+    const QByteArray staged = QByteArray::fromHex(row[1].value_or(QString()).toLatin1());
+    const std::optional<CDecodedRecord> decoded = DecodeDatafoxRecord(FromJournalForm(staged) + '\0');
+    const std::optional<QString> intake = decoded ? IntakeText(*decoded, false) : std::nullopt;
+    if (decoded && !intake)
+      continue;
+    // A broken record is passed over: the data journal keeps it.
+    if (intake && !CreateTargetTables(*intake))
+      return false;
+    CDbTransaction transaction;
+    if (!transaction.IsOpen() || (intake && !StoreBooking(*intake))
+        || !theDatabase.Execute(QStringLiteral("DELETE FROM DatafoxStage WHERE `Id` = ?"), {id}) || !transaction.Commit()) {
+      WriteLog(QStringLiteral("\r\nDatensatz %1 konnte nicht gespeichert werden; er und die folgenden bleiben "
+                              "für den nächsten Lesevorgang.\r\n")
+                 .arg(number));
+      return false;
+    }
+  }
+  return true;
+}
+
+int CTermDatafox::ReadTimeboy()
+{
+  int status = 0;
+  const int reachable = m_timeboy.TBCCheckTB(m_nTermNr, status);
+  if (!reachable) {
+    WriteLog(NotFoundLine());
+    return 0;
+  }
+  WriteLog(QStringLiteral("Terminal %1 erreichbar!\r\nHole Daten...\r\n").arg(m_nTermNr));
+  if (m_timeboy.TBCLoadDaten(m_nTermNr, status) <= 0)
+    return 1;
+  const int count = m_timeboy.TBCDatCnt();
+  if (count == 0) {
+    WriteLog(QStringLiteral("Keine Daten im Terminal vorhanden !!!\r\n"));
+    m_timeboy.TBCMessage(m_nTermNr, QStringLiteral("Keine Daten im Terminal!"), status);
+    return 1;
+  }
+  WriteLog(QStringLiteral("%1 Datensätze ermittelt. Decodierung der Datensätze...").arg(count));
+  std::vector<QByteArray> records;
+  QByteArray buffer;
+  for (int i = 0; i < m_timeboy.TBCDatCnt(); ++i) {
+    const int copied = m_timeboy.TBCDatCopy(i, buffer);
+    if (copied < 0)
+      break;
+    if (copied == 0)
+      continue;
+    records.push_back(buffer.left(kTimeboyRecordUsed));
+    if (DataJournal.isOpen())
+      DataJournal.write(records.back().left(records.back().indexOf('\0') < 0 ? records.back().size()
+                                                                                : records.back().indexOf('\0'))
+                        + "\r\n");
+  }
+  // What an interrupted read stored already is at the head of the records.
+  const size_t known = KnownRecords(kMarkKind, records, StoredMark());
+  QStringList texts;
+  bool complete = true;
+  for (size_t i = known; i < records.size(); ++i) {
+    WriteLog(QStringLiteral("%1,").arg(i + 1));
+    const std::optional<CDecodedRecord> decoded = DecodeTimeboyRecord(records[i]);
+    if (!decoded)
+      continue;
+    if (const std::optional<QString> intake = IntakeText(*decoded, true))
+      texts << *intake;
+    else
+      complete = false;
+  }
+  if (known < records.size() && !TakeBatch(texts, BatchMark(kMarkKind, records, records.size()))) {
+    WriteLog(QStringLiteral("\r\nBuchungen konnten nicht gespeichert werden, sie bleiben im Timeboy.\r\n"));
+    return 0;
+  }
+  RecordsSecured();
+  WriteLog(QStringLiteral("\r\nDatensätze decodiert und in DB übertragen.\r\n"));
+  if (!complete) {
+    WriteLog(QStringLiteral("Auftrags- und Fahrtdaten werden noch nicht übernommen; die Daten bleiben im Timeboy.\r\n"));
+    return 1;
+  }
+  WriteLog(QStringLiteral("Lösche Daten im Timeboy...\r\n"));
+  ClearTimeboyData();
+  WriteLog(QStringLiteral("Daten wurden gelöscht.\r\n"));
+  m_timeboy.TBCMessage(m_nTermNr, QStringLiteral("Auslesen    erfolgreich!"), status);
+  return 1;
+}
+
+void CTermDatafox::ClearTimeboyData()
+{
+  int status = 0;
+  // Once the terminal dropped the records, their mark has done its work.
+  if (m_timeboy.TBCClrDaten(m_nTermNr, status))
+    ClearMark();
+}
+
+std::optional<CDecodedRecord> CTermDatafox::DecodeDatafoxRecord(const QByteArray& record)
+{
+  std::optional<CDecodedRecord> decoded = DecodeDatafoxText(record);
+  if (!decoded)
+    WriteLog(QStringLiteral("Fehlerhafter Datensatz übergangen: %1\r\n").arg(QString::fromLatin1(JournalForm(record))));
+  return decoded;
+}
+
+std::optional<CDecodedRecord> CTermDatafox::DecodeTimeboyRecord(const QByteArray& record)
+{
+  // Trip records have a layout of their own.
+  if (record.startsWith("101"))
+    return CDecodedRecord{101, {}};
+  std::optional<CDecodedRecord> decoded = DecodeTimeboyText(record);
+  if (!decoded)
+    WriteLog(QStringLiteral("Fehlerhafter Datensatz übergangen: %1\r\n").arg(QString::fromLatin1(JournalForm(record))));
+  return decoded;
+}
+
+std::optional<QString> CTermDatafox::IntakeText(const CDecodedRecord& record, bool timeboy)
+{
+  int kind = record.kind;
+  if (kind >= 200 && kind <= 209)
+    kind -= 200;
+  else if (!IsBookingRecord(kind, timeboy))
+    return std::nullopt;
+  return QString::number(kind) + kTab + record.text;
+}
+
+QStringList CTermDatafox::TargetTables(const QString& record)
+{
+  const QString text = record.section(kTab, 1);
+  const QString prefix = record.section(kTab, 0, 0) == QLatin1String("99") ? QStringLiteral("ac") : QStringLiteral("bk");
+  return {MonthTableName(prefix, text.mid(3, 8)), QStringLiteral("Badbooks")};
+}
+
+int CTermDatafox::StoreBooking(const QString& record)
+{
+  m_nRecordKind = record.section(kTab, 0, 0).toInt();
+  const QString text = record.section(kTab, 1);
+  const QString date = text.mid(3, 8);
+  const int minutes = text.mid(11, 4).trimmed().toInt();
+  const QStringList tables = TargetTables(record);
+  CDbTable month, badbooks;
+  if (!OpenOrCreateTable(month, tables[0]) || !OpenOrCreateTable(badbooks, tables[1]))
+    return 0;
+  QStringList cards;
+  SplitCards(text, cards);
+  for (const QString& card : cards) {
+    if (card.isEmpty() || card == QLatin1String("0"))
+      continue;
+    QString trimmed = card;
+    QString owner;
+    int inJob = 0;
+    FindCardOwner(TrimLeadingZeros(trimmed), owner, inJob);
+    CDbTable& target = owner.isEmpty() ? badbooks : month;
+    if (!target.AppendRow({{QStringLiteral("Id"), 31},
+                           {QStringLiteral("Date"), date},
+                           {QStringLiteral("Time"), minutes},
+                           {QStringLiteral("OrgTime"), minutes},
+                           {QStringLiteral("RndTime"), minutes},
+                           {QStringLiteral("GtTn"), m_nTermNr},
+                           {QStringLiteral("Sft"), 0},
+                           {QStringLiteral("PersId"), owner.isEmpty() ? card : owner},
+                           {QStringLiteral("Mc"), text.left(3).trimmed().toInt()},
+                           {QStringLiteral("GsTn"), m_nPort}}))
+      return 0;
+    if (owner.isEmpty() || m_nRecordKind == 99)
+      continue;
+    // A booking of the morning may close the night shift of the day before.
+    QString from = date;
+    if (minutes < 720)
+      PrevDay(from);
+    if (!QueueRecalc(owner, from))
+      return 0;
+  }
+  return 1;
+}
+
+// Job data of the bookings is not taken from these terminals yet.
+int CTermDatafox::StoreJobBooking(const QString& /*record*/) { return 1; }
+
+void CTermDatafox::RecalcAndReply()
+{
+  if (QueuedRecalc)
+    WriteLog(QStringLiteral("Neuberechnung aller neuen Buchungen ...\r\n"));
+  QString lastPerson;
+  RunQueuedRecalc(lastPerson, 0);
+  if (!QueuedRecalc)
+    return;
+  WriteLog(QStringLiteral("Neuberechnung abgechlossen.\r\n"));
+  if (IsTimeboy() || m_nRecordKind != 30 || lastPerson.isEmpty())
+    return;
+  const std::unique_ptr<ITermCalcEngine> engine = MakeCalcEngine();
+  const QString text = QStringLiteral("Saldo: ") + FormatSignedMinutes(engine ? engine->GetSaldoToday(lastPerson) : 0);
+  m_datafox.DFCComSendMessage(m_nPort, m_nTermNr, 5, 0, 1, text, static_cast<int>(text.size()));
+}
+
+bool CTermDatafox::FitsListBuffer(int rows, int rowBytes)
+{
+  if (rows * rowBytes <= kListBuffer)
+    return true;
+  WriteLog(QStringLiteral("Die Liste hat %1 Zeilen, mehr als der Puffer fasst (%2); sie wird nicht gesendet.\r\n")
+             .arg(rows)
+             .arg(kListBuffer / rowBytes));
+  return false;
+}
+
+int CTermDatafox::SendAccessData(QString& code)
+{
+  WriteLog(QStringLiteral("----------------------- Sende Zugangsdaten.-------------------------\r\n"));
+  if (!Open(code))
+    return 0;
+  WriteLog(QStringLiteral("Zutrittsdaten werden zusammengestellt und gesendet."));
+  m_datafox.DFCClearEntranceListBuffer(m_nPort, -1);
+  Snapshot persons;
+  int result = 0;
+  if (theDatabase.Query(QStringLiteral("select cardnr from persstam"), persons)
+      && FitsListBuffer(int(persons.rows.size()), kEntranceRow)) {
+    QByteArray rows;
+    for (const auto& person : persons.rows)
+      rows += EntranceRow(TrimTrailingBlanks(person[0].value_or(QString())));
+    int status = 0;
+    if (!persons.rows.empty())
+      m_datafox.DFCMakeEntranceList(m_nPort, kEntranceList, int(persons.rows.size()), int(rows.size()), rows, status);
+    result = m_datafox.DFCLoadEntranceList(m_nPort, m_nTermNr, kEntranceList, status) ? 1 : 0;
+    WriteLog(result ? QStringLiteral("*** Zutrittsdaten wurden übermittelt. ***") : NotFoundLine());
+  }
+  m_datafox.DFCClearEntranceListBuffer(m_nPort, -1);
+  Close();
+  return result;
+}
+
+int CTermDatafox::SendTasks(QString& code)
+{
+  if (!Open(code))
+    return 0;
+  const int result = IsTimeboy() ? SendTimeboyTaskList() : 0;
+  Close();
+  return result;
+}
+
+int CTermDatafox::SendTimeboyTaskList()
+{
+  WriteLog(QStringLiteral("Sende Aufträge.\r\n"));
+  CDbTable tasks;
+  if (!tasks.Open(QStringLiteral("Task")))
+    return 0;
+  QByteArray rows;
+  int count = 0;
+  for (bool row = tasks.First(); row; row = tasks.Next(), ++count)
+    rows += TaskRow(tasks.GetField(QStringLiteral("Code")), tasks.GetField(QStringLiteral("Name")));
+  if (!FitsListBuffer(count, kTaskRow))
+    return 0;
+  m_timeboy.TBCClrListenBuffer();
+  if (count > 0)
+    m_timeboy.TBCMakeListe(0, count, int(rows.size()), rows, 3);
+  int status = 0;
+  if (!m_timeboy.TBCLoadListen(m_nTermNr, status)) {
+    WriteLog(NotFoundLine());
+    return 0;
+  }
+  WriteLog(QStringLiteral("Aufträge wurden übertragen !!!\r\n"));
+  return 1;
+}

@@ -1,0 +1,324 @@
+// The Datafox and Timeboy terminals (types 10 to 12) against simulated
+// devices: how each type opens, bookings into their month tables with the
+// recalculation from the day before, the balance reply, the clock, and each
+// record stored once when a read ends after staging (Datafox) or between
+// the commit and the clearing (Timeboy), from the dialog's table and a time
+// task.
+
+#include "terminals/NativeTermFixture.h"
+
+#include "DatafoxRecordMaker.h"
+#include "common/data/TableColumns.h"
+#include "drivers/TermDatafox.h"
+#include "drivers/TermDispatch.h"
+#include "drivers/TimeTaskStore.h"
+#include "platform/Journal.h"
+#include "platform/Profile.h"
+#include "platform/SimDatafox.h"
+#include "platform/SimTimeboy.h"
+#include "platform/TerminalLibraries.h"
+
+#include <QFile>
+#include <QRegularExpression>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+namespace {
+const QDate kDay(2024, 3, 7);
+
+class DyingDatafox : public CTermDatafox {
+protected:
+  void RecordsSecured() override { _exit(0); }
+};
+
+class DatafoxTest : public NativeTermTest {
+protected:
+  void SetUp() override
+  {
+    NativeTermTest::SetUp();
+    for (const char* table : {"ac202403", "DatafoxStage"})
+      Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QString::fromLatin1(table));
+    CSimDatafox::Clear();
+    CSimTimeboy::Clear();
+    ApplicationProfile()->setValue(QString::fromLatin1(kLibrariesSetting), QStringLiteral("simulated"));
+    ResetTerminalLibraries();
+    Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, CardNr) VALUES ('Anna', 7, '345678'), ('Bert', 8, '1234')"));
+    CSimDatafoxDevice datafox;
+    datafox.port = 3;
+    datafox.number = 2;
+    CSimDatafox::Install(datafox);
+    CSimTimeboyDevice timeboy;
+    timeboy.connection = QStringLiteral("COM3");
+    timeboy.number = 2;
+    CSimTimeboy::Install(timeboy);
+  }
+  void TearDown() override
+  {
+    CSimDatafox::Clear();
+    CSimTimeboy::Clear();
+    NativeTermTest::TearDown();
+  }
+
+  static void Define(int type, const char* telephon = "")
+  {
+    Exec(QStringLiteral("DELETE FROM TermDef"));
+    Exec(QStringLiteral("INSERT INTO TermDef (Code, TermNr, Name, TermType, Interface, Telephon) VALUES"
+                        " (5, '2', 'Halle  ', %1, 'COM3', '%2')")
+           .arg(type)
+           .arg(QString::fromLatin1(telephon)));
+  }
+  static void AddDatafox(std::initializer_list<QByteArray> records)
+  {
+    CSimDatafox::Edit(3, 2, [&](CSimDatafoxDevice& device) { device.records.insert(device.records.end(), records); });
+  }
+  static void AddTimeboy(std::initializer_list<QByteArray> records)
+  {
+    CSimTimeboy::Edit(QStringLiteral("COM3"), 2,
+                      [&](CSimTimeboyDevice& device) { device.records.insert(device.records.end(), records); });
+  }
+  static QStringList Calls(const QStringList& all, const QString& name)
+  {
+    return all.filter(QRegularExpression(QLatin1Char('^') + name + QLatin1Char(' ')));
+  }
+  static QString BookingRows(const QString& table)
+  {
+    return Scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('/', Id, `Date`, Time, OrgTime, RndTime, GtTn, Sft, PersId,"
+                                 " Mc, GsTn) ORDER BY rec_num SEPARATOR ' ') FROM ")
+                  + table);
+  }
+  static int Staged() { return Scalar(QStringLiteral("SELECT COUNT(*) FROM DatafoxStage")).toInt(); }
+
+  template <class Driver = CTermDatafox>
+  int Run(int (CTermBase::*operation)(QString&))
+  {
+    Driver term;
+    term.SetClock(clock);
+    term.CommDlg = &link;
+    QString code = QStringLiteral("5");
+    CTermBase& base = term;
+    return (base.*operation)(code);
+  }
+  int Read() { return Run(&CTermBase::ReadBookings); }
+
+  // The read in a child that ends once the records are secured.
+  void ReadInChildEndingWhenSecured()
+  {
+    ReadInDyingChild([this] { Run<DyingDatafox>(&CTermBase::ReadBookings); });
+  }
+
+  RecordingCommLink link;
+};
+} // namespace
+
+TEST_F(DatafoxTest, EachTypeOpensItsLibraryOnItsLineOrByTcp)
+{
+  struct Case {
+    int type;
+    const char* telephon;
+    const char* open;
+  };
+  for (const Case c : {Case{11, "", "DFCComInit 3"}, Case{11, "IP=10.0.0.9  ", "DFCComOpen 3,10.0.0.9"},
+                       Case{12, "", "DFCComOpenIV 3,1,1,COM3,38400,150"},
+                       Case{12, "IP=10.0.0.9", "DFCComOpenIV 3,1,3,10.0.0.9,8000,3000"}}) {
+    SCOPED_TRACE(c.open);
+    CSimDatafox::Clear();
+    CSimDatafoxDevice device;
+    device.port = 3;
+    device.number = 2;
+    CSimDatafox::Install(device);
+    Define(c.type, c.telephon);
+    EXPECT_EQ(Read(), 100);
+    const QStringList calls = CSimDatafox::Calls();
+    ASSERT_FALSE(calls.isEmpty());
+    EXPECT_EQ(calls.first(), QString::fromLatin1(c.open));
+    EXPECT_EQ(calls.last(), QStringLiteral("DFCComClose 3"));
+  }
+  for (const Case c : {Case{10, "", "TBCComInit 3"}, Case{10, "IP=10.0.0.9", "TBCComOpen 10.0.0.9"}}) {
+    SCOPED_TRACE(c.open);
+    Define(c.type, c.telephon);
+    CSimTimeboyDevice device;
+    device.connection = c.telephon[0] ? QStringLiteral("10.0.0.9") : QStringLiteral("COM3");
+    device.number = 2;
+    CSimTimeboy::Install(device);
+    EXPECT_EQ(Read(), 100);
+    const QStringList calls = CSimTimeboy::Calls();
+    EXPECT_TRUE(calls.contains(QString::fromLatin1(c.open))) << qPrintable(calls.join(QLatin1Char('|')));
+    EXPECT_EQ(calls.last().trimmed(), QStringLiteral("TBCComClose"));
+    CSimTimeboy::Clear();
+  }
+  Define(11);
+  CSimDatafox::Clear();
+  CSimDatafoxDevice unreachable;
+  unreachable.port = 3;
+  unreachable.number = 2;
+  unreachable.faults.unreachable = true;
+  CSimDatafox::Install(unreachable);
+  EXPECT_EQ(Read(), 0);
+  EXPECT_TRUE(Journal().contains("Portnr. 3 l\xe4sst sich nicht \xf6" "ffnen !\r\nInitialisierung fehlgeschlagen !\r\n"));
+  EXPECT_FALSE(CSimDatafox::Calls().contains(QStringLiteral("DFCComClose 3"))) << "nothing was opened";
+}
+
+TEST_F(DatafoxTest, ADatafoxReadStoresBookingsRecalculatesFromTheDayBeforeAndRepliesTheBalance)
+{
+  Define(11);
+  engine.balances[QStringLiteral("7")] = -95;
+  engine.balances[QStringLiteral("8")] = -95;
+  AddDatafox({DatafoxRecord(30, 2, kDay, 11, 59, "12345678", QByteArray("A1\0#", 4)),
+              DatafoxRecord(30, 1, kDay, 12, 0, "999", "#"), DatafoxRecord(99, 0, kDay, 7, 0, "1234", ""),
+              DatafoxRecord(71, 3, kDay, 9, 0, "1234", QByteArray("J\0#", 3)), DatafoxRecord(30, 1, QDate(), 8, 0, "1", "#"),
+              DatafoxRecord(30, 4, kDay, 12, 30, "1234", "#")});
+  EXPECT_EQ(Read(), 1);
+  EXPECT_EQ(BookingRows(QStringLiteral("bk202403")),
+            QStringLiteral("31/20240307/719/719/719/2/0/7/2/3 31/20240307/750/750/750/2/0/8/4/3"));
+  EXPECT_EQ(BookingRows(QStringLiteral("Badbooks")), QStringLiteral("31/20240307/720/720/720/2/0/999/1/3"));
+  EXPECT_EQ(BookingRows(QStringLiteral("ac202403")), QStringLiteral("31/20240307/420/420/420/2/0/8/0/3"));
+  // 11:59 queues the 6th, 12:30 the 7th; the run starts one day earlier still.
+  QStringList froms;
+  for (const CalcCall& call : engine.calls)
+    froms << call.person + QLatin1Char('@') + call.from;
+  EXPECT_EQ(froms, (QStringList{QStringLiteral("7@20240305"), QStringLiteral("8@20240306")}));
+  const QStringList calls = CSimDatafox::Calls();
+  EXPECT_EQ(Calls(calls, QStringLiteral("DFCComSendMessage")),
+            QStringList{QStringLiteral("DFCComSendMessage 3,2,5,0,1,Saldo: -  1:35,14")});
+  EXPECT_EQ(Staged(), 1) << "the job record waits in the stage";
+  const QByteArray journal = Journal();
+  EXPECT_TRUE(journal.contains("Fehlerhafter Datensatz \xfc" "bergangen: x30 1   \x14\x18\x02\x1f"));
+  QFile data(LogFolder() + QStringLiteral("/db202403.txt"));
+  ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+  EXPECT_EQ(data.readAll().count("\r\n"), 6);
+}
+
+TEST_F(DatafoxTest, TheClockLineFollowsWhatTheTerminalAnswered)
+{
+  Define(11);
+  EXPECT_EQ(Run(&CTermBase::SendTime), 1);
+  EXPECT_EQ(Calls(CSimDatafox::Calls(), QStringLiteral("DFCComSetTime")),
+            QStringList{QStringLiteral("DFCComSetTime 3,2,") + QString::fromLatin1(QByteArray("\x14\x18\x03\x05\x0a\x00\x00\x00", 8).toHex())});
+  EXPECT_TRUE(Journal().contains("05.03.24 10:00:00 Uhrzeit auf Terminal Halle gestellt.\r\n"));
+  Define(10);
+  CSimTimeboy::Edit(QStringLiteral("COM3"), 2, [](CSimTimeboyDevice& device) { device.faults.refuseCall = 2; });
+  QFile::remove(JournalPath());
+  EXPECT_EQ(Run(&CTermBase::SendTime), 0);
+  EXPECT_TRUE(Journal().contains("Uhrzeit auf Terminal Halle konnte nicht gestellt werden.\r\n")) << Journal().constData();
+  EXPECT_TRUE(Journal().contains("*** Ende - Uhrzeit synchronisieren ***\r\n"));
+}
+
+TEST_F(DatafoxTest, ADatafoxReadEndedAfterStagingLosesNothingAndStoresNothingTwice)
+{
+  Define(12);
+  AddDatafox({DatafoxRecord(30, 2, kDay, 8, 0, "345678", "#"), DatafoxRecord(30, 2, kDay, 9, 0, "1234", "#")});
+  ReadInChildEndingWhenSecured();
+  EXPECT_EQ(Staged(), 2);
+  EXPECT_LE(Rows(QStringLiteral("bk202403")), 0) << "none stored yet";
+  // The collect emptied the real terminal; this process's device never heard of it.
+  CSimDatafox::Edit(3, 2, [](CSimDatafoxDevice& device) { device.records.clear(); });
+  AddDatafox({DatafoxRecord(30, 2, kDay, 10, 0, "1234", "#")});
+  EXPECT_EQ(Read(), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT GROUP_CONCAT(Time ORDER BY rec_num) FROM bk202403")), QStringLiteral("480,540,600"));
+  EXPECT_EQ(Staged(), 0);
+  EXPECT_EQ(Read(), 100);
+  EXPECT_EQ(Rows(QStringLiteral("bk202403")), 3);
+}
+
+TEST_F(DatafoxTest, ARecordThatCannotBeStoredEndsTheReadAndWaitsWithTheRestInTheStage)
+{
+  Define(11);
+  Exec(QStringLiteral("CREATE VIEW bk202403 AS SELECT 1 AS rec_num"));
+  AddDatafox({DatafoxRecord(30, 2, QDate(2024, 2, 29), 8, 0, "345678", "#"), DatafoxRecord(30, 2, kDay, 8, 0, "345678", "#"),
+              DatafoxRecord(30, 2, kDay, 9, 0, "1234", "#")});
+  EXPECT_EQ(Read(), 0);
+  Exec(QStringLiteral("DROP VIEW bk202403"));
+  EXPECT_EQ(Rows(QStringLiteral("bk202402")), 1);
+  EXPECT_EQ(Staged(), 2);
+  EXPECT_TRUE(Journal().contains("Datensatz 2 konnte nicht gespeichert werden"));
+  EXPECT_EQ(Read(), 1);
+  EXPECT_EQ(Rows(QStringLiteral("bk202403")), 2);
+  EXPECT_EQ(Staged(), 0);
+}
+
+TEST_F(DatafoxTest, ATimeboyIsClearedOnlyOnceItsRecordsAreStored)
+{
+  Define(10);
+  AddTimeboy({TimeboyRecord(32, 1, kDay, 6, 30, {"1234", "", "0", "345678"}, "J1"),
+              TimeboyRecord(205, 2, kDay, 13, 0, {"999", "", "", ""}, "J2"),
+              TimeboyRecord(32, 1000, kDay, 6, 30, {"1234", "", "", ""}, "J1")});
+  ReadInChildEndingWhenSecured();
+  EXPECT_EQ(BookingRows(QStringLiteral("bk202403")),
+            QStringLiteral("31/20240307/390/390/390/2/0/8/1/3 31/20240307/390/390/390/2/0/7/1/3"));
+  EXPECT_EQ(BookingRows(QStringLiteral("Badbooks")), QStringLiteral("31/20240307/780/780/780/2/0/999/2/3"));
+  // Ended before the clearing: the terminal still has them, and one more.
+  AddTimeboy({TimeboyRecord(32, 3, kDay, 14, 0, {"1234", "", "", ""}, "J3")});
+  EXPECT_EQ(Read(), 1);
+  EXPECT_EQ(Rows(QStringLiteral("Badbooks")), 1);
+  EXPECT_EQ(Rows(QStringLiteral("bk202403")), 3);
+  EXPECT_TRUE(BookingRows(QStringLiteral("bk202403")).endsWith(QLatin1String(" 31/20240307/840/840/840/2/0/8/3/3")));
+  EXPECT_TRUE(CSimTimeboy::Device(QStringLiteral("COM3"), 2).records.empty());
+  EXPECT_TRUE(CSimTimeboy::Device(QStringLiteral("COM3"), 2).messages.contains(QStringLiteral("Auslesen    erfolgreich!")));
+  EXPECT_TRUE(Journal().contains("Fehlerhafter Datensatz"));
+}
+
+TEST_F(DatafoxTest, TripAndJobRecordsKeepTheTimeboyFromBeingCleared)
+{
+  Define(10);
+  QByteArray trip = TimeboyRecord(32, 1, kDay, 6, 30, {"1234", "", "", ""}, "");
+  trip.replace(0, 3, "101");
+  AddTimeboy({TimeboyRecord(32, 1, kDay, 6, 30, {"1234", "", "", ""}, "J1"), trip});
+  EXPECT_EQ(Read(), 1);
+  EXPECT_EQ(Calls(CSimTimeboy::Calls(), QStringLiteral("TBCClrDaten")), QStringList());
+  EXPECT_EQ(CSimTimeboy::Device(QStringLiteral("COM3"), 2).records.size(), 2u);
+  EXPECT_EQ(Read(), 100);
+  EXPECT_EQ(Rows(QStringLiteral("bk202403")), 1);
+}
+
+TEST_F(DatafoxTest, ReadAndClockRunFromTheDialogAndATimeTask)
+{
+  for (int type : {10, 11, 12}) {
+    SCOPED_TRACE(type);
+    Define(type);
+    if (type == 10)
+      AddTimeboy({TimeboyRecord(32, 1, kDay, 6, 30, {"1234", "", "", ""}, "J1")});
+    else
+      AddDatafox({DatafoxRecord(30, 2, kDay, 8, 0, "345678", "#")});
+    EXPECT_EQ(RunTermOperation(TF_READ_BOOKINGS, {&link, QStringLiteral("5"), type}), 1);
+    EXPECT_EQ(RunTermOperation(TF_SEND_TIME, {&link, QStringLiteral("5"), type}), 1);
+    EXPECT_EQ(RunTaskOperation(TT_READ_BOOKINGS, {nullptr, QStringLiteral("5"), type}), 100);
+    EXPECT_EQ(RunTaskOperation(TT_SEND_TIME, {nullptr, QStringLiteral("5"), type}), 1);
+  }
+  EXPECT_EQ(Rows(QStringLiteral("bk202403")), 3);
+}
+
+TEST_F(DatafoxTest, NamesSendEveryCardAsAnEntranceRow)
+{
+  Define(12);
+  Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, CardNr) VALUES ('Lang', 9, '12345678')"));
+  EXPECT_EQ(RunTermOperation(TF_NAMES, {&link, QStringLiteral("5"), 12}), 1);
+  const QByteArray tail = QByteArray(8, '\0') + QByteArray("10\0" "9\0", 5);
+  EXPECT_EQ(CSimDatafox::Device(3, 2).entranceList,
+            QByteArray("345678", 6) + tail + QByteArray("1234\0\0", 6) + tail + QByteArray("123456", 6) + tail);
+  EXPECT_EQ(Calls(CSimDatafox::Calls(), QStringLiteral("DFCMakeEntranceList")),
+            QStringList{QStringLiteral("DFCMakeEntranceList 3,2,3,57")});
+  EXPECT_TRUE(Journal().contains("*** Zutrittsdaten wurden \xfc" "bermittelt. ***"));
+  // A list larger than the library's buffer is not sent.
+  QStringList more;
+  for (int i = 0; i < 5261; ++i)
+    more << QStringLiteral("('X', %1, '1')").arg(100 + i);
+  Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, CardNr) VALUES ") + more.join(QLatin1Char(',')));
+  EXPECT_EQ(RunTermOperation(TF_NAMES, {&link, QStringLiteral("5"), 12}), 0);
+  EXPECT_EQ(Calls(CSimDatafox::Calls(), QStringLiteral("DFCMakeEntranceList")).size(), 1);
+  EXPECT_TRUE(Journal().contains("Die Liste hat 5264 Zeilen, mehr als der Puffer fasst (5263)"));
+}
+
+TEST_F(DatafoxTest, ATimeTaskSendsTheTasksToTheTimeboy)
+{
+  Define(10);
+  Exec(QStringLiteral("DROP TABLE IF EXISTS Task"));
+  EXPECT_EQ(RunTaskOperation(TT_SEND_JOB_TASKS, {nullptr, QStringLiteral("5"), 10}), 0) << "no Task table";
+  CDbTable tasks;
+  ASSERT_TRUE(OpenOrCreateTable(tasks, QStringLiteral("Task")));
+  Exec(QStringLiteral("INSERT INTO Task (Code, Name) VALUES ('A123456789', 'Montage Halle Süd und Nord')"));
+  EXPECT_EQ(RunTaskOperation(TT_SEND_JOB_TASKS, {nullptr, QStringLiteral("5"), 10}), 1);
+  EXPECT_EQ(CSimTimeboy::Device(QStringLiteral("COM3"), 2).taskList,
+            QByteArray("A12345678\0Montage Halle S\xfc" "d un\0", 31));
+  EXPECT_TRUE(CSimTimeboy::Calls().contains(QStringLiteral("TBCMakeListe 0,1,31,3")));
+}
