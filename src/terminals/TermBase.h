@@ -42,6 +42,10 @@ FieldValues BookingRow(const CBookingFields& fields);
 // shorter number filled with leading zeros.
 QByteArray CardPlaces(const QString& cardNr);
 
+// Marks the person's day in CalcBDE (created before) once, for the
+// project-time program; part of the caller's transaction.
+bool MarkJobDay(const QString& person, const QString& date);
+
 // A decoded record with the owner of its card.
 struct COwnedBooking {
   CBookingFields fields;
@@ -72,6 +76,9 @@ public:
   virtual int SendFunctionCodes(QString& code);
   virtual int SendDaylightSaving(QString& code);
   virtual int SendResults(QString& code);
+  // A booking file (a path), or "SQL:" and the data source of an outside
+  // attendance database. A file is stored once, in one transaction with its
+  // mark, and then renamed; 0 when it was not.
   virtual int ImportBookingFile(const QString& source);
   // The FileNr of the card's owner into person (empty when nobody owns the
   // card); inJob tells whether the owner books jobs, untouched when not found.
@@ -274,6 +281,10 @@ protected:
   int SkippedReplies = 0;
 
 private:
+  // The file's lines, its persons' queue entries and its mark in one transaction.
+  bool StoreBookingFile(const QByteArray& bytes, const QString& fileName, const QString& checksum);
+  // The imported file's new name: the first free counter, up to a bound.
+  bool RenameImportedFile(const QString& path);
   bool OpenTcp();
   bool OpenSerial(const QString& portName, const QString& deviceControl);
   bool DialModem();

@@ -25,3 +25,4 @@ qv_add_test(qv_timetask_dlg_tests LABEL db GUI SOURCES TimeTaskDlgTest.cpp LIBS 
 qv_add_test(qv_timetask_program_tests LABEL db SOURCES TimeTaskProgramTest.cpp LIBS qv_native_term_fixture qv_drivers)
 add_dependencies(qv_timetask_program_tests quorvalis)
 target_compile_definitions(qv_timetask_program_tests PRIVATE QUORVALIS_PROGRAM="$<TARGET_FILE:quorvalis>")
+qv_add_test(qv_bookingfile_import_tests LABEL db SOURCES BookingFileImportTest.cpp LIBS qv_terminals_test_support)
