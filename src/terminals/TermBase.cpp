@@ -124,4 +124,3 @@ void CTermBase::ReleaseJobLayouts() { JobLayouts.fill(std::nullopt); }
 // The imports of booking files and of an outside attendance database are
 // not connected yet; they report failure.
 
-int CTermBase::ImportCheckInOut(const QString& /*dataSource*/) { return 0; }

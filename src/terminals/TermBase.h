@@ -63,6 +63,8 @@ struct CMonthJob {
   QString gtTn, gsTn;
   std::optional<QString> jobStr; // kind 71
 };
+struct COutsideClocking;
+
 class CTermBase {
 public:
   CTermBase();
@@ -83,6 +85,9 @@ public:
   // The FileNr of the card's owner into person (empty when nobody owns the
   // card); inJob tells whether the owner books jobs, untouched when not found.
   virtual QString& FindCardOwner(const QString& card, QString& person, int& inJob);
+  // Moves the rows of CHECKINOUT of the outside data source into the month's
+  // booking tables (Badbooks for users without a person); 0 when the source
+  // or its table does not open.
   virtual int ImportCheckInOut(const QString& dataSource);
   virtual int StoreBooking(const QString& record);
   virtual int StoreJobBooking(const QString& record);
@@ -283,6 +288,8 @@ protected:
 private:
   // The file's lines, its persons' queue entries and its mark in one transaction.
   bool StoreBookingFile(const QByteArray& bytes, const QString& fileName, const QString& checksum);
+  // A clocking of the outside database and the mark of its id in one transaction.
+  bool StoreClocking(const QString& source, const COutsideClocking& clocking);
   // The imported file's new name: the first free counter, up to a bound.
   bool RenameImportedFile(const QString& path);
   bool OpenTcp();

@@ -26,3 +26,4 @@ qv_add_test(qv_timetask_program_tests LABEL db SOURCES TimeTaskProgramTest.cpp L
 add_dependencies(qv_timetask_program_tests quorvalis)
 target_compile_definitions(qv_timetask_program_tests PRIVATE QUORVALIS_PROGRAM="$<TARGET_FILE:quorvalis>")
 qv_add_test(qv_bookingfile_import_tests LABEL db SOURCES BookingFileImportTest.cpp LIBS qv_terminals_test_support)
+qv_add_test(qv_checkinout_import_tests LABEL db SOURCES CheckInOutImportTest.cpp LIBS qv_terminals_test_support)
