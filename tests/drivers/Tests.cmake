@@ -12,3 +12,5 @@ qv_add_test(qv_timetask_store_tests LABEL db SOURCES TimeTaskStoreTest.cpp LIBS 
 qv_add_test(qv_timetask_runner_tests LABEL db SOURCES TimeTaskRunnerTest.cpp LIBS qv_drivers qv_native_term_fixture)
 qv_add_test(qv_daily_maintenance_tests LABEL db SOURCES DailyMaintenanceTest.cpp LIBS qv_drivers qv_terminals_test_support)
 qv_add_test(qv_termzk_tests LABEL db SOURCES TermZkTest.cpp TermZkUsersTest.cpp LIBS qv_drivers qv_native_term_fixture)
+qv_add_test(qv_servman_ini_tests LABEL unit SOURCES ServiceManagerIniTest.cpp LIBS qv_drivers)
+target_compile_definitions(qv_servman_ini_tests PRIVATE QV_SERVMAN_GOLDEN="${CMAKE_CURRENT_LIST_DIR}/servman")
