@@ -18,8 +18,9 @@ void StartProjectTimeProgram()
                          {QStringLiteral("/CALCBOOKINGS")});
 }
 
-void RestartTimeTaskService()
+void RunServiceManager(const QStringList& arguments)
 {
-  StartConfiguredProgram(QStringLiteral("Programs/ServiceManager"), QStringLiteral("QVServMan.exe"),
-                         {QStringLiteral("-b"), QStringLiteral("1")});
+  StartConfiguredProgram(QStringLiteral("Programs/ServiceManager"), QStringLiteral("QVServMan.exe"), arguments);
 }
+
+void RestartTimeTaskService() { RunServiceManager({QStringLiteral("-b"), QStringLiteral("1")}); }

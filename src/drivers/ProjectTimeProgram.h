@@ -9,5 +9,7 @@
 
 // The setting "Programs/ProjectTime" (default "Taskwell.exe").
 void StartProjectTimeProgram();
-// "-b 1" to the setting "Programs/ServiceManager" (default "QVServMan.exe").
+// The setting "Programs/ServiceManager" (default "QVServMan.exe") with the arguments.
+void RunServiceManager(const QStringList& arguments);
+// "-b 1": restarts process 1, the time-task service.
 void RestartTimeTaskService();

@@ -4,6 +4,7 @@
 #include "common/data/DatabasePreparation.h"
 #include "common/data/Globals.h"
 #include "common/data/ReportRequest.h"
+#include "drivers/ProjectTimeProgram.h"
 #include "overviews/OverviewWindows.h"
 #include "personnel/PersonnelWindows.h"
 #include "reports/ExportGeneratorDlg.h"
@@ -88,6 +89,7 @@ CQuorvalisApp::CQuorvalisApp()
   SetReportOpener([this](CReportRequest* request) { OpenReportDocument(request); });
   // The time-task tick of every run mode works off the calculation queue.
   TermShell().processCalcQueue = ProcessCalcQueue;
+  TermShell().startProjectTimeProgram = StartProjectTimeProgram;
 }
 
 CQuorvalisApp::~CQuorvalisApp()

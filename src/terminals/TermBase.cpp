@@ -124,5 +124,3 @@ void CTermBase::ReleaseJobLayouts() { JobLayouts.fill(std::nullopt); }
 // The imports of booking files and of an outside attendance database are
 // not connected yet; they report failure.
 
-int CTermBase::ImportBookingFile(const QString& /*source*/) { return 0; }
-int CTermBase::ImportCheckInOut(const QString& /*dataSource*/) { return 0; }

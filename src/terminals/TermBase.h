@@ -42,6 +42,10 @@ FieldValues BookingRow(const CBookingFields& fields);
 // shorter number filled with leading zeros.
 QByteArray CardPlaces(const QString& cardNr);
 
+// Marks the person's day in CalcBDE (created before) once, for the
+// project-time program; part of the caller's transaction.
+bool MarkJobDay(const QString& person, const QString& date);
+
 // A decoded record with the owner of its card.
 struct COwnedBooking {
   CBookingFields fields;
@@ -59,6 +63,8 @@ struct CMonthJob {
   QString gtTn, gsTn;
   std::optional<QString> jobStr; // kind 71
 };
+struct COutsideClocking;
+
 class CTermBase {
 public:
   CTermBase();
@@ -72,10 +78,16 @@ public:
   virtual int SendFunctionCodes(QString& code);
   virtual int SendDaylightSaving(QString& code);
   virtual int SendResults(QString& code);
+  // A booking file (a path), or "SQL:" and the data source of an outside
+  // attendance database. A file is stored once, in one transaction with its
+  // mark, and then renamed; 0 when it was not.
   virtual int ImportBookingFile(const QString& source);
   // The FileNr of the card's owner into person (empty when nobody owns the
   // card); inJob tells whether the owner books jobs, untouched when not found.
   virtual QString& FindCardOwner(const QString& card, QString& person, int& inJob);
+  // Moves the rows of CHECKINOUT of the outside data source into the month's
+  // booking tables (Badbooks for users without a person); 0 when the source
+  // or its table does not open.
   virtual int ImportCheckInOut(const QString& dataSource);
   virtual int StoreBooking(const QString& record);
   virtual int StoreJobBooking(const QString& record);
@@ -287,6 +299,12 @@ protected:
   int SkippedReplies = 0;
 
 private:
+  // The file's lines, its persons' queue entries and its mark in one transaction.
+  bool StoreBookingFile(const QByteArray& bytes, const QString& fileName, const QString& checksum);
+  // A clocking of the outside database and the mark of its id in one transaction.
+  bool StoreClocking(const QString& source, const COutsideClocking& clocking);
+  // The imported file's new name: the first free counter, up to a bound.
+  bool RenameImportedFile(const QString& path);
   bool OpenTcp();
   bool OpenSerial(const QString& portName, const QString& deviceControl);
   bool DialModem();

@@ -387,14 +387,15 @@ int CTermBase::StoreMonthJobBooking(const CMonthJob& job)
                   {QStringLiteral("GsTn"), job.gsTn}};
   if (job.jobStr)
     row.emplace_back(QStringLiteral("JobStr"), *job.jobStr);
-  if (!jobs.AppendRow(row))
-    return 0;
+  return jobs.AppendRow(row) && MarkJobDay(job.person, job.date) ? 1 : 0;
+}
+
+bool MarkJobDay(const QString& person, const QString& date)
+{
   // One mark per person and day, however many job bookings it has.
   return theDatabase.Execute(QStringLiteral("INSERT INTO calcbde (persid, `date`) SELECT ?, ? FROM DUAL WHERE NOT "
                                             "EXISTS (SELECT 1 FROM calcbde WHERE persid = ? AND `date` = ?)"),
-                             {job.person, job.date, job.person, job.date})
-           ? 1
-           : 0;
+                             {person, date, person, date});
 }
 
 int CTermBase::StoreJobBooking(const QString& record)

@@ -32,3 +32,9 @@ void TermProcessCalcQueue()
   if (TermShell().processCalcQueue)
     TermShell().processCalcQueue();
 }
+
+void TermStartProjectTimeProgram()
+{
+  if (TermShell().startProjectTimeProgram)
+    TermShell().startProjectTimeProgram();
+}

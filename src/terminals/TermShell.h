@@ -1,7 +1,7 @@
 #pragma once
 // What the terminal functions use of the application shell: the run flags
 // set from the command line, the data folder, the access rights, the view
-// refresh and the calculation-queue worker. The shell binds them at start-up;
+// refresh, the calculation-queue worker and the project-time program. The shell binds them at start-up;
 // tests set them directly and reset them with TermShell() = {}.
 
 #include <QString>
@@ -20,6 +20,7 @@ struct CTermShell {
   std::function<int(const QString& key)> accessRight;
   std::function<void()> refreshViews;
   std::function<void()> processCalcQueue;
+  std::function<void()> startProjectTimeProgram;
 };
 
 CTermShell& TermShell();
@@ -28,3 +29,4 @@ QString TermDataFolder();
 int TermAccessRight(const QString& key);
 void TermRefreshViews();
 void TermProcessCalcQueue();
+void TermStartProjectTimeProgram();

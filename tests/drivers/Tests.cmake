@@ -16,3 +16,5 @@ qv_add_test(qv_termzk_tests LABEL db SOURCES TermZkTest.cpp TermZkUsersTest.cpp 
 qv_add_test(qv_tilde_tests LABEL db SOURCES TildeTest.cpp LIBS qv_drivers qv_native_term_fixture)
 qv_add_test(qv_parencmd_tests LABEL db SOURCES ParenCmdTest.cpp LIBS qv_drivers qv_native_term_fixture)
 qv_add_test(qv_text_term_fuzz_tests LABEL db SOURCES TextTermFuzzTest.cpp LIBS qv_drivers qv_native_term_fixture)
+qv_add_test(qv_servman_ini_tests LABEL unit SOURCES ServiceManagerIniTest.cpp LIBS qv_drivers)
+target_compile_definitions(qv_servman_ini_tests PRIVATE QV_SERVMAN_GOLDEN="${CMAKE_CURRENT_LIST_DIR}/servman")

@@ -14,6 +14,8 @@
 #include "terminals/TermShell.h"
 #include "terminals/Watchdog.h"
 
+#include <QDir>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -241,4 +243,25 @@ TEST_F(TimeTaskRunnerTest, ADueReadGoesThroughTheNativeDriverToTheTerminal)
   EXPECT_TRUE(sim->PendingRecords().empty());
   EXPECT_EQ(Rows(QStringLiteral("bk202403")), 1) << Journal().toStdString();
   EXPECT_EQ(engine.calls.size(), 1u);
+}
+
+// Function 12 imports the file the task names, at its minute, and renames it.
+TEST_F(TimeTaskRunnerTest, AnImportTaskStoresItsBookingFileAndRenamesIt)
+{
+  Exec(QStringLiteral("DROP TABLE IF EXISTS bk202403"));
+  Exec(QStringLiteral("DROP TABLE IF EXISTS importedfile"));
+  Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, PersNr) VALUES ('Anna', 7, 'A7')"));
+  QTemporaryDir dir;
+  QFile file(dir.filePath("buchung.txt"));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("0;A7;05.03.24;7:45;1;;\n");
+  file.close();
+  AddTask(1, TT_IMPORT, 480, 480, 0, file.fileName());
+  clock.Set(At(2024, 3, 5, 7, 59));
+  CTimeTaskRunner runner;
+  runner.Start();
+  TickFrom(runner, At(2024, 3, 5, 7, 59), At(2024, 3, 5, 8, 1));
+
+  EXPECT_EQ(Scalar("SELECT CONCAT_WS('/', TRIM(persid), `time`, mc) FROM bk202403"), "7/465/1");
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{"buchung2403051.txt"});
 }

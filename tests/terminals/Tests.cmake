@@ -32,3 +32,5 @@ qv_add_test(qv_cluster_intake_tests LABEL cluster SOURCES ClusterIntakeTest.cpp
 add_dependencies(qv_cluster_intake_tests qv_calc_child)
 target_compile_definitions(qv_cluster_intake_tests PRIVATE QV_TEST_CLUSTERDIR="${QV_TEST_CLUSTERDIR}"
   QV_CLUSTER_SCRIPT="${CMAKE_SOURCE_DIR}/scripts/cluster.sh" QV_CALC_CHILD="$<TARGET_FILE:qv_calc_child>")
+qv_add_test(qv_bookingfile_import_tests LABEL db SOURCES BookingFileImportTest.cpp LIBS qv_terminals_test_support)
+qv_add_test(qv_checkinout_import_tests LABEL db SOURCES CheckInOutImportTest.cpp LIBS qv_terminals_test_support)

@@ -24,9 +24,12 @@
 
 #include <QCheckBox>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -263,4 +266,59 @@ TEST_F(TimeTaskDlgTest, TheMainFrameReachesTheDialogThroughTheRegistry)
   EXPECT_EQ(ShellRegistry().RunModal("CTimeTaskDlg", nullptr), IDCANCEL);
   EXPECT_TRUE(shown);
   ShellRegistry().Clear();
+}
+
+// "Starten als Service" enters or removes process 1 of the service manager's
+// list and starts its command lines; it needs full access and changes
+// nothing while the tasks run here.
+TEST_F(TimeTaskDlgTest, TheServiceBoxEntersTheServiceOnlyWithFullAccessAndWhileNoTaskRuns)
+{
+  QTemporaryDir config;
+  qputenv("QUORVALIS_CONFIG_DIR", config.path().toLocal8Bit());
+  const auto iniText = [&config] {
+    QFile file(config.filePath("QVServMan.ini"));
+    return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
+  };
+  const QStringList stopAndRemove{"QVServMan.exe -k QVServiceManager", "QVServMan.exe -u"};
+  const QStringList installAndStart{"QVServMan.exe -i", "QVServMan.exe -r QVServiceManager"};
+
+  right = 1;
+  {
+    auto dialog = Open();
+    EXPECT_FALSE(Item<QCheckBox>(*dialog, IDC_TT_SERVICE)->isEnabled());
+    Item<QCheckBox>(*dialog, IDC_TT_SERVICE)->setChecked(true);
+    dialog->OnStartAsService();
+    EXPECT_FALSE(Item<QCheckBox>(*dialog, IDC_TT_SERVICE)->isChecked());
+  }
+  EXPECT_TRUE(started.isEmpty());
+  EXPECT_EQ(iniText(), "<missing>");
+
+  right = 3;
+  auto dialog = Open();
+  Click(*dialog, IDC_TT_SERVICE);
+  EXPECT_EQ(started, stopAndRemove + installAndStart);
+  EXPECT_TRUE(iniText().startsWith("[Process1]\r\nCommandLine = " + QCoreApplication::applicationFilePath()
+                                   + " /TTSERVICE\r\n"));
+  EXPECT_EQ(ReadGeneralOptionInt("RunAsServ"), 1);
+  SaveShot(*dialog, "TimeTaskDlgService");
+
+  // Off: another process of the list keeps the service installed.
+  QFile other(config.filePath("QVServMan.ini"));
+  ASSERT_TRUE(other.open(QIODevice::Append));
+  other.write("[Process2]\r\nCommandLine = /opt/other\r\n");
+  other.close();
+  started.clear();
+  Click(*dialog, IDC_TT_SERVICE);
+  EXPECT_EQ(started, stopAndRemove + installAndStart);
+  EXPECT_EQ(iniText(), "[Process2]\r\nCommandLine = /opt/other\r\n");
+  EXPECT_EQ(ReadGeneralOptionInt("RunAsServ"), 0);
+
+  dialog->OnStart();
+  ASSERT_TRUE(dialog->IsRunning());
+  started.clear();
+  Click(*dialog, IDC_TT_SERVICE);
+  EXPECT_FALSE(Item<QCheckBox>(*dialog, IDC_TT_SERVICE)->isChecked());
+  EXPECT_TRUE(started.isEmpty());
+  EXPECT_EQ(ReadGeneralOptionInt("RunAsServ"), 0);
+  qunsetenv("QUORVALIS_CONFIG_DIR");
 }

@@ -45,6 +45,12 @@ bool HasKey(const QString& part, std::initializer_list<const char*> keys)
 }
 
 // The connection string with one setting replaced (keys: its names).
+// A data-source name, or a whole connection string (it contains '=').
+QString ConnectionOf(const QString& dataSource)
+{
+  return dataSource.contains(QLatin1Char('=')) ? dataSource : QStringLiteral("DSN=") + dataSource;
+}
+
 QString WithSetting(const QString& connect, std::initializer_list<const char*> keys, const QString& value)
 {
   QStringList parts = ConnectionParts(connect);
@@ -199,18 +205,35 @@ CDatabase::~CDatabase()
 
 bool CDatabase::Open(const QString& dataSource, QString* error)
 {
-  const std::lock_guard guard(m_lock);
-  Close();
   // The program sends and reads UTF-8: a data source's other character set
   // would store "Müller" double-encoded.
-  m_strConnection = WithSetting(dataSource.contains(QLatin1Char('=')) ? dataSource : QStringLiteral("DSN=") + dataSource,
-                                {"CHARSET"}, QStringLiteral("utf8mb4"));
   QString failure;
+  if (OpenSession(WithSetting(ConnectionOf(dataSource), {"CHARSET"}, QStringLiteral("utf8mb4")), false, failure))
+    return true;
+  if (error)
+    *error = QStringLiteral("The database %1 could not be opened: %2").arg(WithoutPassword(dataSource), failure);
+  return false;
+}
+
+bool CDatabase::OpenOutside(const QString& dataSource, QString* error)
+{
+  QString failure;
+  if (OpenSession(ConnectionOf(dataSource), true, failure))
+    return true;
+  if (error)
+    *error = failure;
+  return false;
+}
+
+bool CDatabase::OpenSession(const QString& connection, bool outside, QString& failure)
+{
+  const std::lock_guard guard(m_lock);
+  Close();
+  m_bOutside = outside;
+  m_strConnection = connection;
   if (Connect(&failure))
     return true;
   m_strConnection.clear();
-  if (error)
-    *error = QStringLiteral("The database %1 could not be opened: %2").arg(WithoutPassword(dataSource), failure);
   return false;
 }
 
@@ -241,6 +264,8 @@ bool CDatabase::Connect(QString* error)
     return false;
   }
   h.connected = true;
+  if (m_bOutside)
+    return true;
   if (!PrepareSession(error)) {
     Disconnect();
     return false;
@@ -509,7 +534,7 @@ void CDatabase::NoteSuccess(const QString& sql)
     ++m_tableChanges[table];
   else
     ForgetCatalog(); // CREATE, DROP, ALTER, RENAME, USE, ROLLBACK and what else may change much
-  if (changesDatabase.match(sql).hasMatch())
+  if (!m_bOutside && changesDatabase.match(sql).hasMatch())
     NoteDatabase();
 }
 

@@ -69,6 +69,10 @@ public:
   // A data-source name, or a whole connection string (it contains '=').
   // Sets the session up as the system needs it; false with a message.
   bool Open(const QString& dataSource, QString* error = nullptr);
+  // A database of another system: its data source's session as it comes,
+  // without this system's settings and checks. The text of the driver's
+  // error when it fails.
+  bool OpenOutside(const QString& dataSource, QString* error = nullptr);
   void Close();
   bool IsOpen() const; // asks the driver whether the session still lives
 
@@ -108,6 +112,7 @@ private:
   bool RunOnce(const QString& sql, const SqlParams& params, Snapshot* result, DbError& failure);
   bool Recover(const QString& sql, const SqlParams& params, Snapshot* result, DbError& failure);
   void NoteSuccess(const QString& sql);
+  bool OpenSession(const QString& connection, bool outside, QString& failure);
   bool Connect(QString* error);
   void Disconnect();
   bool PrepareSession(QString* error);
@@ -131,6 +136,7 @@ private:
   QHash<QString, quint64> m_tableChanges;
   std::vector<CHeldWrites*> m_heldWrites;
   bool m_bSendingHeldWrites = false;
+  bool m_bOutside = false; // opened by OpenOutside
 };
 
 extern CDatabase theDatabase;

@@ -5,6 +5,7 @@
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesFormat.h"
 #include "drivers/ProjectTimeProgram.h"
+#include "drivers/ServiceManagerIni.h"
 #include "drivers/TimeTaskStore.h"
 #include "platform/FileDialog.h"
 #include "platform/Journal.h"
@@ -13,6 +14,7 @@
 #include "terminals/TermShell.h"
 #include "terminals/setup/TerminalPickLists.h"
 
+#include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -66,6 +68,7 @@ CTimeTaskDlg::CTimeTaskDlg(QWidget* parent)
   MapCommand(IDC_TT_START, BN_CLICKED, [this] { OnStart(); });
   MapCommand(IDC_TT_BROWSE, BN_CLICKED, [this] { OnBrowse(); });
   MapCommand(IDC_TT_TRAY, BN_CLICKED, [this] { OnTrayClicked(); });
+  MapCommand(IDC_TT_SERVICE, BN_CLICKED, [this] { OnStartAsService(); });
   MapCommand(IDC_TT_FUNCTION, CBN_SELCHANGE, [this] { ApplyVisibility(); });
   connect(&m_listAvailable, &QListWidget::itemDoubleClicked, this,
           [this] { MoveCurrentTerminal(m_listAvailable, m_listTargets); });
@@ -214,8 +217,8 @@ void CTimeTaskDlg::OnInitDialog()
   FillTaskList();
   // Writing needs full access; read-only and none only look.
   m_bReadOnly = TermAccessRight(QStringLiteral("MPM004")) % 3 != 0;
-  for (QPushButton* button : {&m_btnSave, &m_btnNew, &m_btnDelete})
-    button->setEnabled(!m_bReadOnly);
+  for (QWidget* control : std::initializer_list<QWidget*>{&m_btnSave, &m_btnNew, &m_btnDelete, &m_checkService})
+    control->setEnabled(!m_bReadOnly);
   if (m_listTasks.count() > 0)
     m_listTasks.setCurrentRow(0);
   else
@@ -426,6 +429,32 @@ void CTimeTaskDlg::OnOK()
                      MB_YESNO | MB_ICONINFORMATION, QStringLiteral("Information"))
            == IDYES)
     RestartTimeTaskService();
+}
+
+void CTimeTaskDlg::OnStartAsService()
+{
+  // While the tasks run here, or without full access, the box keeps its state.
+  if (m_bRunning || m_bReadOnly) {
+    const QSignalBlocker blocker(m_checkService);
+    m_checkService.setChecked(ReadGeneralOptionInt(QStringLiteral("RunAsServ")) != 0);
+    return;
+  }
+  const QString service = QStringLiteral("QVServiceManager");
+  RunServiceManager({QStringLiteral("-k"), service});
+  RunServiceManager({QStringLiteral("-u")});
+  const QString program = QCoreApplication::applicationFilePath();
+  const QString commandLine =
+      (program.contains(QLatin1Char(' ')) ? QLatin1Char('"') + program + QLatin1Char('"') : program)
+      + QStringLiteral(" /TTSERVICE");
+  CServiceManagerIni ini;
+  bool processRemains = ini.RemoveProcess(1);
+  if (m_checkService.isChecked())
+    processRemains = ini.AddProcess(1, commandLine) || processRemains;
+  if (processRemains) {
+    RunServiceManager({QStringLiteral("-i")});
+    RunServiceManager({QStringLiteral("-r"), service});
+  }
+  WriteGeneralOptionInt(QStringLiteral("RunAsServ"), m_checkService.isChecked() ? 1 : 0);
 }
 
 void CTimeTaskDlg::OnDeleteTask()

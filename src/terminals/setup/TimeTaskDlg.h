@@ -77,6 +77,9 @@ public:
   void OnAddTask();
   void OnDeleteTask();
   void OnStart();
+  // Check box 1016: the service manager's process 1 entered or removed, the
+  // service reinstalled when any process remains, the state kept in RunAsServ.
+  void OnStartAsService();
 
 protected:
   void OnInitDialog() override;

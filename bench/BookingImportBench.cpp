@@ -1,0 +1,92 @@
+// Times the import of a booking file of LINES lines for PERSONS persons
+// (every tenth books jobs, every hundredth line corrects the day account),
+// and apart from it the recalculation of the persons it queued.
+//
+//   qv_booking_import_bench SOCKET [LINES [PERSONS]]
+#include "BenchDatabase.h"
+#include "common/data/Database.h"
+#include "common/data/DbTable.h"
+#include "common/data/TableColumns.h"
+#include "platform/MessageBox.h"
+#include "shell/CalcEngineBinding.h"
+#include "terminals/CalcEngine.h"
+#include "terminals/TermBase.h"
+
+#include <QCoreApplication>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QTemporaryDir>
+#include <cstdio>
+
+namespace {
+void StorePersons(int persons)
+{
+  CDbTable table;
+  OpenOrCreateTable(table, QStringLiteral("PersStam"));
+  for (int nr = 1; nr <= persons; ++nr)
+    table.AppendRow({{QStringLiteral("FileNr"), nr},
+                     {QStringLiteral("PersNr"), QStringLiteral("P%1").arg(nr)},
+                     {QStringLiteral("Name"), QStringLiteral("Person %1").arg(nr)},
+                     {QStringLiteral("InJob"), nr % 10 == 0 ? QStringLiteral("T") : QStringLiteral("F")}});
+}
+
+QByteArray BookingFile(int lines, int persons)
+{
+  QByteArray text = "[START_INIT]\nfrom the delivering system\n[END_INIT]\n";
+  for (int i = 0; i < lines; ++i) {
+    const int person = i % persons + 1;
+    const int day = i / persons % 28 + 1;
+    const int minutes = 360 + i / persons / 28 * 7 % 720;
+    text += QStringLiteral("0;P%1;%2.03.24;%3:%4;%5;AUF-%6;%7\n")
+                .arg(person)
+                .arg(day, 2, 10, QLatin1Char('0'))
+                .arg(minutes / 60)
+                .arg(minutes % 60, 2, 10, QLatin1Char('0'))
+                .arg(i % 2 + 1)
+                .arg(i)
+                .arg(i % 100 == 0 ? QStringLiteral("Count1:1;") : QString())
+                .toLatin1();
+  }
+  return text;
+}
+} // namespace
+
+int main(int argc, char** argv)
+{
+  QCoreApplication app(argc, argv);
+  if (argc < 2) {
+    std::fprintf(stderr, "usage: qv_booking_import_bench SOCKET [LINES [PERSONS]]\n");
+    return 2;
+  }
+  const int lines = argc > 2 ? std::atoi(argv[2]) : 100000;
+  const int persons = argc > 3 ? std::atoi(argv[3]) : 1000;
+  QTemporaryDir folder;
+  qputenv("QUORVALIS_CONFIG_DIR", folder.path().toLocal8Bit());
+  SetUnattended(true);
+  if (!OpenFreshDatabase(argv[1], "qv_booking_import_bench"))
+    return 1;
+  StorePersons(persons);
+  QFile file(folder.filePath("import.txt"));
+  file.open(QIODevice::WriteOnly);
+  file.write(BookingFile(lines, persons));
+  file.close();
+
+  // Without an engine the import leaves its persons queued for the timing after it.
+  SetCalcEngineFactory({});
+  CTermBase term;
+  const quint64 before = theDatabase.StatementCount();
+  QElapsedTimer timer;
+  timer.start();
+  const int result = term.ImportBookingFile(file.fileName());
+  const double seconds = timer.nsecsElapsed() / 1e9;
+  std::printf("import of %d lines, %d persons: result %d, %.2f s, %.0f lines/s, %.2f statements per line\n", lines,
+              persons, result, seconds, lines / seconds, double(theDatabase.StatementCount() - before) / lines);
+
+  BindCalcEngine();
+  timer.restart();
+  QString lastPerson;
+  term.RunQueuedRecalc(lastPerson, 0);
+  std::printf("recalculation of the queued persons: %.2f s\n", timer.nsecsElapsed() / 1e9);
+  theDatabase.Execute(QStringLiteral("DROP DATABASE qv_booking_import_bench"));
+  return result == 1 ? 0 : 1;
+}

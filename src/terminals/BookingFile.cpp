@@ -1,0 +1,78 @@
+#include "terminals/BookingFile.h"
+
+#include "common/format/DateUtil.h"
+#include "common/format/MinutesParse.h"
+#include "common/format/TextUtil.h"
+#include "platform/TextCodec.h"
+
+#include <algorithm>
+#include <optional>
+
+namespace {
+// A field counts once a ';' or the end of its line closes it: the empty
+// rest after a closing ';' is none.
+QStringList SplitFields(const QString& line)
+{
+  QStringList fields = line.split(QLatin1Char(';'));
+  if (fields.size() > 1 && fields.back().isEmpty())
+    fields.removeLast();
+  return fields;
+}
+
+std::optional<CBookingFileLine> ParseLine(const QString& text)
+{
+  const QStringList fields = SplitFields(text);
+  if (fields.size() < 6)
+    return std::nullopt;
+  CBookingFileLine line;
+  line.number = fields[1].trimmed();
+  line.date = DisplayToDate(fields[2].trimmed());
+  line.minutes = ParseClockMinutes(fields[3].trimmed());
+  // A date without its year names no table.
+  if (line.number.isEmpty() || !QDate::fromString(line.date, QStringLiteral("yyyyMMdd")).isValid()
+      || line.minutes < 0)
+    return std::nullopt;
+  line.functionCode = fields[4].trimmed().toInt();
+  line.jobStr = fields[5];
+  for (qsizetype i = 6; i < fields.size(); ++i)
+    line.corrections.emplace_back(fields[i].section(QLatin1Char(':'), 0, 0).trimmed(),
+                                  fields[i].section(QLatin1Char(':'), 1).trimmed().toInt());
+  return line;
+}
+} // namespace
+
+bool CBookingFileLine::HasCorrection() const
+{
+  return std::any_of(corrections.begin(), corrections.end(), [](const auto& c) { return c.second >= 1; });
+}
+
+CBookingFile ParseBookingFile(const QByteArray& bytes)
+{
+  CBookingFile file;
+  bool inInit = false;
+  for (QString text : DecodeExternalText(bytes).split(QLatin1Char('\n'))) {
+    if (text.endsWith(QLatin1Char('\r')))
+      text.chop(1);
+    if (text.contains(QLatin1String("[START_INIT]")))
+      inInit = true;
+    if (inInit) {
+      inInit = !text.contains(QLatin1String("[END_INIT]"));
+      continue;
+    }
+    if (text.trimmed().isEmpty())
+      continue;
+    if (std::optional<CBookingFileLine> line = ParseLine(text))
+      file.lines.push_back(std::move(*line));
+    else
+      file.skipped << text;
+  }
+  return file;
+}
+
+QString ImportedFileName(const QString& path, const QDate& day, int counter)
+{
+  QString name = CutTrailingBlanks(path);
+  const QString extension = name.right(4);
+  name.chop(4);
+  return name + day.toString(QStringLiteral("yyMMdd")) + QString::number(counter) + extension;
+}

@@ -1,0 +1,37 @@
+#pragma once
+// The booking files other systems write: one booking a line, its fields
+// separated by ';' (value of the delivering system, personnel number, date
+// DD.MM.YY or DD.MM.YYYY, time H:MM, function code, job text, then account
+// corrections as column:value). Lines from "[START_INIT]" to "[END_INIT]"
+// belong to the delivering system and are passed over.
+
+#include <QByteArray>
+#include <QDate>
+#include <QString>
+#include <QStringList>
+#include <utility>
+#include <vector>
+
+struct CBookingFileLine {
+  QString number; // personnel number, or a FileNr
+  QString date;   // YYYYMMDD
+  int minutes = 0;
+  int functionCode = 0;
+  QString jobStr;
+  std::vector<std::pair<QString, int>> corrections; // column as written, value
+
+  // A line corrects the day account once one of its values is 1 or more.
+  bool HasCorrection() const;
+};
+
+struct CBookingFile {
+  std::vector<CBookingFileLine> lines;
+  QStringList skipped; // lines that hold no readable booking, as they stand
+};
+
+// UTF-8 when the bytes are valid UTF-8, else Windows-1252.
+CBookingFile ParseBookingFile(const QByteArray& bytes);
+
+// The name of an imported file: the path without trailing blanks and its
+// last four characters, the day as YYMMDD, the counter, those four characters.
+QString ImportedFileName(const QString& path, const QDate& day, int counter);

@@ -1,0 +1,250 @@
+// Booking files another system writes. A file is stored once: its bookings,
+// job bookings, corrections, queue entries and a mark of the file (name,
+// size, checksum) commit in one transaction; only then is it renamed. A
+// marked file found again under its old name (the rename never came) is
+// only renamed.
+
+#include "terminals/TermBase.h"
+
+#include "common/data/CalcQueue.h"
+#include "common/data/TableColumns.h"
+#include "terminals/BookingFile.h"
+#include "terminals/TermClock.h"
+#include "terminals/TermShell.h"
+
+#include <QCryptographicHash>
+#include <QFileInfo>
+#include <QSet>
+#include <map>
+
+namespace {
+constexpr int kMaxRenameCounter = 999;
+
+// The columns a correction never writes: the row's key and its flag.
+const QStringList kCorrectionKeys{QStringLiteral("cardnr"), QStringLiteral("datum"), QStringLiteral("correction")};
+
+struct CFileMark {
+  QString name; // absolute path
+  qint64 size = 0;
+  QString checksum; // SHA-256, hex
+};
+
+bool EnsureFileMarkTable()
+{
+  return theDatabase.Execute(QStringLiteral(
+      "CREATE TABLE IF NOT EXISTS importedfile (`FileName` VARCHAR(500) NOT NULL, `Size` BIGINT NOT NULL, "
+      "`Checksum` CHAR(64) NOT NULL, PRIMARY KEY (`Checksum`, `Size`, `FileName`))"));
+}
+
+SqlParams MarkParams(const CFileMark& mark) { return {mark.checksum, mark.size, mark.name}; }
+
+bool IsMarked(const CFileMark& mark)
+{
+  Snapshot rows;
+  return theDatabase.Query(
+             QStringLiteral("SELECT 1 FROM importedfile WHERE `Checksum` = ? AND `Size` = ? AND `FileName` = ?"),
+             MarkParams(mark), rows)
+         && !rows.rows.empty();
+}
+
+// A second importer of the same file waits here and then fails on the key.
+bool WriteMark(const CFileMark& mark)
+{
+  return theDatabase.Execute(QStringLiteral("INSERT INTO importedfile (`Checksum`, `Size`, `FileName`) VALUES (?, ?, ?)"),
+                             MarkParams(mark));
+}
+
+struct CFilePerson {
+  QString fileNr;
+  bool inJob = false;
+};
+
+std::optional<CFilePerson> QueryPerson(const QString& sql, const QString& value)
+{
+  Snapshot rows;
+  if (!theDatabase.Query(sql, {value}, rows) || rows.rows.empty() || !rows.rows[0][0])
+    return std::nullopt;
+  const std::optional<QString>& inJob = rows.rows[0][1];
+  return CFilePerson{rows.rows[0][0]->trimmed(), inJob && inJob->startsWith(QLatin1Char('T'))};
+}
+
+// The person of a line's number: by personnel number, else a number that is
+// the FileNr of a person; none for any other number.
+std::optional<CFilePerson> FindPerson(const QString& number)
+{
+  if (auto person = QueryPerson(QStringLiteral("SELECT filenr, injob FROM persstam WHERE persnr = ?"), number))
+    return person;
+  if (!IsPlainInteger(number))
+    return std::nullopt;
+  return QueryPerson(QStringLiteral("SELECT filenr, injob FROM persstam WHERE filenr = ?"), number);
+}
+
+struct CFileBooking {
+  CBookingFileLine line;
+  std::optional<CFilePerson> person; // none: the booking goes to Badbooks
+};
+
+QStringList TablesOf(const CFileBooking& booking)
+{
+  if (!booking.person)
+    return {QStringLiteral("Badbooks")};
+  const QString month = booking.line.date.left(6);
+  QStringList tables{QStringLiteral("bk") + month};
+  if (booking.person->inJob)
+    tables << QStringLiteral("jb") + month << QStringLiteral("CalcBDE");
+  if (booking.line.HasCorrection())
+    tables << QStringLiteral("ct") + month;
+  return tables;
+}
+
+// Creating a table commits: every table is there before the transaction.
+bool CreateTables(const std::vector<CFileBooking>& bookings)
+{
+  QSet<QString> tables;
+  for (const CFileBooking& booking : bookings)
+    for (const QString& table : TablesOf(booking))
+      tables.insert(table);
+  for (const QString& name : tables) {
+    CDbTable table;
+    if (!OpenOrCreateTable(table, name))
+      return false;
+  }
+  return EnsureCalcQueue() && EnsureFileMarkTable();
+}
+
+bool AppendTo(const QString& table, const FieldValues& row)
+{
+  CDbTable target;
+  return target.Open(table) && target.AppendRow(row);
+}
+
+// The corrections of a line into the person's day-result row, whose columns
+// take only names the table has (the last value of a name holds). The table
+// keeps one row per person and day: a second correction line updates it.
+bool StoreCorrections(const CBookingFileLine& line, const QString& person)
+{
+  const QString table = QStringLiteral("ct") + line.date.left(6);
+  QStringList known;
+  if (!theDatabase.DescribeTable(table, &known))
+    return false;
+  std::map<QString, int> values;
+  for (const auto& [name, value] : line.corrections) {
+    const QString column = CDbTable::MapColumnName(name);
+    if (known.contains(column) && !kCorrectionKeys.contains(column))
+      values[column] = value;
+  }
+  QStringList columns{QStringLiteral("`cardnr`"), QStringLiteral("`datum`")};
+  SqlParams params{person, line.date};
+  QStringList updates;
+  for (const auto& [column, value] : values) {
+    columns << QLatin1Char('`') + column + QLatin1Char('`');
+    params << value;
+  }
+  columns << QStringLiteral("`correction`");
+  params << QStringLiteral("T");
+  for (qsizetype i = 2; i < columns.size(); ++i)
+    updates << columns[i] + QStringLiteral(" = VALUES(") + columns[i] + QLatin1Char(')');
+  return theDatabase.Execute(QStringLiteral("INSERT INTO ") + table + QLatin1String(" (") + columns.join(QLatin1Char(','))
+                                 + QStringLiteral(") VALUES (")
+                                 + QStringList(columns.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                                 + QStringLiteral(") ON DUPLICATE KEY UPDATE ") + updates.join(QLatin1Char(',')),
+                             params);
+}
+
+// The booking of a known person with its job booking and correction; the
+// number as it came into Badbooks for anyone else.
+bool StoreFileBooking(const CFileBooking& booking)
+{
+  const CBookingFileLine& line = booking.line;
+  const QString month = line.date.left(6);
+  FieldValues row{{QStringLiteral("PersId"), booking.person ? booking.person->fileNr : line.number},
+                  {QStringLiteral("Date"), line.date},
+                  {QStringLiteral("Time"), line.minutes},
+                  {QStringLiteral("Mc"), line.functionCode}};
+  if (!booking.person)
+    return AppendTo(QStringLiteral("Badbooks"), row);
+  if (!AppendTo(QStringLiteral("bk") + month, row))
+    return false;
+  if (booking.person->inJob) {
+    row.emplace_back(QStringLiteral("JobStr"), line.jobStr);
+    if (!AppendTo(QStringLiteral("jb") + month, row) || !MarkJobDay(booking.person->fileNr, line.date))
+      return false;
+  }
+  return !line.HasCorrection() || StoreCorrections(line, booking.person->fileNr);
+}
+} // namespace
+
+int CTermBase::ImportBookingFile(const QString& source)
+{
+  if (source.left(4) == QLatin1String("SQL:"))
+    return ImportCheckInOut(source.mid(4));
+  QFile file(source);
+  if (!file.open(QIODevice::ReadOnly))
+    return 0;
+  const QByteArray bytes = file.readAll();
+  file.close();
+  const CFileMark mark{QFileInfo(source).absoluteFilePath(), bytes.size(),
+                       QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())};
+  if (!EnsureFileMarkTable())
+    return 0;
+  if (!IsMarked(mark)) {
+    if (!StoreBookingFile(bytes, mark.name, mark.checksum)) {
+      WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + source
+               + QStringLiteral(" konnte nicht gespeichert werden\r\n"));
+      return 0;
+    }
+    QString lastPerson;
+    RunQueuedRecalc(lastPerson, 0);
+    TermStartProjectTimeProgram();
+  }
+  return RenameImportedFile(source) ? 1 : 0;
+}
+
+bool CTermBase::StoreBookingFile(const QByteArray& bytes, const QString& fileName, const QString& checksum)
+{
+  const CBookingFile file = ParseBookingFile(bytes);
+  for (const QString& line : file.skipped)
+    WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + fileName
+             + QStringLiteral(": Zeile ohne lesbare Buchung übersprungen: ") + line + QStringLiteral("\r\n"));
+  std::vector<CFileBooking> bookings;
+  QHash<QString, std::optional<CFilePerson>> persons;
+  for (const CBookingFileLine& line : file.lines) {
+    if (!persons.contains(line.number))
+      persons.insert(line.number, FindPerson(line.number));
+    bookings.push_back({line, persons.value(line.number)});
+  }
+  if (!CreateTables(bookings))
+    return false;
+  const CFileMark mark{fileName, bytes.size(), checksum};
+  return RunInTransaction([&] {
+    if (!WriteMark(mark))
+      return false;
+    QSet<QString> queued;
+    for (const CFileBooking& booking : bookings) {
+      if (!StoreFileBooking(booking))
+        return false;
+      // Each person's day once; unknown numbers wait in Badbooks unqueued.
+      const QString day = booking.person ? booking.person->fileNr + QLatin1Char('/') + booking.line.date : QString();
+      if (!day.isEmpty() && !queued.contains(day)) {
+        if (!QueueRecalc(booking.person->fileNr, booking.line.date))
+          return false;
+        queued.insert(day);
+      }
+    }
+    return true;
+  });
+}
+
+bool CTermBase::RenameImportedFile(const QString& path)
+{
+  for (int counter = 1; counter <= kMaxRenameCounter; ++counter) {
+    const QString target = ImportedFileName(path, Clock().Now().date(), counter);
+    if (QFileInfo::exists(target))
+      continue;
+    if (QFile::rename(path, target))
+      return true;
+    break;
+  }
+  WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path + QStringLiteral(" konnte nicht umbenannt werden\r\n"));
+  return false;
+}

@@ -1,0 +1,156 @@
+#include "TermFakes.h"
+
+#include "common/data/DbTable.h"
+#include "common/data/TableColumns.h"
+#include "support/TestDatabase.h"
+#include "terminals/TermBase.h"
+#include "terminals/TermShell.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+namespace {
+struct ImportCase {
+  const char* name;
+  QByteArray file;
+  QString bookings, jobs, jobDays, corrections, badBookings, recalculated;
+  int skipped = 0;
+};
+
+class BookingFileImportTest : public DbTest {
+protected:
+  void SetUp() override
+  {
+    for (const char* table : {"persstam", "bk202403", "jb202403", "ct202403", "badbooks", "calcbde", "calcta",
+                              "importedfile"})
+      Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
+    CDbTable persons;
+    ASSERT_TRUE(OpenOrCreateTable(persons, QStringLiteral("PersStam")));
+    Exec(QStringLiteral("INSERT INTO persstam (filenr, persnr, cardnr, injob) VALUES "
+                        "(100, 'P100', '1', 'F'), (200, 'P200', '2', 'T'), (300, 'X300', '3', 'F')"));
+    TermShell().startProjectTimeProgram = [this] {
+      programStarts << QStringList(QDir(dir.path()).entryList(QDir::Files)).join(QLatin1Char(','));
+    };
+    term.CommDlg = &dialog;
+  }
+  void TearDown() override { TermShell() = {}; }
+
+  QString WriteFile(const QString& name, const QByteArray& bytes)
+  {
+    const QString path = dir.filePath(name);
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write(bytes);
+    return path;
+  }
+  QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files); }
+
+  static QString Rows(const QString& table, const QString& columns)
+  {
+    if (Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE() "
+                              "AND table_name = '%1'")
+                   .arg(table))
+        == QLatin1String("0"))
+      return {};
+    return Scalar(QStringLiteral("SELECT IFNULL(GROUP_CONCAT(CONCAT_WS('/', %1) ORDER BY rec_num SEPARATOR ' '), '') "
+                                 "FROM %2")
+                      .arg(columns, table));
+  }
+  static QString Bookings(const QString& table)
+  {
+    return Rows(table, QStringLiteral("TRIM(persid), DATE_FORMAT(`date`, '%Y%m%d'), `time`, mc"));
+  }
+  int SkippedLines() const { return int(dialog.statusTexts.filter(QStringLiteral("übersprungen")).size()); }
+
+  QTemporaryDir dir;
+  TestClock clock{QDateTime(QDate(2024, 3, 5), QTime(10, 0))};
+  RecordingCalc engine;
+  RecordingCommLink dialog;
+  CTermBase term;
+  QStringList programStarts;
+};
+} // namespace
+
+// Every line of a file through the real tables: which rows each table gets,
+// which person's days are queued and which lines are passed over.
+TEST_F(BookingFileImportTest, EachKindOfLineReachesItsTables)
+{
+  const ImportCase cases[] = {
+    {"known person: FileNr, date, minutes, code", "x;P100;05.03.24;7:45;1;;\n", "100/20240305/465/1", "", "", "", "",
+     "100/20240304"},
+    {"the init block is passed over",
+     "[START_INIT]\n0;P100;05.03.24;7:00;1;;\n[END_INIT]\r\n0;P100;05.03.2024;16:30;2;;\r\n",
+     "100/20240305/990/2", "", "", "", "", "100/20240304"},
+    {"short lines, a bad date or time, a last field nothing closed",
+     "0;P100;05.03.24;7:45;1\n\n0;P100;32.03.24;7:45;1;;\n0;P100;05.03.24;25:00;1;;\n0;P100;05.03;8:00;1;;\n"
+     "0;P100;05.03.24;8:00;1;\n",
+     "", "", "", "", "", "", 5},
+    {"the last field closed by the end of the file", "0;P100;05.03.24;8:00;1;Auftrag", "100/20240305/480/1", "", "",
+     "", "", "100/20240304"},
+    {"a job person: booking, job booking, one day mark",
+     "0;P200;05.03.24;8:00;3;AUF-1;\n0;P200;05.03.24;9:00;4;B\xfcro;\n", "200/20240305/480/3 200/20240305/540/4",
+     "200/20240305/480/3/AUF-1 200/20240305/540/4/Büro", "200/20240305", "", "", "200/20240304"},
+    {"a FileNr of a person is taken, any other number is not queued",
+     "0;300;05.03.24;8:00;1;;\n0;999;06.03.24;8:00;1;;\n", "300/20240305/480/1", "", "", "",
+     "999/20240306/480/1", "300/20240304"},
+    {"corrections of 0 write no day-result row", "0;P100;05.03.24;8:00;1;;Count1:0;Time1:0;\n",
+     "100/20240305/480/1", "", "", "", "", "100/20240304"},
+    {"one correction writes all of the line, foreign names are left out",
+     "0;P100;05.03.24;8:00;1;;Count1:2;Time1:0;Bogus:5;cardnr:7;`x`,1:1;\n"
+     "0;P100;05.03.24;9:00;1;;Time1:30;\n",
+     "100/20240305/480/1 100/20240305/540/1", "", "", "100/20240305/2/30/T", "", "100/20240304"},
+  };
+  for (const ImportCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    dialog.statusTexts.clear();
+    const QString path = WriteFile(QStringLiteral("import.txt"), c.file);
+    EXPECT_EQ(term.ImportBookingFile(path), 1);
+    EXPECT_EQ(Bookings("bk202403"), c.bookings);
+    EXPECT_EQ(Rows("jb202403", "TRIM(persid), DATE_FORMAT(`date`, '%Y%m%d'), `time`, mc, TRIM(jobstr)"), c.jobs);
+    EXPECT_EQ(Rows("calcbde", "TRIM(persid), DATE_FORMAT(`date`, '%Y%m%d')"), c.jobDays);
+    EXPECT_EQ(Rows("ct202403", "TRIM(cardnr), DATE_FORMAT(datum, '%Y%m%d'), count1, time1, correction"),
+              c.corrections);
+    EXPECT_EQ(Bookings("badbooks"), c.badBookings);
+    QStringList recalculated;
+    for (const CalcCall& call : engine.calls)
+      recalculated << call.person + QLatin1Char('/') + call.from;
+    EXPECT_EQ(recalculated.join(QLatin1Char(' ')), c.recalculated);
+    EXPECT_EQ(SkippedLines(), c.skipped);
+    engine.calls.clear();
+    QFile::remove(dir.filePath("import2403051.txt"));
+  }
+}
+
+TEST_F(BookingFileImportTest, TheFileIsRenamedAfterTheProjectTimeProgramStarted)
+{
+  WriteFile(QStringLiteral("import2403051.txt"), "older file\n");
+  const QString path = WriteFile(QStringLiteral("import.txt"), "0;P100;05.03.24;7:45;1;;\n");
+  EXPECT_EQ(term.ImportBookingFile(path), 1);
+  EXPECT_EQ(programStarts, QStringList{"import.txt,import2403051.txt"});
+  EXPECT_EQ(Files(), (QStringList{"import2403051.txt", "import2403052.txt"}));
+}
+
+TEST_F(BookingFileImportTest, AFileThatDoesNotOpenChangesNothingAndStartsNothing)
+{
+  EXPECT_EQ(term.ImportBookingFile(dir.filePath("missing.txt")), 0);
+  EXPECT_TRUE(programStarts.isEmpty());
+  EXPECT_EQ(Bookings("bk202403"), "");
+}
+
+// The rename never came (the process was killed after the commit): the file
+// found again under its old name is only renamed.
+TEST_F(BookingFileImportTest, AFileStoredBeforeIsOnlyRenamed)
+{
+  const QByteArray bytes = "0;P200;05.03.24;8:00;3;AUF-1;\n";
+  EXPECT_EQ(term.ImportBookingFile(WriteFile(QStringLiteral("import.txt"), bytes)), 1);
+  EXPECT_EQ(term.ImportBookingFile(WriteFile(QStringLiteral("import.txt"), bytes)), 1);
+  EXPECT_EQ(Bookings("bk202403"), "200/20240305/480/3");
+  EXPECT_EQ(Rows("jb202403", "TRIM(persid)"), "200");
+  EXPECT_EQ(programStarts.size(), 1);
+  EXPECT_EQ(Files(), (QStringList{"import2403051.txt", "import2403052.txt"}));
+  // New content under the same name is a new file.
+  EXPECT_EQ(term.ImportBookingFile(WriteFile(QStringLiteral("import.txt"), "0;P200;05.03.24;9:00;3;AUF-2;\n")), 1);
+  EXPECT_EQ(Bookings("bk202403"), "200/20240305/480/3 200/20240305/540/3");
+}
