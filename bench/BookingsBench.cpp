@@ -158,6 +158,8 @@ void BenchLostData(int persons)
     std::printf("lost data, %d lines, %s reading  %7.2f s  %d inserted (aim: under 10 s; the second inserts none)\n",
                 kLines, reading, timer.nsecsElapsed() / 1e9, result.inserted);
   }
+}
+
 // Every person calculated over the month; then the exception list alone and
 // the dialog's refresh, which builds the same list and fills its grid.
 void BenchFailureList(QWidget& frame, int persons)
