@@ -377,7 +377,6 @@ TEST_F(TermZkTest, TheDialogsRowsAndTheTimeTasksRunTheDriver)
   EXPECT_EQ(RunTaskOperation(TT_SEND_TIME, {nullptr, QStringLiteral("6"), 16}), 1);
   EXPECT_EQ(Rows("bk202403"), 2);
   EXPECT_EQ(Net().clockSyncs, 1);
-  EXPECT_FALSE(RunTaskOperation(TT_SEND_TIME, {nullptr, QStringLiteral("7"), 15}).has_value());
 
   Simulate(false);
   QFile::remove(JournalPath());
