@@ -9,6 +9,7 @@
 
 #include "drivers/TermParenCmd.h"
 #include "drivers/TermTilde.h"
+#include "terminals/JobText.h"
 #include "support/FuzzSeed.h"
 
 #include <QDate>
@@ -136,6 +137,9 @@ protected:
     return rows;
   }
 
+  // The intake finds the owner of a card without its leading zeros.
+  static bool IsAnnasCard(QString card) { return TrimLeadingZeros(card) == QLatin1String("23"); }
+
   static QString Row(const CTextBooking& booking)
   {
     return QStringLiteral("%1 %2 %3").arg(booking.date).arg(booking.minutes).arg(booking.mc.toInt());
@@ -210,8 +214,9 @@ TEST_F(TextTermFuzzTest, ParenReadsStoreTheRealBookingsTheCountReachesAndNothing
                                  .leftJustified(19, '0', true);
       text->AddRecord(field);
       if (i < announced && IsParenBooking(field)) {
-        expected << Row(*CTermParenCmd::DecodeField(QString::fromLatin1(field)));
-        known = known || field.startsWith("23,");
+        const CTextBooking booking = *CTermParenCmd::DecodeField(QString::fromLatin1(field));
+        expected << Row(booking);
+        known = known || IsAnnasCard(booking.card);
       }
     }
     const int result = Read<CTermParenCmd>();
@@ -241,8 +246,9 @@ TEST_F(TextTermFuzzTest, TildeReadsStoreTheRealBookingsOfEveryReplyAndNothingEls
       record.replace('#', 'x').replace('~', 'x');
       text->AddRecord(record);
       if (IsTildeBooking(record)) {
-        expected << Row(*CTermTilde::DecodeRecord(QString::fromLatin1(record)));
-        known = known || record.startsWith("0000000023:");
+        const CTextBooking booking = *CTermTilde::DecodeRecord(QString::fromLatin1(record));
+        expected << Row(booking);
+        known = known || IsAnnasCard(booking.card);
       }
     }
     EXPECT_EQ(Read<CTermTilde>(), known ? 1 : 100);
