@@ -9,8 +9,8 @@
 #include "calc/TimeCalc.h"
 #include "common/data/Globals.h"
 #include "platform/MessageBox.h"
-#include "platform/PrivateServer.h"
 #include "shell/CalcEngineBinding.h"
+#include "support/ClusterNodes.h"
 #include "support/MessageScript.h"
 
 #include <QCoreApplication>
@@ -26,20 +26,10 @@ constexpr int kPersons = 12;
 const QString kToday = QStringLiteral("20240305");
 const QString kFirst = QStringLiteral("20240201");
 
-QString Node(int n, const QString& database)
-{
-  return PrivateServerConnectionString(QStringLiteral(QV_TEST_CLUSTERDIR "/node%1/mysqld.sock").arg(n), database);
-}
-
 QString g_name;
 
 // The test's connection on a node, reading what the cluster committed before.
-void UseNode(int n)
-{
-  QString error;
-  ASSERT_TRUE(theDatabase.Open(Node(n, g_name), &error)) << error.toStdString();
-  ASSERT_TRUE(theDatabase.Execute(QStringLiteral("SET SESSION wsrep_sync_wait = 15")));
-}
+void UseNode(int n) { OpenSynced(theDatabase, n, g_name); }
 
 bool Cluster(const char* command, int node)
 {

@@ -8,7 +8,7 @@
 #include "common/data/DbTable.h"
 #include "common/data/ServerCheck.h"
 #include "common/data/TableColumns.h"
-#include "platform/PrivateServer.h"
+#include "support/ClusterNodes.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -18,20 +18,6 @@
 #include <gtest/gtest.h>
 
 namespace {
-QString Node(int n, const QString& database)
-{
-  return PrivateServerConnectionString(QStringLiteral(QV_TEST_CLUSTERDIR "/node%1/mysqld.sock").arg(n), database);
-}
-
-// A connection that reads what the cluster committed before (a node may
-// apply another node's writes a moment later).
-void OpenSynced(CDatabase& database, int node, const QString& name)
-{
-  QString error;
-  ASSERT_TRUE(database.Open(Node(node, name), &error)) << error.toStdString();
-  ASSERT_TRUE(database.Execute(QStringLiteral("SET SESSION wsrep_sync_wait = 15")));
-}
-
 QString Scalar(CDatabase& database, const QString& sql)
 {
   Snapshot result;
