@@ -1,5 +1,6 @@
 #include "drivers/TermDispatch.h"
 
+#include "drivers/TermBbs.h"
 #include "drivers/TermBookServer.h"
 #include "drivers/TermDatafox.h"
 #include "drivers/TermRac2000.h"
@@ -55,6 +56,16 @@ template <int (CTermDatafox::*Operation)(QString&)>
 int RunDatafox(const CTermRun& run)
 {
   CTermDatafox driver;
+  driver.CommDlg = run.link;
+  QString code = run.code;
+  return (driver.*Operation)(code);
+}
+
+// The list functions of the TMR terminals.
+template <int (CTermBbs::*Operation)(QString&)>
+int RunBbs(const CTermRun& run)
+{
+  CTermBbs driver;
   driver.CommDlg = run.link;
   QString code = run.code;
   return (driver.*Operation)(code);
@@ -128,6 +139,13 @@ const Row kRows[] = {
   {TF_READ_BOOKINGS, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::ReadBookings>},
   {TF_SEND_TIME, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::SendTime>},
   {TF_NAMES, {12}, RunDatafox<&CTermDatafox::SendAccessData>},
+  {TF_READ_BOOKINGS, {6}, RunDriver<CTermBbs, &CTermBase::ReadBookings>},
+  {TF_SEND_TIME, {6}, RunDriver<CTermBbs, &CTermBase::SendTime>},
+  {TF_FUNCTION_CODES, {6}, RunDriver<CTermBbs, &CTermBase::SendFunctionCodes>},
+  {TF_SEND_RESULTS, {6}, RunDriver<CTermBbs, &CTermBase::SendResults>},
+  {TF_MASTER_CARDS, {6}, RunBbs<&CTermBbs::SendMasterCards>},
+  {TF_NAMES, {6}, RunBbs<&CTermBbs::SendNames>},
+  {TF_COST_CENTRE, {6}, RunBbs<&CTermBbs::SendCostCentres>},
   {TF_READ_BOOKINGS, {16}, ZkReadBookings},
   {TF_SEND_TIME, {15, 16}, ZkSendTime},
   {TF_RECEIVE_USERS, {16}, ZkReceiveUsers},
@@ -154,6 +172,11 @@ const Row kTaskRows[] = {
   {TT_READ_BOOKINGS, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::ReadBookings>},
   {TT_SEND_TIME, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::SendTime>},
   {TT_SEND_JOB_TASKS, {10}, RunDatafox<&CTermDatafox::SendTasks>},
+  {TT_READ_BOOKINGS, {6}, RunDriver<CTermBbs, &CTermBase::ReadBookings>},
+  {TT_SEND_TIME, {6}, RunDriver<CTermBbs, &CTermBase::SendTime>},
+  {TT_SEND_RESULTS, {6}, RunDriver<CTermBbs, &CTermBase::SendResults>},
+  {TT_MASTER_CARDS, {6}, RunBbs<&CTermBbs::SendMasterCards>},
+  {TT_NAMES, {6}, RunBbs<&CTermBbs::SendNames>},
   {TT_READ_BOOKINGS, {16}, ZkReadBookings},
   {TT_SEND_TIME, {16}, ZkSendTime},
   {TT_READ_BOOKINGS, {8}, RunDriver<CTermTilde, &CTermBase::ReadBookings>},

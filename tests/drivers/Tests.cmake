@@ -6,6 +6,7 @@ qv_add_test(qv_bookserver_tests LABEL db SOURCES BookServerTest.cpp
   LIBS qv_drivers qv_notice_listener qv_terminals_test_support)
 qv_add_test(qv_native_variants_tests LABEL db SOURCES NativeVariantsTest.cpp LIBS qv_drivers qv_native_term_fixture)
 qv_add_test(qv_stxcmd_tests LABEL db SOURCES StxCmdTest.cpp LIBS qv_drivers qv_native_term_fixture)
+qv_add_test(qv_bbs_tests LABEL db SOURCES BbsTest.cpp BbsListsTest.cpp LIBS qv_drivers qv_native_term_fixture)
 qv_add_test(qv_rac2000_tests LABEL db SOURCES Rac2000Test.cpp LIBS qv_drivers qv_native_term_fixture)
 qv_add_test(qv_datafox_tests LABEL db SOURCES DatafoxTest.cpp DatafoxRecordsTest.cpp LIBS qv_drivers qv_native_term_fixture)
 qv_add_test(qv_term_record_fuzz_tests LABEL db SOURCES TermRecordFuzzTest.cpp LIBS qv_drivers qv_native_term_fixture)
