@@ -65,7 +65,11 @@ bool IsRealBooking(const QString& text)
 }
 
 // The text before its first '_'.
-QString CutAtUnderscore(const QString& text) { return text.left(text.indexOf(u'_')); }
+QString CutAtUnderscore(const QString& text)
+{
+  const qsizetype end = text.indexOf(u'_');
+  return end < 0 ? text : text.left(end);
+}
 
 constexpr int kMessageWidth = 20;
 constexpr int kNoValue = -999999;
@@ -190,7 +194,9 @@ std::vector<QByteArray> CTermBbs::ReceiveLines()
   while (read.endFlag == 0) {
     RecordType = read.type;
     if (RecordType != kBbsAllTypes) {
-      lines.push_back(QByteArray::number(RecordType).rightJustified(3, ' ') + read.data);
+      // The library's data is a zero-terminated text.
+      const qsizetype end = read.data.indexOf('\0');
+      lines.push_back(QByteArray::number(RecordType).rightJustified(3, ' ') + (end < 0 ? read.data : read.data.left(end)));
       m_library.Ordinal134(kBbsAllTypes);
       if (DataJournal.isOpen())
         DataJournal.write(lines.back() + '\n');

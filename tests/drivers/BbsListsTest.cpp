@@ -183,6 +183,20 @@ TEST_F(BbsListsTest, ResultsEndWithZeroOnCancelRefusalAnOldListThatStaysAndWitho
   EXPECT_EQ(Calls(QStringLiteral("Ordinal157")).filter(QStringLiteral("4,3,6,")).size(), 1 + 6);
 }
 
+TEST_F(BbsListsTest, TheVacationLineIsTheRemainderOfTheCurrentYearNotCut)
+{
+  CreateTable("MsgParam");
+  Exec(QStringLiteral("INSERT INTO MsgParam (Code, Field1) VALUES (1, 18)"));
+  Exec(QStringLiteral("UPDATE PersStam SET StartCyc = '20200101', Birthday = '19800515', Entry = '20200101'"));
+  EXPECT_EQ(RunTermOperation(TF_SEND_RESULTS, {&link, QStringLiteral("5"), 6}), 1);
+  const QStringList records = Records(6);
+  ASSERT_EQ(records.size(), 4);
+  EXPECT_EQ(records[1], QStringLiteral("80:000777"));
+  for (const QString& line : {records[0], records[2]})
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^96:R-Urlaub: -?\\d+\\.\\d\\d$")).match(line).hasMatch())
+      << line.toStdString();
+}
+
 TEST_F(BbsListsTest, TheValuesOfAWeekBegunInThePreviousMonthComeFromBothTables)
 {
   CreateTable("ct202403");

@@ -9,6 +9,7 @@
 #include "common/data/TableColumns.h"
 #include "drivers/TermDispatch.h"
 #include "drivers/TimeTaskStore.h"
+#include "support/FuzzSeed.h"
 
 #include <functional>
 #include <unistd.h>
@@ -121,6 +122,54 @@ TEST_F(BbsTest, BrokenLinesAreJournalledAndPassedOverTheRestIsStored)
   EXPECT_EQ(journal.count("bergangen: "), 6) << journal.toStdString();
   EXPECT_TRUE(journal.contains("Datensatz ohne Vorg\xe4nger \xfc" "bergangen:  882403070800000777\r\n"));
   EXPECT_EQ(BookingLines(), 0u);
+}
+
+// Lines of every type, most of them bookings with one field spoiled: an
+// impossible date or time, a short or cut text, NUL, quotes, a pair type
+// anywhere. Whatever is stored names a real day and minute; the list is
+// emptied once; nothing stays half stored.
+TEST_F(BbsTest, RandomLinesStoreOnlyRealBookings)
+{
+  QRandomGenerator random(FuzzSeed());
+  const int types[] = {0, 1, 7, 64, 88, 99, 100, 101, 192, 200, 205, 209, 255};
+  const char* const spoiled[] = {"241301", "240230", "240332", "2403071", "24030725", "240307 8", "24'307", "2403\"07"};
+  std::vector<std::pair<int, QByteArray>> lines;
+  for (int i = 0; i < 300; ++i) {
+    const int type = random.bounded(4) == 0 ? int(random.bounded(256)) : types[random.bounded(int(std::size(types)))];
+    QByteArray data = QByteArray("24030") + QByteArray::number(1 + random.bounded(9)) + QByteArray::number(random.bounded(24)).rightJustified(2, '0')
+                      + QByteArray::number(random.bounded(60)).rightJustified(2, '0')
+                      + QByteArray(random.bounded(2) ? "001234" : "000777");
+    switch (random.bounded(5)) {
+    case 0: data.replace(0, 6, spoiled[random.bounded(int(std::size(spoiled)))]); break;
+    case 1: data.truncate(random.bounded(16)); break;
+    case 2: data[random.bounded(16)] = char(random.bounded(256)); break;
+    default: break;
+    }
+    lines.emplace_back(type, data);
+  }
+  CSimBbs::Edit(kPort, kAddress, [&](CSimBbsDevice& device) {
+    for (const auto& [type, data] : lines)
+      device.lists[2].emplace_back(static_cast<quint8>(type), data);
+  });
+  EXPECT_EQ(Read(), 1);
+  EXPECT_EQ(BookingLines(), 0u);
+  Exec(QStringLiteral("SET SESSION group_concat_max_len = 1000000"));
+  for (const char* table : {"bk202403", "Badbooks", "jb202403", "ec202403"}) {
+    SCOPED_TRACE(table);
+    const int rows = Rows(QString::fromLatin1(table));
+    if (rows < 0)
+      continue;
+    EXPECT_LE(rows, 300);
+    const QString stamps = Scalar(QStringLiteral("SELECT GROUP_CONCAT(DISTINCT CONCAT(`Date`, '/', Time) SEPARATOR ' ') FROM ")
+                                  + QString::fromLatin1(table));
+    for (const QString& stamp : stamps.split(u' ', Qt::SkipEmptyParts)) {
+      EXPECT_TRUE(QDate::fromString(stamp.section(u'/', 0, 0), QStringLiteral("yyyyMMdd")).isValid()) << stamp.toStdString();
+      EXPECT_LT(stamp.section(u'/', 1).toInt(), 24 * 60) << stamp.toStdString();
+    }
+  }
+  for (const char* table : {"bk202413", "bk202402", "jb202413", "jb202402", "ec202413", "ec202402"})
+    EXPECT_LT(Rows(QString::fromLatin1(table)), 0) << table << ": named by a date that does not exist";
+  EXPECT_EQ(Calls(QStringLiteral("Ordinal135")).size(), 1);
 }
 
 TEST_F(BbsTest, ARunEndedAfterTheCommitStoresNothingTwiceAndTheNextReadTakesWhatCameSince)
