@@ -10,6 +10,7 @@
 #include "common/format/TextUtil.h"
 #include "drivers/BatchMark.h"
 #include "platform/Profile.h"
+#include "platform/Signals.h"
 #include "platform/TerminalLibraries.h"
 #include "platform/TextCodec.h"
 #include "terminals/TermClock.h"
@@ -164,9 +165,9 @@ int CTermBbs::ReadBookings(QString& code)
   }
   TransportCode.clear();
   WriteLog(QStringLiteral("Empfange alle Datensätze ...\r\n"));
-  const std::vector<QByteArray> lines = ReceiveLines();
+  const std::optional<std::vector<QByteArray>> lines = ReceiveLines();
   CloseDataJournal();
-  const bool stored = StoreLines(lines);
+  const bool stored = lines && StoreLines(*lines);
   // The list is emptied only once its bookings are committed; a batch not
   // stored stays on the terminal for the next read.
   if (stored && m_library.Ordinal135(BbsPort, BbsAddress, kBookingList, kBbsAllTypes) == 0) {
@@ -186,7 +187,7 @@ int CTermBbs::ReadBookings(QString& code)
   return 1;
 }
 
-std::vector<QByteArray> CTermBbs::ReceiveLines()
+std::optional<std::vector<QByteArray>> CTermBbs::ReceiveLines()
 {
   std::vector<QByteArray> lines;
   CBbsRead read;
@@ -200,7 +201,11 @@ std::vector<QByteArray> CTermBbs::ReceiveLines()
       m_library.Ordinal134(kBbsAllTypes);
       if (DataJournal.isOpen())
         DataJournal.write(lines.back() + '\n');
+      // The dialog's cancel does not end the read; a program asked to end
+      // stores nothing, and the list stays on the terminal.
       PumpAndCheckCancel();
+      if (StopRequested())
+        return std::nullopt;
       if (CommDlg)
         CommDlg->TickBusyIcon(1);
     }

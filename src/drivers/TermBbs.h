@@ -14,6 +14,7 @@
 #include <QString>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 class IBbsLibrary;
@@ -121,8 +122,9 @@ protected:
   IBbsLibrary& m_library;
 
 private:
-  // The booking list as "%3d" type and data, type 255 left out.
-  std::vector<QByteArray> ReceiveLines();
+  // The booking list as "%3d" type and data, type 255 left out; none when
+  // the program was asked to end meanwhile.
+  std::optional<std::vector<QByteArray>> ReceiveLines();
   // The units of the lines from the last to the first; lines that cannot
   // be decoded are journalled and passed over.
   QStringList DecodeLines(const std::vector<QByteArray>& lines);

@@ -9,9 +9,12 @@
 #include "common/data/TableColumns.h"
 #include "drivers/TermDispatch.h"
 #include "drivers/TimeTaskStore.h"
+#include "platform/Signals.h"
 #include "support/FuzzSeed.h"
 
+#include <csignal>
 #include <functional>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <gtest/gtest.h>
@@ -185,6 +188,23 @@ TEST_F(BbsTest, ARunEndedAfterTheCommitStoresNothingTwiceAndTheNextReadTakesWhat
   EXPECT_EQ(Rows(QStringLiteral("jb202403")), 1);
   EXPECT_EQ(BookingLines(), 0u);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT `Record` FROM TermMark WHERE TermCode = '5'")), QString());
+}
+
+TEST_F(BbsTest, AProgramAskedToEndStoresNothingAndLeavesTheList)
+{
+  AddLines({{1, "2403070815001234"}, {2, "2403070816000777"}});
+  const pid_t child = fork();
+  if (child == 0) {
+    QuitOnTerminationSignals();
+    raise(SIGTERM);
+    const int result = Read();
+    _exit(result == 0 && BookingLines() == 2 && Calls(QStringLiteral("Ordinal135")).isEmpty() ? 3 : 4);
+  }
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_LE(Rows(QStringLiteral("bk202403")), 0);
 }
 
 TEST_F(BbsTest, ALineThatCannotBeStoredKeepsTheWholeListOnTheTerminal)
