@@ -37,6 +37,8 @@ constexpr int kRefusalWaitMs = 200;
 // A list the terminal never counts right would be written again for ever.
 constexpr int kMaxPasses = 5;
 constexpr int kDataLength = 16;
+constexpr int kMessageWidth = 20;
+constexpr int kNoValue = -999999; // a ct value that gives no message line
 
 const QString kMarkKind = QStringLiteral("BBS");
 const char* const kReplayFileSetting = "Terminals/BbsReplayFile";
@@ -71,9 +73,6 @@ QString CutAtUnderscore(const QString& text)
   const qsizetype end = text.indexOf(u'_');
   return end < 0 ? text : text.left(end);
 }
-
-constexpr int kMessageWidth = 20;
-constexpr int kNoValue = -999999;
 
 // The line kinds and masks of one message parameter row.
 struct MessageLines {
