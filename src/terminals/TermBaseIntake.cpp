@@ -23,13 +23,23 @@ bool EnsureMarkTable()
                                             "PRIMARY KEY, `Record` VARCHAR(255) NOT NULL DEFAULT '')"));
 }
 
-QString ReadMark(const QString& terminal)
+// Locked, the mark holds off a second reader of the same records (another
+// workstation, the terminal service) until this batch committed or failed.
+QString ReadMark(const QString& terminal, bool lock = false)
 {
   Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT `Record` FROM TermMark WHERE `TermCode` = ?"), {terminal}, rows)
+  const QString sql = QStringLiteral("SELECT `Record` FROM TermMark WHERE `TermCode` = ?")
+                      + (lock ? QStringLiteral(" FOR UPDATE") : QString());
+  if (!theDatabase.Query(sql, {terminal}, rows)
       || rows.rows.empty() || !rows.rows[0][0])
     return {};
   return *rows.rows[0][0];
+}
+
+// Before the batch's transaction, so that its lock takes an existing row.
+bool EnsureMarkRow(const QString& terminal)
+{
+  return theDatabase.Execute(QStringLiteral("INSERT IGNORE INTO TermMark (`TermCode`) VALUES (?)"), {terminal});
 }
 
 bool WriteMark(const QString& terminal, const QString& record)
@@ -253,12 +263,12 @@ int CTermBase::TakeBatch(const QStringList& texts, const QString& mark)
     if (!CreateTargetTables(text))
       return 0;
   }
-  if (!EnsureIntakeTables())
+  if (!EnsureIntakeTables() || !EnsureMarkRow(TermCode))
     return 0;
   CDbTransaction transaction;
   if (!transaction.IsOpen())
     return 0;
-  if (ReadMark(TermCode) == mark) {
+  if (ReadMark(TermCode, true) == mark) {
     // Sent again after a lost acknowledgement, or swiped twice: stored already.
     for (const QString& text : texts) {
       JournalRepeat(text);

@@ -277,6 +277,35 @@ TEST_F(BookingIntakeTest, ABatchIsStoredWhollyOrNotAtAllAndOnceOnly)
   EXPECT_EQ(Column("SELECT `Record` FROM TermMark WHERE TermCode = '5'"), QString::fromLatin1(batch.back()));
 }
 
+// Two readers of the same records (a workstation and the terminal service):
+// the second waits on the terminal's mark and, once the first committed,
+// finds the batch stored already.
+TEST_F(BookingIntakeTest, ASecondReaderOfTheSameBatchWaitsAndStoresNothing)
+{
+  TestTerm term{clock};
+  term.TermCode = QStringLiteral("5");
+  ASSERT_TRUE(term.EnsureIntakeTables());
+  const std::vector<QByteArray> batch{Record("01", "20240305100000", "12345")};
+  ASSERT_EQ(term.TakeBatch({Record("01", "20240304100000", "12345")}), 1);
+  const QString childSession = Scalar(QStringLiteral("SELECT CONNECTION_ID()"));
+  // The first reader: the batch stored, its mark written, not yet committed.
+  CDatabase first;
+  ASSERT_TRUE(first.Open(theDatabase.ConnectionString()));
+  ASSERT_TRUE(first.Execute(QStringLiteral("START TRANSACTION")));
+  ASSERT_TRUE(first.Execute(QStringLiteral("UPDATE TermMark SET `Record` = ? WHERE TermCode = '5'"),
+                            {QString::fromLatin1(batch.back())}));
+  const pid_t child = fork();
+  if (child == 0)
+    _exit(term.TakeBatch(batch) == 1 ? 3 : 4);
+  EXPECT_TRUE(WaitForLockWait(childSession)) << "the second reader does not wait for the first";
+  ASSERT_TRUE(first.Execute(QStringLiteral("COMMIT")));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(Rows("bk202403"), 1) << "the batch the first reader stored is not stored again";
+}
+
 TEST_F(BookingIntakeTest, ABookingThatCannotBeStoredStopsTheReadUnacknowledged)
 {
   Serve(Line::Pty);
