@@ -38,11 +38,21 @@ public:
   int LoadSetup(QString& code, const QString& fileName);
 
 protected:
-  // The intake texts are "kind<TAB>booking text".
+  // The intake texts are "step<TAB>kind<TAB>job kind<TAB>payload": a
+  // booking with its job part, job data alone, the start of a trip, a GPS
+  // record, or the end of a read.
   int StoreBooking(const QString& record) override;
   int StoreJobBooking(const QString& record) override;
   QStringList TargetTables(const QString& record) override;
   void ClearTimeboyData();
+
+  // The job data of a booking text into jb<YYYYMM> (kind 51 with Id 80),
+  // and for job records also ConvertionTableJob and FailList; persons who
+  // book no jobs are passed over. 0 when a row could not be written.
+  int StoreJobData(const QString& text, int jobKind);
+  // A trip record into cd<YYYYMM> and ConvertionTableGPS; adds its distance
+  // by the car's impulses. 0 when a row could not be written.
+  int StoreGpsRecord(const QByteArray& record);
 
   // The booking text of a record; a record that does not fit its layout is
   // journalled and gives none.
@@ -56,7 +66,12 @@ protected:
   int m_nTermNr = 0;
   int m_nPort = 0;
   QString m_strName;
-  int m_nRecordKind = 0; // of the last record stored
+  int m_nRecordKind = 0; // of the last record decoded
+  // The trip of a Timeboy read: its driver, car, start text and distance.
+  QString m_strDriverCard;
+  QString m_strCar;
+  QString m_strPendingJob;
+  double m_dDistance = 0.0;
 
 private:
   bool IsTimeboy() const { return TermTypeNo == 10; }
@@ -66,9 +81,18 @@ private:
   bool StageRecords(const std::vector<QByteArray>& records);
   // Stores the staged records in order; false at the first that could not be.
   bool StoreStaged();
-  // The intake text of a decoded record, or none when it is no booking yet
-  // stored here (job, trip and GPS records stay where they are).
-  std::optional<QString> IntakeText(const CDecodedRecord& record, bool timeboy);
+  // What storing a decoded record takes, as an intake text.
+  QString IntakeText(const CDecodedRecord& record, bool timeboy);
+  // The records the Timeboy delivered, each journalled; the exchange stops
+  // at a copy that gave nothing and journals records whole.
+  std::vector<QByteArray> CopyTimeboyRecords(bool exchange);
+  // Stores the records with one mark, then clears the terminal; false when
+  // they could not be stored (the terminal keeps them).
+  bool StoreTimeboyRecords(const std::vector<QByteArray>& records);
+  // The start of a trip: the one before it is stored.
+  int StartTrip(const QString& text);
+  int FinishTrip();
+  bool StoreJobFollowUps(const CMonthJob& job);
   void RecalcAndReply();
   // False, with a journal line, when the rows do not fit the library's buffer.
   bool FitsListBuffer(int rows, int rowBytes);

@@ -32,12 +32,24 @@ protected:
   void RecordsSecured() override { _exit(0); }
 };
 
+// A job layout for function code 0: the widths of the eleven pieces.
+class LaidOutDatafox : public CTermDatafox {
+public:
+  LaidOutDatafox()
+  {
+    CJobLayout layout;
+    layout.widths = {2, 1, 1, 1, 2, 1, 1, 1, 3, 2, 2};
+    JobLayouts[0] = layout;
+  }
+};
+
 class DatafoxTest : public NativeTermTest {
 protected:
   void SetUp() override
   {
     NativeTermTest::SetUp();
-    for (const char* table : {"ac202403", "DatafoxStage"})
+    for (const char* table : {"ac202403", "DatafoxStage", "jb202403", "cd202403", "CalcBDE", "ConvertionTableJob",
+                              "ConvertionTableGPS", "FailList", "Cars", "Task"})
       Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QString::fromLatin1(table));
     CSimDatafox::Clear();
     CSimTimeboy::Clear();
@@ -181,7 +193,7 @@ TEST_F(DatafoxTest, ADatafoxReadStoresBookingsRecalculatesFromTheDayBeforeAndRep
   const QStringList calls = CSimDatafox::Calls();
   EXPECT_EQ(Calls(calls, QStringLiteral("DFCComSendMessage")),
             QStringList{QStringLiteral("DFCComSendMessage 3,2,5,0,1,Saldo: -  1:35,14")});
-  EXPECT_EQ(Staged(), 1) << "the job record waits in the stage";
+  EXPECT_EQ(Staged(), 0);
   const QByteArray journal = Journal();
   EXPECT_TRUE(journal.contains("Fehlerhafter Datensatz \xfc" "bergangen: x30 1   \x14\x18\x02\x1f"));
   QFile data(LogFolder() + QStringLiteral("/db202403.txt"));
@@ -258,17 +270,62 @@ TEST_F(DatafoxTest, ATimeboyIsClearedOnlyOnceItsRecordsAreStored)
   EXPECT_TRUE(Journal().contains("Fehlerhafter Datensatz"));
 }
 
-TEST_F(DatafoxTest, TripAndJobRecordsKeepTheTimeboyFromBeingCleared)
+TEST_F(DatafoxTest, ATimeboyTripStoresItsJobsTripAndDistanceOnceAndThenClearsTheTerminal)
 {
   Define(10);
-  QByteArray trip = TimeboyRecord(32, 1, kDay, 6, 30, {"1234", "", "", ""}, "");
-  trip.replace(0, 3, "101");
-  AddTimeboy({TimeboyRecord(32, 1, kDay, 6, 30, {"1234", "", "", ""}, "J1"), trip});
+  Exec(QStringLiteral("UPDATE PersStam SET InJob = 'T' WHERE FileNr = 7"));
+  CDbTable table;
+  for (const char* name : {"Cars", "Task"})
+    ASSERT_TRUE(OpenOrCreateTable(table, QString::fromLatin1(name)));
+  Exec(QStringLiteral("INSERT INTO Cars (Code, Name, Impulses) VALUES (77, 'Sprinter', '100'), (78, 'Alt', '0')"));
+  Exec(QStringLiteral("INSERT INTO Task (Code, Name, FINISHED) VALUES ('T1', 'Erledigt', 'T'), ('T2', 'Offen', 'F')"));
+  AddTimeboy({TimeboyRecord(51, 5, kDay, 7, 0, {"345678", "", "", ""}, "FAHRT1"),
+              GpsRecord(10101, "77", kDay, 7, 30, "1500", "N50"), GpsRecord(10102, "78", kDay, 7, 40, "900", "N51"),
+              TimeboyRecord(71, 0, kDay, 8, 0, {"345678", "", "", ""}, "T1"),
+              TimeboyRecord(71, 0, kDay, 8, 10, {"345678", "", "", ""}, "T2"),
+              TimeboyRecord(30, 1, kDay, 9, 0, {"345678", "", "", ""}, "X"),
+              TimeboyRecord(71, 0, kDay, 9, 30, {"1234", "", "", ""}, "T1")});
+  // Ended between the commit and the clearing: the next read stores nothing twice.
+  ReadInChildEndingWhenSecured();
   EXPECT_EQ(Read(), 1);
-  EXPECT_EQ(Calls(CSimTimeboy::Calls(), QStringLiteral("TBCClrDaten")), QStringList());
-  EXPECT_EQ(CSimTimeboy::Device(QStringLiteral("COM3"), 2).records.size(), 2u);
-  EXPECT_EQ(Read(), 100);
-  EXPECT_EQ(Rows(QStringLiteral("bk202403")), 1);
+  EXPECT_TRUE(CSimTimeboy::Device(QStringLiteral("COM3"), 2).records.empty());
+  const QString jobs = QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('/', Id, Time, PersId, Mc, IFNULL(Car, '-'),"
+                                      " IFNULL(Count1, '-'), IFNULL(TRIM(JobStr), '-')) ORDER BY rec_num SEPARATOR ' ') FROM ");
+  // Bert books no jobs; the trip's start is stored last, with the distance
+  // the Sprinter drove (the car without impulses adds nothing).
+  EXPECT_EQ(Scalar(jobs + QStringLiteral("jb202403")),
+            QStringLiteral("71/480/7/0/78/0.00/T1 71/490/7/0/78/0.00/T2 72/540/7/1/-/-/- 80/420/7/5/78/15.00/FAHRT1"));
+  EXPECT_EQ(Scalar(jobs + QStringLiteral("ConvertionTableJob")), QStringLiteral("71/480/7/0/78/-/T1 71/490/7/0/78/-/T2"));
+  EXPECT_EQ(Scalar(jobs + QStringLiteral("FailList")), QStringLiteral("1/480/7/-/-/-/T1"));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('/', persid, `date`)) FROM CalcBDE")),
+            QStringLiteral("7/2024-03-07"));
+  const QString trips = QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('/', Id, `Date`, Time, Driver, Car, Impulses, gps)"
+                                       " ORDER BY rec_num SEPARATOR ' ') FROM ");
+  EXPECT_EQ(Scalar(trips + QStringLiteral("cd202403")),
+            QStringLiteral("10101/2024-03-07/450/7/77/1500/N50 10102/2024-03-07/460/7/78/900/N51"));
+  EXPECT_EQ(Scalar(trips + QStringLiteral("ConvertionTableGPS")), Scalar(trips + QStringLiteral("cd202403")));
+  EXPECT_EQ(BookingRows(QStringLiteral("bk202403")), QStringLiteral("31/20240307/540/540/540/2/0/7/1/3"));
+}
+
+TEST_F(DatafoxTest, DatafoxJobRecordsArePlacedByTheJobLayoutOfCodeZero)
+{
+  Define(11);
+  Exec(QStringLiteral("UPDATE PersStam SET InJob = 'T'"));
+  AddDatafox({DatafoxRecord(80, 3, kDay, 8, 0, "345678", QByteArray("ABCDE12\0FGH4207#", 17)),
+              DatafoxRecord(71, 3, kDay, 8, 5, "1234", QByteArray("A\0#", 3)),
+              DatafoxRecord(30, 1, kDay, 9, 0, "345678", "#"), DatafoxRecord(99, 1, kDay, 9, 5, "345678", ""),
+              DatafoxRecord(30, 1, kDay, 9, 10, "999", "#")});
+  EXPECT_EQ(Run<LaidOutDatafox>(&CTermBase::ReadBookings), 1);
+  QString placed(110, QLatin1Char(' '));
+  for (const auto& [column, piece] : {std::pair{0, "AB"}, {9, "E"}, {36, "12"}, {43, "F"}, {50, "G"}, {57, "H"}, {64, "4"}})
+    placed.replace(column, int(qstrlen(piece)), QString::fromLatin1(piece));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT RTRIM(JobStr) FROM jb202403 WHERE Id = 80")), placed.trimmed());
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('/', Id, Time, PersId, Mc, IFNULL(Count1, '-'),"
+                                  " IFNULL(Count2, '-')) ORDER BY rec_num SEPARATOR ' ') FROM jb202403")),
+            QStringLiteral("80/480/7/3/42.00/7.00 71/485/8/3/0.00/0.00 30/540/7/1/-/-"));
+  EXPECT_EQ(Rows(QStringLiteral("ConvertionTableJob")), 0) << "no trip runs on a Datafox";
+  EXPECT_EQ(Rows(QStringLiteral("ac202403")), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM CalcBDE")), QStringLiteral("2"));
 }
 
 TEST_F(DatafoxTest, ReadAndClockRunFromTheDialogAndATimeTask)
