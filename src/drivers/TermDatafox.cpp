@@ -5,6 +5,7 @@
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesFormat.h"
+#include "common/format/TextUtil.h"
 #include "drivers/BatchMark.h"
 #include "platform/Journal.h"
 #include "platform/TextCodec.h"
@@ -17,46 +18,12 @@ namespace {
 const QLatin1Char kTab('\t');
 const QString kMarkKind = QStringLiteral("TBY");
 const QString kRule = QStringLiteral("\r\n------------------------------------------------------\r\n");
-constexpr int kListBuffer = 100000; // the libraries' list buffer
-constexpr int kEntranceRow = 19;
-constexpr int kEntranceList = 2;
-constexpr int kTaskRow = 31;
-
-// Writes at most max bytes of text into the row at a position; the rest of
-// the field stays zero.
-void PutText(QByteArray& row, int at, const QByteArray& text, int max) { row.replace(at, qMin(max, int(text.size())), text.left(max)); }
-
-QByteArray EntranceRow(const QString& card)
-{
-  QByteArray row(kEntranceRow, '\0');
-  PutText(row, 0, ToCp1252(card), 6);
-  row[14] = '1';
-  row[15] = '0';
-  row[17] = '9';
-  return row;
-}
-
-QByteArray TaskRow(const QString& code, const QString& name)
-{
-  QByteArray row(kTaskRow, '\0');
-  PutText(row, 0, ToCp1252(code), 9);
-  PutText(row, 10, ToCp1252(name), 20);
-  return row;
-}
-
 // The Datafox records a collect took from the terminal, until each is stored.
 bool EnsureStageTable()
 {
   return theDatabase.Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS DatafoxStage (`Id` BIGINT NOT NULL "
                                             "AUTO_INCREMENT PRIMARY KEY, `TermCode` VARCHAR(20) NOT NULL, "
                                             "`Record` TEXT NOT NULL, KEY (`TermCode`))"));
-}
-
-QString TrimTrailingBlanks(QString text)
-{
-  while (text.endsWith(QLatin1Char(' ')))
-    text.chop(1);
-  return text;
 }
 
 // The steps of the intake texts.
@@ -123,11 +90,11 @@ int CTermDatafox::Open(QString& code)
   CDbTable terminals;
   if (terminals.Open(QStringLiteral("TermDef")) && terminals.SetIndex(QStringLiteral("TCode")) && terminals.Seek(code)) {
     TermCode = code;
-    Telephon = TrimTrailingBlanks(terminals.GetField(QStringLiteral("Telephon")));
+    Telephon = CutTrailingBlanks(terminals.GetField(QStringLiteral("Telephon")));
     TermNr = terminals.GetField(QStringLiteral("TermNr")).trimmed();
     code = TermNr;
     m_nTermNr = TermNr.toInt();
-    m_strName = TrimTrailingBlanks(terminals.GetField(QStringLiteral("Name")));
+    m_strName = CutTrailingBlanks(terminals.GetField(QStringLiteral("Name")));
     m_nPort = terminals.GetField(QStringLiteral("Interface")).mid(3).trimmed().toInt();
     TermTypeNo = terminals.GetField(QStringLiteral("TermType")).toInt();
   }
@@ -245,6 +212,56 @@ int CTermDatafox::ReadBookings(QString& code)
   WriteLog(QStringLiteral("*** Ende - Lese Buchungen ***\r\n"));
   // Like every read: 100 tells the dialog that nothing new was stored.
   return result == 0 ? 0 : QueuedRecalc ? 1 : 100;
+}
+
+int CTermDatafox::ExchangeTimeboy(QString& code)
+{
+  OpenDataJournal();
+  WriteLog(kRule + QStringLiteral("*** Start - Sende Uhrzeit/Lese Buchungen/Sende Aufträge ***\r\n"));
+  int result = 0;
+  if (Open(code)) {
+    if (IsTimeboy())
+      result = ExchangeWithTimeboy();
+    WriteLog(QStringLiteral("Schliesse Schnittestelle...\r\n"));
+    Close();
+    WriteLog(QStringLiteral("Schnittestelle geschlossen.\r\n"));
+    RecalcAndReply();
+  }
+  CloseDataJournal();
+  WriteLog(QStringLiteral("*** Ende - Lese Buchungen ***\r\n"));
+  return result;
+}
+
+int CTermDatafox::ExchangeWithTimeboy()
+{
+  WriteLog(QStringLiteral("Überprüfe, ob Terminal %1 vorhanden ist ...\r\n").arg(m_nTermNr));
+  int status = 0;
+  if (!m_timeboy.TBCCheckTB(m_nTermNr, status)) {
+    WriteLog(NotFoundLine());
+    return 0;
+  }
+  WriteLog(QStringLiteral("Terminal %1 erreichbar!\r\nSende Uhrzeit...\r\n").arg(m_nTermNr));
+  bool stored = true;
+  if (!m_timeboy.TBCSetDateTime(m_nTermNr, status, DateTimeBlock(Clock().Now()))) {
+    WriteLog(QStringLiteral("Uhrzeit konnte nicht gestellt werden.\r\n"));
+  } else {
+    WriteLog(QStringLiteral("Uhrzeit wurde gestellt.\r\nHole Daten... "));
+    if (m_timeboy.TBCLoadDaten(m_nTermNr, status) > 0) {
+      const int count = m_timeboy.TBCDatCnt();
+      WriteLog(count > 0 ? QStringLiteral("%1 Datensätze ermittelt. Decodierung der Datensätze...").arg(count)
+                         : QStringLiteral("Keine Daten im Terminal vorhanden !!!\r\n"));
+      if (count > 0) {
+        stored = StoreTimeboyRecords(CopyTimeboyRecords(true));
+        if (stored && SendTimeboyTaskList())
+          WriteLog(QStringLiteral("Aufträge wurden gesendet.\r\n"));
+      }
+    }
+  }
+  // Records that could not be stored are no success on the terminal either.
+  if (!stored)
+    return 0;
+  m_timeboy.TBCMessage(m_nTermNr, QStringLiteral("Auslesen    erfolgreich!"), status);
+  return 1;
 }
 
 int CTermDatafox::ReadDatafox()
@@ -645,72 +662,4 @@ void CTermDatafox::RecalcAndReply()
   const std::unique_ptr<ITermCalcEngine> engine = MakeCalcEngine();
   const QString text = QStringLiteral("Saldo: ") + FormatSignedMinutes(engine ? engine->GetSaldoToday(lastPerson) : 0);
   m_datafox.DFCComSendMessage(m_nPort, m_nTermNr, 5, 0, 1, text, static_cast<int>(text.size()));
-}
-
-bool CTermDatafox::FitsListBuffer(int rows, int rowBytes)
-{
-  if (rows * rowBytes <= kListBuffer)
-    return true;
-  WriteLog(QStringLiteral("Die Liste hat %1 Zeilen, mehr als der Puffer fasst (%2); sie wird nicht gesendet.\r\n")
-             .arg(rows)
-             .arg(kListBuffer / rowBytes));
-  return false;
-}
-
-int CTermDatafox::SendAccessData(QString& code)
-{
-  WriteLog(QStringLiteral("----------------------- Sende Zugangsdaten.-------------------------\r\n"));
-  if (!Open(code))
-    return 0;
-  WriteLog(QStringLiteral("Zutrittsdaten werden zusammengestellt und gesendet."));
-  m_datafox.DFCClearEntranceListBuffer(m_nPort, -1);
-  Snapshot persons;
-  int result = 0;
-  if (theDatabase.Query(QStringLiteral("select cardnr from persstam"), persons)
-      && FitsListBuffer(int(persons.rows.size()), kEntranceRow)) {
-    QByteArray rows;
-    for (const auto& person : persons.rows)
-      rows += EntranceRow(TrimTrailingBlanks(person[0].value_or(QString())));
-    int status = 0;
-    if (!persons.rows.empty())
-      m_datafox.DFCMakeEntranceList(m_nPort, kEntranceList, int(persons.rows.size()), int(rows.size()), rows, status);
-    result = m_datafox.DFCLoadEntranceList(m_nPort, m_nTermNr, kEntranceList, status) ? 1 : 0;
-    WriteLog(result ? QStringLiteral("*** Zutrittsdaten wurden übermittelt. ***") : NotFoundLine());
-  }
-  m_datafox.DFCClearEntranceListBuffer(m_nPort, -1);
-  Close();
-  return result;
-}
-
-int CTermDatafox::SendTasks(QString& code)
-{
-  if (!Open(code))
-    return 0;
-  const int result = IsTimeboy() ? SendTimeboyTaskList() : 0;
-  Close();
-  return result;
-}
-
-int CTermDatafox::SendTimeboyTaskList()
-{
-  WriteLog(QStringLiteral("Sende Aufträge.\r\n"));
-  CDbTable tasks;
-  if (!tasks.Open(QStringLiteral("Task")))
-    return 0;
-  QByteArray rows;
-  int count = 0;
-  for (bool row = tasks.First(); row; row = tasks.Next(), ++count)
-    rows += TaskRow(tasks.GetField(QStringLiteral("Code")), tasks.GetField(QStringLiteral("Name")));
-  if (!FitsListBuffer(count, kTaskRow))
-    return 0;
-  m_timeboy.TBCClrListenBuffer();
-  if (count > 0)
-    m_timeboy.TBCMakeListe(0, count, int(rows.size()), rows, 3);
-  int status = 0;
-  if (!m_timeboy.TBCLoadListen(m_nTermNr, status)) {
-    WriteLog(NotFoundLine());
-    return 0;
-  }
-  WriteLog(QStringLiteral("Aufträge wurden übertragen !!!\r\n"));
-  return 1;
 }

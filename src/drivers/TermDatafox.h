@@ -11,6 +11,7 @@
 #include "terminals/TermBase.h"
 
 class IDatafoxLibrary;
+struct CListRow;
 class ITimeboyLibrary;
 
 class CTermDatafox : public virtual CTermBase {
@@ -27,15 +28,41 @@ public:
   // the library connection; 1 when it is open.
   int Open(QString& code) override;
   void Close() override;
+  // The message list, the function codes and, with tasks, the task list
+  // into a Datafox terminal; nothing is sent while nobody has a message.
+  // 1 when the terminal took them.
+  virtual int SendLists(QString& code, bool withTasks);
+  virtual int SendListsWithoutTasks(QString& code) { return SendLists(code, false); }
   // Every person's card into the entrance list of a Datafox terminal; 1
   // when the terminal took it.
   virtual int SendAccessData(QString& code);
-  // The task list; only the Timeboy's yet. 1 when the terminal took it.
+  // The task list: a Datafox of type 11 with its other lists. 1 when the
+  // terminal took it.
   virtual int SendTasks(QString& code);
+  // A Timeboy's clock set, its records read and stored, then its tasks
+  // sent, in one connection; 0 when it was not reached or the records
+  // could not be stored.
+  virtual int ExchangeTimeboy(QString& code);
   // The rows of Task into the open Timeboy; 0 when there is no Task table.
   int SendTimeboyTaskList();
   // Hands a set-up file to the Datafox terminal. Nothing calls it yet.
   int LoadSetup(QString& code, const QString& fileName);
+
+  // Pairs of key (card number, code) and text, one per list row.
+  using CListPairs = QList<QPair<QString, QString>>;
+  virtual int BuildMessageList(CListPairs& pairs);
+  virtual int BuildFunctionCodeList(CListPairs& pairs);
+  virtual int BuildTaskList(CListPairs& pairs);
+  // The person's vacation left in the current vacation year, two decimals.
+  virtual QString GetVacationValue(const QString& startCyc, const QString& birthday, const QString& entry,
+                                   const QString& fileNr, int department, int mode);
+  // Values of a day-result column (ct<YYYYMM>): yesterday's, the sums of
+  // yesterday's month and week up to yesterday; the day-plan column summed
+  // from today to the month's end. -999999 when the column is unknown.
+  virtual int GetYesterdayValue(const QString& fileNr, const QString& column);
+  virtual int GetMonthToDateSum(const QString& fileNr, const QString& column);
+  virtual int GetWeekToDateSum(const QString& fileNr, const QString& column);
+  virtual int GetRemainingMonthPlan(const QString& fileNr, const QString& column, const QString& timeGroup);
 
 protected:
   // The intake texts are "step<TAB>kind<TAB>job kind<TAB>payload": a
@@ -96,6 +123,10 @@ private:
   void RecalcAndReply();
   // False, with a journal line, when the rows do not fit the library's buffer.
   bool FitsListBuffer(int rows, int rowBytes);
+  bool MakeDatafoxList(int list, const CListPairs& pairs, const CListRow& layout);
+  std::optional<QString> AccountText(int field, const QString& column, const QString& mask, CDbTable& person);
+  QDate Yesterday() const;
+  int ExchangeWithTimeboy();
   QString NotFoundLine() const;
 
   IDatafoxLibrary& m_datafox;

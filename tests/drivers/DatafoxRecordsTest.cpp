@@ -122,8 +122,9 @@ TEST(DatafoxRecordsTest, RandomBytesNeverBreakTheDecoders)
     for (int k = 0; k < 3; ++k)
       mutated[static_cast<int>(random.bounded(mutated.size()))] = static_cast<char>(random.bounded(256));
     for (const QByteArray& record : {bytes, mutated, mutated.left(static_cast<int>(random.bounded(mutated.size())))}) {
-      if (const std::optional<CGpsRecord> trip = DecodeGpsRecord(record))
+      if (const std::optional<CGpsRecord> trip = DecodeGpsRecord(record)) {
         EXPECT_TRUE(QDate::fromString(trip->date, QStringLiteral("yyyyMMdd")).isValid());
+      }
       for (const std::optional<CDecodedRecord>& decoded : {DecodeDatafoxText(record), DecodeTimeboyText(record)}) {
         if (!decoded)
           continue;

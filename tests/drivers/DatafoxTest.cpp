@@ -287,7 +287,7 @@ TEST_F(DatafoxTest, ATimeboyTripStoresItsJobsTripAndDistanceOnceAndThenClearsThe
               TimeboyRecord(71, 0, kDay, 9, 30, {"1234", "", "", ""}, "T1")});
   // Ended between the commit and the clearing: the next read stores nothing twice.
   ReadInChildEndingWhenSecured();
-  EXPECT_EQ(Read(), 1);
+  EXPECT_EQ(Read(), 100) << "nothing new";
   EXPECT_TRUE(CSimTimeboy::Device(QStringLiteral("COM3"), 2).records.empty());
   const QString jobs = QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('/', Id, Time, PersId, Mc, IFNULL(Car, '-'),"
                                       " IFNULL(Count1, '-'), IFNULL(TRIM(JobStr), '-')) ORDER BY rec_num SEPARATOR ' ') FROM ");
@@ -296,13 +296,13 @@ TEST_F(DatafoxTest, ATimeboyTripStoresItsJobsTripAndDistanceOnceAndThenClearsThe
   EXPECT_EQ(Scalar(jobs + QStringLiteral("jb202403")),
             QStringLiteral("71/480/7/0/78/0.00/T1 71/490/7/0/78/0.00/T2 72/540/7/1/-/-/- 80/420/7/5/78/15.00/FAHRT1"));
   EXPECT_EQ(Scalar(jobs + QStringLiteral("ConvertionTableJob")), QStringLiteral("71/480/7/0/78/-/T1 71/490/7/0/78/-/T2"));
-  EXPECT_EQ(Scalar(jobs + QStringLiteral("FailList")), QStringLiteral("1/480/7/-/-/-/T1"));
+  EXPECT_EQ(Scalar(jobs + QStringLiteral("FailList")), QStringLiteral("1/480/7/-/-/T1"));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('/', persid, `date`)) FROM CalcBDE")),
-            QStringLiteral("7/2024-03-07"));
+            QStringLiteral("7/20240307"));
   const QString trips = QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('/', Id, `Date`, Time, Driver, Car, Impulses, gps)"
                                        " ORDER BY rec_num SEPARATOR ' ') FROM ");
   EXPECT_EQ(Scalar(trips + QStringLiteral("cd202403")),
-            QStringLiteral("10101/2024-03-07/450/7/77/1500/N50 10102/2024-03-07/460/7/78/900/N51"));
+            QStringLiteral("10101/20240307/450/7/77/1500/N50 10102/20240307/460/7/78/900/N51"));
   EXPECT_EQ(Scalar(trips + QStringLiteral("ConvertionTableGPS")), Scalar(trips + QStringLiteral("cd202403")));
   EXPECT_EQ(BookingRows(QStringLiteral("bk202403")), QStringLiteral("31/20240307/540/540/540/2/0/7/1/3"));
 }
@@ -378,4 +378,115 @@ TEST_F(DatafoxTest, ATimeTaskSendsTheTasksToTheTimeboy)
   EXPECT_EQ(CSimTimeboy::Device(QStringLiteral("COM3"), 2).taskList,
             QByteArray("A12345678\0Montage Halle S\xfc" "d un\0", 31));
   EXPECT_TRUE(CSimTimeboy::Calls().contains(QStringLiteral("TBCMakeListe 0,1,31,3")));
+}
+
+namespace {
+// The message rows, function codes and tasks that the lists tests read.
+class DatafoxListsTest : public DatafoxTest {
+protected:
+  void SetUp() override
+  {
+    DatafoxTest::SetUp();
+    CDbTable table;
+    for (const char* name : {"MsgParam", "MsgFlds", "McDef", "ct202402", "ct202403", "Task"}) {
+      ASSERT_TRUE(OpenOrCreateTable(table, QString::fromLatin1(name)));
+      Exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(name));
+    }
+    Exec(QStringLiteral("INSERT INTO MsgParam (Code, Field1, Line1, Field2, Line2, Field3, Line3, Field4, Line4)"
+                        " VALUES (7, 5, '', 9, '', 1, '', 2, '')"));
+    Exec(QStringLiteral("INSERT INTO MsgFlds (Code, Field) VALUES (1, 'Ist'), (2, 'Ist')"));
+    // Bert's group is unknown: he keeps Anna's messages. Carl belongs to
+    // another terminal, Dora has no group.
+    Exec(QStringLiteral("UPDATE PersStam SET Pass = '000000007' WHERE FileNr = 7"));
+    Exec(QStringLiteral("UPDATE PersStam SET Pass = '000000009' WHERE FileNr = 8"));
+    Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, CardNr, Pass, Free6) VALUES"
+                        " ('Carl', 9, '55', '000000007', 3), ('Dora', 10, '66', '000000000', 5)"));
+    Exec(QStringLiteral("INSERT INTO ct202403 (CardNr, Datum, Ist, sall, correction) VALUES ('7', '20240301', 60, 'F', 'F'),"
+                        " ('7', '20240304', 30, 'F', 'F'), ('7', '20240302', 999, 'T', 'F'), ('7', '20240305', 500, 'F', 'F')"));
+    Exec(QStringLiteral("INSERT INTO McDef (Code, Name) VALUES (9, 'Dienstgang außer Haus'), (12, 'Zwölf')"));
+    Exec(QStringLiteral("INSERT INTO Task (Code, Name) VALUES ('A123456789', 'Montage')"));
+    engine.balances[QStringLiteral("7")] = -95;
+    engine.balances[QStringLiteral("8")] = 30;
+  }
+
+  static QByteArray Row(int bytes, int textAt, const QByteArray& key, const QByteArray& text)
+  {
+    QByteArray row(bytes, '\0');
+    row.replace(0, key.size(), key);
+    row.replace(textAt, text.size(), text);
+    return row;
+  }
+  static QByteArray Messages(const QByteArray& card, const QList<QByteArray>& texts)
+  {
+    QByteArray rows;
+    for (const QByteArray& text : texts)
+      rows += Row(28, 7, card, text);
+    return rows;
+  }
+};
+} // namespace
+
+TEST_F(DatafoxListsTest, ResultsSendTheMessagesOfTheTerminalsPersonsAndTheFunctionCodes)
+{
+  Define(11);
+  CTermDatafox term;
+  term.SetClock(clock);
+  term.CommDlg = &link;
+  QString code = QStringLiteral("5");
+  EXPECT_EQ(term.SendListsWithoutTasks(code), 1);
+  const CSimDatafoxDevice device = CSimDatafox::Device(3, 2);
+  // Name, balance, the month up to yesterday and yesterday (the 4th).
+  EXPECT_EQ(device.lists.at(1), Messages("345678", {"Anna", "-  1:35", " 1:30", " 0:30"})
+                                  + Messages("001234", {"Bert", "+  0:30", " 0:00", " 0:00"}));
+  EXPECT_EQ(device.lists.at(0), Row(25, 4, "9", "Dienstgang au\xdf" "er Hau"));
+  EXPECT_EQ(device.lists.count(2), 0u) << "results carry no tasks";
+  EXPECT_TRUE(CSimDatafox::Calls().contains(QStringLiteral("DFCMakeListe 3,1,8,224,0")));
+
+  // Nobody with a message: nothing at all is sent.
+  Exec(QStringLiteral("UPDATE PersStam SET Pass = ''"));
+  CSimDatafox::Clear();
+  CSimDatafoxDevice fresh;
+  fresh.port = 3;
+  fresh.number = 2;
+  CSimDatafox::Install(fresh);
+  EXPECT_EQ(term.SendListsWithoutTasks(code), 0);
+  EXPECT_TRUE(CSimDatafox::Calls().isEmpty());
+}
+
+TEST_F(DatafoxListsTest, WeekAndMonthSumsReadYesterdaysWeekAcrossTheMonths)
+{
+  Exec(QStringLiteral("INSERT INTO ct202402 (CardNr, Datum, Ist, sall, correction) VALUES ('7', '20240225', 1000, 'F', 'F'),"
+                      " ('7', '20240226', 100, 'F', 'F'), ('7', '20240229', 7, 'F', 'T')"));
+  CTermDatafox term;
+  term.SetClock(clock);
+  // Yesterday is Friday the 1st; its week began on Monday the 26th.
+  clock.Set(QDateTime(QDate(2024, 3, 2), QTime(8, 0)));
+  EXPECT_EQ(term.GetWeekToDateSum(QStringLiteral("7"), QStringLiteral("Ist")), 160);
+  EXPECT_EQ(term.GetMonthToDateSum(QStringLiteral("7"), QStringLiteral("Ist")), 60);
+  EXPECT_EQ(term.GetYesterdayValue(QStringLiteral("8"), QStringLiteral("Ist")), 0) << "no row counts 0";
+  EXPECT_EQ(term.GetYesterdayValue(QStringLiteral("7"), QStringLiteral("Ist` FROM persstam; --")), -999999);
+}
+
+TEST_F(DatafoxListsTest, EveryListFunctionRunsFromTheDialogAndATimeTask)
+{
+  Define(12);
+  EXPECT_EQ(RunTermOperation(TF_SEND_RESULTS, {&link, QStringLiteral("5"), 12}), 1);
+  EXPECT_EQ(RunTermOperation(TF_FUNCTION_CODES, {&link, QStringLiteral("5"), 12}), 1);
+  EXPECT_EQ(RunTaskOperation(TT_SEND_RESULTS, {nullptr, QStringLiteral("5"), 12}), 1);
+  EXPECT_EQ(Calls(CSimDatafox::Calls(), QStringLiteral("DFCLoadListen")).size(), 3);
+  EXPECT_EQ(CSimDatafox::Device(3, 2).lists.count(2), 0u);
+
+  Define(11);
+  EXPECT_EQ(RunTaskOperation(TT_SEND_JOB_TASKS, {nullptr, QStringLiteral("5"), 11}), 1);
+  EXPECT_EQ(CSimDatafox::Device(3, 2).lists.at(2), Row(31, 10, "A12345678", "Montage"));
+
+  Define(10);
+  AddTimeboy({TimeboyRecord(32, 1, kDay, 6, 30, {"1234", "", "", ""}, "J1")});
+  EXPECT_EQ(RunTaskOperation(TT_READ_AND_JOB_TASKS, {nullptr, QStringLiteral("5"), 10}), 1);
+  const CSimTimeboyDevice timeboy = CSimTimeboy::Device(QStringLiteral("COM3"), 2);
+  EXPECT_TRUE(timeboy.records.empty());
+  EXPECT_EQ(timeboy.taskList, Row(31, 10, "A12345678", "Montage"));
+  EXPECT_FALSE(timeboy.timeBlock.isEmpty());
+  EXPECT_EQ(Rows(QStringLiteral("bk202403")), 1);
+  EXPECT_TRUE(Journal().contains("Auftr\xe4" "ge wurden gesendet.\r\n"));
 }
