@@ -490,3 +490,26 @@ TEST_F(DatafoxListsTest, EveryListFunctionRunsFromTheDialogAndATimeTask)
   EXPECT_EQ(Rows(QStringLiteral("bk202403")), 1);
   EXPECT_TRUE(Journal().contains("Auftr\xe4" "ge wurden gesendet.\r\n"));
 }
+
+TEST_F(DatafoxListsTest, ThePlanToTheMonthsEndAndTheVacationLeftComeFromTheEnginesTables)
+{
+  CDbTable table;
+  for (const char* name : {"Departm", "Cyclus", "DayProg", "DpChange", "Vacation"}) {
+    ASSERT_TRUE(OpenOrCreateTable(table, QString::fromLatin1(name)));
+    Exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(name));
+  }
+  // Weekdays plan 1 (8 hours), weekends plan 2; Friday the 8th is changed to plan 2.
+  Exec(QStringLiteral("INSERT INTO Departm (Code, Name, Cyclus) VALUES (1, 'Tag', 1)"));
+  Exec(QStringLiteral("INSERT INTO Cyclus (Code, StartDate, NrDays, Week0) VALUES (1, '20240101', 7, '001001001001001002002')"));
+  Exec(QStringLiteral("INSERT INTO DayProg (Code, Name, SollZeit) VALUES (1, 'Früh', 480), (2, 'Frei', 0)"));
+  Exec(QStringLiteral("INSERT INTO DpChange (Persid, `Date`, DP) VALUES ('7', '20240308', 2)"));
+  Exec(QStringLiteral("INSERT INTO Vacation (persid, `Year`, Holidays, Taken) VALUES ('7', 2024, 30, 5.5)"));
+  Exec(QStringLiteral("UPDATE PersStam SET Time1 = 1, StartCyc = '20240101', HCT = 0 WHERE FileNr = 7"));
+  CTermDatafox term;
+  term.SetClock(clock);
+  // From Tuesday the 5th: 19 weekdays, one of them changed.
+  EXPECT_EQ(term.GetRemainingMonthPlan(QStringLiteral("7"), QStringLiteral("SollZeit"), QStringLiteral("1")), 18 * 480);
+  EXPECT_EQ(term.GetRemainingMonthPlan(QStringLiteral("7"), QStringLiteral("SollZeit"), QStringLiteral("4")), -999999);
+  EXPECT_EQ(term.GetVacationValue(QStringLiteral("20240101"), QString(), QString(), QStringLiteral("7"), 0, 0),
+            QStringLiteral("24.50"));
+}
