@@ -26,6 +26,12 @@ bool EnsureStageTable()
                                             "`Record` TEXT NOT NULL, KEY (`TermCode`))"));
 }
 
+QByteArray UpToNul(const QByteArray& record)
+{
+  const qsizetype end = record.indexOf('\0');
+  return end < 0 ? record : record.left(end);
+}
+
 // The steps of the intake texts.
 constexpr QChar kBooking = u'B';
 constexpr QChar kJob = u'J';
@@ -382,7 +388,7 @@ std::vector<QByteArray> CTermDatafox::CopyTimeboyRecords(bool exchange)
       continue;
     const QByteArray& record = records.emplace_back(buffer.left(kTimeboyRecordUsed));
     if (DataJournal.isOpen())
-      DataJournal.write((exchange ? TimeboyJournalForm(record) : record.left(record.indexOf('\0'))) + "\r\n");
+      DataJournal.write((exchange ? TimeboyJournalForm(record) : UpToNul(record)) + "\r\n");
   }
   return records;
 }
