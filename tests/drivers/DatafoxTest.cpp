@@ -513,3 +513,41 @@ TEST_F(DatafoxListsTest, ThePlanToTheMonthsEndAndTheVacationLeftComeFromTheEngin
   EXPECT_EQ(term.GetVacationValue(QStringLiteral("20240101"), QString(), QString(), QStringLiteral("7"), 0, 0),
             QStringLiteral("24.50"));
 }
+
+TEST_F(DatafoxTest, TheTimeboyExchangeReadsOnlyWithItsClockSetAndClearsOnlyWhatItStored)
+{
+  Define(10);
+  AddTimeboy({TimeboyRecord(32, 1, kDay, 6, 30, {"1234", "", "", ""}, "J1")});
+  const auto exchange = [this] {
+    CTermDatafox term;
+    term.SetClock(clock);
+    QString code = QStringLiteral("5");
+    return term.ExchangeTimeboy(code);
+  };
+  const auto device = [] { return CSimTimeboy::Device(QStringLiteral("COM3"), 2); };
+  // The open, the check, then the clock is refused: nothing is read.
+  CSimTimeboy::Edit(QStringLiteral("COM3"), 2, [](CSimTimeboyDevice& timeboy) { timeboy.faults.refuseCall = 3; });
+  EXPECT_EQ(exchange(), 1);
+  EXPECT_TRUE(Journal().contains("Uhrzeit konnte nicht gestellt werden.\r\n"));
+  EXPECT_EQ(device().records.size(), 1u);
+  EXPECT_TRUE(device().messages.contains(QStringLiteral("Auslesen    erfolgreich!")));
+
+  // Records that cannot be stored stay, and the terminal says no success.
+  CSimTimeboy::Edit(QStringLiteral("COM3"), 2, [](CSimTimeboyDevice& timeboy) {
+    timeboy.faults.refuseCall = 0;
+    timeboy.messages.clear();
+  });
+  Exec(QStringLiteral("CREATE VIEW bk202403 AS SELECT 1 AS rec_num"));
+  EXPECT_EQ(exchange(), 0);
+  Exec(QStringLiteral("DROP VIEW bk202403"));
+  EXPECT_EQ(device().records.size(), 1u);
+  EXPECT_TRUE(device().messages.isEmpty());
+  EXPECT_TRUE(device().taskList.isEmpty());
+
+  EXPECT_EQ(exchange(), 1);
+  EXPECT_TRUE(device().records.empty());
+  EXPECT_EQ(Rows(QStringLiteral("bk202403")), 1);
+  QFile data(LogFolder() + QStringLiteral("/db202403.txt"));
+  ASSERT_TRUE(data.open(QIODevice::ReadOnly));
+  EXPECT_TRUE(data.readAll().contains("1234<<<")) << "the exchange journals NUL as '<'";
+}
