@@ -11,6 +11,10 @@ constexpr int kTimeboyCardBytes = 7;
 constexpr int kTimeboyJob = 42;
 constexpr int kTimeboyUsed = 100;
 constexpr int kTimeboyEndLookAhead = 28;
+constexpr int kGpsCar = 6;
+constexpr int kGpsDate = 12;
+constexpr int kGpsImpulses = 19;
+constexpr int kGpsPosition = 30;
 
 int Byte(const QByteArray& record, int at) { return static_cast<unsigned char>(record.at(at)); }
 
@@ -23,6 +27,15 @@ std::optional<int> Digits(const QByteArray& record, int from, int count)
     value = value * 10 + (record.at(i) - '0');
   }
   return value;
+}
+
+// The number of up to count digits that starts at a position.
+std::optional<int> LeadingNumber(const QByteArray& record, int from, int count)
+{
+  int digits = 0;
+  while (digits < count && Digits(record, from + digits, 1))
+    ++digits;
+  return digits ? Digits(record, from, digits) : std::nullopt;
 }
 
 // Code, date and minutes: the booking text up to its first ";".
@@ -101,10 +114,7 @@ std::optional<CDecodedRecord> DecodeTimeboyText(const QByteArray& delivered)
   if (!kind || record.size() <= kTimeboyJob)
     return std::nullopt;
   // The function code is the number that starts at byte 3, up to four digits.
-  int codeDigits = 0;
-  while (codeDigits < 4 && Digits(record, 3 + codeDigits, 1))
-    ++codeDigits;
-  const std::optional<int> code = codeDigits ? Digits(record, 3, codeDigits) : std::nullopt;
+  const std::optional<int> code = LeadingNumber(record, 3, 4);
   std::optional<QString> text = code ? TextHead(*code, record, 7) : std::nullopt;
   if (!text)
     return std::nullopt;
@@ -122,6 +132,20 @@ std::optional<CDecodedRecord> DecodeTimeboyText(const QByteArray& delivered)
   if (!job)
     return std::nullopt;
   return CDecodedRecord{*kind, *text + QLatin1Char(';') + QString::fromLatin1(*job)};
+}
+
+std::optional<CGpsRecord> DecodeGpsRecord(const QByteArray& delivered)
+{
+  const QByteArray record = delivered.left(kTimeboyUsed);
+  const std::optional<int> id = LeadingNumber(record, 0, 5);
+  const std::optional<QString> head = TextHead(0, record, kGpsDate);
+  const std::optional<QByteArray> car = Terminated(record, kGpsCar, kGpsDate);
+  const std::optional<QByteArray> impulses = Terminated(record, kGpsImpulses, kGpsPosition);
+  const std::optional<QByteArray> gps = Terminated(record, kGpsPosition, static_cast<int>(record.size()));
+  if (!id || !head || !car || !impulses || !gps)
+    return std::nullopt;
+  return CGpsRecord{*id, QString::fromLatin1(*car), head->mid(3, 8), head->mid(11, 4).trimmed().toInt(),
+                    QString::fromLatin1(*impulses), QString::fromLatin1(*gps)};
 }
 
 QString SplitCards(const QString& text, QStringList& cards)
@@ -150,3 +174,10 @@ QByteArray DateTimeBlock(const QDateTime& at)
 QByteArray JournalForm(const QByteArray& record) { return QByteArray(record).replace('\0', '<'); }
 
 QByteArray FromJournalForm(const QByteArray& text) { return QByteArray(text).replace('<', '\0'); }
+
+QByteArray TimeboyJournalForm(const QByteArray& record)
+{
+  const int hash = record.indexOf('#', 41);
+  QByteArray shown = record.left(hash < 0 ? kTimeboyUsed : hash + 1);
+  return shown.replace('\0', '<').replace('\n', '^').replace('\r', '~');
+}

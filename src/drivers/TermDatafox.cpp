@@ -5,6 +5,7 @@
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesFormat.h"
+#include "common/format/TextUtil.h"
 #include "drivers/BatchMark.h"
 #include "platform/Journal.h"
 #include "platform/TextCodec.h"
@@ -17,33 +18,6 @@ namespace {
 const QLatin1Char kTab('\t');
 const QString kMarkKind = QStringLiteral("TBY");
 const QString kRule = QStringLiteral("\r\n------------------------------------------------------\r\n");
-constexpr int kListBuffer = 100000; // the libraries' list buffer
-constexpr int kEntranceRow = 19;
-constexpr int kEntranceList = 2;
-constexpr int kTaskRow = 31;
-
-// Writes at most max bytes of text into the row at a position; the rest of
-// the field stays zero.
-void PutText(QByteArray& row, int at, const QByteArray& text, int max) { row.replace(at, qMin(max, int(text.size())), text.left(max)); }
-
-QByteArray EntranceRow(const QString& card)
-{
-  QByteArray row(kEntranceRow, '\0');
-  PutText(row, 0, ToCp1252(card), 6);
-  row[14] = '1';
-  row[15] = '0';
-  row[17] = '9';
-  return row;
-}
-
-QByteArray TaskRow(const QString& code, const QString& name)
-{
-  QByteArray row(kTaskRow, '\0');
-  PutText(row, 0, ToCp1252(code), 9);
-  PutText(row, 10, ToCp1252(name), 20);
-  return row;
-}
-
 // The Datafox records a collect took from the terminal, until each is stored.
 bool EnsureStageTable()
 {
@@ -52,19 +26,63 @@ bool EnsureStageTable()
                                             "`Record` TEXT NOT NULL, KEY (`TermCode`))"));
 }
 
-QString TrimTrailingBlanks(QString text)
+QByteArray UpToNul(const QByteArray& record)
 {
-  while (text.endsWith(QLatin1Char(' ')))
-    text.chop(1);
-  return text;
+  const qsizetype end = record.indexOf('\0');
+  return end < 0 ? record : record.left(end);
 }
 
-// Job, trip and GPS records are not bookings; they wait where they are.
-bool IsBookingRecord(int kind, bool timeboy)
+// The steps of the intake texts.
+constexpr QChar kBooking = u'B';
+constexpr QChar kJob = u'J';
+constexpr QChar kTripStart = u'P';
+constexpr QChar kGps = u'G';
+constexpr QChar kReadEnd = u'E';
+
+QString Intake(QChar step, int kind, int jobKind, const QString& payload)
 {
-  if (timeboy)
-    return kind != 51 && kind != 71 && kind != 101;
-  return kind != 71 && kind != 80;
+  return QStringList{step, QString::number(kind), QString::number(jobKind), payload}.join(kTab);
+}
+
+struct CIntake {
+  QChar step;
+  int kind = 0;
+  int jobKind = 0; // 0: no job data
+  QString payload;
+};
+
+CIntake ParseIntake(const QString& text)
+{
+  const QStringList parts = text.split(kTab);
+  if (parts.size() < 4 || parts[0].size() != 1)
+    return {};
+  return {parts[0][0], parts[1].toInt(), parts[2].toInt(), parts.mid(3).join(kTab)};
+}
+
+// The tables of job data, created before the transaction that writes it.
+QStringList JobTables(const QString& date)
+{
+  return {MonthTableName(QStringLiteral("jb"), date), QStringLiteral("CalcBDE"), QStringLiteral("ConvertionTableJob"),
+          QStringLiteral("FailList")};
+}
+
+// Impulses per distance unit of a car; 0 when it is unknown.
+double CarImpulses(const QString& car)
+{
+  bool number = false;
+  car.trimmed().toLongLong(&number);
+  Snapshot rows;
+  if (!number || !theDatabase.Query(QStringLiteral("SELECT Impulses FROM Cars WHERE Code = ?"), {car.trimmed()}, rows)
+      || rows.rows.empty())
+    return 0.0;
+  return rows.rows[0][0].value_or(QString()).trimmed().toDouble();
+}
+
+bool IsFinishedTask(const QString& code)
+{
+  CDbTable tasks;
+  return tasks.Open(QStringLiteral("Task")) && tasks.SetIndex(QStringLiteral("TTaskAll")) && tasks.Seek(code)
+         && tasks.GetField(QStringLiteral("FINISHED")).startsWith(QLatin1Char('T'));
 }
 } // namespace
 
@@ -74,14 +92,15 @@ int CTermDatafox::Open(QString& code)
 {
   const QDateTime now = Clock().Now();
   const QString today = now.toString(QStringLiteral("yyyyMMdd"));
+  m_dDistance = 0.0;
   CDbTable terminals;
   if (terminals.Open(QStringLiteral("TermDef")) && terminals.SetIndex(QStringLiteral("TCode")) && terminals.Seek(code)) {
     TermCode = code;
-    Telephon = TrimTrailingBlanks(terminals.GetField(QStringLiteral("Telephon")));
+    Telephon = CutTrailingBlanks(terminals.GetField(QStringLiteral("Telephon")));
     TermNr = terminals.GetField(QStringLiteral("TermNr")).trimmed();
     code = TermNr;
     m_nTermNr = TermNr.toInt();
-    m_strName = TrimTrailingBlanks(terminals.GetField(QStringLiteral("Name")));
+    m_strName = CutTrailingBlanks(terminals.GetField(QStringLiteral("Name")));
     m_nPort = terminals.GetField(QStringLiteral("Interface")).mid(3).trimmed().toInt();
     TermTypeNo = terminals.GetField(QStringLiteral("TermType")).toInt();
   }
@@ -201,6 +220,56 @@ int CTermDatafox::ReadBookings(QString& code)
   return result == 0 ? 0 : QueuedRecalc ? 1 : 100;
 }
 
+int CTermDatafox::ExchangeTimeboy(QString& code)
+{
+  OpenDataJournal();
+  WriteLog(kRule + QStringLiteral("*** Start - Sende Uhrzeit/Lese Buchungen/Sende Aufträge ***\r\n"));
+  int result = 0;
+  if (Open(code)) {
+    if (IsTimeboy())
+      result = ExchangeWithTimeboy();
+    WriteLog(QStringLiteral("Schliesse Schnittestelle...\r\n"));
+    Close();
+    WriteLog(QStringLiteral("Schnittestelle geschlossen.\r\n"));
+    RecalcAndReply();
+  }
+  CloseDataJournal();
+  WriteLog(QStringLiteral("*** Ende - Lese Buchungen ***\r\n"));
+  return result;
+}
+
+int CTermDatafox::ExchangeWithTimeboy()
+{
+  WriteLog(QStringLiteral("Überprüfe, ob Terminal %1 vorhanden ist ...\r\n").arg(m_nTermNr));
+  int status = 0;
+  if (!m_timeboy.TBCCheckTB(m_nTermNr, status)) {
+    WriteLog(NotFoundLine());
+    return 0;
+  }
+  WriteLog(QStringLiteral("Terminal %1 erreichbar!\r\nSende Uhrzeit...\r\n").arg(m_nTermNr));
+  bool stored = true;
+  if (!m_timeboy.TBCSetDateTime(m_nTermNr, status, DateTimeBlock(Clock().Now()))) {
+    WriteLog(QStringLiteral("Uhrzeit konnte nicht gestellt werden.\r\n"));
+  } else {
+    WriteLog(QStringLiteral("Uhrzeit wurde gestellt.\r\nHole Daten... "));
+    if (m_timeboy.TBCLoadDaten(m_nTermNr, status) > 0) {
+      const int count = m_timeboy.TBCDatCnt();
+      WriteLog(count > 0 ? QStringLiteral("%1 Datensätze ermittelt. Decodierung der Datensätze...").arg(count)
+                         : QStringLiteral("Keine Daten im Terminal vorhanden !!!\r\n"));
+      if (count > 0) {
+        stored = StoreTimeboyRecords(CopyTimeboyRecords(true));
+        if (stored && SendTimeboyTaskList())
+          WriteLog(QStringLiteral("Aufträge wurden gesendet.\r\n"));
+      }
+    }
+  }
+  // Records that could not be stored are no success on the terminal either.
+  if (!stored)
+    return 0;
+  m_timeboy.TBCMessage(m_nTermNr, QStringLiteral("Auslesen    erfolgreich!"), status);
+  return 1;
+}
+
 int CTermDatafox::ReadDatafox()
 {
   const int reachable = m_datafox.DFCCheckAE(m_nPort, m_nTermNr);
@@ -267,14 +336,12 @@ bool CTermDatafox::StoreStaged()
     const QString id = row[0].value_or(QString());
     const QByteArray staged = QByteArray::fromHex(row[1].value_or(QString()).toLatin1());
     const std::optional<CDecodedRecord> decoded = DecodeDatafoxRecord(FromJournalForm(staged) + '\0');
-    const std::optional<QString> intake = decoded ? IntakeText(*decoded, false) : std::nullopt;
-    if (decoded && !intake)
-      continue;
     // A broken record is passed over: the data journal keeps it.
+    const std::optional<QString> intake = decoded ? std::optional(IntakeText(*decoded, false)) : std::nullopt;
     if (intake && !CreateTargetTables(*intake))
       return false;
     CDbTransaction transaction;
-    if (!transaction.IsOpen() || (intake && !StoreBooking(*intake))
+    if (!transaction.IsOpen() || (intake && (!StoreBooking(*intake) || !StoreJobBooking(*intake)))
         || !theDatabase.Execute(QStringLiteral("DELETE FROM DatafoxStage WHERE `Id` = ?"), {id}) || !transaction.Commit()) {
       WriteLog(QStringLiteral("\r\nDatensatz %1 konnte nicht gespeichert werden; er und die folgenden bleiben "
                               "für den nächsten Lesevorgang.\r\n")
@@ -303,49 +370,50 @@ int CTermDatafox::ReadTimeboy()
     return 1;
   }
   WriteLog(QStringLiteral("%1 Datensätze ermittelt. Decodierung der Datensätze...").arg(count));
+  if (!StoreTimeboyRecords(CopyTimeboyRecords(false)))
+    return 0;
+  m_timeboy.TBCMessage(m_nTermNr, QStringLiteral("Auslesen    erfolgreich!"), status);
+  return 1;
+}
+
+std::vector<QByteArray> CTermDatafox::CopyTimeboyRecords(bool exchange)
+{
   std::vector<QByteArray> records;
   QByteArray buffer;
   for (int i = 0; i < m_timeboy.TBCDatCnt(); ++i) {
     const int copied = m_timeboy.TBCDatCopy(i, buffer);
-    if (copied < 0)
+    if (copied < 0 || (exchange && copied == 0))
       break;
     if (copied == 0)
       continue;
-    records.push_back(buffer.left(kTimeboyRecordUsed));
+    const QByteArray& record = records.emplace_back(buffer.left(kTimeboyRecordUsed));
     if (DataJournal.isOpen())
-      DataJournal.write(records.back().left(records.back().indexOf('\0') < 0 ? records.back().size()
-                                                                                : records.back().indexOf('\0'))
-                        + "\r\n");
+      DataJournal.write((exchange ? TimeboyJournalForm(record) : UpToNul(record)) + "\r\n");
   }
+  return records;
+}
+
+bool CTermDatafox::StoreTimeboyRecords(const std::vector<QByteArray>& records)
+{
   // What an interrupted read stored already is at the head of the records.
   const size_t known = KnownRecords(kMarkKind, records, StoredMark());
   QStringList texts;
-  bool complete = true;
   for (size_t i = known; i < records.size(); ++i) {
     WriteLog(QStringLiteral("%1,").arg(i + 1));
-    const std::optional<CDecodedRecord> decoded = DecodeTimeboyRecord(records[i]);
-    if (!decoded)
-      continue;
-    if (const std::optional<QString> intake = IntakeText(*decoded, true))
-      texts << *intake;
-    else
-      complete = false;
+    if (const std::optional<CDecodedRecord> decoded = DecodeTimeboyRecord(records[i]))
+      texts << IntakeText(*decoded, true);
   }
+  texts << Intake(kReadEnd, 0, 0, {});
   if (known < records.size() && !TakeBatch(texts, BatchMark(kMarkKind, records, records.size()))) {
     WriteLog(QStringLiteral("\r\nBuchungen konnten nicht gespeichert werden, sie bleiben im Timeboy.\r\n"));
-    return 0;
+    return false;
   }
   RecordsSecured();
   WriteLog(QStringLiteral("\r\nDatensätze decodiert und in DB übertragen.\r\n"));
-  if (!complete) {
-    WriteLog(QStringLiteral("Auftrags- und Fahrtdaten werden noch nicht übernommen; die Daten bleiben im Timeboy.\r\n"));
-    return 1;
-  }
   WriteLog(QStringLiteral("Lösche Daten im Timeboy...\r\n"));
   ClearTimeboyData();
   WriteLog(QStringLiteral("Daten wurden gelöscht.\r\n"));
-  m_timeboy.TBCMessage(m_nTermNr, QStringLiteral("Auslesen    erfolgreich!"), status);
-  return 1;
+  return true;
 }
 
 void CTermDatafox::ClearTimeboyData()
@@ -366,36 +434,64 @@ std::optional<CDecodedRecord> CTermDatafox::DecodeDatafoxRecord(const QByteArray
 
 std::optional<CDecodedRecord> CTermDatafox::DecodeTimeboyRecord(const QByteArray& record)
 {
-  // Trip records have a layout of their own.
-  if (record.startsWith("101"))
-    return CDecodedRecord{101, {}};
-  std::optional<CDecodedRecord> decoded = DecodeTimeboyText(record);
+  // Trip records have a layout of their own; the store decodes them again.
+  std::optional<CDecodedRecord> decoded;
+  if (!record.startsWith("101"))
+    decoded = DecodeTimeboyText(record);
+  else if (DecodeGpsRecord(record))
+    decoded = CDecodedRecord{101, QString::fromLatin1(record.toHex())};
   if (!decoded)
     WriteLog(QStringLiteral("Fehlerhafter Datensatz übergangen: %1\r\n").arg(QString::fromLatin1(JournalForm(record))));
   return decoded;
 }
 
-std::optional<QString> CTermDatafox::IntakeText(const CDecodedRecord& record, bool timeboy)
+QString CTermDatafox::IntakeText(const CDecodedRecord& record, bool timeboy)
 {
-  int kind = record.kind;
+  const int kind = record.kind;
+  m_nRecordKind = kind;
   if (kind >= 200 && kind <= 209)
-    kind -= 200;
-  else if (!IsBookingRecord(kind, timeboy))
-    return std::nullopt;
-  return QString::number(kind) + kTab + record.text;
+    return Intake(kBooking, kind - 200, 71, record.text);
+  if (timeboy) {
+    switch (kind) {
+    case 32:
+      return Intake(kBooking, kind, 71, record.text);
+    case 51:
+      return Intake(kTripStart, kind, 0, record.text);
+    case 71:
+      return Intake(kJob, kind, 71, record.text);
+    case 101:
+      return Intake(kGps, kind, 0, record.text);
+    default:
+      return Intake(kBooking, kind, kind == 99 ? 0 : 72, record.text);
+    }
+  }
+  if (kind == 71 || kind == 80)
+    return Intake(kJob, kind, kind, record.text);
+  return Intake(kBooking, kind, kind == 99 ? 0 : kind, record.text);
 }
 
 QStringList CTermDatafox::TargetTables(const QString& record)
 {
-  const QString text = record.section(kTab, 1);
-  const QString prefix = record.section(kTab, 0, 0) == QLatin1String("99") ? QStringLiteral("ac") : QStringLiteral("bk");
-  return {MonthTableName(prefix, text.mid(3, 8)), QStringLiteral("Badbooks")};
+  const CIntake intake = ParseIntake(record);
+  const QString date = intake.payload.mid(3, 8);
+  QStringList tables;
+  if (intake.step == kBooking)
+    tables << MonthTableName(intake.kind == 99 ? QStringLiteral("ac") : QStringLiteral("bk"), date)
+           << QStringLiteral("Badbooks");
+  if (intake.jobKind != 0 || intake.step == kTripStart)
+    tables << JobTables(date);
+  if (intake.step == kGps)
+    if (const std::optional<CGpsRecord> trip = DecodeGpsRecord(QByteArray::fromHex(intake.payload.toLatin1())))
+      tables << MonthTableName(QStringLiteral("cd"), trip->date) << QStringLiteral("ConvertionTableGPS");
+  return tables;
 }
 
 int CTermDatafox::StoreBooking(const QString& record)
 {
-  m_nRecordKind = record.section(kTab, 0, 0).toInt();
-  const QString text = record.section(kTab, 1);
+  const CIntake intake = ParseIntake(record);
+  if (intake.step != kBooking)
+    return 1;
+  const QString& text = intake.payload;
   const QString date = text.mid(3, 8);
   const int minutes = text.mid(11, 4).trimmed().toInt();
   const QStringList tables = TargetTables(record);
@@ -423,7 +519,7 @@ int CTermDatafox::StoreBooking(const QString& record)
                            {QStringLiteral("Mc"), text.left(3).trimmed().toInt()},
                            {QStringLiteral("GsTn"), m_nPort}}))
       return 0;
-    if (owner.isEmpty() || m_nRecordKind == 99)
+    if (owner.isEmpty() || intake.kind == 99)
       continue;
     // A booking of the morning may close the night shift of the day before.
     QString from = date;
@@ -435,8 +531,128 @@ int CTermDatafox::StoreBooking(const QString& record)
   return 1;
 }
 
-// Job data of the bookings is not taken from these terminals yet.
-int CTermDatafox::StoreJobBooking(const QString& /*record*/) { return 1; }
+int CTermDatafox::StoreJobBooking(const QString& record)
+{
+  const CIntake intake = ParseIntake(record);
+  if (intake.step == kTripStart)
+    return StartTrip(intake.payload);
+  if (intake.step == kGps)
+    return StoreGpsRecord(QByteArray::fromHex(intake.payload.toLatin1()));
+  if (intake.step == kReadEnd)
+    return FinishTrip();
+  return intake.jobKind == 0 ? 1 : StoreJobData(intake.payload, intake.jobKind);
+}
+
+int CTermDatafox::StartTrip(const QString& text)
+{
+  if (!m_strPendingJob.isEmpty() && !StoreJobData(m_strPendingJob, 51))
+    return 0;
+  m_strPendingJob = text;
+  m_dDistance = 0.0;
+  QStringList cards;
+  SplitCards(text, cards);
+  m_strDriverCard = cards.value(0);
+  return 1;
+}
+
+int CTermDatafox::FinishTrip()
+{
+  if (m_dDistance <= 0.0 || m_strPendingJob.isEmpty())
+    return 1;
+  return StoreJobData(std::exchange(m_strPendingJob, QString()), 51);
+}
+
+int CTermDatafox::StoreJobData(const QString& text, int jobKind)
+{
+  QStringList cards;
+  QString job = SplitCards(text, cards);
+  // Job records carry the job string and the counters; the job part of a
+  // booking only says that the person booked.
+  const bool detailed = jobKind == 51 || jobKind == 71 || jobKind == 80;
+  CMonthJob row;
+  row.date = text.mid(3, 8);
+  row.minutes = text.mid(11, 4).trimmed().toInt();
+  row.kind = jobKind == 51 ? 80 : jobKind;
+  row.gtTn = QString::number(m_nTermNr);
+  row.gsTn = QString::number(m_nPort);
+  row.mc = text.left(3).trimmed().toInt();
+  if (detailed) {
+    job.truncate(job.indexOf(QLatin1Char('#')) < 0 ? job.size() : job.indexOf(QLatin1Char('#')));
+    row.car = m_strCar;
+    row.jobStr = job;
+    row.count1 = row.count2 = 0.0;
+    // Without a layout for function code 0 the job text is kept as it came.
+    if (JobLayouts[0]) {
+      const JobText built = BuildJobText(job, TimeboyJobPieces(*JobLayouts[0], JobFields));
+      row.jobStr = built.jobStr;
+      row.count1 = built.pieces.value(9).toDouble();
+      row.count2 = built.pieces.value(10).toDouble();
+    }
+    if (jobKind == 51)
+      row.count1 = m_dDistance;
+  }
+  for (const QString& card : cards) {
+    if (card.isEmpty() || card == QLatin1String("0"))
+      continue;
+    QString trimmed = card;
+    int inJob = 0;
+    FindCardOwner(TrimLeadingZeros(trimmed), row.person, inJob);
+    if (row.person.isEmpty() || inJob == 0)
+      continue;
+    if (!StoreMonthJobBooking(row) || (detailed && !StoreJobFollowUps(row)))
+      return 0;
+  }
+  return 1;
+}
+
+// A job record also goes to the conversion table while a trip runs, and to
+// FailList when its task is finished.
+bool CTermDatafox::StoreJobFollowUps(const CMonthJob& job)
+{
+  const FieldValues common{{QStringLiteral("Date"), job.date},      {QStringLiteral("Time"), job.minutes},
+                           {QStringLiteral("GtTn"), job.gtTn},      {QStringLiteral("Sft"), 0},
+                           {QStringLiteral("PersId"), job.person}, {QStringLiteral("GsTn"), job.gsTn},
+                           {QStringLiteral("JobStr"), *job.jobStr}};
+  if (job.kind == 71 && !m_strDriverCard.isEmpty()) {
+    FieldValues row = common;
+    row.insert(row.end(), {{QStringLiteral("Id"), 71}, {QStringLiteral("Mc"), 0}, {QStringLiteral("Car"), *job.car}});
+    CDbTable conversion;
+    if (!conversion.Open(QStringLiteral("ConvertionTableJob")) || !conversion.AppendRow(row))
+      return false;
+  }
+  if (!IsFinishedTask(job.jobStr->left(36)))
+    return true;
+  FieldValues row = common;
+  row.emplace_back(QStringLiteral("Id"), 1);
+  CDbTable fails;
+  return fails.Open(QStringLiteral("FailList")) && fails.AppendRow(row);
+}
+
+int CTermDatafox::StoreGpsRecord(const QByteArray& record)
+{
+  const std::optional<CGpsRecord> trip = DecodeGpsRecord(record);
+  if (!trip)
+    return 1; // journalled when it was read
+  QString card = m_strDriverCard;
+  QString driver;
+  int inJob = 0;
+  FindCardOwner(TrimLeadingZeros(card), driver, inJob);
+  m_strCar = trip->car;
+  const FieldValues row{{QStringLiteral("Id"), trip->id},
+                        {QStringLiteral("Date"), trip->date},
+                        {QStringLiteral("Time"), trip->minutes},
+                        {QStringLiteral("Driver"), driver.isEmpty() ? m_strDriverCard : driver},
+                        {QStringLiteral("Car"), trip->car},
+                        {QStringLiteral("Impulses"), trip->impulses.toLongLong()},
+                        {QStringLiteral("gps"), trip->gps}};
+  CDbTable month, conversion;
+  if (!month.Open(MonthTableName(QStringLiteral("cd"), trip->date)) || !month.AppendRow(row)
+      || !conversion.Open(QStringLiteral("ConvertionTableGPS")) || !conversion.AppendRow(row))
+    return 0;
+  if (const double perUnit = CarImpulses(trip->car); perUnit != 0.0)
+    m_dDistance += trip->impulses.toDouble() / perUnit;
+  return 1;
+}
 
 void CTermDatafox::RecalcAndReply()
 {
@@ -452,72 +668,4 @@ void CTermDatafox::RecalcAndReply()
   const std::unique_ptr<ITermCalcEngine> engine = MakeCalcEngine();
   const QString text = QStringLiteral("Saldo: ") + FormatSignedMinutes(engine ? engine->GetSaldoToday(lastPerson) : 0);
   m_datafox.DFCComSendMessage(m_nPort, m_nTermNr, 5, 0, 1, text, static_cast<int>(text.size()));
-}
-
-bool CTermDatafox::FitsListBuffer(int rows, int rowBytes)
-{
-  if (rows * rowBytes <= kListBuffer)
-    return true;
-  WriteLog(QStringLiteral("Die Liste hat %1 Zeilen, mehr als der Puffer fasst (%2); sie wird nicht gesendet.\r\n")
-             .arg(rows)
-             .arg(kListBuffer / rowBytes));
-  return false;
-}
-
-int CTermDatafox::SendAccessData(QString& code)
-{
-  WriteLog(QStringLiteral("----------------------- Sende Zugangsdaten.-------------------------\r\n"));
-  if (!Open(code))
-    return 0;
-  WriteLog(QStringLiteral("Zutrittsdaten werden zusammengestellt und gesendet."));
-  m_datafox.DFCClearEntranceListBuffer(m_nPort, -1);
-  Snapshot persons;
-  int result = 0;
-  if (theDatabase.Query(QStringLiteral("select cardnr from persstam"), persons)
-      && FitsListBuffer(int(persons.rows.size()), kEntranceRow)) {
-    QByteArray rows;
-    for (const auto& person : persons.rows)
-      rows += EntranceRow(TrimTrailingBlanks(person[0].value_or(QString())));
-    int status = 0;
-    if (!persons.rows.empty())
-      m_datafox.DFCMakeEntranceList(m_nPort, kEntranceList, int(persons.rows.size()), int(rows.size()), rows, status);
-    result = m_datafox.DFCLoadEntranceList(m_nPort, m_nTermNr, kEntranceList, status) ? 1 : 0;
-    WriteLog(result ? QStringLiteral("*** Zutrittsdaten wurden übermittelt. ***") : NotFoundLine());
-  }
-  m_datafox.DFCClearEntranceListBuffer(m_nPort, -1);
-  Close();
-  return result;
-}
-
-int CTermDatafox::SendTasks(QString& code)
-{
-  if (!Open(code))
-    return 0;
-  const int result = IsTimeboy() ? SendTimeboyTaskList() : 0;
-  Close();
-  return result;
-}
-
-int CTermDatafox::SendTimeboyTaskList()
-{
-  WriteLog(QStringLiteral("Sende Aufträge.\r\n"));
-  CDbTable tasks;
-  if (!tasks.Open(QStringLiteral("Task")))
-    return 0;
-  QByteArray rows;
-  int count = 0;
-  for (bool row = tasks.First(); row; row = tasks.Next(), ++count)
-    rows += TaskRow(tasks.GetField(QStringLiteral("Code")), tasks.GetField(QStringLiteral("Name")));
-  if (!FitsListBuffer(count, kTaskRow))
-    return 0;
-  m_timeboy.TBCClrListenBuffer();
-  if (count > 0)
-    m_timeboy.TBCMakeListe(0, count, int(rows.size()), rows, 3);
-  int status = 0;
-  if (!m_timeboy.TBCLoadListen(m_nTermNr, status)) {
-    WriteLog(NotFoundLine());
-    return 0;
-  }
-  WriteLog(QStringLiteral("Aufträge wurden übertragen !!!\r\n"));
-  return 1;
 }

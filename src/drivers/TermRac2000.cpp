@@ -4,12 +4,14 @@
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesFormat.h"
+#include "common/format/TextUtil.h"
 #include "drivers/BatchMark.h"
 #include "platform/TerminalLibraries.h"
 #include "terminals/TermClock.h"
 #include "terminals/TermCommLink.h"
 
 #include <QDateTime>
+#include <algorithm>
 
 namespace {
 constexpr int kTimeout = 1000; // the library's own constant, passed as it wants it
@@ -49,6 +51,20 @@ bool IsZeroCard(const QString& card)
 }
 
 const QString kMarkKind = QStringLiteral("RAC");
+
+// The Terminal text of a day program: four-character slots, each beginning
+// with a terminal number, up to the first slot with the number 0.
+bool NamesTerminal(const QString& numbers, int terminal)
+{
+  for (qsizetype at = 0; at < numbers.size(); at += 4) {
+    const int number = numbers.mid(at, 3).trimmed().toInt();
+    if (number == 0)
+      return false;
+    if (number == terminal)
+      return true;
+  }
+  return false;
+}
 } // namespace
 
 CTermRac2000::CTermRac2000() : m_library(Rac2000Library()) {}
@@ -266,6 +282,26 @@ int CTermRac2000::SendCards(QString& code, int /*mode*/)
   }
   Close();
   return allSent ? 1 : 0;
+}
+
+QStringList CTermRac2000::CollectAccessGroups(const QString& code)
+{
+  const int terminal = code.trimmed().toInt();
+  QStringList groups;
+  CDbTable accessGroups;
+  if (!accessGroups.Open(QStringLiteral("ACGroups")))
+    return groups;
+  for (bool row = accessGroups.First(); row; row = accessGroups.Next()) {
+    const QString program = accessGroups.GetField(QStringLiteral("Days")).left(3).trimmed();
+    Snapshot programs;
+    if (!IsAllDigits(program)
+        || !theDatabase.Query(QStringLiteral("SELECT Terminal FROM ACDayPro WHERE Code = ?"), {program}, programs))
+      continue;
+    if (std::any_of(programs.rows.begin(), programs.rows.end(),
+                    [terminal](const auto& found) { return NamesTerminal(found[0].value_or(QString()), terminal); }))
+      groups << accessGroups.GetField(QStringLiteral("Code")).trimmed();
+  }
+  return groups;
 }
 
 int CTermRac2000::SendPersonCard(QString& code, const QString& fileNr)

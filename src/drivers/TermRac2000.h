@@ -29,6 +29,10 @@ public:
   // The card of one person: deleted, then added again unless the person is
   // disabled or has no card. Nothing calls it yet.
   virtual int SendPersonCard(QString& code, const QString& fileNr);
+  // The access groups (ACGroups codes) whose day program (ACDayPro, by the
+  // first three characters of Days) names the terminal code in its
+  // Terminal slots. No card run sends by them yet.
+  virtual QStringList CollectAccessGroups(const QString& code);
 
 protected:
   // The batch intake stores texts "kind<TAB>date-time<TAB>card".

@@ -62,6 +62,10 @@ struct CMonthJob {
   int kind = 72;  // 71 a booking with job fields, 72 a plain one
   QString gtTn, gsTn;
   std::optional<QString> jobStr; // kind 71
+  // Written only when set (the Datafox and Timeboy job data).
+  std::optional<int> mc;
+  std::optional<QString> car;
+  std::optional<double> count1, count2;
 };
 struct COutsideClocking;
 

@@ -397,6 +397,14 @@ int CTermBase::StoreMonthJobBooking(const CMonthJob& job)
                   {QStringLiteral("GsTn"), job.gsTn}};
   if (job.jobStr)
     row.emplace_back(QStringLiteral("JobStr"), *job.jobStr);
+  if (job.mc)
+    row.emplace_back(QStringLiteral("Mc"), *job.mc);
+  if (job.car)
+    row.emplace_back(QStringLiteral("Car"), *job.car);
+  if (job.count1)
+    row.emplace_back(QStringLiteral("Count1"), *job.count1);
+  if (job.count2)
+    row.emplace_back(QStringLiteral("Count2"), *job.count2);
   return jobs.AppendRow(row) && MarkJobDay(job.person, job.date) ? 1 : 0;
 }
 

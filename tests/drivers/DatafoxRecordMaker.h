@@ -46,3 +46,18 @@ inline QByteArray TimeboyRecord(int kind, int code, const QDate& day, int hour, 
   record += QByteArray(99 - record.size(), '\0');
   return record + "#";
 }
+
+// A Timeboy trip record; its number begins with the kind 101.
+inline QByteArray GpsRecord(int number, const QByteArray& car, const QDate& day, int hour, int minute,
+                            const QByteArray& impulses, const QByteArray& gps)
+{
+  QByteArray record = QByteArray::number(number).leftJustified(6, '\0');
+  record += car.leftJustified(6, '\0');
+  record += DateBytes(day);
+  record += static_cast<char>(hour);
+  record += static_cast<char>(minute);
+  record += '\0';
+  record += impulses.leftJustified(11, '\0');
+  record += gps + '\0';
+  return record.leftJustified(100, '\0');
+}

@@ -78,19 +78,53 @@ TEST(DatafoxRecordsTest, TimeboyRecordsGiveTheirBookingText)
   }
 }
 
+TEST(DatafoxRecordsTest, TripRecordsGiveCarTimeImpulsesAndPosition)
+{
+  const QDate day(2024, 3, 7);
+  const std::optional<CGpsRecord> trip = DecodeGpsRecord(GpsRecord(10112, "77", day, 7, 5, "1500", "N50.1 E8.6"));
+  ASSERT_TRUE(trip);
+  EXPECT_EQ(trip->id, 10112);
+  EXPECT_EQ(trip->car, QStringLiteral("77"));
+  EXPECT_EQ(trip->date, QStringLiteral("20240307"));
+  EXPECT_EQ(trip->minutes, 425);
+  EXPECT_EQ(trip->impulses, QStringLiteral("1500"));
+  EXPECT_EQ(trip->gps, QStringLiteral("N50.1 E8.6"));
+  struct Case {
+    const char* name;
+    QByteArray record;
+  };
+  const Case broken[] = {
+    {"car without its NUL", GpsRecord(10112, "123456", day, 7, 5, "1500", "N")},
+    {"impulses without their NUL", GpsRecord(10112, "7", day, 7, 5, "12345678901", "N")},
+    {"minute 60", GpsRecord(10112, "7", day, 7, 60, "1", "N")},
+    {"31 February", GpsRecord(10112, "7", QDate(), 7, 5, "1", "N")},
+    {"cut in the position", GpsRecord(10112, "7", day, 7, 5, "1", "N50").left(32)},
+  };
+  for (const Case& c : broken) {
+    SCOPED_TRACE(c.name);
+    EXPECT_FALSE(DecodeGpsRecord(c.record));
+  }
+  EXPECT_EQ(TimeboyJournalForm(QByteArray("101\0\r\n", 6) + QByteArray(40, 'x') + "#a#"),
+            QByteArray("101<~^") + QByteArray(40, 'x') + "#");
+}
+
 TEST(DatafoxRecordsTest, RandomBytesNeverBreakTheDecoders)
 {
   QRandomGenerator random(67);
   const QByteArray valid = DatafoxRecord(30, 2, QDate(2024, 3, 7), 8, 0, "1", QByteArray("A\0#", 3));
   const QByteArray validTb = TimeboyRecord(32, 1, QDate(2024, 3, 7), 6, 30, {"1", "", "", ""}, "J1");
+  const QByteArray validGps = GpsRecord(10112, "77", QDate(2024, 3, 7), 7, 5, "1500", "N50.1 E8.6");
   for (int i = 0; i < 3000; ++i) {
     QByteArray bytes(static_cast<int>(random.bounded(120)), '\0');
     for (char& byte : bytes)
       byte = static_cast<char>(random.bounded(256));
-    QByteArray mutated = (i % 2 ? valid : validTb);
+    QByteArray mutated = (i % 3 == 0 ? valid : i % 3 == 1 ? validTb : validGps);
     for (int k = 0; k < 3; ++k)
       mutated[static_cast<int>(random.bounded(mutated.size()))] = static_cast<char>(random.bounded(256));
     for (const QByteArray& record : {bytes, mutated, mutated.left(static_cast<int>(random.bounded(mutated.size())))}) {
+      if (const std::optional<CGpsRecord> trip = DecodeGpsRecord(record)) {
+        EXPECT_TRUE(QDate::fromString(trip->date, QStringLiteral("yyyyMMdd")).isValid());
+      }
       for (const std::optional<CDecodedRecord>& decoded : {DecodeDatafoxText(record), DecodeTimeboyText(record)}) {
         if (!decoded)
           continue;

@@ -6,6 +6,7 @@
 
 #include "terminals/NativeTermFixture.h"
 
+#include "common/data/TableColumns.h"
 #include "drivers/TermDispatch.h"
 #include "drivers/TermRac2000.h"
 #include "drivers/TimeTaskStore.h"
@@ -326,4 +327,23 @@ TEST_F(Rac2000Test, ATerminalOnASerialLineOpensTheLineAndItsCallsGetChannelZero)
   EXPECT_EQ(CSimRac2000::Calls(), (QStringList{QStringLiteral("hacSetDateTime 1,20240305,100000,0,1000"),
                                                QStringLiteral("hacCloseChannel 0")}));
   EXPECT_TRUE(Journal().contains("Initialisiere Terminal 1."));
+}
+
+TEST_F(Rac2000Test, AGroupBelongsToTheTerminalsItsDayProgramNames)
+{
+  CDbTable table;
+  for (const char* name : {"ACGroups", "ACDayPro"}) {
+    ASSERT_TRUE(OpenOrCreateTable(table, QString::fromLatin1(name)));
+    Exec(QStringLiteral("DELETE FROM ") + QString::fromLatin1(name));
+  }
+  // Program 1 names terminals 3 and 5; program 2 ends at its 0 slot before 5;
+  // program 4 has two rows, the second names 5.
+  Exec(QStringLiteral("INSERT INTO ACDayPro (Code, Terminal) VALUES (1, '003 005 '), (2, '003 000 005 '),"
+                      " (4, '007 '), (4, '005 ')"));
+  Exec(QStringLiteral("INSERT INTO ACGroups (Code, Name, Days) VALUES (10, 'Halle', '001xyz'), (11, 'Lager', '002'),"
+                      " (12, 'Hof', '004'), (13, 'Tor', '009'), (14, 'Kaputt', 'x1')"));
+  CTermRac2000 term;
+  EXPECT_EQ(term.CollectAccessGroups(QStringLiteral("5")), (QStringList{QStringLiteral("10"), QStringLiteral("12")}));
+  EXPECT_EQ(term.CollectAccessGroups(QStringLiteral("3")), (QStringList{QStringLiteral("10"), QStringLiteral("11")}));
+  EXPECT_EQ(term.CollectAccessGroups(QStringLiteral("8")), QStringList());
 }
