@@ -51,21 +51,12 @@ int RunTildeCards(const CTermRun& run)
   return driver.SendAccessData(code, MasterCards);
 }
 
-// The lists of the Datafox and Timeboy terminals.
-template <int (CTermDatafox::*Operation)(QString&)>
-int RunDatafox(const CTermRun& run)
+// An operation of the driver's own (the lists of the Datafox, Timeboy and
+// TMR terminals).
+template <class Driver, int (Driver::*Operation)(QString&)>
+int RunOwn(const CTermRun& run)
 {
-  CTermDatafox driver;
-  driver.CommDlg = run.link;
-  QString code = run.code;
-  return (driver.*Operation)(code);
-}
-
-// The list functions of the TMR terminals.
-template <int (CTermBbs::*Operation)(QString&)>
-int RunBbs(const CTermRun& run)
-{
-  CTermBbs driver;
+  Driver driver;
   driver.CommDlg = run.link;
   QString code = run.code;
   return (driver.*Operation)(code);
@@ -138,16 +129,16 @@ const Row kRows[] = {
   {TF_NAMES, {8}, RunTildeCards<false>},
   {TF_READ_BOOKINGS, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::ReadBookings>},
   {TF_SEND_TIME, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::SendTime>},
-  {TF_NAMES, {12}, RunDatafox<&CTermDatafox::SendAccessData>},
-  {TF_SEND_RESULTS, {11, 12}, RunDatafox<&CTermDatafox::SendListsWithoutTasks>},
-  {TF_FUNCTION_CODES, {11, 12}, RunDatafox<&CTermDatafox::SendListsWithoutTasks>},
+  {TF_NAMES, {12}, RunOwn<CTermDatafox, &CTermDatafox::SendAccessData>},
+  {TF_SEND_RESULTS, {11, 12}, RunOwn<CTermDatafox, &CTermDatafox::SendListsWithoutTasks>},
+  {TF_FUNCTION_CODES, {11, 12}, RunOwn<CTermDatafox, &CTermDatafox::SendListsWithoutTasks>},
   {TF_READ_BOOKINGS, {6}, RunDriver<CTermBbs, &CTermBase::ReadBookings>},
   {TF_SEND_TIME, {6}, RunDriver<CTermBbs, &CTermBase::SendTime>},
   {TF_FUNCTION_CODES, {6}, RunDriver<CTermBbs, &CTermBase::SendFunctionCodes>},
   {TF_SEND_RESULTS, {6}, RunDriver<CTermBbs, &CTermBase::SendResults>},
-  {TF_MASTER_CARDS, {6}, RunBbs<&CTermBbs::SendMasterCards>},
-  {TF_NAMES, {6}, RunBbs<&CTermBbs::SendNames>},
-  {TF_COST_CENTRE, {6}, RunBbs<&CTermBbs::SendCostCentres>},
+  {TF_MASTER_CARDS, {6}, RunOwn<CTermBbs, &CTermBbs::SendMasterCards>},
+  {TF_NAMES, {6}, RunOwn<CTermBbs, &CTermBbs::SendNames>},
+  {TF_COST_CENTRE, {6}, RunOwn<CTermBbs, &CTermBbs::SendCostCentres>},
   {TF_READ_BOOKINGS, {16}, ZkReadBookings},
   {TF_SEND_TIME, {15, 16}, ZkSendTime},
   {TF_RECEIVE_USERS, {16}, ZkReceiveUsers},
@@ -173,14 +164,14 @@ const Row kTaskRows[] = {
   {TT_NAMES, {13, 14}, RunRacCards<0>},
   {TT_READ_BOOKINGS, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::ReadBookings>},
   {TT_SEND_TIME, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::SendTime>},
-  {TT_SEND_JOB_TASKS, {10, 11}, RunDatafox<&CTermDatafox::SendTasks>},
-  {TT_SEND_RESULTS, {11, 12}, RunDatafox<&CTermDatafox::SendListsWithoutTasks>},
-  {TT_READ_AND_JOB_TASKS, {10}, RunDatafox<&CTermDatafox::ExchangeTimeboy>},
+  {TT_SEND_JOB_TASKS, {10, 11}, RunOwn<CTermDatafox, &CTermDatafox::SendTasks>},
+  {TT_SEND_RESULTS, {11, 12}, RunOwn<CTermDatafox, &CTermDatafox::SendListsWithoutTasks>},
+  {TT_READ_AND_JOB_TASKS, {10}, RunOwn<CTermDatafox, &CTermDatafox::ExchangeTimeboy>},
   {TT_READ_BOOKINGS, {6}, RunDriver<CTermBbs, &CTermBase::ReadBookings>},
   {TT_SEND_TIME, {6}, RunDriver<CTermBbs, &CTermBase::SendTime>},
   {TT_SEND_RESULTS, {6}, RunDriver<CTermBbs, &CTermBase::SendResults>},
-  {TT_MASTER_CARDS, {6}, RunBbs<&CTermBbs::SendMasterCards>},
-  {TT_NAMES, {6}, RunBbs<&CTermBbs::SendNames>},
+  {TT_MASTER_CARDS, {6}, RunOwn<CTermBbs, &CTermBbs::SendMasterCards>},
+  {TT_NAMES, {6}, RunOwn<CTermBbs, &CTermBbs::SendNames>},
   {TT_READ_BOOKINGS, {16}, ZkReadBookings},
   {TT_SEND_TIME, {16}, ZkSendTime},
   {TT_READ_BOOKINGS, {8}, RunDriver<CTermTilde, &CTermBase::ReadBookings>},
