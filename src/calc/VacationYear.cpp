@@ -51,7 +51,7 @@ CVacationDeadline ReadVacationDeadline(int department)
 
 bool BeforeDeadline(const CVacationDeadline& deadline, const QString& date)
 {
-  return deadline.monthDay > date.right(4);
+  return !deadline.monthDay.isEmpty() && date.right(4) <= deadline.monthDay;
 }
 
 bool SeekVacationRow(CDbTable& table, const QString& person, int year)

@@ -46,7 +46,9 @@ struct CVacationDeadline {
   int minimum = 0;
 };
 CVacationDeadline ReadVacationDeadline(int department);
-// Vacation of the date counts against the "Bef" columns (before the deadline).
+// Vacation of the date counts against the "Bef" columns: on or before the
+// deadline's month and day ("Urlaub nehmen bis:"), the deadline day itself
+// included; never without a deadline.
 bool BeforeDeadline(const CVacationDeadline& deadline, const QString& date);
 // Opens Vacation (created when missing) and seeks the person's row of the
 // year; false when the table or the row is missing.

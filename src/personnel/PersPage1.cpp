@@ -7,6 +7,7 @@
 #include "common/gui/DayProgSelectDlg.h"
 #include "common/gui/SeparatorStatic.h"
 #include "personnel/PersSheet.h"
+#include "personnel/PersonEnrolDlg.h"
 #include "personnel/PersonRecord.h"
 #include "platform/MessageBox.h"
 #include "shell/FrameAccess.h"
@@ -127,7 +128,7 @@ void CPersPage1::BuildControls()
   button(IDC_PERS1_NEXT, ">", "nächste Person", row, 3);
   button(IDC_PERS1_SEARCH, "Suchen", "Suchen", row, 4);
   button(IDC_PERS1_COPY, "Kopieren", nullptr, row, 5);
-  button(IDC_PERS1_SEND, "Daten senden", "Daten senden", row, 6)->hide();
+  button(IDC_PERS1_SEND, "Daten senden", "Daten senden", row, 6);
   ++row;
   label(1239, "Name", row, 0);
   QComboBox* name = combo(IDC_PERS1_NAME, row, 1);
@@ -197,6 +198,7 @@ void CPersPage1::BuildControls()
   MapCommand(IDC_PERS1_NEXT, BN_CLICKED, [this] { OnNeighbour(true); });
   MapCommand(IDC_PERS1_SEARCH, BN_CLICKED, [this] { OnSearch(); });
   MapCommand(IDC_PERS1_COPY, BN_CLICKED, [this] { OnCopyPerson(); });
+  MapCommand(IDC_PERS1_SEND, BN_CLICKED, [this] { CPersonEnrolDlg(GetDlgItemText(IDC_PERS1_FILENR), this).DoModal(); });
   for (const CodeCombo& spec : kCodeCombos)
     if (spec.editorButton)
       MapCommand(spec.editorButton, BN_CLICKED, [this, id = spec.editorButton] { OnEditor(id); });

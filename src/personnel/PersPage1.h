@@ -15,7 +15,7 @@
 #include <QPushButton>
 
 enum : int {
-  IDC_PERS1_SEND = 3,            // "Daten senden" (hidden until persons can be sent)
+  IDC_PERS1_SEND = 3,            // "Daten senden": the person to the biometric terminals
   IDC_PERS1_SEARCH = 4,          // "Suchen": toggles search mode
   IDC_PERS1_MASTERRIGHT = 1001,  // hidden, carried
   IDC_PERS1_TERMGROUP = 1004,

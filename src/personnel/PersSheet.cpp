@@ -2,6 +2,7 @@
 
 #include "common/data/AccessRights.h"
 #include "common/data/LangText.h"
+#include "personnel/BioKey.h"
 #include "personnel/EmplProjectAssign.h"
 #include "personnel/PersPage.h"
 #include "personnel/PersPage1.h"
@@ -75,6 +76,7 @@ CPersSheet::CPersSheet(QWidget* parent)
   SetPage(1, std::make_unique<CPersPage2>(*this));
   SetPage(2, std::make_unique<CPersPage3>(*this));
   SetPage(3, std::make_unique<CPersPage4>(*this));
+  SetPage(4, std::make_unique<CBioKey>(*this));
   SetPage(5, std::make_unique<CEmplProjectAssign>(*this));
 }
 

@@ -321,8 +321,7 @@ bool RebuildPerson(const VacationRebuildPerson& who, const QString& fromYear, co
       for (const VacationDay& day : *days) {
         if (day.date < first || day.date > last)
           continue;
-        // Days up to the deadline's month and day count "before".
-        const bool before = !person.deadline.monthDay.isEmpty() && day.date.right(4) <= person.deadline.monthDay;
+        const bool before = BeforeDeadline(person.deadline, day.date);
         (before ? counts.planedBef : counts.planed) += day.planned;
         (before ? counts.takenBef : counts.taken) += day.taken;
       }

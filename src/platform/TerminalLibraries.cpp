@@ -6,6 +6,7 @@
 #include "platform/SimRac2000.h"
 #include "platform/SimTimeboy.h"
 #include "platform/SimZkem.h"
+#include "platform/SimZkfpengx.h"
 
 #include <QMutex>
 #include <QMutexLocker>
@@ -166,6 +167,26 @@ public:
   bool FinishUser(int, quint32, int&) override { return false; }
 };
 
+// Without the fingerprint engine its start fails; nothing else happens.
+class CAbsentZkfpengx : public CZkfpengx {
+public:
+  QString Absence() const override { return AbsenceText("Fingerabdruck-Steuerelement (CZkfpengx)"); }
+  long InitEngine() override { return -1; }
+  void SetAlgorithmVersion(const QString&) override {}
+  QString AlgorithmVersion() const override { return {}; }
+  void SetEnrollCount(int) override {}
+  int EnrollCount() const override { return 0; }
+  int SensorCount() const override { return 0; }
+  void BeginEnroll() override {}
+  int ImageWidth() const override { return 0; }
+  int ImageHeight() const override { return 0; }
+  void PrintImageAt(CFpCanvas&, int, int, int, int, quint32) override {}
+  QString TemplateText(const QString&) override { return {}; }
+  void EndEnroll() override {}
+  void SetImageEvent(ImageEvent) override {}
+  void SetEnrollEvent(EnrollEvent) override {}
+};
+
 QMutex g_demoMutex;
 bool g_demoLoaded = false;
 
@@ -220,6 +241,13 @@ std::unique_ptr<CZkem> MakeZkem()
   if (Simulated())
     return std::make_unique<CSimZkem>();
   return std::make_unique<CAbsentZkem>();
+}
+
+std::unique_ptr<CZkfpengx> MakeZkfpengx()
+{
+  if (Simulated())
+    return std::make_unique<CSimZkfpengx>();
+  return std::make_unique<CAbsentZkfpengx>();
 }
 
 int FirmwareNumber(const QString& firmwareText)

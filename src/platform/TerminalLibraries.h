@@ -10,6 +10,7 @@
 #include "platform/Rac2000Library.h"
 #include "platform/TimeboyLibrary.h"
 #include "platform/Zkem.h"
+#include "platform/Zkfpengx.h"
 
 #include <QString>
 #include <memory>
@@ -24,6 +25,8 @@ ITimeboyLibrary& TimeboyLibrary();
 IBbsLibrary& BbsLibrary();
 // The terminal control: one for each driver object, which it serves alone.
 std::unique_ptr<CZkem> MakeZkem();
+// The fingerprint engine of the workstation's reader: one for each page.
+std::unique_ptr<CZkfpengx> MakeZkfpengx();
 
 // The simulated devices are loaded from the demo folder at most once per
 // process; tests call this after changing the settings.

@@ -235,21 +235,23 @@ TEST_F(VacationTest, PlannedDaysAreMarkedAndCountedInDaysAndHours)
     EXPECT_EQ(DayColumn("mc", test.date), test.mc) << test.date;
     EXPECT_EQ(DayColumn("saldo", test.date), "-60039") << test.date;
   }
-  // 15 July lies before the deadline of 16 July.
-  EXPECT_EQ(Planned("planedbef").toDouble(), 1.0);
-  EXPECT_EQ(Planned().toDouble(), 1.5);
+  // 15 July and the deadline day 16 July itself count before the deadline,
+  // as the vacation-card rebuild counts them; the half day of 17 July after.
+  EXPECT_EQ(Planned("planedbef").toDouble(), 2.0);
+  EXPECT_EQ(Planned().toDouble(), 0.5);
 
   // A plan taken back; one left as it is.
   Exec("DELETE FROM absent WHERE abscode=11");
   plan3("20240715", "20240717");
   EXPECT_EQ(DayColumn("hard5", "20240717"), "0");
   EXPECT_EQ(DayColumn("hard5", "20240716"), "P");
-  EXPECT_EQ(Planned().toDouble(), 1.0);
+  EXPECT_EQ(Planned().toDouble(), 0.0);
+  EXPECT_EQ(Planned("planedbef").toDouble(), 2.0);
 
   // In hours: a half day of 480 minutes is 4 hours.
   WriteGeneralOption("VacationFo", "1");
   AppendRow("Absent", {{"PersId", "42"}, {"AbsCode", "11"}, {"From", "20240719"}, {"To", "20240719"}});
   plan3("20240719", "20240719");
   EXPECT_EQ(DayColumn("hard5", "20240719"), "H");
-  EXPECT_EQ(Planned().toDouble(), 5.0);
+  EXPECT_EQ(Planned().toDouble(), 4.0);
 }

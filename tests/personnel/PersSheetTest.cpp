@@ -102,12 +102,13 @@ TEST_F(PersSheetTest, TheCommandOpensTheSheetOnTheCurrentPersonAndBeendenClosesW
   dialogs.Expect<CPersSheet>([](CPersSheet& sheet) {
     sheet.show();
     auto* pages = static_cast<QListWidget*>(sheet.GetDlgItem(IDC_PERS_PAGES));
-    ASSERT_EQ(pages->count(), 5);  // the empty slots are left out
+    ASSERT_EQ(pages->count(), 6);
     EXPECT_EQ(pages->item(0)->text(), "Systemdaten");
     EXPECT_EQ(pages->item(1)->text(), "Pers. Daten");
     EXPECT_EQ(pages->item(2)->text(), "ZG-Wechsel");
     EXPECT_EQ(pages->item(3)->text(), "Urlaubskonto");
-    EXPECT_EQ(pages->item(4)->text(), QString::fromUtf8("Kostenträger"));
+    EXPECT_EQ(pages->item(4)->text(), "Fingerprints");
+    EXPECT_EQ(pages->item(5)->text(), QString::fromUtf8("Kostenträger"));
     EXPECT_EQ(Combo(Page1(sheet), IDC_PERS1_NAME)->currentText(), "Berta");
     EXPECT_EQ(Edit(Page1(sheet), IDC_PERS1_FILENR)->text(), "20");
     EXPECT_FALSE(Edit(Page1(sheet), IDC_PERS1_FILENR)->isEnabled());

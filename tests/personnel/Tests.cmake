@@ -11,3 +11,5 @@ qv_add_test(qv_dst_adjust_tests LABEL db GUI SOURCES DstAdjustTest.cpp TestFrame
 qv_add_test(qv_vacation_card_tests LABEL db GUI SOURCES VacationCardTest.cpp TestFrame.cpp LIBS qv_personnel_gui qv_calc_test_support)
 qv_add_test(qv_substitution_tests LABEL db GUI SOURCES SubstitutionTest.cpp TestFrame.cpp LIBS qv_personnel_gui qv_calc_test_support)
 qv_add_test(qv_empl_project_assign_tests LABEL db GUI SOURCES EmplProjectAssignTest.cpp TestFrame.cpp LIBS qv_personnel_gui qv_calc_test_support)
+qv_add_test(qv_bio_key_tests LABEL db GUI SOURCES BioKeyTest.cpp TestFrame.cpp LIBS qv_personnel_gui qv_calc_test_support)
+qv_add_test(qv_person_enrol_tests LABEL db GUI SOURCES PersonEnrolDlgTest.cpp TestFrame.cpp LIBS qv_personnel_gui qv_calc_test_support)
