@@ -38,6 +38,10 @@ void COnlineDevices::Start(const COnlineModeTask& task)
   }
   if (task.terminals.empty())
     return;
+  // The window as the first check will find it, so that the first
+  // reconnect pass need not wait a minute for it.
+  const int minute = MinuteOfDay(m_clock.Now());
+  m_bWindowOpen = m_nWindowStart <= minute && minute <= m_nWindowEnd;
   m_watch = std::thread([this] { WatchDevicesThread(); });
   m_reconnect = std::thread([this] { ReconnectThread(); });
 }

@@ -18,6 +18,7 @@
 #include "common/format/MinutesFormat.h"
 #include "common/format/TextUtil.h"
 #include "platform/MessageBox.h"
+#include "platform/Signals.h"
 #include "platform/Zkem.h"
 #include "terminals/TermBase.h"
 #include "terminals/TermClock.h"
@@ -93,9 +94,12 @@ bool CTermZkDlg::StartOnline(const QString& termCode)
   std::lock_guard lock(m_deviceLock);
   m_Base.CommDlg = m_pCommDlg;
   WriteLog(QStringLiteral("----------------------- Portlisten!!!-------------------------\r\n"));
+  // Events first: a booking made while the log is read is reported, not
+  // left in the terminal until the next read; the repeat rule drops what
+  // both deliver.
   if (Connect(termCode)) {
-    ReadLogs();
     m_Control->EnableEvents(m_nMachine, kMaskAll);
+    ReadLogs();
   }
   return false;
 }
@@ -104,8 +108,9 @@ int CTermZkDlg::ResumeOnline()
 {
   std::lock_guard lock(m_deviceLock);
   m_bStoreFailed = false;
+  const bool enabled = m_Control->EnableEvents(m_nMachine, kMaskResume);
   ReadLogs();
-  return m_Control->EnableEvents(m_nMachine, kMaskResume) ? 1 : 0;
+  return enabled ? 1 : 0;
 }
 
 bool CTermZkDlg::SaveBooking(int year, int month, int day, int hour, int minute, int second, int state, quint32 user,
@@ -145,7 +150,9 @@ bool CTermZkDlg::SaveBooking(int year, int month, int day, int hour, int minute,
 
 void CTermZkDlg::OnBookingEvent(const CZkemLogRecord& record, int flag)
 {
-  if (!m_bOnline)
+  // Once the program is asked to end, bookings stay in the terminal's log
+  // for the next start.
+  if (!m_bOnline || StopRequested())
     return;
   std::unique_lock lock(m_deviceLock, std::defer_lock);
   if (!LockForHandler(lock, [this, record, flag] { OnBookingEvent(record, flag); }))
