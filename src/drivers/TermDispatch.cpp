@@ -78,6 +78,13 @@ int ZkSendTime(const CTermRun& run)
   return driver.SendTime(run.code) ? 1 : 0;
 }
 
+int ZkSendLists(const CTermRun& run)
+{
+  CTermZkDlg driver;
+  driver.m_pCommDlg = run.link;
+  return driver.SendLists(run.code);
+}
+
 int ZkReceiveUsers(const CTermRun& run)
 {
   CTermZkDlg driver;
@@ -129,6 +136,7 @@ const Row kRows[] = {
   {TF_SEND_TIME, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::SendTime>},
   {TF_NAMES, {12}, RunDatafox<&CTermDatafox::SendAccessData>},
   {TF_READ_BOOKINGS, {16}, ZkReadBookings},
+  {TF_SEND_RESULTS, {16}, ZkSendLists},
   {TF_SEND_TIME, {15, 16}, ZkSendTime},
   {TF_RECEIVE_USERS, {16}, ZkReceiveUsers},
   {TF_SEND_USERS, {16}, ZkSendAllUsers},
@@ -155,6 +163,7 @@ const Row kTaskRows[] = {
   {TT_SEND_TIME, {10, 11, 12}, RunDriver<CTermDatafox, &CTermBase::SendTime>},
   {TT_SEND_JOB_TASKS, {10}, RunDatafox<&CTermDatafox::SendTasks>},
   {TT_READ_BOOKINGS, {16}, ZkReadBookings},
+  {TT_SEND_RESULTS, {16}, ZkSendLists},
   {TT_SEND_TIME, {16}, ZkSendTime},
   {TT_READ_BOOKINGS, {8}, RunDriver<CTermTilde, &CTermBase::ReadBookings>},
   {TT_SEND_RESULTS, {8}, RunDriver<CTermTilde, &CTermBase::SendResults>},

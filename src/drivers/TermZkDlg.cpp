@@ -94,13 +94,6 @@ bool IsPlainNumber(const QString& text)
   return !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); });
 }
 
-QString TrimTrailing(QString text)
-{
-  while (text.endsWith(QLatin1Char(' ')))
-    text.chop(1);
-  return text;
-}
-
 QString EnrollColumn(int finger, int chunk) { return QStringLiteral("Enroll%1%2").arg(finger).arg(chunk); }
 
 // Chunk 0 of a finger that is empty, or three blanks, ends the templates.

@@ -149,7 +149,6 @@ private:
   // events never waits for a slow connect.
   bool LockForHandler(std::unique_lock<std::recursive_mutex>& lock, const std::function<void()>& retry);
   void SendUserMessage(const CZkemLogRecord& record, quint32 user, const QString& text);
-  QString BuildLine(int type, const QString& mask, const QStringList& person);
   // Erases the terminal's bookings once they are stored; always true, as
   // the erase reports nothing (the mark keeps them from being stored twice).
   bool EraseStored();

@@ -7,6 +7,13 @@
 
 #include <QStringList>
 
+inline QString TrimTrailing(QString text)
+{
+  while (text.endsWith(QLatin1Char(' ')))
+    text.chop(1);
+  return text;
+}
+
 // The state the terminal delivers with a booking, as a function code.
 inline int FunctionCode(int state)
 {

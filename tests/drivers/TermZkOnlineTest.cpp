@@ -7,6 +7,7 @@
 
 #include "common/data/GeneralOptions.h"
 #include "common/data/TableColumns.h"
+#include "drivers/TermDispatch.h"
 #include "drivers/TermZkDlg.h"
 #include "platform/Profile.h"
 #include "platform/SimZkem.h"
@@ -242,4 +243,56 @@ TEST_F(TermZkOnlineTest, ALogFileIsImportedRenamedAndItsShortLinesJournalled)
   EXPECT_TRUE(QFile::exists(path + QStringLiteral(".20240503.100000.qv")));
   ASSERT_EQ(engine.calls.size(), 1u);
   EXPECT_EQ(engine.calls[0].person, QStringLiteral("17"));
+}
+
+TEST_F(TermZkOnlineTest, MessageListsGiveEachPersonOfTheTerminalsGroupsTheLinesOfItsMessageGroup)
+{
+  for (const char* table : {"MsgParam", "ct202403"})
+    Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QString::fromLatin1(table));
+  for (const char* table : {"MsgParam", "TermGroup", "ct202403"}) {
+    CDbTable created;
+    ASSERT_TRUE(OpenOrCreateTable(created, QString::fromLatin1(table))) << table;
+  }
+  Exec(QStringLiteral("DELETE FROM TermGroup"));
+  Exec(QStringLiteral("INSERT INTO TermGroup (Code, Name, Terminals1) VALUES (4, 'Eingang', '6\t0'), (5, 'Lager', '7\t0')"));
+  // Lines: the name, nothing, the balance (blank mask), an unknown type.
+  Exec(QStringLiteral("INSERT INTO MsgParam (Code, Name, Field1, Line1, Field2, Line2, Field3, Line3, Field4, Line4) VALUES"
+                      " (1, 'Standard', 5, '', 0, '', 9, '', 77, 'x')"));
+  Exec(QStringLiteral("DELETE FROM PersStam"));
+  // Bert's Pass is too short for a group; Carl's terminal group holds this
+  // terminal, Dora's does not; Emil has no user number.
+  Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, CardNr, Pass, Free6) VALUES"
+                      " ('Änne', 7, '123', 'abcdef001', 0), ('Bert', 8, '124', 'abcdef', 0),"
+                      " ('Carl', 9, '125', 'abcdef001', 4), ('Dora', 10, '126', 'abcdef001', 5),"
+                      " ('Emil', 11, '', 'abcdef001', 0)"));
+  // Änne's day before ended with an odd number of bookings.
+  Exec(QStringLiteral("INSERT INTO ct202403 (cardnr, datum, hard15) VALUES (7, '20240304', 3), (9, '20240304', 2)"));
+
+  const auto run = [this] {
+    CSimZkem::Edit(kNet, 1, [](CSimZkemDevice& device) { device.texts.clear(); });
+    RecordingCommLink link;
+    return RunTermOperation(TF_SEND_RESULTS, {&link, QStringLiteral("6"), 16, nullptr, false});
+  };
+  EXPECT_EQ(run(), 1);
+  const QString balance = QStringLiteral("+  0:00");
+  // Sixteen characters a line; Bert's blank text uses up number 2.
+  EXPECT_EQ(Texts(), (QStringList{QStringLiteral("Message 1:") + QStringLiteral("Aenne").leftJustified(32) + balance,
+                                  QStringLiteral("Link 123:1"),
+                                  QStringLiteral("Message 3:") + QStringLiteral("Carl").leftJustified(32) + balance,
+                                  QStringLiteral("Link 125:3")}));
+
+  CSimZkem::Edit(kNet, 1, [](CSimZkemDevice& device) { device.extended = true; });
+  EXPECT_EQ(run(), 1);
+  const QStringList texts = Texts();
+  ASSERT_EQ(texts.size(), 4);
+  EXPECT_EQ(texts[0], QStringLiteral("Message 1:") + QStringLiteral("Aenne").leftJustified(78)
+                        + balance.leftJustified(78) + QStringLiteral("!!! Fehlende Buchung am Vortag  !!!"));
+  EXPECT_EQ(texts[2], QStringLiteral("Message 3:") + QStringLiteral("Carl").leftJustified(78) + balance);
+  EXPECT_EQ(texts[3], QStringLiteral("Link 125:3"));
+
+  // Without message groups nothing is sent and the terminal keeps its messages.
+  Exec(QStringLiteral("DROP TABLE MsgParam"));
+  EXPECT_EQ(run(), 0);
+  EXPECT_TRUE(Texts().isEmpty());
+  EXPECT_EQ(CSimZkem::Calls().filter(QStringLiteral("ClearMessages")).size(), 2);
 }
