@@ -24,6 +24,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QMainWindow>
@@ -551,5 +554,27 @@ TEST_F(TermCommDlgTest, TheFramesCommandsOpenTheDialogWithTheirFunction)
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(qobject_cast<QComboBox*>(dialog->GetDlgItem(IDC_TC_FUNCTION))->currentIndex(), TF_SEND_RESULTS);
   delete dialog;
+  ShellRegistry().Clear();
+}
+
+TEST_F(TermCommDlgTest, TheBookingFileCommandImportsTheChosenLogFileThroughTheRegistry)
+{
+  RegisterTerminalWindows();
+  Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, CardNr) VALUES ('Anna', 7, '17')"));
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("1_attlog.dat"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("17\t2024-03-05 07:58:30\t1\t8\t0\n");
+  file.close();
+  {
+    MessageScript boxes;
+    boxes.Expect(IDOK, QStringLiteral("Daten wurden übernommen!"));
+    EXPECT_TRUE(ShellRegistry().Call(QStringLiteral("CTermZkDlg::ImportLogFile"), path));
+  }
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT CONCAT_WS('/', `Date`, Time, Sec, TRIM(PersId), Mc) FROM bk202403")),
+            QStringLiteral("20240305/478/30/7/1"));
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+  EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files)[0].endsWith(QStringLiteral(".qv")));
   ShellRegistry().Clear();
 }
