@@ -2,8 +2,8 @@
 // closes the connections, a lost link is noticed and reconnected and what
 // the terminal kept meanwhile is stored, the watchdog's restart request,
 // a soak of bookings on several devices with lost links (each stored
-// exactly once; QV_SOAK_ROUNDS makes it longer), and SIGTERM with events in
-// flight.
+// exactly once; QV_SOAK_ROUNDS, up to 1440, makes it longer), and SIGTERM
+// with events in flight.
 
 #include "terminals/NativeTermFixture.h"
 
