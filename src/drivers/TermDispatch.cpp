@@ -80,6 +80,13 @@ int ZkSendTime(const CTermRun& run)
   return driver.SendTime(run.code) ? 1 : 0;
 }
 
+int ZkSendLists(const CTermRun& run)
+{
+  CTermZkDlg driver;
+  driver.m_pCommDlg = run.link;
+  return driver.SendLists(run.code);
+}
+
 int ZkReceiveUsers(const CTermRun& run)
 {
   CTermZkDlg driver;
@@ -140,6 +147,7 @@ const Row kRows[] = {
   {TF_NAMES, {6}, RunOwn<CTermBbs, &CTermBbs::SendNames>},
   {TF_COST_CENTRE, {6}, RunOwn<CTermBbs, &CTermBbs::SendCostCentres>},
   {TF_READ_BOOKINGS, {16}, ZkReadBookings},
+  {TF_SEND_RESULTS, {16}, ZkSendLists},
   {TF_SEND_TIME, {15, 16}, ZkSendTime},
   {TF_RECEIVE_USERS, {16}, ZkReceiveUsers},
   {TF_SEND_USERS, {16}, ZkSendAllUsers},
@@ -173,6 +181,7 @@ const Row kTaskRows[] = {
   {TT_MASTER_CARDS, {6}, RunOwn<CTermBbs, &CTermBbs::SendMasterCards>},
   {TT_NAMES, {6}, RunOwn<CTermBbs, &CTermBbs::SendNames>},
   {TT_READ_BOOKINGS, {16}, ZkReadBookings},
+  {TT_SEND_RESULTS, {16}, ZkSendLists},
   {TT_SEND_TIME, {16}, ZkSendTime},
   {TT_READ_BOOKINGS, {8}, RunDriver<CTermTilde, &CTermBase::ReadBookings>},
   {TT_SEND_RESULTS, {8}, RunDriver<CTermTilde, &CTermBase::SendResults>},

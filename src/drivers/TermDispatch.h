@@ -7,13 +7,21 @@
 // nothing. The driver families add their rows to the table in
 // TermDispatch.cpp as they are built.
 
-#include "drivers/TermDevice.h"
-
 #include <QString>
 #include <functional>
 #include <optional>
+#include <vector>
 
 class ITermCommLink;
+
+// A person handed to a terminal: FileNr, name and a spare text.
+struct CTermPerson {
+  QString fileNr;
+  QString name;
+  QString spare;
+  bool operator==(const CTermPerson&) const = default;
+};
+using CTermPersonList = std::vector<CTermPerson>;
 
 // The functions of the communication dialog, by their number.
 enum TermFunction : int {

@@ -8,6 +8,7 @@
 #include "common/format/DateUtil.h"
 #include "common/format/TextUtil.h"
 #include "drivers/BatchMark.h"
+#include "drivers/TermZkIntake.h"
 #include "personnel/PersonRecord.h"
 #include "platform/MessageBox.h"
 #include "platform/TerminalLibraries.h"
@@ -27,14 +28,6 @@ namespace {
 const QString kMarkKind = QStringLiteral("ZK");
 constexpr int kDefaultTcpPort = 4370;
 constexpr int kSlowProbeMs = 5000;
-
-// The state the terminal delivers with a booking, as a function code.
-int FunctionCode(int state)
-{
-  if (state == 1)
-    return 0;
-  return state >= 8 ? state - 7 : state;
-}
 
 // What a booking's row is, by its function code's McDef row and the terminal.
 enum class Target { Booking, Access, InfoKey };
@@ -101,13 +94,6 @@ bool IsPlainNumber(const QString& text)
   return !digits.isEmpty() && std::all_of(digits.begin(), digits.end(), [](QChar c) { return c.isDigit(); });
 }
 
-QString TrimTrailing(QString text)
-{
-  while (text.endsWith(QLatin1Char(' ')))
-    text.chop(1);
-  return text;
-}
-
 QString EnrollColumn(int finger, int chunk) { return QStringLiteral("Enroll%1%2").arg(finger).arg(chunk); }
 
 // Chunk 0 of a finger that is empty, or three blanks, ends the templates.
@@ -162,56 +148,13 @@ std::optional<std::array<QString, 10>> ReadEnrolls(const QString& fileNr, int la
 }
 } // namespace
 
-// One booking row of a read, as the batch carries it.
-struct CTermZkDlg::CRow {
-  QString table, persId, date;
-  int minutes = 0, second = 0, mc = 0;
-  bool recalc = false;
-
-  QString Text() const
-  {
-    return QStringList{table, persId, date, QString::number(minutes), QString::number(second), QString::number(mc),
-                       recalc ? QStringLiteral("1") : QStringLiteral("0")}
-      .join(QLatin1Char('\t'));
-  }
-  static CRow Parse(const QString& text)
-  {
-    const QStringList f = text.split(QLatin1Char('\t'));
-    if (f.size() != 7)
-      return {};
-    return {f[0], f[1], f[2], f[3].toInt(), f[4].toInt(), f[5].toInt(), f[6] == QLatin1String("1")};
-  }
-};
-
-// The embedded terminal base: journal, recalculation queue and the batch
-// store, whose rows are this driver's.
-class CTermZkDlg::CIntake : public CTermBase {
-public:
-  explicit CIntake(CTermZkDlg& owner) : m_owner(owner) {}
-  using CTermBase::ClearMark;
-  using CTermBase::PumpAndCheckCancel;
-  using CTermBase::StoredMark;
-  using CTermBase::TakeBatch;
-  void SetTerminal(const QString& code) { TermCode = code; }
-
-protected:
-  int StoreBooking(const QString& text) override { return m_owner.StoreRow(CRow::Parse(text)); }
-  int StoreJobBooking(const QString& /*text*/) override { return 1; }
-  QStringList TargetTables(const QString& text) override { return {CRow::Parse(text).table}; }
-  // Persons are queued by StoreRow; a batch taken already queues nobody.
-  bool IsBookingKind(const QString& /*id*/) const override { return false; }
-  void RecordCommitted() override { m_owner.BatchCommitted(); }
-
-private:
-  CTermZkDlg& m_owner;
-};
-
 CTermZkDlg::CTermZkDlg()
   : m_pIntake(std::make_unique<CIntake>(*this)), m_Base(*m_pIntake), m_Control(MakeZkem())
 {
   m_bRfidFormat = LeadingInt(ReadGeneralOption(QStringLiteral("RFIDFormat"), QStringLiteral("0"))) != 0;
   m_nMsgDelay = LeadingInt(ReadGeneralOption(QStringLiteral("MsgDelay"), QStringLiteral("0")));
   m_nRepeatMinutes = LeadingInt(ReadGeneralOption(QStringLiteral("NMINUTE"), QStringLiteral("0")));
+  m_Control->SetBookingEvent([this](const CZkemLogRecord& record, int flag) { OnBookingEvent(record, flag); });
 }
 
 CTermZkDlg::~CTermZkDlg() = default;
@@ -397,7 +340,13 @@ QString CTermZkDlg::LookupOwner(const QString& user)
   return m_strOwner;
 }
 
-int CTermZkDlg::StoreRow(const CRow& row)
+QString CTermZkDlg::DefaultCost() const
+{
+  return LeadingInt(m_strDefaultCost) > 0 ? m_strDefaultCost : QStringLiteral("-1");
+}
+
+// An empty cost is left to the column's default.
+int CTermZkDlg::StoreRow(const CRow& row, int terminal, const QString& cost)
 {
   CDbTable table;
   if (row.table.isEmpty() || !OpenOrCreateTable(table, row.table))
@@ -414,19 +363,20 @@ int CTermZkDlg::StoreRow(const CRow& row)
     if (std::abs(second - at) <= window)
       return 1;
   }
-  const QString cost = LeadingInt(m_strDefaultCost) > 0 ? m_strDefaultCost : QStringLiteral("-1");
-  if (!table.AppendRow({{QStringLiteral("Id"), 31},
-                        {QStringLiteral("Date"), row.date},
-                        {QStringLiteral("Time"), row.minutes},
-                        {QStringLiteral("OrgTime"), row.minutes},
-                        {QStringLiteral("RndTime"), row.minutes},
-                        {QStringLiteral("Sec"), row.second},
-                        {QStringLiteral("GtTn"), m_nTermCode},
-                        {QStringLiteral("GsTn"), m_nTermCode},
-                        {QStringLiteral("Sft"), 0},
-                        {QStringLiteral("PersId"), row.persId},
-                        {QStringLiteral("Mc"), row.mc},
-                        {QStringLiteral("Cost"), cost}}))
+  FieldValues values{{QStringLiteral("Id"), 31},
+                     {QStringLiteral("Date"), row.date},
+                     {QStringLiteral("Time"), row.minutes},
+                     {QStringLiteral("OrgTime"), row.minutes},
+                     {QStringLiteral("RndTime"), row.minutes},
+                     {QStringLiteral("Sec"), row.second},
+                     {QStringLiteral("GtTn"), terminal},
+                     {QStringLiteral("GsTn"), terminal},
+                     {QStringLiteral("Sft"), 0},
+                     {QStringLiteral("PersId"), row.persId},
+                     {QStringLiteral("Mc"), row.mc}};
+  if (!cost.isEmpty())
+    values.emplace_back(QStringLiteral("Cost"), cost);
+  if (!table.AppendRow(values))
     return 0;
   return !row.recalc || m_Base.QueueRecalc(row.persId, row.date) ? 1 : 0;
 }
@@ -485,7 +435,7 @@ bool CTermZkDlg::ReadLogs()
     if (m_strOwner.isEmpty()) {
       // Cards nobody owns are kept apart, whatever becomes of the read.
       row.table = QStringLiteral("Badbooks");
-      if (!StoreRow(row))
+      if (!StoreRow(row, m_nTermCode, DefaultCost()))
         WriteLog(QStringLiteral("Buchung ohne Person konnte nicht gespeichert werden.\r\n"));
       continue;
     }

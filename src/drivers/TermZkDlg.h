@@ -5,19 +5,34 @@
 // their cards and fingerprint templates. One object serves one terminal for
 // one operation, which connects and disconnects itself. Widget-free: the
 // communication dialog, the time tasks and the function-key dialog build it
-// on the stack.
+// on the stack. In the online mode an object stays connected and stores
+// each booking the terminal reports at once (TermZkOnline.cpp); its events
+// and timers run on the thread that built it, the connection may also be
+// probed from a worker thread, always under DeviceLock().
 
 #include <QString>
 #include <QStringList>
+#include <QTimer>
 #include <array>
+#include <functional>
+#include <atomic>
+#include <map>
 #include <memory>
+#include <mutex>
 #include <vector>
 
 class CTermBase;
 class CZkem;
 class IClock;
 class ITermCommLink;
+struct CZkemLogRecord;
 struct CZkemUser;
+
+// The person columns the remaining vacation is computed from.
+struct CVacationPerson {
+  QString startCyc, birthday, probation, entry, fileNr, dptmt;
+  int hct = 0;
+};
 
 class CTermZkDlg {
 public:
@@ -53,6 +68,41 @@ public:
   void LoadTerminalGroups();
   static QString Transliterate(const QString& text);
 
+  // Online mode. StartOnline connects, stores what the terminal holds and
+  // enables its events (always FALSE, as the dialog expects); ResumeOnline
+  // does the same on a connection the time tasks opened.
+  bool StartOnline(const QString& termCode);
+  int ResumeOnline();
+  // Event 17: a booking made at the terminal (flag non-zero: not valid).
+  void OnBookingEvent(const CZkemLogRecord& record, int flag);
+  // Timers 10000 to 10003 show their text when they fire.
+  void OnTimer(int id);
+  // One booking into its month table (Badbooks when nobody owns the user
+  // number; *outFlag then 1), with its person's recalculation entry; a
+  // repeat is dropped and TRUE.
+  bool SaveBooking(int year, int month, int day, int hour, int minute, int second, int state, quint32 user,
+                   int* outFlag = nullptr);
+  // The answer to a booking (kind 10000) or an information key (10001); a
+  // card column of 0 or more makes person a user number of that column.
+  QString BuildBookingText(const QString& date, int kind, const QString& person, int cardColumn);
+  // The remaining vacation days of the current year, "12.50"; empty when
+  // the year has no entry.
+  static QString GetVacationLeft(const CVacationPerson& person);
+  // Stores the bookings of an attendance log file and renames the file.
+  void ImportLogFile(const QString& path);
+
+  // Message lists: every person's four lines, loaded as user messages.
+  int SendLists(const QString& termCode);
+  // Pairs of user number and message text; the number of texts.
+  int BuildMessageTexts(QStringList& list);
+  // Whether the newest of the last five days' results shows an odd number
+  // of bookings.
+  bool HasMissingBooking(const QString& fileNr);
+
+  // Held around every use of the connection and the event handling, which
+  // may come from different threads.
+  std::recursive_mutex& DeviceLock() { return m_deviceLock; }
+
   // Bookings the last read stored in booking tables (the dialog refreshes
   // its views only then).
   int StoredBookings() const { return m_nStored; }
@@ -60,6 +110,12 @@ public:
   void SetClock(IClock& clock);
 
   ITermCommLink* m_pCommDlg = nullptr;
+  std::atomic<bool> m_bOnline{false};
+  std::atomic<bool> m_bConnected{false};
+  // An online booking could not be stored; the next ResumeOnline takes it
+  // from the terminal's log.
+  std::atomic<bool> m_bStoreFailed{false};
+  QString m_strTermCode;
 
 protected:
   // Called once a read's bookings committed, before the terminal is erased.
@@ -78,7 +134,21 @@ private:
   bool OpenLine(const QString& telephon, const QString& interface, int tcpPort, int& shownPort);
   void ReadInfoKeys();
   // A booking row: a repeat within the window is dropped (1), else appended.
-  int StoreRow(const CRow& row);
+  int StoreRow(const CRow& row, int terminal, const QString& cost);
+  QString DefaultCost() const;
+  // The cells of the person's day, two balances and what the terminal shows.
+  struct CBalances;
+  CBalances ReadBalances(const QString& person, const QString& date);
+  QStringList DayCells(const QString& date, const QString& person, int previousDayEnd, int dayEnd);
+  QString PresentPersonsText(bool display);
+  QString DayBookingsDisplay();
+  QString DayBookingsMessage();
+  void StartTimer(int id);
+  // Locks the device for a handler, or puts the handler off a moment while
+  // a worker uses the device or another handler runs: the thread of the
+  // events never waits for a slow connect.
+  bool LockForHandler(std::unique_lock<std::recursive_mutex>& lock, const std::function<void()>& retry);
+  void SendUserMessage(const CZkemLogRecord& record, quint32 user, const QString& text);
   // Erases the terminal's bookings once they are stored; always true, as
   // the erase reports nothing (the mark keeps them from being stored twice).
   bool EraseStored();
@@ -103,7 +173,6 @@ private:
   int m_nFirmware = 0;
   bool m_bModelFlag = false;
   bool m_bBusy = false;
-  bool m_bConnected = false;
   bool m_bExtended = false;
   const std::array<QString, 4> m_CardColumns{QStringLiteral("CardNr"), QStringLiteral("accesscard"),
                                               QStringLiteral("cardnr3"), QStringLiteral("cardnr4")};
@@ -122,4 +191,9 @@ private:
   int m_nRepeatMinutes = 0;
   int m_nMsgDelay = 0;
   int m_nStored = 0;
+  QString m_strDisplay;
+  std::map<int, std::unique_ptr<QTimer>> m_timers;
+  std::recursive_mutex m_deviceLock;
+  bool m_bInHandler = false; // an event or timer is being handled on this thread
+  QObject m_retryContext;    // events put off while the device is busy
 };

@@ -553,13 +553,14 @@ bool CSimZkem::Edit(const QString& connection, int number, const std::function<v
 
 CSimZkemDevice CSimZkem::Device(const QString& connection, int number) { return Sim().Copy(Key(connection, number)); }
 
-void CSimZkem::InjectBooking(const QString& connection, int number, const CZkemLogRecord& record)
+void CSimZkem::InjectBooking(const QString& connection, int number, const CZkemLogRecord& record, int flag)
 {
   QMutexLocker lock(&Sim().mutex);
   CSimZkemDevice* device = Sim().Find(Key(connection, number));
   if (!device)
     return;
-  device->records.push_back(record);
+  if (flag == 0)
+    device->records.push_back(record);
   for (const auto& [state, context] : Sim().controls) {
     if (state->connection != connection || state->machine != number || !state->events)
       continue;
@@ -567,7 +568,7 @@ void CSimZkem::InjectBooking(const QString& connection, int number, const CZkemL
     // its pending events with it.
     QMetaObject::invokeMethod(
       context,
-      [state = state, record] {
+      [state = state, record, flag] {
         CZkem::BookingEvent handler;
         {
           QMutexLocker inner(&Sim().mutex);
@@ -575,7 +576,7 @@ void CSimZkem::InjectBooking(const QString& connection, int number, const CZkemL
             handler = state->handler;
         }
         if (handler)
-          handler(record, 1);
+          handler(record, flag);
       },
       Qt::QueuedConnection);
   }

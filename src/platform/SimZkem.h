@@ -112,8 +112,10 @@ public:
   static bool Edit(const QString& connection, int number, const std::function<void(CSimZkemDevice&)>& change);
   static CSimZkemDevice Device(const QString& connection, int number);
   // A booking made at the terminal: kept in its records, and reported by
-  // event 17 to every control connected to it with events enabled.
-  static void InjectBooking(const QString& connection, int number, const CZkemLogRecord& record);
+  // event 17 to every control connected to it with events enabled. A flag
+  // other than 0 reports an identification the terminal refused, which it
+  // does not keep.
+  static void InjectBooking(const QString& connection, int number, const CZkemLogRecord& record, int flag = 0);
   // Every call with its arguments, in order, as "name arg,arg,...".
   static QStringList Calls();
   static void Clear();

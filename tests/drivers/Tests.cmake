@@ -14,6 +14,8 @@ qv_add_test(qv_timetask_store_tests LABEL db SOURCES TimeTaskStoreTest.cpp LIBS 
 qv_add_test(qv_timetask_runner_tests LABEL db SOURCES TimeTaskRunnerTest.cpp LIBS qv_drivers qv_native_term_fixture)
 qv_add_test(qv_daily_maintenance_tests LABEL db SOURCES DailyMaintenanceTest.cpp LIBS qv_drivers qv_terminals_test_support)
 qv_add_test(qv_termzk_tests LABEL db SOURCES TermZkTest.cpp TermZkUsersTest.cpp LIBS qv_drivers qv_native_term_fixture)
+qv_add_test(qv_termzk_online_tests LABEL db SOURCES TermZkOnlineTest.cpp LIBS qv_drivers qv_native_term_fixture)
+qv_add_test(qv_online_devices_tests LABEL db SOURCES OnlineDevicesTest.cpp LIBS qv_drivers qv_native_term_fixture)
 qv_add_test(qv_tilde_tests LABEL db SOURCES TildeTest.cpp LIBS qv_drivers qv_native_term_fixture)
 qv_add_test(qv_parencmd_tests LABEL db SOURCES ParenCmdTest.cpp LIBS qv_drivers qv_native_term_fixture)
 qv_add_test(qv_text_term_fuzz_tests LABEL db SOURCES TextTermFuzzTest.cpp LIBS qv_drivers qv_native_term_fixture)

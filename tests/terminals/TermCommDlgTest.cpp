@@ -24,6 +24,9 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QMainWindow>
@@ -43,21 +46,6 @@ public:
   std::vector<int> codes;
 };
 
-class FakeDevice : public ITermDevice {
-public:
-  explicit FakeDevice(QStringList& calls) : m_calls(calls) {}
-  int StartOnline(const QString& code) override { return Call("online " + code); }
-  void Disconnect() override { Call(QStringLiteral("disconnect")); }
-
-private:
-  int Call(const QString& text)
-  {
-    m_calls.append(text);
-    return 1;
-  }
-  QStringList& m_calls;
-};
-
 class TermCommDlgTest : public NativeTermTest {
 protected:
   void SetUp() override
@@ -70,16 +58,11 @@ protected:
       events.append(program + ' ' + arguments.join(' '));
       return true;
     });
-    SetTermDeviceFactory([this](ITermCommLink*, bool online) {
-      deviceCalls.append(online ? QStringLiteral("online device") : QStringLiteral("device"));
-      return std::make_unique<FakeDevice>(deviceCalls);
-    });
   }
   void TearDown() override
   {
     ResetTermOperations();
     SetProgramStarter({});
-    SetTermDeviceFactory({});
     TermShell() = {};
     NativeTermTest::TearDown();
   }
@@ -143,7 +126,6 @@ protected:
 
   NoticeFrame frame;
   QStringList events;
-  QStringList deviceCalls;
   int runRight = 0;
 };
 
@@ -418,25 +400,59 @@ TEST_F(TermCommDlgTest, PairsWithoutAnOperationRunNothingAndReportNothing)
   EXPECT_EQ(events, QStringList{kProgram});
 }
 
-TEST_F(TermCommDlgTest, OnlineModeBringsEveryTargetOnlineAsADeviceUntilCancelled)
+TEST_F(TermCommDlgTest, OnlineModeStoresEachReportedBookingUntilCancelled)
 {
   AddTerminal(4, QStringLiteral("A-Finger"), 16);
+  AddTerminal(6, QStringLiteral("C-Finger"), 16, QStringLiteral("COM3"));
   AddTerminal(5, QStringLiteral("B-Tor"), 0);
-  auto dialog = Open(TF_ONLINE, {"A-Finger", "B-Tor"});
-  QTimer::singleShot(100, Button(*dialog, IDC_TC_ABORT), &QPushButton::click);
+  Exec(QStringLiteral("UPDATE TermDef SET TermNr = '2' WHERE Code = 6"));
+  Exec(QStringLiteral("INSERT INTO ComParam (Port, BaudRate) VALUES ('COM3', 9600)"));
+  Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, CardNr) VALUES ('Anna', 7, '123')"));
+  ApplicationProfile()->setValue(QString::fromLatin1(kLibrariesSetting), QStringLiteral("simulated"));
+  CSimZkem::Clear();
+  for (const auto& [port, number] : {std::pair{"COM2", 1}, std::pair{"COM3", 2}}) {
+    CSimZkemDevice device;
+    device.connection = QString::fromLatin1(port);
+    device.number = number;
+    CSimZkem::Install(device);
+  }
+  const QDate today = QDate::currentDate();
+  CZkemLogRecord booking;
+  booking.userText = QStringLiteral("123");
+  booking.state = 8;
+  booking.year = today.year();
+  booking.month = today.month();
+  booking.day = today.day();
+  booking.hour = 7;
+  booking.minute = 58;
+  auto dialog = Open(TF_ONLINE, {"A-Finger", "C-Finger", "B-Tor"});
+  QTimer::singleShot(50, [&] {
+    CSimZkem::InjectBooking(QStringLiteral("COM2"), 1, booking);
+    booking.minute = 59;
+    CSimZkem::InjectBooking(QStringLiteral("COM3"), 2, booking);
+  });
+  QTimer::singleShot(400, Button(*dialog, IDC_TC_ABORT), &QPushButton::click);
   Run(*dialog);
-  EXPECT_EQ(deviceCalls, (QStringList{"online device", "online 4", "online device", "online 5", "disconnect",
-                                      "disconnect"}));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('/', Time, PersId, Mc, GsTn) ORDER BY Time) FROM ")
+                   + MonthTableName(QStringLiteral("bk"), today.toString(QStringLiteral("yyyyMMdd")))),
+            QStringLiteral("478/7/1/1,479/7/1/2"));
+  EXPECT_EQ(CSimZkem::Calls().filter(QStringLiteral("EnableEvents")), (QStringList{"EnableEvents 1,65535", "EnableEvents 2,65535"}));
+  EXPECT_EQ(CSimZkem::Calls().filter(QStringLiteral("Close")).size(), 2);
+  // Events after the end are not stored.
+  CSimZkem::InjectBooking(QStringLiteral("COM2"), 1, booking);
+  QApplication::processEvents();
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ")
+                   + MonthTableName(QStringLiteral("bk"), today.toString(QStringLiteral("yyyyMMdd")))),
+            QStringLiteral("2"));
+  CSimZkem::Clear();
 
   // Other types only wait a moment, and the wait does not cancel.
-  deviceCalls.clear();
   auto plain = Open(TF_ONLINE, {"B-Tor"});
   QElapsedTimer timer;
   timer.start();
   Run(*plain);
   EXPECT_GE(timer.elapsed(), 250);
   EXPECT_FALSE(plain->IsCancelled());
-  EXPECT_TRUE(deviceCalls.isEmpty());
 }
 
 TEST_F(TermCommDlgTest, TypeSixteenTerminalsFailPlainlyWithoutTheControlAndAreReadAndGiveUsersWhenSimulated)
@@ -538,5 +554,27 @@ TEST_F(TermCommDlgTest, TheFramesCommandsOpenTheDialogWithTheirFunction)
   EXPECT_TRUE(dialog->isVisible());
   EXPECT_EQ(qobject_cast<QComboBox*>(dialog->GetDlgItem(IDC_TC_FUNCTION))->currentIndex(), TF_SEND_RESULTS);
   delete dialog;
+  ShellRegistry().Clear();
+}
+
+TEST_F(TermCommDlgTest, TheBookingFileCommandImportsTheChosenLogFileThroughTheRegistry)
+{
+  RegisterTerminalWindows();
+  Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, CardNr) VALUES ('Anna', 7, '17')"));
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("1_attlog.dat"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("17\t2024-03-05 07:58:30\t1\t8\t0\n");
+  file.close();
+  {
+    MessageScript boxes;
+    boxes.Expect(IDOK, QStringLiteral("Daten wurden übernommen!"));
+    EXPECT_TRUE(ShellRegistry().Call(QStringLiteral("CTermZkDlg::ImportLogFile"), path));
+  }
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT CONCAT_WS('/', `Date`, Time, Sec, TRIM(PersId), Mc) FROM bk202403")),
+            QStringLiteral("20240305/478/30/7/1"));
+  EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
+  EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files)[0].endsWith(QStringLiteral(".qv")));
   ShellRegistry().Clear();
 }

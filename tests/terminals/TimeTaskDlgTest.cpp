@@ -7,12 +7,17 @@
 
 #include "common/data/DbTable.h"
 #include "common/data/GeneralOptions.h"
+#include "common/data/TableCatalog.h"
 #include "common/data/TableColumns.h"
 #include "common/gui/DateEdit.h"
 #include "common/gui/MaskEdit.h"
 #include "common/gui/TimeEdit.h"
 #include "drivers/ProjectTimeProgram.h"
+#include "drivers/TermZkDlg.h"
 #include "drivers/TimeTaskStore.h"
+#include "platform/Profile.h"
+#include "platform/SimZkem.h"
+#include "platform/TerminalLibraries.h"
 #include "shell/ShellRegistry.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
@@ -25,6 +30,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
@@ -321,4 +327,58 @@ TEST_F(TimeTaskDlgTest, TheServiceBoxEntersTheServiceOnlyWithFullAccessAndWhileN
   EXPECT_TRUE(started.isEmpty());
   EXPECT_EQ(ReadGeneralOptionInt("RunAsServ"), 0);
   qunsetenv("QUORVALIS_CONFIG_DIR");
+}
+
+TEST_F(TimeTaskDlgTest, TheStartBringsTheOnlineTaskTerminalsOnlineUntilTheDialogEnds)
+{
+  ApplicationProfile()->setValue(QString::fromLatin1(kLibrariesSetting), QStringLiteral("simulated"));
+  CSimZkem::Clear();
+  CSimZkemDevice device;
+  device.connection = QStringLiteral("10.0.0.9:4370");
+  CSimZkem::Install(device);
+  Exec("INSERT INTO TermDef (Code, TermNr, Name, TermType, Telephon, gueltig, userid) VALUES "
+       "(8, '1', 'Finger', 16, 'IP=10.0.0.9', 'T', '0')");
+  Exec("DROP TABLE IF EXISTS PersStam");
+  CDbTable persons;
+  ASSERT_TRUE(OpenOrCreateTable(persons, QStringLiteral("PersStam")));
+  Exec("INSERT INTO PersStam (Name, FileNr, CardNr) VALUES ('Anna', 7, '123')");
+  // An online task without terminals is passed over for the next one.
+  for (const auto& [code, terminals] : {std::pair{1, std::vector<int>{}}, std::pair{2, std::vector<int>{8, 5}}}) {
+    CTimeTask task;
+    task.code = code;
+    task.name = QStringLiteral("Online");
+    task.fct = TT_ONLINE;
+    task.time = 0;
+    task.timeTo = 1439;
+    task.dow = QStringLiteral("1111111");
+    task.SetTerminalCodes(terminals);
+    ASSERT_EQ(SaveTimeTask(task, nullptr), TASK_APPENDED);
+  }
+  const QDate today = QDate::currentDate();
+  const QString table = MonthTableName(QStringLiteral("bk"), today.toString(QStringLiteral("yyyyMMdd")));
+  Exec(QStringLiteral("DROP TABLE IF EXISTS ") + table);
+  {
+    auto dialog = Open();
+    dialog->OnStart();
+    ASSERT_EQ(dialog->OnlineDevices().Devices().size(), 1u);
+    QElapsedTimer timer;
+    timer.start();
+    while (!dialog->OnlineDevices().Devices()[0]->m_bConnected && timer.elapsed() < 10000)
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    ASSERT_TRUE(dialog->OnlineDevices().Devices()[0]->m_bConnected);
+    CZkemLogRecord booking;
+    booking.userText = QStringLiteral("123");
+    booking.state = 1;
+    booking.year = today.year();
+    booking.month = today.month();
+    booking.day = today.day();
+    booking.hour = 6;
+    CSimZkem::InjectBooking(device.connection, 1, booking);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT CONCAT_WS('/', Time, TRIM(PersId), GtTn) FROM ") + table),
+              QStringLiteral("360/7/1"));
+  }
+  // The dialog's end ended the threads and closed the terminal.
+  EXPECT_EQ(CSimZkem::Calls().filter(QStringLiteral("Close")).size(), 1);
+  CSimZkem::Clear();
 }

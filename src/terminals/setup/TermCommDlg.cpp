@@ -6,7 +6,9 @@
 #include "common/gui/FilterDlg.h"
 #include "drivers/ProjectTimeProgram.h"
 #include "drivers/TermDispatch.h"
+#include "drivers/TermZkDlg.h"
 #include "platform/MessageBox.h"
+#include "platform/Signals.h"
 #include "terminals/TermClock.h"
 #include "terminals/TermShell.h"
 #include "terminals/setup/TerminalPickLists.h"
@@ -340,7 +342,7 @@ bool CTermCommDlg::RunTarget(RunState& run, const Target& target)
     goOn = false;
     break;
   case TF_ONLINE:
-    if (target.type == 16 && HasTermDevice()) {
+    if (target.type == 16) {
       RunOnlineDevices(run.targets);
       result = 1;
     } else {
@@ -378,22 +380,30 @@ void CTermCommDlg::RunReadAndSend()
   SelectFunction(TF_READ_AND_SEND);
 }
 
-// Every target goes online as a type-16 device until "&Abbrechen".
+// Every type-16 target stays online until "&Abbrechen": its bookings are
+// stored and answered as the terminal reports them.
 void CTermCommDlg::RunOnlineDevices(const std::vector<Target>& targets)
 {
-  std::vector<std::unique_ptr<ITermDevice>> devices;
-  for (const Target& target : targets)
-    if (auto device = MakeTermDevice(this, true)) {
-      device->StartOnline(target.code);
-      devices.push_back(std::move(device));
-    }
-  while (!m_bCancel) {
+  std::vector<std::unique_ptr<CTermZkDlg>> devices;
+  for (const Target& target : targets) {
+    if (target.type != 16)
+      continue;
+    auto device = std::make_unique<CTermZkDlg>();
+    device->m_pCommDlg = this;
+    device->m_bOnline = true;
+    device->StartOnline(target.code);
+    devices.push_back(std::move(device));
+  }
+  while (!m_bCancel && !StopRequested()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, kOnlinePollMs);
     TickBusyIcon(1);
     QThread::msleep(kOnlinePollMs);
   }
-  for (const auto& device : devices)
+  for (const auto& device : devices) {
+    std::lock_guard lock(device->DeviceLock());
+    device->m_bOnline = false;
     device->Disconnect();
+  }
 }
 
 // Other types have no online mode: the run only waits a moment.

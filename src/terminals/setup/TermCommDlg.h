@@ -7,7 +7,7 @@
 
 #include "common/gui/AppDialog.h"
 #include "common/gui/ImageButton.h"
-#include "drivers/TermDevice.h"
+#include "drivers/TermDispatch.h"
 #include "terminals/TermCommLink.h"
 
 #include <QCheckBox>

@@ -1,5 +1,6 @@
 #include "terminals/setup/TerminalWindows.h"
 
+#include "drivers/TermZkDlg.h"
 #include "shell/FrameAccess.h"
 #include "shell/ShellRegistry.h"
 #include "terminals/TermShell.h"
@@ -34,6 +35,11 @@ void RegisterTerminalWindows()
     return result;
   });
   ShellRegistry().RegisterCall(QStringLiteral("CTimeTaskDlg::PrepareAutoStart"), &CTimeTaskDlg::PrepareAutoStart);
+  // "Importiere Buchungsdateien": a driver without a window or connection.
+  ShellRegistry().RegisterTextCall(QStringLiteral("CTermZkDlg::ImportLogFile"), [](const QString& path) {
+    CTermZkDlg driver;
+    driver.ImportLogFile(path);
+  });
   // A read from the dialog that stored bookings refreshes the frame's views.
   if (!TermShell().refreshViews)
     TermShell().refreshViews = [] {

@@ -58,6 +58,7 @@ CTimeTaskDlg::CTimeTaskDlg(QWidget* parent)
     : CAppDialog(kTemplate, parent)
 {
   BuildControls();
+  SetOnlineModeStarter([this](const COnlineModeTask& task) { m_online.Start(task); });
   m_timer.setInterval(kTickMs);
   connect(&m_timer, &QTimer::timeout, this, [this] { OnTimer(kTimerId); });
   MapCommand(IDC_TT_ADD, BN_CLICKED, [this] { MoveCurrentTerminal(m_listAvailable, m_listTargets); });
@@ -519,10 +520,13 @@ void CTimeTaskDlg::OnTimer(int id)
   }
 }
 
+CTimeTaskDlg::~CTimeTaskDlg() { SetOnlineModeStarter({}); }
+
 void CTimeTaskDlg::EndRun(int result)
 {
   m_bClosing = true;
   m_timer.stop();
+  m_online.Stop();
   EndDialog(result);
 }
 

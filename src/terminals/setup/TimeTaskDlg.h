@@ -11,6 +11,7 @@
 #include "common/gui/DateEdit.h"
 #include "common/gui/MaskEdit.h"
 #include "common/gui/TimeEdit.h"
+#include "drivers/OnlineDevices.h"
 #include "drivers/TimeTaskRunner.h"
 
 #include <QCheckBox>
@@ -59,6 +60,7 @@ class CTimeTaskDlg : public CAppDialog {
   Q_OBJECT
 public:
   explicit CTimeTaskDlg(QWidget* parent = nullptr);
+  ~CTimeTaskDlg() override;
 
   // Before a background run: the next dialog starts the tasks by itself.
   static void PrepareAutoStart();
@@ -68,6 +70,7 @@ public:
 
   bool IsRunning() const { return m_bRunning; }
   CTimeTaskRunner& Runner() { return m_runner; }
+  COnlineDevices& OnlineDevices() { return m_online; }
   // Timer 1000's message, for tests that fire the ticks themselves.
   void OnTimer(int id);
 
@@ -136,6 +139,8 @@ private:
   QTimer m_timer;
 
   CTimeTaskRunner m_runner;
+  // The online terminals of the run, started by the runner's start.
+  COnlineDevices m_online;
   int m_nShownRecNo = -1; // the row of the shown task; -1 for a new one
   bool m_bReadOnly = false;
   bool m_bTray = true;
