@@ -152,11 +152,20 @@ void CExportMarks::Clear()
 {
   m_days.clear();
   m_corrections.clear();
+  m_noted.clear();
 }
 
-void CExportMarks::AddDay(const QString& table, const SentRow& row) { m_days[table].push_back(row); }
+void CExportMarks::AddDay(const QString& table, const SentRow& row)
+{
+  if (m_noted.insert({table, row.recNo}).second)
+    m_days[table].push_back(row);
+}
 
-void CExportMarks::AddCorrection(const SentRow& row) { m_corrections.push_back(row); }
+void CExportMarks::AddCorrection(const SentRow& row)
+{
+  if (m_noted.insert({QStringLiteral("chexcnt"), row.recNo}).second)
+    m_corrections.push_back(row);
+}
 
 bool CExportMarks::Mark() const
 {

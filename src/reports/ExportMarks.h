@@ -7,6 +7,8 @@
 
 #include <QString>
 #include <map>
+#include <set>
+#include <utility>
 #include <vector>
 
 class CExportMarks {
@@ -43,4 +45,7 @@ private:
 
   std::map<QString, std::vector<SentRow>> m_days; // by month table
   std::vector<SentRow> m_corrections;
+  // Table and record number of each row noted: a row sent twice (a person
+  // listed twice) is marked once, and its change is counted once.
+  std::set<std::pair<QString, int>> m_noted;
 };

@@ -160,9 +160,11 @@ TEST_F(ExportFileTest, ARecalculationWhileTheFileIsWrittenGoesOutWithTheNextRun)
     held.get_future().wait();
     return true;
   });
-  ASSERT_TRUE(Run());
-  holding.join();
+  const bool ran = Run();
+  if (holding.joinable())
+    holding.join();
   SetExportWriteHook({});
+  ASSERT_TRUE(ran);
   EXPECT_EQ(Marked(), "9");
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT(cardnr, ' ', ist) ORDER BY cardnr, datum) FROM chexcnt"),
             "7 30,8 7,8 60");
