@@ -227,7 +227,8 @@ bool CExportMarks::MarkDays(const QString& table, const std::vector<SentRow>& ro
       if (found == current.end() || LeadingInt(found->second[1].value_or(QString())) != 0)
         continue;
       const QString stamp = found->second[2].value_or(QString());
-      if (stamp != row.stamp && !AddChange(row, Change(row.stamp, stamp)))
+      const Accounts change = stamp == row.stamp ? Accounts() : Change(row.stamp, stamp);
+      if (!IsZero(change) && !AddChange(row, change))
         return false;
       marked.push_back(row);
     }

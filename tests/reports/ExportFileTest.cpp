@@ -143,8 +143,10 @@ TEST_F(ExportFileTest, ARecalculationWhileTheFileIsWrittenGoesOutWithTheNextRun)
       return true;
     EXPECT_TRUE(RunInTransaction(
         [&] {
+          // Person 9's day is written anew with the values it had.
           return engine.Execute("UPDATE ct202403 SET ist=ist+30 WHERE cardnr='7' AND datum='20240329'")
-                 && engine.Execute("UPDATE chexcnt SET ist=ist+7 WHERE cardnr='8' AND datum='20240330'");
+                 && engine.Execute("UPDATE chexcnt SET ist=ist+7 WHERE cardnr='8' AND datum='20240330'")
+                 && engine.Execute("UPDATE ct202403 SET count1='0.0' WHERE cardnr='9' AND datum='20240331'");
         },
         engine));
     std::promise<void> held;
