@@ -416,4 +416,7 @@ void CTestDoc::StartPersonSources()
   for (int column = 0; column <= m_nLastColumn; ++column)
     if (const int code = m_Columns[column].m_nCode; code == 103 || code == 104 || code == 170)
       m_strMonthColumns = QStringLiteral("*");
+  // An export's project rows are marked on the day row, which these reads hand.
+  if (m_bExport && m_bProjectSplit)
+    m_strMonthColumns += QStringLiteral(",hard13,") + CExportMarks::StampColumn();
 }

@@ -76,6 +76,7 @@ public:
 
 private:
   void ReadColumns();
+  QString DayColumns() const;
   QString StatementHead() const;
   QString Statement(const QString& first, const QString& last) const;
   bool Query(CDbTable& table, const QString& first, const QString& last) const;
@@ -83,6 +84,7 @@ private:
   void ReadStepRows();
   void ReadQueriedRows(CDbTable& table, const QString& first, const QString& last);
   void ReadMonthRowsOfDay();
+  void AddDayCorrections();
   CDayResult& GroupOf(CDbTable& row, const QString& project, const QString& cost);
   void AddDayRow(CDbTable& row);
   void AddGroupLines(CDayResult& group, int stepStart);
@@ -107,6 +109,8 @@ PersonDayLoop::PersonDayLoop(CTestDoc& doc) : m_doc(doc)
 {
   ReadColumns();
   m_strStatementHead = StatementHead();
+  // Corrections stand in for day rows: read with all a day row gives the loop.
+  m_doc.m_strCorrectionColumns = DayColumns() + QStringLiteral(",cardnr,project,cost,mc,absent,dsaldo");
 }
 
 void PersonDayLoop::ReadColumns()
@@ -134,23 +138,29 @@ void PersonDayLoop::ReadColumns()
   }
 }
 
+// "*" or the columns the definition reads.
+QString PersonDayLoop::DayColumns() const
+{
+  if (m_doc.m_dayFields.contains(QStringLiteral("*")))
+    return QStringLiteral("*");
+  QString columns = QStringLiteral("rec_num,datum");
+  for (const QString& field : m_doc.m_dayFields) {
+    const QString name = field.toLower();
+    if (name != QLatin1String("soll") && name != QLatin1String("ist") && name != QLatin1String("saldo")
+        && IsPlainColumnName(name))
+      columns += QLatin1Char(',') + name;
+  }
+  return columns
+         + (m_doc.m_bProjectSplit ? QStringLiteral(",project,cost,ist,soll,saldo") : QStringLiteral(",ist,soll,saldo"));
+}
+
 QString PersonDayLoop::StatementHead() const
 {
-  QString head;
-  if (m_doc.m_dayFields.contains(QStringLiteral("*"))) {
-    head = QStringLiteral("Select *");
-  } else {
-    head = QStringLiteral("Select rec_num,datum");
-    for (const QString& field : m_doc.m_dayFields) {
-      const QString name = field.toLower();
-      if (name != QLatin1String("soll") && name != QLatin1String("ist") && name != QLatin1String("saldo")
-          && IsPlainColumnName(name))
-        head += QLatin1Char(',') + name;
-    }
-    head += m_doc.m_bProjectSplit ? QStringLiteral(",project,cost,ist,soll,saldo") : QStringLiteral(",ist,soll,saldo");
-    if (m_doc.m_bExport && !m_doc.m_bProjectSplit)
-      head += QStringLiteral(",hard13");
-  }
+  const QString columns = DayColumns();
+  QString head = QStringLiteral("Select ") + columns;
+  if (m_doc.m_bExport && !m_doc.m_bProjectSplit)
+    head += (columns == QLatin1String("*") ? QStringLiteral(",") : QStringLiteral(",hard13,"))
+            + CExportMarks::StampColumn();
   return head + (m_doc.m_bProjectSplit ? QStringLiteral(" from cj") : QStringLiteral(" from ct"));
 }
 
@@ -232,9 +242,19 @@ void PersonDayLoop::ReadQueriedRows(CDbTable& table, const QString& first, const
 {
   if (!Query(table, first, last))
     return;
-  CDbTable& rows = m_doc.ExportStepRows(table);
-  for (bool row = !rows.NotFound(); row; row = rows.Next())
-    AddDayRow(rows);
+  if (m_doc.ExportStepRows(table)) {
+    AddDayCorrections();
+    return;
+  }
+  for (bool row = !table.NotFound(); row; row = table.Next())
+    AddDayRow(table);
+}
+
+// The corrections of a day exported before stand in for its rows.
+void PersonDayLoop::AddDayCorrections()
+{
+  for (bool row = m_doc.DayCorrection(true); row; row = m_doc.DayCorrection(false))
+    AddDayRow(m_doc.m_Chexcnt);
 }
 
 // One statement per person and month: the month's rows are read when the
@@ -251,13 +271,10 @@ void PersonDayLoop::ReadMonthRowsOfDay()
     m_bMonthRowLeft = m_monthRows.Next();
   if (!m_bMonthRowLeft || m_monthRows.GetField(datum) != date)
     return;
-  CDbTable& rows = m_doc.ExportStepRows(m_monthRows);
-  if (&rows != &m_monthRows) {
-    // The day's corrections stand in for its rows.
+  if (m_doc.ExportStepRows(m_monthRows)) {
     while (m_bMonthRowLeft && m_monthRows.GetField(datum) == date)
       m_bMonthRowLeft = m_monthRows.Next();
-    for (bool row = !rows.NotFound(); row; row = rows.Next())
-      AddDayRow(rows);
+    AddDayCorrections();
     return;
   }
   while (m_bMonthRowLeft && m_monthRows.GetField(datum) == date) {

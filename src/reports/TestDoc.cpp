@@ -99,8 +99,8 @@ bool CTestDoc::OpenTables(const CReportRequest& request)
   } else if (request.m_nMode == 1) {
     definition = QStringLiteral("ExpMaskN");
     m_bExport = request.m_nFlag != 0;
-    m_exportMarks.clear();
-    m_usedCorrections.clear();
+    m_exportMarks.Clear();
+    m_strCorrectionMonth.clear();
     // Created before any transaction; without it no day has corrections.
     if (m_bExport)
       OpenOrCreateTable(m_Chexcnt, QStringLiteral("chexcnt"));

@@ -11,6 +11,7 @@
 #include "calc/VacationYear.h"
 #include "common/data/DbTable.h"
 #include "reports/DayValueItem.h"
+#include "reports/ExportMarks.h"
 #include "reports/RecalcProgressDlg.h"
 #include "reports/ReportColumn.h"
 #include "reports/ReportRow.h"
@@ -75,10 +76,14 @@ public:
   int LongestColumn() const;
   void CutColumns(int lines);
   void FillColumns(int lines, bool numberLines, int from = 0);
-  // Export mode: the rows of a day-table query step, or the day's
-  // corrections of chexcnt when it was exported before; notes the row to
-  // mark or the corrections used.
-  CDbTable& ExportStepRows(CDbTable& dayRows);
+  // Export mode, for the rows of a day-table query step: true when the day
+  // was exported before, so that its corrections of chexcnt stand in for
+  // them (DayCorrection walks them); notes the row to mark or the
+  // corrections used.
+  bool ExportStepRows(CDbTable& dayRows);
+  // m_Chexcnt on that day's first correction (first) or its next; false
+  // past its last. A person's month of corrections is read with one statement.
+  bool DayCorrection(bool first);
   // Once the export file is whole: marks the noted day rows exported and
   // deletes the corrections used, in one transaction. False when it failed
   // (nothing marked, nothing deleted).
@@ -142,10 +147,9 @@ public:
   static void FormatHashMask(QString& text, double value, const QString& mask);
   // Mode 1: the running export number of this export.
   virtual void NextExportNumber();
-  // What an export marks once its file is whole: day rows by table, and the
-  // chexcnt rows whose corrections went out.
-  std::map<QString, std::vector<int>> m_exportMarks;
-  std::vector<int> m_usedCorrections;
+  // What an export marks once its file is whole: day rows sent for the
+  // first time, and the chexcnt rows whose corrections went out.
+  CExportMarks m_exportMarks;
 
   // The definition.
   QString m_strName;
@@ -196,6 +200,9 @@ public:
   int m_nDayPlan = -1;
   int m_nExported = 0;
   CDbTable m_Chexcnt;
+  QString m_strCorrectionDay;   // the day whose corrections the step took
+  QString m_strCorrectionMonth; // person|month read into m_Chexcnt
+  QString m_strCorrectionColumns = QStringLiteral("*"); // what the day loop reads of m_Chexcnt
   // Day values of the day step; the person line reads m_Items1.
   std::vector<CDayValueItem> m_Items1, m_Items2, m_Items3;
   int m_nActualTotal = 0;

@@ -5,82 +5,73 @@
 #include "reports/TestDoc.h"
 
 #include "calc/RowValues.h"
-#include "common/data/Database.h"
+#include "common/format/DateUtil.h"
 #include "common/format/TextUtil.h"
-
-#include <algorithm>
-
-namespace {
-// Statements of the marking stay short however many days went out.
-constexpr std::size_t kRowsPerStatement = 500;
-
-bool RunForRows(const QString& head, const std::vector<int>& rows)
-{
-  for (std::size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
-    QStringList numbers;
-    for (std::size_t n = first; n < std::min(rows.size(), first + kRowsPerStatement); ++n)
-      numbers << QString::number(rows[n]);
-    if (!theDatabase.Execute(head + numbers.join(QLatin1Char(',')) + QLatin1Char(')')))
-      return false;
-  }
-  return true;
-}
-} // namespace
 
 void CTestDoc::NextExportNumber() { m_strExportNo = AdvanceExportCounter(ExportCounterPath()); }
 
-CDbTable& CTestDoc::ExportStepRows(CDbTable& dayRows)
+bool CTestDoc::ExportStepRows(CDbTable& dayRows)
 {
   if (!m_bExport || dayRows.NotFound() || !IsPlainInteger(m_strPersId))
-    return dayRows;
-  // The month the step's statement read.
-  const QString table = QStringLiteral("ct") + m_strDate.left(6);
-  int recNo = dayRows.GetField(QStringLiteral("rec_num")).toInt();
+    return false;
+  const QString day = dayRows.GetField(QStringLiteral("datum"));
+  CExportMarks::SentRow sent{dayRows.GetField(QStringLiteral("rec_num")).toInt(), m_strPersId, day,
+                             dayRows.GetField(QStringLiteral("qv_stamp"))};
   QString exported = dayRows.GetField(QStringLiteral("Hard13"));
   if (m_bProjectSplit) {
     // The project rows carry no mark: the person's day row of the first one does.
-    Snapshot day;
-    if (!theDatabase.Query(QStringLiteral("SELECT rec_num, hard13 FROM ") + table + QStringLiteral(" WHERE ")
-                               + PersonKeyEquals(QStringLiteral("cardnr"), m_strPersId) + QStringLiteral(" AND datum=")
-                               + SqlLiteral(dayRows.GetField(QStringLiteral("datum"))) + QStringLiteral(" ORDER BY rec_num"),
-                           day)
-        || day.rows.empty())
-      return dayRows;
-    recNo = day.rows.front()[0].value_or(QString()).toInt();
-    exported = day.rows.front()[1].value_or(QString());
+    const auto dayRow = DayRow(day, QStringLiteral("rec_num,hard13,") + CExportMarks::StampColumn());
+    if (!dayRow)
+      return false;
+    sent.recNo = RowValue(*dayRow, QStringLiteral("rec_num")).toInt();
+    sent.stamp = RowValue(*dayRow, QStringLiteral("qv_stamp"));
+    exported = RowValue(*dayRow, QStringLiteral("hard13"));
   }
   m_nExported = LeadingInt(exported);
   if (m_nExported == 0) {
-    m_exportMarks[table].push_back(recNo);
-    return dayRows;
+    // The month the step's statement read.
+    m_exportMarks.AddDay(QStringLiteral("ct") + m_strDate.left(6), sent);
+    return false;
   }
-  if (!m_Chexcnt.Query(QStringLiteral("select * from chexcnt where ") + PersonKeyEquals(QStringLiteral("cardnr"), m_strPersId)
-                           + QStringLiteral(" and datum=") + SqlLiteral(m_strDate) + QStringLiteral(" order by rec_num"),
-                       true)
-      || m_Chexcnt.NotFound())
-    return m_Chexcnt;
-  do
-    m_usedCorrections.push_back(m_Chexcnt.GetField(QStringLiteral("rec_num")).toInt());
-  while (m_Chexcnt.Next());
-  m_Chexcnt.First();
-  return m_Chexcnt;
+  m_strCorrectionDay = m_strDate;
+  for (bool row = DayCorrection(true); row; row = DayCorrection(false))
+    m_exportMarks.AddCorrection({m_Chexcnt.GetField(QStringLiteral("rec_num")).toInt(), m_strPersId, m_strDate,
+                                 m_Chexcnt.GetField(QStringLiteral("qv_stamp"))});
+  return true;
+}
+
+bool CTestDoc::DayCorrection(bool first)
+{
+  const QString datum = QStringLiteral("datum");
+  if (!first)
+    return m_Chexcnt.Next() && m_Chexcnt.GetField(datum) == m_strCorrectionDay;
+  const QString month = m_strPersId + QLatin1Char('|') + m_strCorrectionDay.left(6);
+  if (m_strCorrectionMonth != month) {
+    m_strCorrectionMonth = month;
+    const QString from = m_strCorrectionDay.left(6) + QStringLiteral("01");
+    const QString to = m_strCorrectionDay.left(6) + QString::number(DaysInMonthOfDate(m_strCorrectionDay));
+    // Whole for the day value list. A failed statement leaves no rows: the
+    // month counts as without corrections.
+    const QString columns = m_strMonthColumns.startsWith(QLatin1Char('*')) ? QStringLiteral("*") : m_strCorrectionColumns;
+    m_Chexcnt.Query(QStringLiteral("select ") + columns + QLatin1Char(',') + CExportMarks::StampColumn()
+                        + QStringLiteral(" from chexcnt where ") + PersonKeyEquals(QStringLiteral("cardnr"), m_strPersId)
+                        + QStringLiteral(" and datum>=") + SqlLiteral(from) + QStringLiteral(" and datum<=")
+                        + SqlLiteral(to) + QStringLiteral(" order by datum,rec_num"),
+                    true);
+  }
+  for (bool row = m_Chexcnt.First(); row; row = m_Chexcnt.Next()) {
+    const QString day = m_Chexcnt.GetField(datum);
+    if (day >= m_strCorrectionDay)
+      return day == m_strCorrectionDay;
+  }
+  return false;
 }
 
 std::optional<CTestDoc::RowValues> CTestDoc::CorrectionRow()
 {
-  if (m_Chexcnt.NotFound() || !m_Chexcnt.First())
+  if (!DayCorrection(true))
     return std::nullopt;
   return CurrentRow(m_Chexcnt);
 }
 
-bool CTestDoc::MarkExported()
-{
-  if (m_exportMarks.empty() && m_usedCorrections.empty())
-    return true;
-  return RunInTransaction([this] {
-    for (const auto& [table, rows] : m_exportMarks)
-      if (!RunForRows(QStringLiteral("UPDATE ") + table + QStringLiteral(" SET Hard13=1 WHERE rec_num IN ("), rows))
-        return false;
-    return RunForRows(QStringLiteral("DELETE FROM chexcnt WHERE rec_num IN ("), m_usedCorrections);
-  });
-}
+bool CTestDoc::MarkExported() { return m_exportMarks.Mark(); }

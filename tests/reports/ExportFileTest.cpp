@@ -24,7 +24,10 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTimer>
+#include <chrono>
 #include <csignal>
+#include <future>
+#include <thread>
 #include <gtest/gtest.h>
 
 namespace {
@@ -121,6 +124,56 @@ TEST_F(ExportFileTest, AMaskRunTwiceSendsEachDayOnceAndACorrectedDayAgain)
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chexcnt"), "0");
   EXPECT_EQ(Marked(), "9");
   EXPECT_EQ(Counter(), "2");
+}
+
+// A recalculation lands while the file is written, from a connection of its
+// own: one committed before the marking (a day not exported yet, and a
+// correction that grew after it was read), one holding its person, as the
+// engine does while it computes, when the marking begins. Every day is
+// marked, and what did not go out waits in chexcnt for the next run.
+TEST_F(ExportFileTest, ARecalculationWhileTheFileIsWrittenGoesOutWithTheNextRun)
+{
+  Exec("UPDATE ct202403 SET hard13=1 WHERE cardnr='8' AND datum='20240330'");
+  Exec("INSERT INTO chexcnt (CardNr, Datum, Ist) VALUES ('8', '20240330', 5)");
+  CDatabase engine;
+  ASSERT_TRUE(engine.Open(TestConnectionString(DatabaseName())));
+  std::thread holding;
+  SetExportWriteHook([&](int piece) {
+    if (piece != 0)
+      return true;
+    EXPECT_TRUE(RunInTransaction(
+        [&] {
+          // Person 9's day is written anew with the values it had.
+          return engine.Execute("UPDATE ct202403 SET ist=ist+30 WHERE cardnr='7' AND datum='20240329'")
+                 && engine.Execute("UPDATE chexcnt SET ist=ist+7 WHERE cardnr='8' AND datum='20240330'")
+                 && engine.Execute("UPDATE ct202403 SET count1='0.0' WHERE cardnr='9' AND datum='20240331'");
+        },
+        engine));
+    std::promise<void> held;
+    holding = std::thread([&engine, &held] {
+      CDbTransaction run(engine);
+      Snapshot person;
+      EXPECT_TRUE(engine.Query("SELECT rec_num FROM persstam WHERE filenr=8 FOR UPDATE", person));
+      held.set_value();
+      std::this_thread::sleep_for(std::chrono::milliseconds(500));
+      EXPECT_TRUE(engine.Execute("UPDATE ct202403 SET ist=ist+60 WHERE cardnr='8' AND datum='20240331'"));
+      EXPECT_TRUE(run.Commit());
+    });
+    held.get_future().wait();
+    return true;
+  });
+  const bool ran = Run();
+  if (holding.joinable())
+    holding.join();
+  SetExportWriteHook({});
+  ASSERT_TRUE(ran);
+  EXPECT_EQ(Marked(), "9");
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT(cardnr, ' ', ist) ORDER BY cardnr, datum) FROM chexcnt"),
+            "7 30,8 7,8 60");
+
+  ASSERT_TRUE(Run());
+  ExpectGolden(QStringLiteral("export-after-recalculation.txt"), ReadAll(Target()));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chexcnt"), "0");
 }
 
 // Without the once flag nothing is marked and every run sends the days whole.

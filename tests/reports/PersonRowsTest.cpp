@@ -7,6 +7,9 @@
 #include "ReportTables.h"
 #include "reports/TestDoc.h"
 
+#include "common/data/DbTable.h"
+#include "common/data/TableColumns.h"
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -52,7 +55,7 @@ protected:
 
   void TearDown() override
   {
-    for (const char* table : {"ct202403", "cj202403"})
+    for (const char* table : {"ct202403", "cj202403", "chexcnt"})
       Exec(QStringLiteral("DROP TABLE IF EXISTS ") + table);
     Exec("DELETE FROM cntnames");
     ReportTest::TearDown();
@@ -151,6 +154,33 @@ TEST_F(PersonRowsTest, ProjectSplitReadsTheProjectTableAndGroupsByProject)
     Calculate(Day(1), Day(3));
     EXPECT_EQ(Joined(doc->groups),
               "20240301||A|150|0|0 / 20240301||B|200|0|0 / 20240302|-1||0|0|0 / 20240303||B|30|0|0");
+  }
+}
+
+// An export of project rows marks the person's day row of the day; a day
+// marked before takes its corrections in place of its project rows, read a
+// month or a day at a time alike.
+TEST_F(PersonRowsTest, AnExportOfProjectRowsMarksTheDayRowAndTakesTheCorrectionsOfADayMarkedBefore)
+{
+  CDbTable corrections;
+  ASSERT_TRUE(OpenOrCreateTable(corrections, QStringLiteral("chexcnt")));
+  WriteDayRows("cj", {{7, Day(4), 100, 0, 0, 0, "A"}, {7, Day(5), 200, 0, 0, 0, "A"}});
+  Define({10, 203, 6}, {}, QStringLiteral("expmaskn"));
+  for (bool perDay : {false, true}) {
+    SCOPED_TRACE(perDay);
+    Exec("DROP TABLE IF EXISTS ct202403");
+    WriteMarch();
+    Exec("UPDATE ct202403 SET hard13=1 WHERE cardnr='7' AND datum='20240305'");
+    Exec("DELETE FROM chexcnt");
+    Exec("INSERT INTO chexcnt (CardNr, Datum, Ist) VALUES ('7', '20240305', 9), ('7', '20240306', 4)");
+    queryPerDay = perDay;
+    Calculate(Day(4), Day(5), 1);
+    EXPECT_EQ(Joined(doc->groups), "20240304||A|100|0|0 / 20240305|7||9|0|0");
+    ASSERT_TRUE(doc->MarkExported());
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ct202403 WHERE hard13=1"), "2");
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ct202403 WHERE hard13=1 AND cardnr='7' AND datum IN ('20240304', '20240305')"),
+              "2");
+    EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(ist) FROM chexcnt"), "4");
   }
 }
 

@@ -18,6 +18,8 @@
 namespace {
 const QString kVersionKey = QStringLiteral("DBVersion");
 const QString kMonthIndexKey = QStringLiteral("MonthIndex");
+// 2: chexcnt joined the indexed tables after databases had stored 1.
+constexpr int kMonthIndexLevel = 2;
 
 // Every statement of the preparation: a failure is not shown, the next runs.
 bool Run(const QString& sql)
@@ -346,11 +348,11 @@ void Step132()
 
 // The month tables are read person by person and date by date; an index on
 // the two serves those reads. New tables are made with it; older ones get it
-// here, once per database: a table left out (a failure, a stop) is taken up
-// at the next start.
+// here, once per database and level: a table left out (a failure, a stop) is
+// taken up at the next start, and a table that has it is left alone.
 void IndexMonthTables(const PreparationProgress& progress)
 {
-  if (ReadGeneralOptionInt(kMonthIndexKey) == 1)
+  if (ReadGeneralOptionInt(kMonthIndexKey) >= kMonthIndexLevel)
     return;
   CDbTable tables;
   if (!tables.Query(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema=DATABASE() "
@@ -373,7 +375,7 @@ void IndexMonthTables(const PreparationProgress& progress)
   if (progress && !names.isEmpty())
     progress(int(names.size()), int(names.size()));
   if (allDone)
-    WriteGeneralOptionInt(kMonthIndexKey, 1);
+    WriteGeneralOptionInt(kMonthIndexKey, kMonthIndexLevel);
 }
 
 // The change journal's author key (level1) holds a user's number or the

@@ -426,6 +426,27 @@ TEST_F(DatabasePreparationTest, TheMonthIndexUpgradeReportsItsProgressStopsAndRu
   EXPECT_EQ(indexed(), "bk202401,ct202401");
 }
 
+// A database that took the upgrade before chexcnt was among its tables: the
+// next start gives chexcnt the index, leaves the tables that have it alone,
+// and looks no more after that.
+TEST_F(DatabasePreparationTest, ChexcntGetsItsIndexWhereTheMonthIndexUpgradeRanBefore)
+{
+  WriteGeneralOptionInt(QStringLiteral("MonthIndex"), 1);
+  CreateTable(QStringLiteral("ct202403"));
+  CreateTable(QStringLiteral("chexcnt"));
+  Exec("ALTER TABLE chexcnt DROP INDEX IF EXISTS person_date");
+  const auto indexes = [] {
+    return Scalar("SELECT GROUP_CONCAT(CONCAT(table_name, ':', column_name) ORDER BY table_name, seq_in_index) FROM "
+                  "information_schema.statistics WHERE table_schema=DATABASE() AND index_name='person_date'");
+  };
+  PrepareDatabase();
+  EXPECT_EQ(indexes(), "chexcnt:cardnr,chexcnt:datum,ct202403:cardnr,ct202403:datum");
+  EXPECT_EQ(ReadGeneralOptionInt(QStringLiteral("MonthIndex")), 2);
+  Exec("ALTER TABLE chexcnt DROP INDEX person_date");
+  PrepareDatabase();
+  EXPECT_EQ(indexes(), "ct202403:cardnr,ct202403:datum");
+}
+
 TEST_F(DatabasePreparationTest, AnOlderPersonTableGetsTheFileNumberIndexOnce)
 {
   Exec("CREATE TABLE persstam (rec_num int NOT NULL AUTO_INCREMENT, filenr int, PRIMARY KEY (rec_num))");
