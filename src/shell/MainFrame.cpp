@@ -436,7 +436,7 @@ void CMainFrame::HideMenusByRights()
     menus[position]->setEnabled(false);
     menus[position]->setText(QStringLiteral("    "));
   }
-  UpdateCommandStates(findChildren<QAction*>());
+  UpdateCommandStates(findChildren<QAction*>(Qt::FindDirectChildrenOnly));
   UpdateToolBoxStates();
   menuBar()->update();
 }

@@ -125,8 +125,10 @@ void CMainFrame::UpdateToolBoxStates() const
 
 void CMainFrame::UpdatePageCommandStates() const
 {
+  // The frame's own items and buttons; the panes' bars number their
+  // commands apart.
   QList<QAction*> pageActions;
-  for (QAction* action : findChildren<QAction*>())
+  for (QAction* action : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
     if (IsViewCommand(action->data().toInt()))
       pageActions << action;
   UpdateCommandStates(pageActions);
