@@ -447,6 +447,7 @@ TEST_F(CommandWalkTest, EveryCommandOfTheServiceAccountOpensOrRuns)
   CQuorvalisApp app;
   ASSERT_NO_FATAL_FAILURE(Start(app));
   CMainFrame& frame = *app.MainFrame();
+  SaveShot(frame, QStringLiteral("CMainFrame"));
 
   // The page commands with a page view active: the personnel overview, on
   // its second page, zoomed in beyond the page width.
