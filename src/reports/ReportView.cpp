@@ -72,6 +72,11 @@ bool CReportView::OnPageCommand(int id)
   return handled;
 }
 
+bool CReportView::TakesPageCommand(int id) const
+{
+  return id == ID_REPORT_CSV || id == ID_REPORT_MAIL || CZoomView::TakesPageCommand(id);
+}
+
 bool CReportView::ExportCsv()
 {
   m_pDocument->m_pCurRow = m_pDocument->m_pFirstRow;

@@ -30,6 +30,7 @@ public:
   // lays the pages out.
   void OnInitialUpdate() override;
   bool OnPageCommand(int id) override;
+  bool TakesPageCommand(int id) const override;
   int GetPageCount() const override { return static_cast<int>(m_pages.size()); }
   const std::vector<ReportPage>& Pages() const { return m_pages; }
 

@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QDockWidget>
 #include <QMdiArea>
+#include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -117,6 +118,8 @@ bool CMainFrame::OnCreate()
   BuildToolBars();
   m_strCurrentDay = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
   BuildPanes();
+  connect(m_pMdiArea, &QMdiArea::subWindowActivated, this, [this] { UpdatePageCommandStates(); });
+  UpdatePageCommandStates();
   return true;
 }
 
@@ -170,8 +173,7 @@ void CMainFrame::BuildMenuBar()
   }
   for (QAction* top : menuBar()->actions())
     connect(top->menu(), &QMenu::aboutToShow, this, [this, top] { OnShowPopupMenu(top->menu()); });
-  // The access control has no handler: the item shows disabled.
-  m_actions.at(32847)->setEnabled(false);
+  UpdateCommandStates({m_actions.at(ID_ACCESS_CONTROL)});
   m_actions.at(32860)->setCheckable(true);
 }
 
@@ -420,6 +422,7 @@ void CMainFrame::OnShowPopupMenu(QMenu* popup)
     const bool forbidden = MenuLevel(key, passgrp) == kNoAccess;
     action->setVisible(!forbidden && (id != 32858 || g_bServiceAccount));
   }
+  UpdateCommandStates(items);
 }
 
 void CMainFrame::HideMenusByRights()
@@ -433,5 +436,7 @@ void CMainFrame::HideMenusByRights()
     menus[position]->setEnabled(false);
     menus[position]->setText(QStringLiteral("    "));
   }
+  UpdateCommandStates(findChildren<QAction*>(Qt::FindDirectChildrenOnly));
+  UpdateToolBoxStates();
   menuBar()->update();
 }

@@ -11,6 +11,7 @@
 #include "shell/FrameAccess.h"
 #include "shell/MenuLogo.h"
 
+#include <QList>
 #include <QMainWindow>
 #include <QPointer>
 #include <QString>
@@ -33,6 +34,7 @@ enum : int {
   ID_PANE_TOOLBOX = 32899,
   ID_PANE_DAY = 131,
   ID_PANE_ACCOUNTS = 32973,
+  ID_ACCESS_CONTROL = 32847,  // "Zutritt": no handler, shown disabled
 };
 
 // Closing codes of the modeless windows; 10000 is the month overview view.
@@ -128,6 +130,13 @@ private:
   void TakeCalcLock();
 
   bool DispatchToActiveView(int id);
+  // Items and buttons of commands the user may not run, and the page
+  // commands while no page view is active, show disabled with the reason as
+  // their tip: none of them looks usable and then does nothing.
+  void UpdateCommandStates(const QList<QAction*>& actions) const;
+  void UpdatePageCommandStates() const;
+  void UpdateToolBoxStates() const;
+  bool ActiveViewTakes(int id) const;
   bool CommandAllowed(int id) const;
   void RunTarget(int id);
   void OpenModeless(int closingCode, const QString& className, int mode);

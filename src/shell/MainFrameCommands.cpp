@@ -21,6 +21,15 @@
 #include <QDockWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+#include <QToolButton>
+
+namespace {
+// The fixed buttons of the toolbox's first two pages, by their order.
+const int kRuleCommands[] = {32787, 32805, 32786, 32834};
+const int kEvaluationCommands[] = {65532, 32895, 32780, 32882};
+
+const char* const kNoRight = "Dafür fehlt Ihnen die Berechtigung.";
+} // namespace
 
 void CMainFrame::InitHandlers()
 {
@@ -76,6 +85,64 @@ bool CMainFrame::CommandAllowed(int id) const
     return false;
   const CommandRight* right = FindCommandRight(id);
   return !right || RightAllows(right->rule, GetAccessRight(QString::fromLatin1(right->key)));
+}
+
+void CMainFrame::UpdateCommandStates(const QList<QAction*>& actions) const
+{
+  for (QAction* action : actions) {
+    const int id = action->data().toInt();
+    if (id == 0)
+      continue;
+    QString reason;
+    if (id == ID_ACCESS_CONTROL)
+      reason = QStringLiteral("Die Zutrittskontrolle gehört nicht zu diesem Programm.");
+    else if (IsViewCommand(id) && !ActiveViewTakes(id))
+      reason = QStringLiteral("Nur für ein geöffnetes Fenster mit Seiten (Liste oder Übersicht).");
+    else if (!CommandAllowed(id))
+      reason = QString::fromUtf8(kNoRight);
+    action->setEnabled(reason.isEmpty());
+    action->setStatusTip(reason);
+    // An empty tip shows the item's text.
+    action->setToolTip(reason.isEmpty() ? QString() : action->text() + QStringLiteral(": ") + reason);
+  }
+}
+
+void CMainFrame::UpdateToolBoxStates() const
+{
+  const auto* toolBox = qobject_cast<CNavigationToolBox*>(Pane(ID_PANE_TOOLBOX)->widget());
+  if (!toolBox)
+    return;
+  const std::pair<int, const int*> pages[] = {{TOOLBOX_RULES, kRuleCommands}, {TOOLBOX_EVALUATIONS, kEvaluationCommands}};
+  for (const auto& [page, commands] : pages) {
+    const QList<QToolButton*> buttons = toolBox->Buttons(page);
+    for (int button = 0; button < 4 && button < buttons.size(); ++button) {
+      const bool allowed = CommandAllowed(commands[button]);
+      buttons[button]->setEnabled(allowed);
+      buttons[button]->setToolTip(allowed ? QString() : QString::fromUtf8(kNoRight));
+    }
+  }
+}
+
+void CMainFrame::UpdatePageCommandStates() const
+{
+  // The frame's own items and buttons; the panes' bars number their
+  // commands apart.
+  QList<QAction*> pageActions;
+  for (QAction* action : findChildren<QAction*>(Qt::FindDirectChildrenOnly))
+    if (IsViewCommand(action->data().toInt()))
+      pageActions << action;
+  UpdateCommandStates(pageActions);
+}
+
+bool CMainFrame::ActiveViewTakes(int id) const
+{
+  const QMdiSubWindow* frame = m_pMdiArea->activeSubWindow();
+  if (!frame)
+    return false;
+  if (dynamic_cast<CCommandReceiver*>(frame->widget()))
+    return true;
+  const auto* page = dynamic_cast<CZoomView*>(frame->widget());
+  return page && page->TakesPageCommand(id);
 }
 
 bool CMainFrame::DispatchToActiveView(int id)
@@ -136,8 +203,6 @@ void CMainFrame::OnToolBoxLink(bool fromToolBox)
       pane->raise();
     return;
   }
-  static const int kRuleCommands[] = {32787, 32805, 32786, 32834};
-  static const int kEvaluationCommands[] = {65532, 32895, 32780, 32882};
   const int button = toolBox->LastClickedButton();
   const QString label = toolBox->LastClickedLabel();
   switch (toolBox->LastClickedPage()) {

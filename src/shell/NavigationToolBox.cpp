@@ -80,6 +80,16 @@ void CNavigationToolBox::AddButton(int page, const QString& label, int image)
   layout->insertWidget(button, tool);
 }
 
+// An empty page says so on a button that cannot be clicked: it would run
+// nothing.
+void CNavigationToolBox::AddPlaceholder(int page, const QString& label, int image)
+{
+  AddButton(page, label, image);
+  QToolButton* placeholder = Buttons(page).last();
+  placeholder->setEnabled(false);
+  placeholder->setToolTip(label);
+}
+
 QList<QToolButton*> CNavigationToolBox::Buttons(int page) const
 {
   return widget(page)->findChildren<QToolButton*>(Qt::FindDirectChildrenOnly);
@@ -113,7 +123,7 @@ void CNavigationToolBox::AddStatistics()
     }
   }
   if (!rows)
-    AddButton(TOOLBOX_STATISTICS, QStringLiteral("keine Statistiken vorhanden"), kReportImage);
+    AddPlaceholder(TOOLBOX_STATISTICS, QStringLiteral("keine Statistiken vorhanden"), kReportImage);
 }
 
 void CNavigationToolBox::AddExportDefinitions()
@@ -125,7 +135,7 @@ void CNavigationToolBox::AddExportDefinitions()
       AddButton(TOOLBOX_EXPORTS, Trimmed(masks, "Name"), kExportImage);
   }
   if (!rows)
-    AddButton(TOOLBOX_EXPORTS, QStringLiteral("keine Exportdef. vorhanden"), kNoImage);
+    AddPlaceholder(TOOLBOX_EXPORTS, QStringLiteral("keine Exportdef. vorhanden"), kNoImage);
 }
 
 void CNavigationToolBox::OnButtonClicked(int page, int button, const QString& label)

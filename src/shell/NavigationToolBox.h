@@ -36,6 +36,7 @@ private:
   void OnCreate();
   void AddPage(const QString& caption, const QStringList& fixedLabels);
   void AddButton(int page, const QString& label, int image);
+  void AddPlaceholder(int page, const QString& label, int image);
   void AddReports();
   void AddStatistics();
   void AddExportDefinitions();

@@ -83,6 +83,27 @@ void ShowMaximized(QWidget* window)
 }
 } // namespace
 
+void RegisterProgramWindows()
+{
+  RegisterRulesWindows();
+  RegisterPersonnelWindows();
+  RegisterBookingWindows();
+  RegisterOverviewWindows();
+  RegisterReportWindows();
+  RegisterListGenerator();
+  RegisterStatisticWindows();
+  RegisterExportGenerator();
+  RegisterWebDayOverviewDlg();
+  RegisterWebListDlg();
+  RegisterMailReportDlg();
+  RegisterImportDlg();
+  RegisterShellPanes();
+  RegisterUserWindows();
+  RegisterAdminWindows();
+  RegisterTerminalWindows();
+  BindCalcEngine();
+}
+
 CQuorvalisApp::CQuorvalisApp()
 {
   StartTerminalLibrary();
@@ -104,23 +125,7 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
 {
   InstallWidgetPrompts();
   InstallViewerPrompts();
-  RegisterRulesWindows();
-  RegisterPersonnelWindows();
-  RegisterBookingWindows();
-  RegisterOverviewWindows();
-  RegisterReportWindows();
-  RegisterListGenerator();
-  RegisterStatisticWindows();
-  RegisterExportGenerator();
-  RegisterWebDayOverviewDlg();
-  RegisterWebListDlg();
-  RegisterMailReportDlg();
-  RegisterImportDlg();
-  RegisterShellPanes();
-  RegisterUserWindows();
-  RegisterAdminWindows();
-  RegisterTerminalWindows();
-  BindCalcEngine();
+  RegisterProgramWindows();
   SetApplicationTitle(QStringLiteral("Quorvalis"));
   QString error;
   if (!m_database.Open(&error)) {

@@ -12,6 +12,10 @@
 class CMainFrame;
 class CReportRequest;
 
+// Registers every subsystem's windows and the engine with the shell, as the
+// program does at its start (tests that walk the whole program do the same).
+void RegisterProgramWindows();
+
 class CQuorvalisApp {
 public:
   CQuorvalisApp();

@@ -117,6 +117,13 @@ bool CZoomView::OnPageCommand(int id)
   }
 }
 
+bool CZoomView::TakesPageCommand(int id) const
+{
+  static const int commands[] = {ID_PAGE_FIRST, ID_PAGE_PREV,  ID_PAGE_NEXT,  ID_PAGE_LAST,         ID_ZOOM_IN,
+                                 ID_ZOOM_OUT,   ID_PAGE_WIDTH, ID_FILE_PRINT, ID_FILE_PRINT_PREVIEW};
+  return std::find(std::begin(commands), std::end(commands), id) != std::end(commands);
+}
+
 QSize CZoomView::TotalSize() const
 {
   return {qRound(m_pageSize.width() * m_fZoom), qRound(m_pageSize.height() * m_fZoom)};

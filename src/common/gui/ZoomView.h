@@ -56,6 +56,8 @@ public:
   void SetCurrentPage(int page);
   // The toolbar's page, zoom, print and preview commands; false for others.
   virtual bool OnPageCommand(int id);
+  // Whether OnPageCommand takes the command, so that its button is enabled.
+  virtual bool TakesPageCommand(int id) const;
 
   // Clamped to 0.2 .. 10; scrolls back to the top left.
   void SetZoom(float zoom);
