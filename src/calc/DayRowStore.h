@@ -95,12 +95,10 @@ private:
   bool Run(Table& table, const std::vector<Statement>& statements);
   std::vector<Statement> UpdateStatements(const Table& table, std::vector<Row*>& rows);
   std::vector<Statement> InsertStatements(const Table& table, std::vector<Row*>& rows);
-  int IdStep(); // between the record numbers of one INSERT's rows; 0 when they need not follow each other
 
   CDatabase& m_database;
   std::unique_lock<std::recursive_mutex> m_lock;
   std::map<QString, Table> m_tables; // by lower-case name
-  std::optional<int> m_idStep;
   bool m_bSending = false;
   bool m_bFailed = false;
 };
