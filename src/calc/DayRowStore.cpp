@@ -327,10 +327,11 @@ CDayRowStore::Row* CDayRowStore::Table::WithRecNo(int recNo)
   return found == m_rows.end() ? nullptr : &*found;
 }
 
-QString CDayRowStore::Table::Field(const Row& row, const QString& column) const
+QString CDayRowStore::Table::Field(const Row& row, const QString& column) const { return Field(row, Column(column)); }
+
+QString CDayRowStore::Table::Field(const Row& row, int column) const
 {
-  const int index = Column(column);
-  return index < 0 ? QString() : row.values[index].value_or(QString());
+  return column < 0 ? QString() : row.values[column].value_or(QString());
 }
 
 int CDayRowStore::Table::FieldInt(const Row& row, const QString& column) const { return LeadingInt(Field(row, column)); }
@@ -345,17 +346,24 @@ double CDayRowStore::Table::FieldDouble(const Row& row, const QString& column) c
 bool CDayRowStore::Table::Keep(Row& row, const FieldValues& values) const
 {
   std::vector<std::pair<int, std::optional<QString>>> kept;
+  kept.reserve(values.size());
   for (const auto& [name, value] : values) {
     const int column = Column(name);
-    const auto text = column < 0 ? std::nullopt : StoredText(m_columns.columns[column], value);
+    auto text = column < 0 ? std::nullopt : StoredText(m_columns.columns[column], value);
     if (!text)
       return false;
-    kept.emplace_back(column, *text);
+    kept.emplace_back(column, std::move(*text));
   }
+  // A whole row's columns: marked, not searched for one by one.
+  std::vector<bool> held(m_columns.columns.size());
+  for (const int column : row.held)
+    held[column] = true;
   for (auto& [column, text] : kept) {
     row.values[column] = std::move(text);
-    if (std::find(row.held.begin(), row.held.end(), column) == row.held.end())
+    if (!held[column]) {
+      held[column] = true;
       row.held.push_back(column);
+    }
   }
   return true;
 }
