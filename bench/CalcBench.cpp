@@ -1,7 +1,8 @@
 // Times the recalculation of a synthetic company against a set-based floor
 // (a person-month's bookings read with one SELECT, its day rows written
 // with one INSERT in one transaction) on the private server, and prints
-// the ratio, the SQL statements per person-day and the peak memory.
+// the ratio, the SQL statements per person-day, a person-month after an
+// edit, the first person-month after the start and the peak memory.
 //
 //   qv_calc_bench SOCKET [PERSONS [YEAR_PERSONS]]
 #include "BenchDatabase.h"
@@ -40,12 +41,17 @@ void SetToday(const QString& date)
 
 int DaysOf(const QString& first, const QString& last) { return CTimeCalc::DaysBetween(first, last) + 1; }
 
-Timing CalcPersons(int persons, const QString& first, const QString& last)
+// The persons' run with one engine object; firstPerson, when given, gets
+// the time of its first person apart.
+Timing CalcPersons(int persons, const QString& first, const QString& last, Timing* firstPerson = nullptr)
 {
   return Measure([&] {
     CTimeCalc calc;
-    for (int person = 1; person <= persons; ++person)
-      calc.Calc(first, last, QString::number(person));
+    for (int person = 1; person <= persons; ++person) {
+      const Timing one = Measure([&] { calc.Calc(first, last, QString::number(person)); });
+      if (person == 1 && firstPerson)
+        *firstPerson = one;
+    }
   });
 }
 
@@ -104,7 +110,8 @@ int main(int argc, char** argv)
     return 1;
   WriteSyntheticCompany(persons, first, last);
   SetToday(last);
-  const Timing month = CalcPersons(persons, first, last);
+  Timing cold;
+  const Timing month = CalcPersons(persons, first, last, &cold);
   const Timing floor = Floor(persons, first, last, true);
   const Timing stubFloor = Floor(persons, first, last, false);
   theDatabase.Execute("update bk202403 set time=time+20 where persid='1' and date='20240315' and clockstate=51");
@@ -127,6 +134,8 @@ int main(int argc, char** argv)
         yearPersons * DaysOf("20230101", "20231231"));
   std::printf("1 person-month after a booking edit: %.1f ms (%llu statements)\n", edit.seconds * 1000,
               static_cast<unsigned long long>(edit.statements));
+  std::printf("the first person-month after the start (cold): %.1f ms (%llu statements)\n", cold.seconds * 1000,
+              static_cast<unsigned long long>(cold.statements));
   rusage usage{};
   getrusage(RUSAGE_SELF, &usage);
   std::printf("peak memory: %.1f MB\n", usage.ru_maxrss / 1024.0);

@@ -1,35 +1,28 @@
 #include "calc/CalcCache.h"
 
+#include "calc/CalcHelper.h"
 #include "common/data/DbTable.h"
 #include "common/data/GeneralOptions.h"
 
 CCalcCache::CCalcCache() = default;
 CCalcCache::~CCalcCache() = default;
 
-void CCalcCache::Clear()
-{
-  m_functionCodes.reset();
-  m_planRows.clear();
-  m_queryRows.clear();
-  m_dayPlans.clear();
-  m_tables.clear();
-  m_vacationInHours.reset();
-}
-
 const CFunctionCodeData* CCalcCache::FunctionCode(int code)
 {
-  if (!m_functionCodes) {
+  const QString table = QStringLiteral("McDef");
+  if (!m_functionCodes || m_functionCodes->changes != theDatabase.ChangeCount(table)) {
     // The first row of a code counts, as a seek would find it.
     m_functionCodes.emplace();
     CDbTable rows;
     if (rows.Query(QStringLiteral("select * from mcdef order by code,rec_num"), true))
       for (bool row = !rows.NotFound(); row; row = rows.Next()) {
         CFunctionCodeData data = ReadFunctionCode(rows);
-        m_functionCodes->emplace(data.Code, data);
+        m_functionCodes->codes.emplace(data.Code, data);
       }
+    m_functionCodes->changes = theDatabase.ChangeCount(table); // after the read, which a missing table moves
   }
-  const auto found = m_functionCodes->find(code);
-  return found == m_functionCodes->end() ? nullptr : &found->second;
+  const auto found = m_functionCodes->codes.find(code);
+  return found == m_functionCodes->codes.end() ? nullptr : &found->second;
 }
 
 CDbTable* CCalcCache::PlanRows(const QString& table, const QString& code)
@@ -94,4 +87,15 @@ bool CCalcCache::TableExists(const QString& table)
     kept.changes = theDatabase.ChangeCount(table);
   }
   return kept.value;
+}
+
+const HolidayNode* CCalcCache::Holidays(int year, const QString& group)
+{
+  const QString table = QStringLiteral("Holiday");
+  KeptHolidays& kept = m_holidays[{year, group}];
+  if (kept.changes != theDatabase.ChangeCount(table)) {
+    kept.list = CCalcHelper::BuildHolidays(year, group);
+    kept.changes = theDatabase.ChangeCount(table);
+  }
+  return kept.list.get();
 }

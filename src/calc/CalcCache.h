@@ -1,10 +1,12 @@
 #pragma once
 // Rows that stay the same during one calculation run, read once when first
-// asked for. The run clears it at its start, so a later run sees edits;
-// plan rows, options and tables are read again as soon as this connection
-// writes their table or changes the catalog.
+// asked for. A run is one engine object's life, over all the persons it
+// calculates; the next run builds its own, so it sees other workstations'
+// edits. Everything kept is read again as soon as this connection writes
+// its table or changes the catalog.
 
 #include "calc/FunctionCode.h"
+#include "calc/HolidayList.h"
 #include "calc/PlanData.h"
 
 #include <QString>
@@ -22,7 +24,6 @@ public:
   CCalcCache(const CCalcCache&) = delete;
   CCalcCache& operator=(const CCalcCache&) = delete;
 
-  void Clear();
   // The McDef row of the code; null when there is none.
   const CFunctionCodeData* FunctionCode(int code);
   // The rows of a plan table (DayProg, Breakgrp, RndGroup) that a Seek of
@@ -39,6 +40,8 @@ public:
   bool VacationInHours();
   // Whether the table exists (a run asks every day for optional tables).
   bool TableExists(const QString& table);
+  // The engine's holiday list of the year and holiday group.
+  const HolidayNode* Holidays(int year, const QString& group);
 
 private:
   struct KeptRows {
@@ -49,7 +52,15 @@ private:
     quint64 changes = 0;
     bool value = false;
   };
-  std::optional<std::map<int, CFunctionCodeData>> m_functionCodes;
+  struct KeptCodes {
+    quint64 changes = 0;
+    std::map<int, CFunctionCodeData> codes;
+  };
+  struct KeptHolidays {
+    std::optional<quint64> changes; // none: not read yet
+    HolidayList list;
+  };
+  std::optional<KeptCodes> m_functionCodes;
   std::map<std::pair<QString, QString>, KeptRows> m_planRows;
   std::map<std::pair<QString, QString>, KeptRows> m_queryRows;
   struct KeptPlan {
@@ -59,4 +70,5 @@ private:
   std::map<int, KeptPlan> m_dayPlans;
   std::map<QString, KeptValue> m_tables;
   std::optional<KeptValue> m_vacationInHours;
+  std::map<std::pair<int, QString>, KeptHolidays> m_holidays;
 };

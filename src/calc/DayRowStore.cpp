@@ -181,25 +181,30 @@ void CDayRowStore::Send(Table& table)
     row->recNo = -1; // gone from the table
 }
 
-// One statement alone needs no transaction of its own.
+// One statement alone needs no transaction of its own. An INSERT hands back
+// its rows' numbers in the order of its rows, whatever other sessions insert
+// meanwhile.
 bool CDayRowStore::Run(Table& table, const std::vector<Statement>& statements)
 {
   std::optional<CDbTransaction> transaction;
   if (statements.size() > 1)
     transaction.emplace(m_database);
-  const int step = std::any_of(statements.cbegin(), statements.cend(),
-                               [](const Statement& statement) { return statement.inserted.size() > 1; })
-                       ? IdStep()
-                       : 1;
   const int recNoColumn = table.Column(QStringLiteral("rec_num"));
   for (const Statement& statement : statements) {
-    CDbTable writer(&m_database);
-    if (!writer.ExecuteSql(statement.sql)
-        || (!statement.inserted.empty() && (!writer.ReadLastInsertId() || writer.GetRecNo() <= 0)))
+    if (statement.inserted.empty()) {
+      if (CDbTable writer(&m_database); !writer.ExecuteSql(statement.sql))
+        return false;
+      continue;
+    }
+    Snapshot numbers;
+    if (!m_database.Query(statement.sql + QStringLiteral(" RETURNING rec_num"), numbers)
+        || numbers.rows.size() != statement.inserted.size())
       return false;
     for (size_t i = 0; i < statement.inserted.size(); ++i) {
       Row& row = *statement.inserted[i];
-      row.recNo = writer.GetRecNo() + static_cast<int>(i) * step;
+      row.recNo = numbers.rows[i][0].value_or(QString()).toInt();
+      if (row.recNo <= 0)
+        return false;
       if (recNoColumn >= 0)
         row.values[recNoColumn] = QString::number(row.recNo);
     }
@@ -228,13 +233,11 @@ std::vector<CDayRowStore::Statement> CDayRowStore::UpdateStatements(const Table&
   return statements;
 }
 
-// Rows of one INSERT take consecutive numbers only where the server gives them so.
 std::vector<CDayRowStore::Statement> CDayRowStore::InsertStatements(const Table& table, std::vector<Row*>& rows)
 {
   std::vector<Statement> statements;
   while (!rows.empty()) {
-    const qsizetype most = rows.size() > 1 && IdStep() == 0 ? 1 : kMostValues;
-    std::vector<Row*> same = TakeSameColumns(rows, true, most);
+    std::vector<Row*> same = TakeSameColumns(rows, true, kMostValues);
     QStringList names;
     for (const int column : same.front()->held)
       names << Quoted(table.m_columns.columns[column].name);
@@ -250,21 +253,6 @@ std::vector<CDayRowStore::Statement> CDayRowStore::InsertStatements(const Table&
                           std::move(same)});
   }
   return statements;
-}
-
-// One INSERT's rows get numbers one increment apart, unless the server may
-// interleave them with other sessions' rows.
-int CDayRowStore::IdStep()
-{
-  if (!m_idStep) {
-    Snapshot settings;
-    const bool read =
-        m_database.Query(QStringLiteral("SELECT @@innodb_autoinc_lock_mode, @@auto_increment_increment"), settings)
-        && !settings.rows.empty();
-    const int lockMode = read ? settings.rows[0][0].value_or(QString()).toInt() : 2;
-    m_idStep = lockMode < 2 ? std::max(1, settings.rows[0][1].value_or(QString()).toInt()) : 0;
-  }
-  return *m_idStep;
 }
 
 bool CDayRowStore::Table::Load(CDatabase& database)
@@ -339,10 +327,11 @@ CDayRowStore::Row* CDayRowStore::Table::WithRecNo(int recNo)
   return found == m_rows.end() ? nullptr : &*found;
 }
 
-QString CDayRowStore::Table::Field(const Row& row, const QString& column) const
+QString CDayRowStore::Table::Field(const Row& row, const QString& column) const { return Field(row, Column(column)); }
+
+QString CDayRowStore::Table::Field(const Row& row, int column) const
 {
-  const int index = Column(column);
-  return index < 0 ? QString() : row.values[index].value_or(QString());
+  return column < 0 ? QString() : row.values[column].value_or(QString());
 }
 
 int CDayRowStore::Table::FieldInt(const Row& row, const QString& column) const { return LeadingInt(Field(row, column)); }
@@ -357,17 +346,24 @@ double CDayRowStore::Table::FieldDouble(const Row& row, const QString& column) c
 bool CDayRowStore::Table::Keep(Row& row, const FieldValues& values) const
 {
   std::vector<std::pair<int, std::optional<QString>>> kept;
+  kept.reserve(values.size());
   for (const auto& [name, value] : values) {
     const int column = Column(name);
-    const auto text = column < 0 ? std::nullopt : StoredText(m_columns.columns[column], value);
+    auto text = column < 0 ? std::nullopt : StoredText(m_columns.columns[column], value);
     if (!text)
       return false;
-    kept.emplace_back(column, *text);
+    kept.emplace_back(column, std::move(*text));
   }
+  // A whole row's columns: marked, not searched for one by one.
+  std::vector<bool> held(m_columns.columns.size());
+  for (const int column : row.held)
+    held[column] = true;
   for (auto& [column, text] : kept) {
     row.values[column] = std::move(text);
-    if (std::find(row.held.begin(), row.held.end(), column) == row.held.end())
+    if (!held[column]) {
+      held[column] = true;
       row.held.push_back(column);
+    }
   }
   return true;
 }

@@ -34,6 +34,8 @@ public:
     Row* First(const QString& date); // null when the date has none
     Row* WithRecNo(int recNo);       // null when none is kept
     QString Field(const Row& row, const QString& column) const; // as a read of the row gives it
+    int Column(const QString& name) const;                      // -1 when the table has none
+    QString Field(const Row& row, int column) const;            // by Column's number
     int FieldInt(const Row& row, const QString& column) const;  // as C's atoi reads it
     double FieldDouble(const Row& row, const QString& column) const;
     // As one UPDATE of the row, one INSERT, one DELETE would.
@@ -45,7 +47,6 @@ public:
     friend class CDayRowStore;
     bool Load(CDatabase& database);
     bool HasHeldWrites() const;
-    int Column(const QString& name) const;
     bool Keep(Row& row, const FieldValues& values) const;
     // Writes that cannot be kept as the table would keep them go at once.
     void UpdateNow(Row& row, const FieldValues& values);
@@ -95,12 +96,10 @@ private:
   bool Run(Table& table, const std::vector<Statement>& statements);
   std::vector<Statement> UpdateStatements(const Table& table, std::vector<Row*>& rows);
   std::vector<Statement> InsertStatements(const Table& table, std::vector<Row*>& rows);
-  int IdStep(); // between the record numbers of one INSERT's rows; 0 when they need not follow each other
 
   CDatabase& m_database;
   std::unique_lock<std::recursive_mutex> m_lock;
   std::map<QString, Table> m_tables; // by lower-case name
-  std::optional<int> m_idStep;
   bool m_bSending = false;
   bool m_bFailed = false;
 };

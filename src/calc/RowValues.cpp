@@ -58,6 +58,10 @@ QString CountText(double value)
 
 QString OneDecimalText(double value)
 {
+  // A day row holds mostly zeros.
+  static const QString zero = QStringLiteral("0.0");
+  if (value == 0.0 && !std::signbit(value))
+    return zero;
   const QString text = QString::asprintf("%f", value);
   return text.left(text.indexOf(QLatin1Char('.')) + 2);
 }

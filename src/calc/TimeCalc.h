@@ -14,7 +14,6 @@
 #include "calc/DayRowStore.h"
 #include "calc/DayResult.h"
 #include "calc/FlexSlot.h"
-#include "calc/HolidayList.h"
 #include "calc/PlanData.h"
 #include "common/data/DbTable.h"
 
@@ -23,6 +22,8 @@
 #include <array>
 #include <cstdint>
 #include <deque>
+#include <map>
+#include <optional>
 #include <span>
 #include <vector>
 
@@ -44,6 +45,26 @@ struct CPersonData {
   std::array<double, 4> PF{}; // PersStam Free1, Free2, Free3, From2
   double PTF = 100.0;         // part-time factor in percent (PersStam Free10)
   int vacationYearMode = 0;   // PersStam HCT: 1 from the birthday, 2 from the entry date, else the calendar year
+};
+
+// A DP row's values that override the day plan of its date.
+struct CDayPlanDetails {
+  int frameStart = 0;
+  int frameEnd = 0;
+  int soll = 0;
+  int dayEnd = 0;
+  std::array<QString, 4> grid; // Time1..Time4
+};
+CDayPlanDetails DayPlanDetailsOfRow(CDbTable& row); // of the current row
+
+// A person's rows of a table by date, read with one statement instead of a
+// seek per day; the first row of a date counts, as the seek found it.
+template <class Value>
+struct CRowsByDate {
+  QString table; // empty: none open
+  QString person;
+  std::optional<quint64> changes; // of the table when read; none: not read
+  std::map<QString, Value> byDate;
 };
 
 // Values carried from one day to the next, written into every day row.
@@ -330,7 +351,7 @@ private:
   void EvaluateBooking(BookingList& bookings, size_t index, int time);
   bool RefineFirstBooking(const QString& date, const QString& cardNr, BookingList& bookings, int time);
   void RereadDayPlanRow(const QString& cardNr, const QString& date);
-  void TakeDayPlanDetails(CDbTable& row);
+  void TakeDayPlanDetails(const CDayPlanDetails& details);
   void EvaluateGo(BookingItem& booking, int rounded, int effective);
   void CloseErrandAtDayEnd(int rounded, int diff);
   void EvaluateCome(BookingItem& booking, int rounded, int effective, bool first, const BookingList& bookings,
@@ -420,10 +441,8 @@ private:
   // Tables kept open during a calculation.
   CDbTable m_mcDef;
   CDbTable m_periodPlans;    // Cyclus
-  CDbTable m_dayPlanChanges; // DpChange
-  CDbTable m_dayPlanDetails; // DP<YYYYMM> of the current month
-  bool m_bDayPlanChangesOpen = false;
-  bool m_bDayPlanDetailsOpen = false;
+  CRowsByDate<int> m_dayPlanChanges;             // DpChange: the day plan of a date
+  CRowsByDate<CDayPlanDetails> m_dayPlanDetails; // DP<YYYYMM> of the current month
 
   // Lists of the current period.
   std::deque<CDayResult> m_splits; // the day's cost and project splits
@@ -457,8 +476,4 @@ private:
   QString m_currentProject;
   CFrameOverrides m_frameOverrides;
   bool m_bStatusChanged = false; // a booking's Sft is to be rewritten
-
-  HolidayList m_holidays; // of the current year and holiday group
-  QString m_holidayYear;  // the list was built for
-  QString m_holidayGroup;
 };

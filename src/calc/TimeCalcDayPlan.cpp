@@ -11,6 +11,46 @@
 #include "common/data/TableCatalog.h"
 #include "common/format/TextUtil.h"
 
+namespace {
+int DayPlanOfRow(CDbTable& row) { return FieldInt(row, QStringLiteral("DP")); }
+
+// The person's value of the date in the open table, read again for another
+// person and after this connection wrote the table; null without one.
+template <class Value, class Read>
+const Value* FindByDate(CRowsByDate<Value>& rows, CCalcCache& cache, const QString& person, const QString& date,
+                        Read read)
+{
+  if (rows.table.isEmpty())
+    return nullptr;
+  if (rows.person != person || rows.changes != theDatabase.ChangeCount(rows.table)) {
+    rows.byDate.clear();
+    CDbTable table;
+    if (cache.TableExists(rows.table)
+        && table.Query(QStringLiteral("select * from ") + rows.table + QStringLiteral(" where ")
+                           + PersonKeyEquals(QStringLiteral("persid"), person) + QStringLiteral(" order by date,rec_num"),
+                       true))
+      for (bool row = !table.NotFound(); row; row = table.Next())
+        rows.byDate.try_emplace(table.GetField(QStringLiteral("Date")), read(table));
+    rows.person = person;
+    rows.changes = theDatabase.ChangeCount(rows.table); // after the read, which a missing table moves
+  }
+  const auto found = rows.byDate.find(date);
+  return found == rows.byDate.end() ? nullptr : &found->second;
+}
+} // namespace
+
+CDayPlanDetails DayPlanDetailsOfRow(CDbTable& row)
+{
+  CDayPlanDetails details;
+  details.frameEnd = FieldInt(row, QStringLiteral("FEnd"));
+  details.frameStart = FieldInt(row, QStringLiteral("FStart"));
+  details.soll = FieldInt(row, QStringLiteral("Soll"));
+  details.dayEnd = FieldInt(row, QStringLiteral("DEnd"));
+  for (int i = 0; i < 4; ++i)
+    details.grid[i] = row.GetField(QStringLiteral("Time%1").arg(i + 1));
+  return details;
+}
+
 void CTimeCalc::LoadTimeGroup()
 {
   if (CDbTable& group = TimeGroupRow(m_person.timeGroup); group.QueryRan() && !group.NotFound())
@@ -20,26 +60,20 @@ void CTimeCalc::LoadTimeGroup()
 
 void CTimeCalc::LoadPeriodPlan(const QString& code)
 {
-  if (m_periodPlans.Query(QStringLiteral("select * from Cyclus where code=") + SqlNumber(code), true)
-      && !m_periodPlans.NotFound())
-    m_periodPlan = ReadPeriodPlan(m_periodPlans);
+  CDbTable& plan = m_cache.QueryRows(QStringLiteral("Cyclus"), QStringLiteral("select * from Cyclus where code=") + SqlNumber(code));
+  if (plan.QueryRan() && !plan.NotFound())
+    m_periodPlan = ReadPeriodPlan(plan);
 }
 
 CHolidayCheck CTimeCalc::CheckHoliday(const QString& date)
 {
   // One list per year and holiday group: a person whose time group changes
   // to one of another holiday group has that group's holidays from then on.
-  const QString year = date.left(4);
-  if (year != m_holidayYear || m_timeGroup.holidayGroup != m_holidayGroup) {
-    FreeHolidayList(m_holidays);
-    m_holidays = CCalcHelper::BuildHolidays(LeadingInt(year), m_timeGroup.holidayGroup);
-    m_holidayYear = year;
-    m_holidayGroup = m_timeGroup.holidayGroup;
-  }
+  const HolidayNode* holidays = m_cache.Holidays(LeadingInt(date.left(4)), m_timeGroup.holidayGroup);
   QString following = date;
   NextDay(following);
   CHolidayCheck check;
-  for (const HolidayNode* node = m_holidays.get(); node; node = node->next.get()) {
+  for (const HolidayNode* node = holidays; node; node = node->next.get()) {
     if (node->date == date) {
       check.flags |= 1;
       check.type = node->type;
@@ -74,11 +108,11 @@ int CTimeCalc::GetDayPlanOfDate(const QString& date, int* holiday, int* preHolid
 {
   const CHolidayCheck holidays = NoteHolidays(date, holiday, preHoliday);
   // A change entered for the day decides it; no holiday rule applies.
-  if (m_bDayPlanChangesOpen && m_dayPlanChanges.SeekKey(m_person.fileNr, date)) {
+  if (const int* change = FindByDate(m_dayPlanChanges, m_cache, m_person.fileNr, date, DayPlanOfRow)) {
     m_day.shiftMode = 0;
     if (dpChange)
       *dpChange = 1;
-    return FieldInt(m_dayPlanChanges, QStringLiteral("DP"));
+    return *change;
   }
   int code = m_periodPlan.CodeAt(date);
   if (code < 0)
@@ -158,26 +192,29 @@ void CTimeCalc::ReadPreviousDayPlan(const QString& cardNr, const QString& date)
 // no grid, so one of an earlier day never moves this day's bookings.
 void CTimeCalc::ApplyDayPlanDetails(const QString& cardNr, const QString& date)
 {
-  if (!m_bDayPlanDetailsOpen || !m_dayPlanDetails.SeekKey(cardNr, date)) {
+  const CDayPlanDetails* details = FindByDate(m_dayPlanDetails, m_cache, cardNr, date, DayPlanDetailsOfRow);
+  if (!details) {
     m_day.plannedGrid = {};
     return;
   }
-  TakeDayPlanDetails(m_dayPlanDetails);
+  TakeDayPlanDetails(*details);
   m_dayPlan.dayStart = 0;
 }
 
-void CTimeCalc::TakeDayPlanDetails(CDbTable& row)
+void CTimeCalc::TakeDayPlanDetails(const CDayPlanDetails& details)
 {
-  m_dayPlan.frameEnd = FieldInt(row, QStringLiteral("FEnd"));
-  m_dayPlan.frameStart = FieldInt(row, QStringLiteral("FStart"));
-  m_day.targetTime = PartTime(FieldInt(row, QStringLiteral("Soll")));
-  m_dayPlan.dayEnd = FieldInt(row, QStringLiteral("DEnd"));
-  for (int i = 0; i < 4; ++i)
-    m_day.plannedGrid[i] = row.GetField(QStringLiteral("Time%1").arg(i + 1));
+  m_dayPlan.frameEnd = details.frameEnd;
+  m_dayPlan.frameStart = details.frameStart;
+  m_day.targetTime = PartTime(details.soll);
+  m_dayPlan.dayEnd = details.dayEnd;
+  m_day.plannedGrid = details.grid;
 }
 
 void CTimeCalc::OpenDayPlanTables(const QString& date)
 {
-  m_bDayPlanChangesOpen = m_dayPlanChanges.Open(QStringLiteral("DpChange"));
-  m_bDayPlanDetailsOpen = m_dayPlanDetails.Open(MonthTableName(QStringLiteral("DP"), date));
+  m_dayPlanChanges.table = QStringLiteral("DpChange");
+  if (const QString details = MonthTableName(QStringLiteral("DP"), date); details != m_dayPlanDetails.table) {
+    m_dayPlanDetails = {};
+    m_dayPlanDetails.table = details;
+  }
 }

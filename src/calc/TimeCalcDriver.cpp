@@ -144,7 +144,6 @@ int CTimeCalc::CalcOnce(const QString& from, const QString& to, const QString& p
     return result;
   if (!OpenMasterTables())
     return -2;
-  m_cache.Clear();
 
   period.first = from;
   StartOfPeriod(period);
@@ -248,14 +247,10 @@ bool CTimeCalc::OpenMasterTables()
 
 void CTimeCalc::CloseMasterTables()
 {
-  m_dayPlanChanges.Close();
-  m_dayPlanDetails.Close();
-  m_bDayPlanChangesOpen = m_bDayPlanDetailsOpen = false;
+  m_dayPlanChanges = {};
+  m_dayPlanDetails = {};
   m_periodPlans.Close();
   m_mcDef.Close();
-  FreeHolidayList(m_holidays);
-  m_holidayYear.clear();
-  m_holidayGroup.clear();
 }
 
 // The first day is not before the start of the cycle, the last not after
@@ -368,8 +363,7 @@ void CTimeCalc::RunDayLoop(CPeriod& period, const QString& person)
   QString afterLast = period.last;
   if (NextDay(afterLast) == 1 && !period.lastDone.isEmpty())
     CloseMonth(person, period.lastDone);
-  m_dayPlanDetails.Close();
-  m_bDayPlanDetailsOpen = false;
+  m_dayPlanDetails = {};
   if (m_nOnlyOneDay == 0)
     ChainLaterDays(person, period.first, m_dayRecord.Saldo, QString());
   if (m_pProgress)

@@ -163,7 +163,7 @@ void CTimeCalc::RereadDayPlanRow(const QString& cardNr, const QString& date)
                        + QStringLiteral(" where persid=") + SqlNumber(cardNr) + QStringLiteral(" AND date=") + date,
                    true)
       && !row.NotFound()) {
-    TakeDayPlanDetails(row);
+    TakeDayPlanDetails(DayPlanDetailsOfRow(row));
     m_dayRecord.Soll = m_day.targetTime;
   } else {
     m_day.plannedGrid = {};

@@ -159,7 +159,7 @@ void CTimeCalc::WriteProjectRows(const QString& date)
   CDbTable table;
   if (!IsPlainInteger(date) || !IsPlainInteger(m_person.fileNr))
     return;
-  if (!table.Open(name) && !table.CreateTable(name, GetTableFields(name), GetTableIndexes(name)))
+  if (!m_cache.TableExists(name) && !table.CreateTable(name, GetTableFields(name), GetTableIndexes(name)))
     return;
   std::optional<CDayRowStore> own;
   CDayRowStore::Table* rows =

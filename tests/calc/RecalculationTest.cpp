@@ -234,6 +234,27 @@ TEST_F(RecalculationTest, CarriedFunctionCodeIsTheLatestBookedBeforeTheDay)
   EXPECT_EQ(calc.GetCarriedFunctionCode("1", "20240102"), 0);  // nothing before the cycle counts
 }
 
+// One engine keeps the plans it read for all its persons, but not past a
+// change that its own connection wrote, and reads each person's day-plan
+// changes anew.
+TEST_F(RecalculationTest, OneEngineOverSeveralPersonsSeesThePlansEditedBetweenThem)
+{
+  AppendRow("DpChange", {{"Persid", "1"}, {"Date", "20240108"}, {"DP", "2"}});
+  SetToday("20240131");
+  CTimeCalc calc;
+  ASSERT_EQ(calc.Calc("20240101", "20240131", "1"), 1);
+  Exec("update DayProg set SollZeit=420 where code=1");
+  AppendRow("DpChange", {{"Persid", "2"}, {"Date", "20240109"}, {"DP", "2"}});
+  ASSERT_EQ(calc.Calc("20240101", "20240131", "2"), 1);
+
+  EXPECT_EQ(Column("hard9", "1", "20240108"), 2);
+  EXPECT_EQ(Column("soll", "1", "20240109"), 480);
+  EXPECT_EQ(Column("soll", "2", "20240108"), 420);
+  EXPECT_EQ(Column("hard9", "2", "20240108"), 1);
+  EXPECT_EQ(Column("hard9", "2", "20240109"), 2);
+  EXPECT_EQ(Column("soll", "2", "20240109"), 0);
+}
+
 TEST_F(RecalculationTest, GoldenDumpOfASmallCompany)
 {
   SetToday("20240131");
