@@ -2,6 +2,8 @@
 
 #include "platform/Profile.h"
 
+#include <QCoreApplication>
+
 namespace {
 void StartConfiguredProgram(const QString& key, const QString& fallback, const QStringList& arguments)
 {
@@ -9,6 +11,13 @@ void StartConfiguredProgram(const QString& key, const QString& fallback, const Q
   if (program.isEmpty())
     return;
   StartProgram(program, arguments);
+}
+
+QString ServiceManagerProgram()
+{
+  return ApplicationProfile()
+      ->value(QStringLiteral("Programs/ServiceManager"), QCoreApplication::applicationDirPath() + QStringLiteral("/qvservman"))
+      .toString();
 }
 } // namespace
 
@@ -20,7 +29,16 @@ void StartProjectTimeProgram()
 
 void RunServiceManager(const QStringList& arguments)
 {
-  StartConfiguredProgram(QStringLiteral("Programs/ServiceManager"), QStringLiteral("QVServMan.exe"), arguments);
+  const QString program = ServiceManagerProgram();
+  if (!program.isEmpty())
+    StartProgram(program, arguments);
+}
+
+void RunServiceManagerInOrder(const QList<QStringList>& argumentLists)
+{
+  const QString program = ServiceManagerProgram();
+  if (!program.isEmpty())
+    StartProgramsInOrder(program, argumentLists);
 }
 
 void RestartTimeTaskService() { RunServiceManager({QStringLiteral("-b"), QStringLiteral("1")}); }

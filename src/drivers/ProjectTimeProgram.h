@@ -9,7 +9,11 @@
 
 // The setting "Programs/ProjectTime" (default "Taskwell.exe").
 void StartProjectTimeProgram();
-// The setting "Programs/ServiceManager" (default "QVServMan.exe") with the arguments.
+// The setting "Programs/ServiceManager" (default qvservman beside the
+// program) with the arguments.
 void RunServiceManager(const QStringList& arguments);
+// The service manager's command lines one after another: each acts on
+// what the one before left.
+void RunServiceManagerInOrder(const QList<QStringList>& argumentLists);
 // "-b 1": restarts process 1, the time-task service.
 void RestartTimeTaskService();

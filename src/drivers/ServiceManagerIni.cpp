@@ -119,3 +119,27 @@ bool CServiceManagerIni::AddProcess(int process, const QString& commandLine)
     lines << section;
   return WriteLines(lines);
 }
+
+std::vector<CServiceProcess> CServiceManagerIni::Processes() const
+{
+  std::vector<CServiceProcess> processes;
+  bool inProcess = false; // lines before the first section, or of one without a number, belong to none
+  for (const QString& line : ReadLines()) {
+    if (IsHeader(line)) {
+      const int number = SectionNumber(line);
+      inProcess = number >= 0;
+      if (inProcess)
+        processes.push_back({number, {}, {}});
+      continue;
+    }
+    if (!inProcess)
+      continue;
+    const QString key = line.section(QLatin1Char('='), 0, 0).trimmed();
+    const QString value = line.section(QLatin1Char('='), 1).trimmed();
+    if (key.compare(QLatin1String("CommandLine"), Qt::CaseInsensitive) == 0)
+      processes.back().commandLine = value;
+    else if (key.compare(QLatin1String("WorkingDir"), Qt::CaseInsensitive) == 0)
+      processes.back().workingDir = value;
+  }
+  return processes;
+}

@@ -5,6 +5,14 @@
 // so a reader never sees half of it.
 
 #include <QString>
+#include <vector>
+
+// One process of the file: its number, command line and working folder as written.
+struct CServiceProcess {
+  int number = 0;
+  QString commandLine;
+  QString workingDir;
+};
 
 class CServiceManagerIni {
 public:
@@ -21,6 +29,8 @@ public:
   // The ten lines of a section; the working folder is the program's folder,
   // above it when that is a "Debug" or "Release" build folder.
   static QByteArray WriteProcessSection(int process, const QString& commandLine);
+  // The sections with a number, in the file's order.
+  std::vector<CServiceProcess> Processes() const;
 
 private:
   QStringList ReadLines() const;

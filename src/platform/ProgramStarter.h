@@ -9,6 +9,10 @@
 // False when the program could not be started.
 bool StartProgram(const QString& program, const QStringList& arguments);
 
+// Starts the program once per argument list, each after the one before has
+// ended (a run that does not start counts as ended), without waiting here.
+void StartProgramsInOrder(const QString& program, const QList<QStringList>& argumentLists);
+
 // Tests watch the starts; empty restores QProcess::startDetached.
 using ProgramStarter = std::function<bool(const QString& program, const QStringList& arguments)>;
 void SetProgramStarter(ProgramStarter starter);

@@ -112,12 +112,6 @@ bool CreateTables(const std::vector<CFileBooking>& bookings)
   return EnsureCalcQueue() && EnsureFileMarkTable();
 }
 
-bool AppendTo(const QString& table, const FieldValues& row)
-{
-  CDbTable target;
-  return target.Open(table) && target.AppendRow(row);
-}
-
 // The corrections of a line into the person's day-result row, whose columns
 // take only names the table has (the last value of a name holds). The table
 // keeps one row per person and day: a second correction line updates it.
@@ -151,9 +145,18 @@ bool StoreCorrections(const CBookingFileLine& line, const QString& person)
                              params);
 }
 
-// The booking of a known person with its job booking and correction; the
-// number as it came into Badbooks for anyone else.
-bool StoreFileBooking(const CFileBooking& booking)
+// The rows of a file, gathered per table in the file's order, and the days
+// its persons need marked: written in a few statements.
+struct CFileRows {
+  std::map<QString, std::vector<FieldValues>> tables;
+  CalcDays jobDays;
+  CalcDays queueDays;
+};
+
+// The booking of a known person with its job booking, its day queued (each
+// person's day once); the number as it came into Badbooks for anyone else,
+// unqueued.
+void GatherFileBooking(const CFileBooking& booking, CFileRows& rows)
 {
   const CBookingFileLine& line = booking.line;
   const QString month = line.date.left(6);
@@ -161,16 +164,27 @@ bool StoreFileBooking(const CFileBooking& booking)
                   {QStringLiteral("Date"), line.date},
                   {QStringLiteral("Time"), line.minutes},
                   {QStringLiteral("Mc"), line.functionCode}};
-  if (!booking.person)
-    return AppendTo(QStringLiteral("Badbooks"), row);
-  if (!AppendTo(QStringLiteral("bk") + month, row))
-    return false;
+  if (!booking.person) {
+    rows.tables[QStringLiteral("Badbooks")].push_back(row);
+    return;
+  }
+  rows.tables[QStringLiteral("bk") + month].push_back(row);
   if (booking.person->inJob) {
     row.emplace_back(QStringLiteral("JobStr"), line.jobStr);
-    if (!AppendTo(QStringLiteral("jb") + month, row) || !MarkJobDay(booking.person->fileNr, line.date))
+    rows.tables[QStringLiteral("jb") + month].push_back(row);
+    rows.jobDays.emplace_back(booking.person->fileNr, line.date);
+  }
+  rows.queueDays.emplace_back(booking.person->fileNr, line.date);
+}
+
+bool StoreFileRows(const CFileRows& rows)
+{
+  for (const auto& [name, tableRows] : rows.tables) {
+    CDbTable table;
+    if (!table.Open(name) || !table.AppendRows(tableRows))
       return false;
   }
-  return !line.HasCorrection() || StoreCorrections(line, booking.person->fileNr);
+  return EnterJobDays(rows.jobDays) && EnterCalcQueue(rows.queueDays);
 }
 } // namespace
 
@@ -219,19 +233,14 @@ bool CTermBase::StoreBookingFile(const QByteArray& bytes, const QString& fileNam
   return RunInTransaction([&] {
     if (!WriteMark(mark))
       return false;
-    QSet<QString> queued;
+    CFileRows rows;
     for (const CFileBooking& booking : bookings) {
-      if (!StoreFileBooking(booking))
+      GatherFileBooking(booking, rows);
+      if (booking.person && booking.line.HasCorrection() && !StoreCorrections(booking.line, booking.person->fileNr))
         return false;
-      // Each person's day once; unknown numbers wait in Badbooks unqueued.
-      const QString day = booking.person ? booking.person->fileNr + QLatin1Char('/') + booking.line.date : QString();
-      if (!day.isEmpty() && !queued.contains(day)) {
-        if (!QueueRecalc(booking.person->fileNr, booking.line.date))
-          return false;
-        queued.insert(day);
-      }
     }
-    return true;
+    QueuedRecalc = QueuedRecalc || !rows.queueDays.empty();
+    return StoreFileRows(rows);
   });
 }
 

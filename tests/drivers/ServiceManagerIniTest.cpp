@@ -86,3 +86,20 @@ TEST_F(ServiceManagerIniTest, TheWorkingFolderIsTheProgramsFolderAboveABuildFold
     EXPECT_EQ(section.split('\n').value(2), QByteArray("WorkingDir= ") + c.folder + "\r") << c.commandLine;
   }
 }
+
+// The service manager reads the processes back: lines before the first
+// section and a section without a number belong to none.
+TEST_F(ServiceManagerIniTest, ProcessesAreTheNumberedSectionsWithTheirCommandLinesAndFolders)
+{
+  Put("; by hand\r\nCommandLine = /stray\r\n[Process2]\r\nCommandLine = \"/opt/a b/x\" /Y\r\nWorkingDir= /opt/a b/\r\n"
+      "[ProcessX]\r\nCommandLine = /no/number\r\n");
+  ASSERT_TRUE(ini.AddProcess(1, kService));
+  const std::vector<CServiceProcess> processes = ini.Processes();
+  ASSERT_EQ(processes.size(), 2u);
+  EXPECT_EQ(processes[0].number, 1);
+  EXPECT_EQ(processes[0].commandLine, kService);
+  EXPECT_EQ(processes[0].workingDir, "/opt/qv/bin/");
+  EXPECT_EQ(processes[1].number, 2);
+  EXPECT_EQ(processes[1].commandLine, "\"/opt/a b/x\" /Y");
+  EXPECT_EQ(processes[1].workingDir, "/opt/a b/");
+}

@@ -8,7 +8,9 @@
 
 #include <QDir>
 #include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 
 namespace {
 struct ImportCase {
@@ -153,4 +155,36 @@ TEST_F(BookingFileImportTest, AFileStoredBeforeIsOnlyRenamed)
   // New content under the same name is a new file.
   EXPECT_EQ(term.ImportBookingFile(WriteFile(QStringLiteral("import.txt"), "0;P200;05.03.24;9:00;3;AUF-2;\n")), 1);
   EXPECT_EQ(Bookings("bk202403"), "200/20240305/480/3 200/20240305/540/3");
+}
+
+// Two terminal services (two processes) import one file at once: every line
+// is stored once, the file renamed once, and only one of them reports it.
+TEST_F(BookingFileImportTest, TwoProcessesImportingOneFileStoreEachLineOnce)
+{
+  constexpr int kLines = 3000;
+  QByteArray bytes;
+  for (int i = 0; i < kLines; ++i)
+    bytes += QStringLiteral("0;%1;%2.03.24;%3:%4;1;;\n")
+                 .arg(i % 2 ? "P100" : "P200")
+                 .arg(i / 2 % 28 + 1, 2, 10, QLatin1Char('0'))
+                 .arg(6 + i / 28 % 12)
+                 .arg(i % 60, 2, 10, QLatin1Char('0'))
+                 .toLatin1();
+  const QString path = WriteFile(QStringLiteral("import.txt"), bytes);
+  QProcess importers[2];
+  for (QProcess& importer : importers)
+    importer.start(QStringLiteral(QV_IMPORT_CHILD), {TestConnectionString(DatabaseName()), path});
+  QList<int> results;
+  for (QProcess& importer : importers) {
+    ASSERT_TRUE(importer.waitForFinished(240000));
+    results << (importer.exitStatus() == QProcess::NormalExit ? importer.exitCode() : -1);
+  }
+  std::sort(results.begin(), results.end());
+  EXPECT_EQ(results, (QList<int>{0, 1}));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM bk202403")), QString::number(kLines));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM jb202403")), QString::number(kLines / 2));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM calcta")), "56"); // two persons, 28 days each
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM importedfile")), "1");
+  EXPECT_EQ(Files().size(), 1);
+  EXPECT_FALSE(Files().contains(QStringLiteral("import.txt")));
 }

@@ -33,4 +33,9 @@ add_dependencies(qv_cluster_intake_tests qv_calc_child)
 target_compile_definitions(qv_cluster_intake_tests PRIVATE QV_TEST_CLUSTERDIR="${QV_TEST_CLUSTERDIR}"
   QV_CLUSTER_SCRIPT="${CMAKE_SOURCE_DIR}/scripts/cluster.sh" QV_CALC_CHILD="$<TARGET_FILE:qv_calc_child>")
 qv_add_test(qv_bookingfile_import_tests LABEL db SOURCES BookingFileImportTest.cpp LIBS qv_terminals_test_support)
+# An import in a process of its own, beside the test's.
+add_executable(qv_booking_import_child ${CMAKE_CURRENT_LIST_DIR}/BookingImportChild.cpp)
+target_link_libraries(qv_booking_import_child PRIVATE qv_terminals)
+add_dependencies(qv_bookingfile_import_tests qv_booking_import_child)
+target_compile_definitions(qv_bookingfile_import_tests PRIVATE QV_IMPORT_CHILD="$<TARGET_FILE:qv_booking_import_child>")
 qv_add_test(qv_checkinout_import_tests LABEL db SOURCES CheckInOutImportTest.cpp LIBS qv_terminals_test_support)

@@ -39,6 +39,9 @@
 #include <gtest/gtest.h>
 
 namespace {
+// The service manager shipped beside the program, as the dialog starts it.
+QString ServMan() { return QCoreApplication::applicationDirPath() + "/qvservman"; }
+
 class TimeTaskDlgTest : public DbTest {
 protected:
   void SetUp() override
@@ -253,7 +256,7 @@ TEST_F(TimeTaskDlgTest, OnlyFullAccessWritesAndASavedServiceAsksForItsRestart)
   MessageScript messages;
   messages.Expect(IDYES, "Soll der Neustart jetzt ausgeführt werden?");
   Click(*dialog, IDOK);
-  EXPECT_EQ(started, QStringList{"QVServMan.exe -b 1"});
+  EXPECT_EQ(started, QStringList{ServMan() + " -b 1"});
   // The tasks run as the service, not here.
   messages.Expect(IDOK, "Die Zeitaufträge laufen bereits als Service!");
   Click(*dialog, IDC_TT_START);
@@ -285,8 +288,8 @@ TEST_F(TimeTaskDlgTest, TheServiceBoxEntersTheServiceOnlyWithFullAccessAndWhileN
     QFile file(config.filePath("QVServMan.ini"));
     return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QStringLiteral("<missing>");
   };
-  const QStringList stopAndRemove{"QVServMan.exe -k QVServiceManager", "QVServMan.exe -u"};
-  const QStringList installAndStart{"QVServMan.exe -i", "QVServMan.exe -r QVServiceManager"};
+  const QStringList stopAndRemove{ServMan() + " -k QVServiceManager", ServMan() + " -u"};
+  const QStringList installAndStart{ServMan() + " -i", ServMan() + " -r QVServiceManager"};
 
   right = 1;
   {

@@ -4,6 +4,8 @@
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
 
+#include <QSet>
+
 bool EnsureCalcQueue()
 {
   CDbTable queue;
@@ -18,6 +20,37 @@ bool EnterCalcQueue(const QString& person, const QString& date, const QString& t
                                             "AND todate <=> ?)"),
                              {person, date, last, person, date, last});
 }
+
+namespace {
+// The pairs the table lacks (among its rows that match the condition) go in together.
+bool EnterMissingDays(const QString& table, const QString& condition, const CalcDays& days)
+{
+  if (days.empty()) // the table may not even exist then
+    return true;
+  Snapshot rows;
+  if (!theDatabase.Query(QStringLiteral("SELECT persid, `date` FROM ") + table + condition, rows))
+    return false;
+  QSet<QString> present;
+  const auto key = [](const QString& person, const QString& date) { return person.trimmed() + QLatin1Char('/') + date.trimmed(); };
+  for (const auto& row : rows.rows)
+    present.insert(key(row[0].value_or(QString()), row[1].value_or(QString())));
+  std::vector<FieldValues> missing;
+  for (const auto& [person, date] : days)
+    if (!present.contains(key(person, date))) {
+      present.insert(key(person, date));
+      missing.push_back({{QStringLiteral("Persid"), person}, {QStringLiteral("Date"), date}});
+    }
+  CDbTable target;
+  return target.Open(table) && target.AppendRows(missing);
+}
+} // namespace
+
+bool EnterCalcQueue(const CalcDays& days)
+{
+  return EnterMissingDays(QStringLiteral("calcta"), QStringLiteral(" WHERE todate IS NULL"), days);
+}
+
+bool EnterJobDays(const CalcDays& days) { return EnterMissingDays(QStringLiteral("calcbde"), QString(), days); }
 
 std::vector<CQueuedCalc> ReadCalcQueue()
 {

@@ -6,6 +6,7 @@
 // the engine refused the row's input.
 
 #include <QString>
+#include <utility>
 #include <vector>
 
 struct CQueuedCalc {
@@ -20,6 +21,13 @@ bool EnsureCalcQueue();
 // Enters the pair unless it is queued already; part of the caller's
 // transaction. A last day (to) makes the row a period from date to it.
 bool EnterCalcQueue(const QString& person, const QString& date, const QString& to = QString());
+// Enters the one-day pairs (person, date) not queued yet, in a few
+// statements; part of the caller's transaction.
+using CalcDays = std::vector<std::pair<QString, QString>>;
+bool EnterCalcQueue(const CalcDays& days);
+// The same for CalcBDE, the days whose job bookings wait for evaluation
+// (one row per person and day).
+bool EnterJobDays(const CalcDays& days);
 // The rows queued now, oldest first; empty when there is no queue.
 std::vector<CQueuedCalc> ReadCalcQueue();
 // Deletes the rows worked off; rows another worker deleted meanwhile are no error.

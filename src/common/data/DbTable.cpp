@@ -435,6 +435,32 @@ bool CDbTable::AppendRow(const FieldValues& values)
   return ReadLastInsertId();
 }
 
+bool CDbTable::AppendRows(const std::vector<FieldValues>& rows)
+{
+  // Small enough for the server's limit of bound values and its packet size.
+  constexpr size_t kRowsPerStatement = 500;
+  m_nRecNo = -1;
+  if (rows.empty())
+    return true;
+  const QStringList names = SplitRow(rows.front(), QString()).first;
+  const QString tuple = QLatin1Char('(') + QStringList(names.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')');
+  for (size_t first = 0; first < rows.size(); first += kRowsPerStatement) {
+    const size_t count = std::min(kRowsPerStatement, rows.size() - first);
+    SqlParams params;
+    params.reserve(qsizetype(count) * names.size());
+    for (size_t i = first; i < first + count; ++i) {
+      Q_ASSERT(rows[i].size() == size_t(names.size()));
+      for (const auto& field : rows[i])
+        params << field.second;
+    }
+    if (!Run(QStringLiteral("INSERT INTO ") + m_strTable + QLatin1Char('(') + names.join(QLatin1Char(','))
+                 + QStringLiteral(") VALUES ") + QStringList(qsizetype(count), tuple).join(QLatin1Char(',')),
+             params))
+      return false;
+  }
+  return true;
+}
+
 bool CDbTable::UpdateRow(const FieldValues& values)
 {
   if (m_nRecNo <= 0) // record numbers start at 1

@@ -42,6 +42,9 @@ public:
   // Whole-row writes: one statement each, the values bound, so a row is never
   // left half-written.
   bool AppendRow(const FieldValues& values); // one INSERT with bound values; record number as Append; false and -1 on failure
+  // Rows of the same columns in one INSERT per few hundred rows, the values
+  // bound; no record number is read (-1). False when a statement fails.
+  bool AppendRows(const std::vector<FieldValues>& rows);
   bool UpdateRow(const FieldValues& values); // one UPDATE of the current record (GetRecNo); false when none or it fails
   DbError LastError() const;                 // of the last failed statement of this object
 

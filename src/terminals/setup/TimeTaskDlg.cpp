@@ -441,8 +441,7 @@ void CTimeTaskDlg::OnStartAsService()
     return;
   }
   const QString service = QStringLiteral("QVServiceManager");
-  RunServiceManager({QStringLiteral("-k"), service});
-  RunServiceManager({QStringLiteral("-u")});
+  QList<QStringList> commands{{QStringLiteral("-k"), service}, {QStringLiteral("-u")}};
   const QString program = QCoreApplication::applicationFilePath();
   const QString commandLine =
       (program.contains(QLatin1Char(' ')) ? QLatin1Char('"') + program + QLatin1Char('"') : program)
@@ -451,10 +450,9 @@ void CTimeTaskDlg::OnStartAsService()
   bool processRemains = ini.RemoveProcess(1);
   if (m_checkService.isChecked())
     processRemains = ini.AddProcess(1, commandLine) || processRemains;
-  if (processRemains) {
-    RunServiceManager({QStringLiteral("-i")});
-    RunServiceManager({QStringLiteral("-r"), service});
-  }
+  if (processRemains)
+    commands << QStringList{QStringLiteral("-i")} << QStringList{QStringLiteral("-r"), service};
+  RunServiceManagerInOrder(commands);
   WriteGeneralOptionInt(QStringLiteral("RunAsServ"), m_checkService.isChecked() ? 1 : 0);
 }
 

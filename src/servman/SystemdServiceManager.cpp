@@ -1,0 +1,209 @@
+#include "servman/SystemdServiceManager.h"
+
+#include "drivers/ServiceManagerIni.h"
+#include "platform/Folders.h"
+#include "platform/Profile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
+#include <QSaveFile>
+#include <QStandardPaths>
+#include <cstdio>
+
+namespace {
+// Long enough for a process that takes its time to stop.
+constexpr int kSystemctlTimeoutMs = 180000;
+
+QString TargetName(const QString& service) { return service + QStringLiteral(".target"); }
+
+QString ProcessUnitName(const QString& service, int process)
+{
+  return service + QStringLiteral("-process%1.service").arg(process);
+}
+
+// A value systemd reads as one word: quoted, with its specifiers ('%')
+// and, on a command line, its variables ('$') taken literally.
+QString Quoted(QString value, bool commandLine)
+{
+  value.replace(QLatin1Char('\\'), QLatin1String("\\\\"))
+      .replace(QLatin1Char('"'), QLatin1String("\\\""))
+      .replace(QLatin1Char('%'), QLatin1String("%%"));
+  if (commandLine)
+    value.replace(QLatin1Char('$'), QLatin1String("$$"));
+  return QLatin1Char('"') + value + QLatin1Char('"');
+}
+
+void PrintError(const QString& message) { std::fprintf(stderr, "qvservman: %s\n", qPrintable(message)); }
+
+bool IsCommand(const QStringList& arguments, const char* command, const QString& operandPattern = QString())
+{
+  if (arguments.value(0) != QLatin1String(command))
+    return false;
+  if (operandPattern.isEmpty())
+    return arguments.size() == 1;
+  return arguments.size() == 2 && QRegularExpression(operandPattern).match(arguments[1]).hasMatch();
+}
+} // namespace
+
+CSystemdServiceManager::CSystemdServiceManager()
+{
+  const auto profile = ApplicationProfile();
+  m_bSystemUnits = profile->value(QStringLiteral("ServiceManager/SystemUnits"), false).toBool();
+  const QString defaultFolder =
+      m_bSystemUnits ? QStringLiteral("/etc/systemd/system")
+                     : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/systemd/user");
+  m_unitFolder = profile->value(QStringLiteral("ServiceManager/UnitFolder"), defaultFolder).toString();
+  m_systemctl = QStandardPaths::findExecutable(QStringLiteral("systemctl"));
+}
+
+int CSystemdServiceManager::Run(const QStringList& arguments)
+{
+  // A service name becomes a unit name: letters, digits, '-' and '_' only.
+  const QString name = QStringLiteral("^[A-Za-z0-9_-]+$");
+  if (!IsCommand(arguments, "-i") && !IsCommand(arguments, "-u") && !IsCommand(arguments, "-r", name)
+      && !IsCommand(arguments, "-k", name) && !IsCommand(arguments, "-b", QStringLiteral("^[0-9]$"))) {
+    PrintError(QStringLiteral("Aufruf: qvservman -i | -u | -r DIENST | -k DIENST | -b PROZESS (0 bis 9)"));
+    return 2;
+  }
+  if (m_systemctl.isEmpty())
+    return Fail(QStringLiteral("systemctl wurde nicht gefunden: ohne systemd kann der Service nicht verwaltet werden."));
+  if (!SystemdReachable())
+    return 1;
+  const QString command = arguments[0];
+  if (command == QLatin1String("-i"))
+    return Install();
+  if (command == QLatin1String("-u"))
+    return Uninstall();
+  if (command == QLatin1String("-b"))
+    return Systemctl({QStringLiteral("restart"), ProcessUnitName(ServiceName(), arguments[1].toInt())}) ? 0 : 1;
+  const QString verb = command == QLatin1String("-r") ? QStringLiteral("start") : QStringLiteral("stop");
+  return Systemctl({verb, TargetName(arguments[1])}) ? 0 : 1;
+}
+
+QString CSystemdServiceManager::ProcessUnit(const QString& service, int process, const QString& commandLine,
+                                            const QString& workingDir)
+{
+  QStringList words;
+  for (const QString& word : QProcess::splitCommand(commandLine))
+    words << Quoted(word, true);
+  QString text = QStringLiteral("[Unit]\nDescription=Quorvalis %1, Prozess %2\nPartOf=%3\n\n[Service]\nExecStart=%4\n")
+                     .arg(service)
+                     .arg(process)
+                     .arg(TargetName(service), words.join(QLatin1Char(' ')));
+  // systemd takes only an absolute working folder.
+  if (workingDir.startsWith(QLatin1Char('/')))
+    text += QStringLiteral("WorkingDirectory=") + QString(workingDir).replace(QLatin1Char('%'), QLatin1String("%%"))
+            + QLatin1Char('\n');
+  // The process works on the settings and data of the program that installed it.
+  text += QStringLiteral("Environment=%1 %2\nRestart=always\n")
+              .arg(Quoted(QStringLiteral("QUORVALIS_CONFIG_DIR=") + ConfigFolder(), false),
+                   Quoted(QStringLiteral("QUORVALIS_DATA_DIR=") + DefaultDataFolder(), false));
+  return text;
+}
+
+QString CSystemdServiceManager::TargetUnit(const QString& service, const QStringList& processUnits, bool systemUnits)
+{
+  return QStringLiteral("[Unit]\nDescription=Quorvalis %1\nWants=%2\n\n[Install]\nWantedBy=%3\n")
+      .arg(service, processUnits.join(QLatin1Char(' ')),
+           systemUnits ? QStringLiteral("multi-user.target") : QStringLiteral("default.target"));
+}
+
+int CSystemdServiceManager::Install()
+{
+  const QString service = ServiceName();
+  QStringList units;
+  for (const CServiceProcess& process : CServiceManagerIni().Processes()) {
+    const QString name = ProcessUnitName(service, process.number);
+    if (units.contains(name)) // a number twice: its first section holds
+      continue;
+    if (QProcess::splitCommand(process.commandLine).isEmpty())
+      return Fail(QStringLiteral("Prozess %1 in QVServMan.ini hat keine Befehlszeile.").arg(process.number));
+    if (!WriteUnit(name, ProcessUnit(service, process.number, process.commandLine, process.workingDir)))
+      return 1;
+    units << name;
+  }
+  if (units.isEmpty())
+    return Fail(QStringLiteral("QVServMan.ini nennt keinen Prozess: es gibt nichts zu installieren."));
+  // Processes the file no longer lists go with their units.
+  for (const QString& installed : InstalledProcessUnits())
+    if (!units.contains(installed))
+      QFile::remove(QDir(m_unitFolder).filePath(installed));
+  if (!WriteUnit(TargetName(service), TargetUnit(service, units, m_bSystemUnits)))
+    return 1;
+  return Systemctl({QStringLiteral("daemon-reload")}) && Systemctl({QStringLiteral("enable"), TargetName(service)}) ? 0 : 1;
+}
+
+int CSystemdServiceManager::Uninstall()
+{
+  const QString target = TargetName(ServiceName());
+  const QDir folder(m_unitFolder);
+  QStringList units = InstalledProcessUnits();
+  if (folder.exists(target)) {
+    if (!Systemctl({QStringLiteral("disable"), target}))
+      return 1;
+    units << target;
+  }
+  if (units.isEmpty())
+    return 0;
+  for (const QString& unit : units)
+    if (!QFile::remove(folder.filePath(unit)))
+      return Fail(QStringLiteral("Die Unit-Datei %1 konnte nicht entfernt werden.").arg(folder.filePath(unit)));
+  return Systemctl({QStringLiteral("daemon-reload")}) ? 0 : 1;
+}
+
+bool CSystemdServiceManager::RunSystemctl(const QStringList& arguments, QString& failure)
+{
+  const QStringList full = m_bSystemUnits ? arguments : QStringList{QStringLiteral("--user")} + arguments;
+  QProcess process;
+  process.start(m_systemctl, full);
+  const bool ended = process.waitForFinished(kSystemctlTimeoutMs);
+  if (ended && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0)
+    return true;
+  if (!ended)
+    process.kill();
+  failure = QString::fromLocal8Bit(process.readAllStandardError()).trimmed();
+  if (failure.isEmpty())
+    failure = QStringLiteral("systemctl %1 endete mit %2").arg(full.join(QLatin1Char(' ')), ended ? QString::number(process.exitCode()) : QStringLiteral("Zeitüberschreitung"));
+  return false;
+}
+
+bool CSystemdServiceManager::Systemctl(const QStringList& arguments)
+{
+  QString failure;
+  if (RunSystemctl(arguments, failure))
+    return true;
+  PrintError(failure);
+  return false;
+}
+
+bool CSystemdServiceManager::SystemdReachable()
+{
+  QString failure;
+  if (RunSystemctl({QStringLiteral("show-environment")}, failure))
+    return true;
+  PrintError(QStringLiteral("systemd ist nicht erreichbar (%1): %2")
+                 .arg(m_bSystemUnits ? QStringLiteral("Systemdienste") : QStringLiteral("Benutzerdienste"), failure));
+  return false;
+}
+
+bool CSystemdServiceManager::WriteUnit(const QString& name, const QString& text)
+{
+  QSaveFile file(QDir(m_unitFolder).filePath(name));
+  if (QDir().mkpath(m_unitFolder) && file.open(QIODevice::WriteOnly) && file.write(text.toUtf8()) >= 0 && file.commit())
+    return true;
+  Fail(QStringLiteral("Die Unit-Datei %1 konnte nicht geschrieben werden: %2").arg(file.fileName(), file.errorString()));
+  return false;
+}
+
+QStringList CSystemdServiceManager::InstalledProcessUnits() const
+{
+  return QDir(m_unitFolder).entryList({ServiceName() + QStringLiteral("-process?.service")}, QDir::Files);
+}
+
+int CSystemdServiceManager::Fail(const QString& message) const
+{
+  PrintError(message);
+  return 1;
+}
