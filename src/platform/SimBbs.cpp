@@ -207,3 +207,21 @@ void CSimBbs::Clear()
   Sim().openPorts.clear();
   Sim().readPort = -1;
 }
+
+int CSimBbs::LoadFolder(const QString& folder)
+{
+  const auto begin = [](CSimBbsDevice& device, const QStringList& words) {
+    const std::optional<int> port = DemoNumber(words[1], 0, 255), address = DemoNumber(words[2], 0, 255);
+    device.port = static_cast<quint8>(port.value_or(0));
+    device.address = static_cast<quint8>(address.value_or(0));
+    return port && address;
+  };
+  const auto fill = [](CSimBbsDevice& device, const QStringList& words) {
+    // The type 255 stands for all types in the library's calls; no record has it.
+    const std::optional<int> list = words.size() >= 4 ? DemoNumber(words[1], 0, 255) : std::nullopt;
+    const std::optional<int> type = words.size() >= 4 ? DemoNumber(words[2], 0, kBbsAllTypes - 1) : std::nullopt;
+    if (words[0] == QLatin1String("line") && list && type)
+      device.lists[*list].emplace_back(static_cast<quint8>(*type), words.mid(3).join(QLatin1Char(' ')).toLatin1());
+  };
+  return LoadDemoDevices<CSimBbsDevice>(folder, QStringLiteral("*.bbs"), 2, begin, fill, &Install);
+}

@@ -2,7 +2,8 @@
 // Simulated TMR terminals behind the library's ordinals: devices in memory
 // keyed by port and address, each with its lists of typed records, shared
 // by every driver object and locked inside. Nothing answers before the
-// library was started (ordinal 9) or after it ended (28).
+// library was started (ordinal 9) or after it ended (28). The demo loads
+// devices from text files.
 
 #include "platform/BbsLibrary.h"
 #include "platform/SimFaults.h"
@@ -46,4 +47,8 @@ public:
   static QStringList Calls();
   // No devices, ports or read in progress, an empty log; the library not started.
   static void Clear();
+  // Loads "*.bbs" files: "terminal PORT ADDRESS", then "line LIST TYPE
+  // DATA" lines (DATA the rest of the line, its words joined by one blank);
+  // '#' starts a comment. Returns the number of devices loaded.
+  static int LoadFolder(const QString& folder);
 };

@@ -4,6 +4,9 @@
 #include <deque>
 
 namespace {
+constexpr int kJobAt = 43;
+constexpr int kCardAt = 15;
+
 // What the library holds for one port's connection.
 struct Connection {
   std::deque<QByteArray> collected;
@@ -261,4 +264,40 @@ void CSimDatafox::Clear()
   Sim().devices.clear();
   Sim().open.clear();
   Sim().calls.clear();
+}
+
+QByteArray DatafoxRecord(int kind, int code, const QDate& day, int hour, int minute, const QByteArray& card,
+                         const QByteArray& job)
+{
+  QByteArray record = "x" + QByteArray::number(kind).rightJustified(2, '0') + " " + QByteArray::number(code) + "   ";
+  record += DateBytes(day);
+  record += static_cast<char>(hour);
+  record += static_cast<char>(minute);
+  record += ' ';
+  record += card;
+  record += QByteArray(kJobAt - record.size(), '\0');
+  return record + job + "Z";
+}
+
+int CSimDatafox::LoadFolder(const QString& folder)
+{
+  const auto begin = [](CSimDatafoxDevice& device, const QStringList& words) {
+    const std::optional<int> port = DemoNumber(words[1], 1, 255), number = DemoNumber(words[2], 0, 255);
+    device.port = port.value_or(0);
+    device.number = number.value_or(0);
+    return port && number;
+  };
+  const auto fill = [](CSimDatafoxDevice& device, const QStringList& words) {
+    if (words.size() < 6 || words[0] != QLatin1String("record"))
+      return;
+    const std::optional<int> kind = DemoNumber(words[1], 0, 99), code = DemoNumber(words[2], 0, 9);
+    const QDateTime at = DemoMoment(words[3], words[4]);
+    const QByteArray card = words[5].toLatin1();
+    // The card and its NUL end before the job text.
+    if (!kind || !code || !at.isValid() || kCardAt + card.size() >= kJobAt)
+      return;
+    const QByteArray job = words.mid(6).join(QLatin1Char(' ')).toLatin1() + '#';
+    device.records.push_back(DatafoxRecord(*kind, *code, at.date(), at.time().hour(), at.time().minute(), card, job));
+  };
+  return LoadDemoDevices<CSimDatafoxDevice>(folder, QStringLiteral("*.dfx"), 2, begin, fill, &Install);
 }

@@ -3,7 +3,8 @@
 // by port and terminal number, shared by every driver object and locked
 // inside. DFCComCollectData takes a terminal's records into the library (they
 // leave the device), DFCComGetDatensatz hands them out one by one. Lists go
-// through the library's buffer into the terminal on load.
+// through the library's buffer into the terminal on load. The demo loads
+// devices from text files.
 
 #include "platform/DatafoxLibrary.h"
 #include "platform/SimFaults.h"
@@ -12,6 +13,12 @@
 #include <functional>
 #include <map>
 #include <vector>
+
+// A booking record as the library delivers it: kind, function code (one
+// digit), date, hour and minute, the card, from byte 43 the job text as
+// given (with its '#'), and the byte the library adds.
+QByteArray DatafoxRecord(int kind, int code, const QDate& day, int hour, int minute, const QByteArray& card,
+                         const QByteArray& job);
 
 struct CSimDatafoxDevice {
   int port = 1;
@@ -53,4 +60,8 @@ public:
   // Every call with its arguments, in order, as "name arg,arg,...".
   static QStringList Calls();
   static void Clear();
+  // Loads "*.dfx" files: "terminal PORT NR", then "record KIND CODE
+  // YYYY-MM-DD hh:mm CARD [JOB]" lines; '#' starts a comment. Returns the
+  // number of devices loaded.
+  static int LoadFolder(const QString& folder);
 };

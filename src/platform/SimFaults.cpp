@@ -55,3 +55,27 @@ std::vector<std::vector<QStringList>> ReadDemoFiles(const QString& folder, const
   }
   return files;
 }
+
+std::optional<int> DemoNumber(const QString& word, int low, int high)
+{
+  bool ok = false;
+  const int value = word.toInt(&ok);
+  return ok && value >= low && value <= high ? std::optional<int>(value) : std::nullopt;
+}
+
+QDateTime DemoMoment(const QString& date, const QString& time)
+{
+  // In UTC, so that no local clock change makes a written moment invalid.
+  const QDate day = QDate::fromString(date, QStringLiteral("yyyy-MM-dd"));
+  const QTime clock = QTime::fromString(time, time.size() == 5 ? QStringLiteral("HH:mm") : QStringLiteral("HH:mm:ss"));
+  return day.isValid() && clock.isValid() ? QDateTime(day, clock, Qt::UTC) : QDateTime();
+}
+
+QByteArray DateBytes(const QDate& day)
+{
+  const QDate shown = day.isValid() ? day : QDate(2024, 2, 1);
+  QByteArray bytes;
+  for (int value : {shown.year() / 100, shown.year() % 100, shown.month(), day.isValid() ? day.day() : 31})
+    bytes += static_cast<char>(value);
+  return bytes;
+}

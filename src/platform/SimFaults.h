@@ -2,8 +2,12 @@
 // What the simulated terminal devices share: the faults a test scripts for
 // a device, and the wait by which a slow device keeps its caller waiting.
 
+#include <QByteArray>
+#include <QDate>
+#include <QDateTime>
 #include <QStringList>
 #include <functional>
+#include <optional>
 #include <vector>
 
 struct CSimFaults {
@@ -25,6 +29,50 @@ void SetSimWait(std::function<void(int)> wait);
 // name order: each file as its lines, each line as its words, without what
 // follows a '#' and without empty lines.
 std::vector<std::vector<QStringList>> ReadDemoFiles(const QString& folder, const QString& pattern);
+
+// Loads the devices of the demo files matching the pattern: a line
+// "terminal" with keyWords words after it starts a device, begin sets its
+// keys from that line (false: the line is broken and the lines up to the
+// next terminal are ignored), fill takes each further line (ignoring one it
+// cannot read), and install receives each device once its file or the next
+// terminal line ends it. Returns the number of devices loaded.
+template <class Device, class Begin, class Fill, class Install>
+int LoadDemoDevices(const QString& folder, const QString& pattern, qsizetype keyWords, Begin begin, Fill fill,
+                    Install install)
+{
+  int loaded = 0;
+  for (const auto& lines : ReadDemoFiles(folder, pattern)) {
+    std::optional<Device> device;
+    for (const QStringList& words : lines) {
+      if (words[0] != QLatin1String("terminal")) {
+        if (device)
+          fill(*device, words);
+        continue;
+      }
+      if (device)
+        install(*device);
+      device.emplace();
+      if (words.size() == keyWords + 1 && begin(*device, words))
+        ++loaded;
+      else
+        device.reset();
+    }
+    if (device)
+      install(*device);
+  }
+  return loaded;
+}
+
+// A demo line's number, when the word is one within the bounds.
+std::optional<int> DemoNumber(const QString& word, int low, int high);
+// A demo line's moment from its words "YYYY-MM-DD" and "hh:mm" or
+// "hh:mm:ss"; invalid when they are no real date and time.
+QDateTime DemoMoment(const QString& date, const QString& time);
+
+// A record's date as the Datafox and Timeboy libraries lay it out: century,
+// year, month, day, one byte each. An invalid date writes 31 February, as a
+// garbled terminal would.
+QByteArray DateBytes(const QDate& day);
 
 #include <QMutex>
 #include <QMutexLocker>

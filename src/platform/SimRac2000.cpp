@@ -162,28 +162,17 @@ void CSimRac2000::Clear()
 
 int CSimRac2000::LoadFolder(const QString& folder)
 {
-  int loaded = 0;
-  for (const auto& lines : ReadDemoFiles(folder, QStringLiteral("*.rac"))) {
-    CSimRacDevice device;
-    bool defined = false;
-    for (const QStringList& words : lines) {
-      if (words.size() == 4 && words[0] == QLatin1String("terminal")) {
-        if (defined)
-          Install(device);
-        device = CSimRacDevice{};
-        device.host = words[1];
-        device.port = words[2].toInt();
-        device.termNr = words[3].toInt();
-        defined = true;
-        ++loaded;
-      } else if (words.size() == 5 && words[0] == QLatin1String("record")) {
-        device.records.push_back(RacRecord(words[1].toInt(), words[2] + QLatin1Char(' ') + words[3], words[4]));
-      } else if (words.size() == 2 && words[0] == QLatin1String("card")) {
-        device.cards.insert(words[1]);
-      }
-    }
-    if (defined)
-      Install(device);
-  }
-  return loaded;
+  const auto begin = [](CSimRacDevice& device, const QStringList& words) {
+    device.host = words[1];
+    device.port = words[2].toInt();
+    device.termNr = words[3].toInt();
+    return true;
+  };
+  const auto fill = [](CSimRacDevice& device, const QStringList& words) {
+    if (words.size() == 5 && words[0] == QLatin1String("record"))
+      device.records.push_back(RacRecord(words[1].toInt(), words[2] + QLatin1Char(' ') + words[3], words[4]));
+    else if (words.size() == 2 && words[0] == QLatin1String("card"))
+      device.cards.insert(words[1]);
+  };
+  return LoadDemoDevices<CSimRacDevice>(folder, QStringLiteral("*.rac"), 3, begin, fill, &Install);
 }

@@ -3,6 +3,10 @@
 #include <QMutexLocker>
 
 namespace {
+constexpr int kCardBytes = 7;
+constexpr int kJobAt = 42;
+constexpr int kEndAt = 99;
+
 struct State : CSimDevices<CSimTimeboyDevice> {
   QString connection; // the one open connection; empty when none
   std::vector<QByteArray> fetched;
@@ -234,4 +238,56 @@ void CSimTimeboy::Clear()
   Sim().fetched.clear();
   Sim().fetchedFrom = -1;
   Sim().listBuffer.clear();
+}
+
+QByteArray TimeboyRecord(int kind, int code, const QDate& day, int hour, int minute, const QStringList& cards,
+                         const QByteArray& job)
+{
+  QByteArray record = QByteArray::number(kind).rightJustified(3, '0') + QByteArray::number(code).leftJustified(4, ' ');
+  record += DateBytes(day);
+  record += static_cast<char>(hour);
+  record += static_cast<char>(minute);
+  record += '\0';
+  for (const QString& card : cards)
+    record += card.toLatin1().leftJustified(kCardBytes, '\0');
+  record += job;
+  record += QByteArray(kEndAt - record.size(), '\0');
+  return record + "#";
+}
+
+QByteArray GpsRecord(int number, const QByteArray& car, const QDate& day, int hour, int minute,
+                     const QByteArray& impulses, const QByteArray& gps)
+{
+  QByteArray record = QByteArray::number(number).leftJustified(6, '\0');
+  record += car.leftJustified(6, '\0');
+  record += DateBytes(day);
+  record += static_cast<char>(hour);
+  record += static_cast<char>(minute);
+  record += '\0';
+  record += impulses.leftJustified(11, '\0');
+  record += gps + '\0';
+  return record.leftJustified(100, '\0');
+}
+
+int CSimTimeboy::LoadFolder(const QString& folder)
+{
+  const auto begin = [](CSimTimeboyDevice& device, const QStringList& words) {
+    const std::optional<int> number = DemoNumber(words[2], 0, 255);
+    device.connection = words[1];
+    device.number = number.value_or(0);
+    return number.has_value();
+  };
+  const auto fill = [](CSimTimeboyDevice& device, const QStringList& words) {
+    if (words.size() < 6 || words[0] != QLatin1String("record"))
+      return;
+    const std::optional<int> kind = DemoNumber(words[1], 0, 999), code = DemoNumber(words[2], 0, 9999);
+    const QDateTime at = DemoMoment(words[3], words[4]);
+    const QByteArray job = words.mid(6).join(QLatin1Char(' ')).toLatin1();
+    // The card keeps a NUL within its seven bytes; the job ends before the '#'.
+    if (!kind || !code || !at.isValid() || words[5].size() >= kCardBytes || kJobAt + job.size() > kEndAt)
+      return;
+    device.records.push_back(TimeboyRecord(*kind, *code, at.date(), at.time().hour(), at.time().minute(),
+                                           {words[5], QString(), QString(), QString()}, job));
+  };
+  return LoadDemoDevices<CSimTimeboyDevice>(folder, QStringLiteral("*.tbx"), 2, begin, fill, &Install);
 }

@@ -3,7 +3,8 @@
 // by connection ("COM<port>" or the address) and terminal number, shared by
 // every driver object and locked inside. The library holds one connection.
 // TBCLoadDaten copies a terminal's records into the library; they leave the
-// terminal only by TBCClrDaten, which removes the ones fetched.
+// terminal only by TBCClrDaten, which removes the ones fetched. The demo
+// loads devices from text files.
 
 #include "platform/SimFaults.h"
 #include "platform/TimeboyLibrary.h"
@@ -11,6 +12,15 @@
 #include <QStringList>
 #include <functional>
 #include <vector>
+
+// A booking record as the library delivers it: kind, function code, date,
+// hour and minute, four cards of seven bytes, the job text from byte 42,
+// padded with NUL up to the '#' on byte 99.
+QByteArray TimeboyRecord(int kind, int code, const QDate& day, int hour, int minute, const QStringList& cards,
+                         const QByteArray& job);
+// A trip record; its number begins with the kind 101.
+QByteArray GpsRecord(int number, const QByteArray& car, const QDate& day, int hour, int minute,
+                     const QByteArray& impulses, const QByteArray& gps);
 
 struct CSimTimeboyDevice {
   QString connection = QStringLiteral("COM1");
@@ -47,4 +57,8 @@ public:
   static CSimTimeboyDevice Device(const QString& connection, int number);
   static QStringList Calls();
   static void Clear();
+  // Loads "*.tbx" files: "terminal CONNECTION NR" (COM<port> or the
+  // address), then "record KIND CODE YYYY-MM-DD hh:mm CARD [JOB]" lines;
+  // '#' starts a comment. Returns the number of devices loaded.
+  static int LoadFolder(const QString& folder);
 };

@@ -595,7 +595,7 @@ namespace {
 // A demo booking line's user, state and moment.
 CZkemLogRecord DemoBooking(const QStringList& words)
 {
-  const QDateTime at = QDateTime::fromString(words[3] + QLatin1Char(' ') + words[4], QStringLiteral("yyyy-MM-dd HH:mm:ss"));
+  const QDateTime at = DemoMoment(words[3], words[4]);
   CZkemLogRecord record;
   record.userText = words[1];
   record.state = words[2].toInt();
@@ -608,42 +608,34 @@ CZkemLogRecord DemoBooking(const QStringList& words)
   record.second = at.time().second();
   return record;
 }
+
+void FillDemoDevice(CSimZkemDevice& device, const QStringList& words)
+{
+  const QString rest = words.mid(1).join(QLatin1Char(' '));
+  if (words[0] == QLatin1String("model")) {
+    device.model = rest;
+  } else if (words[0] == QLatin1String("firmware")) {
+    device.firmware = rest;
+  } else if (words[0] == QLatin1String("extended")) {
+    device.extended = true;
+  } else if (words.size() == 5 && words[0] == QLatin1String("booking")) {
+    device.records.push_back(DemoBooking(words));
+  } else if (words.size() >= 4 && words[0] == QLatin1String("user")) {
+    CSimZkemUser user;
+    user.number = words[1];
+    user.card = words[2].toUInt();
+    user.name = words.mid(3).join(QLatin1Char(' '));
+    device.users.push_back(user);
+  }
+}
 } // namespace
 
 int CSimZkem::LoadFolder(const QString& folder)
 {
-  int loaded = 0;
-  for (const auto& lines : ReadDemoFiles(folder, QStringLiteral("*.zk"))) {
-    CSimZkemDevice device;
-    bool defined = false;
-    for (const QStringList& words : lines) {
-      const QString rest = words.mid(1).join(QLatin1Char(' '));
-      if (words.size() == 3 && words[0] == QLatin1String("terminal")) {
-        if (defined)
-          Install(device);
-        device = CSimZkemDevice{};
-        device.connection = words[1];
-        device.number = words[2].toInt();
-        defined = true;
-        ++loaded;
-      } else if (words[0] == QLatin1String("model")) {
-        device.model = rest;
-      } else if (words[0] == QLatin1String("firmware")) {
-        device.firmware = rest;
-      } else if (words[0] == QLatin1String("extended")) {
-        device.extended = true;
-      } else if (words.size() == 5 && words[0] == QLatin1String("booking")) {
-        device.records.push_back(DemoBooking(words));
-      } else if (words.size() >= 4 && words[0] == QLatin1String("user")) {
-        CSimZkemUser user;
-        user.number = words[1];
-        user.card = words[2].toUInt();
-        user.name = words.mid(3).join(QLatin1Char(' '));
-        device.users.push_back(user);
-      }
-    }
-    if (defined)
-      Install(device);
-  }
-  return loaded;
+  const auto begin = [](CSimZkemDevice& device, const QStringList& words) {
+    device.connection = words[1];
+    device.number = words[2].toInt();
+    return true;
+  };
+  return LoadDemoDevices<CSimZkemDevice>(folder, QStringLiteral("*.zk"), 2, begin, FillDemoDevice, &Install);
 }

@@ -202,6 +202,9 @@ bool Simulated()
     if (!folder.isEmpty()) {
       CSimRac2000::LoadFolder(folder);
       CSimZkem::LoadFolder(folder);
+      CSimDatafox::LoadFolder(folder);
+      CSimTimeboy::LoadFolder(folder);
+      CSimBbs::LoadFolder(folder);
     }
   }
   return true;

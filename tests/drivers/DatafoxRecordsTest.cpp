@@ -3,7 +3,8 @@
 // seeded random bytes.
 
 #include "drivers/DatafoxRecords.h"
-#include "DatafoxRecordMaker.h"
+#include "platform/SimDatafox.h"
+#include "platform/SimTimeboy.h"
 
 #include <QRandomGenerator>
 

@@ -7,7 +7,6 @@
 
 #include "terminals/NativeTermFixture.h"
 
-#include "DatafoxRecordMaker.h"
 #include "common/data/TableColumns.h"
 #include "drivers/TermDatafox.h"
 #include "drivers/TermDispatch.h"
@@ -343,6 +342,18 @@ TEST_F(DatafoxTest, ReadAndClockRunFromTheDialogAndATimeTask)
     EXPECT_EQ(RunTaskOperation(TT_SEND_TIME, {nullptr, QStringLiteral("5"), type}), 1);
   }
   EXPECT_EQ(Rows(QStringLiteral("bk202403")), 3);
+}
+
+TEST_F(DatafoxTest, TheSampleDemoFolderGivesADatafoxToReadFromTheDialog)
+{
+  CSimDatafox::Clear();
+  Define(11);
+  ApplicationProfile()->setValue(QString::fromLatin1(kDemoFolderSetting), QStringLiteral(QV_DEMO_DIR));
+  ResetTerminalLibraries();
+  EXPECT_EQ(RunTermOperation(TF_READ_BOOKINGS, {&link, QStringLiteral("5"), 11}), 1);
+  EXPECT_EQ(BookingRows(QStringLiteral("bk202403")), QStringLiteral("31/20240307/480/480/480/2/0/7/2/3 31/20240307/990/990/990/2/0/8/1/3"));
+  EXPECT_EQ(RunTaskOperation(TT_READ_BOOKINGS, {nullptr, QStringLiteral("5"), 11}), 100) << "the terminal is empty";
+  ResetTerminalLibraries();
 }
 
 TEST_F(DatafoxTest, NamesSendEveryCardAsAnEntranceRow)

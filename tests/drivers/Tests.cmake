@@ -9,6 +9,7 @@ qv_add_test(qv_stxcmd_tests LABEL db SOURCES StxCmdTest.cpp LIBS qv_drivers qv_n
 qv_add_test(qv_bbs_tests LABEL db SOURCES BbsTest.cpp BbsListsTest.cpp LIBS qv_drivers qv_native_term_fixture)
 qv_add_test(qv_rac2000_tests LABEL db SOURCES Rac2000Test.cpp LIBS qv_drivers qv_native_term_fixture)
 qv_add_test(qv_datafox_tests LABEL db SOURCES DatafoxTest.cpp DatafoxRecordsTest.cpp LIBS qv_drivers qv_native_term_fixture)
+target_compile_definitions(qv_datafox_tests PRIVATE QV_DEMO_DIR="${CMAKE_SOURCE_DIR}/demo")
 qv_add_test(qv_term_record_fuzz_tests LABEL db SOURCES TermRecordFuzzTest.cpp LIBS qv_drivers qv_native_term_fixture)
 qv_add_test(qv_timetask_store_tests LABEL db SOURCES TimeTaskStoreTest.cpp LIBS qv_drivers qv_test_support)
 qv_add_test(qv_timetask_runner_tests LABEL db SOURCES TimeTaskRunnerTest.cpp LIBS qv_drivers qv_native_term_fixture)

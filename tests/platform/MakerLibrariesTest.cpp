@@ -1,15 +1,19 @@
 // The Datafox, Timeboy and TMR libraries as the drivers rely on them, on both
 // implementations the setting chooses: results, what removes records,
 // Timeboy's single connection, the scripted faults and two threads calling
-// at once.
+// at once; the demo files that install their devices.
 
 #include "platform/Profile.h"
 #include "platform/SimBbs.h"
 #include "platform/SimDatafox.h"
+#include "platform/SimRac2000.h"
 #include "platform/SimTimeboy.h"
+#include "platform/SimZkem.h"
 #include "platform/TerminalLibraries.h"
 
+#include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <thread>
 
@@ -30,6 +34,7 @@ protected:
   {
     CSimDatafox::Clear();
     CSimTimeboy::Clear();
+    CSimBbs::Clear();
     unsetenv("QUORVALIS_CONFIG_DIR");
   }
   static void Simulate(bool on)
@@ -91,10 +96,45 @@ protected:
     return records;
   }
 
+  // A demo line and the record it lays out; none for a broken line.
+  struct DemoLine {
+    QByteArray line;
+    QByteArray record;
+  };
+  // Writes a demo file of a terminal line, the cases' lines and a tail,
+  // then lets the simulated libraries load the folder.
+  void LoadDemo(const char* name, const QByteArray& terminal, const std::vector<DemoLine>& lines, const QByteArray& tail)
+  {
+    QFile file(demo.filePath(QString::fromLatin1(name)));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("# Demo\n" + terminal + '\n');
+    for (const DemoLine& line : lines)
+      file.write(line.line + '\n');
+    file.write(tail);
+    file.close();
+    ApplicationProfile()->setValue(QString::fromLatin1(kDemoFolderSetting), demo.path());
+    Simulate(true);
+    ResetTerminalLibraries();
+    DatafoxLibrary();
+  }
+  static std::vector<QByteArray> Records(const std::vector<DemoLine>& lines)
+  {
+    std::vector<QByteArray> records;
+    for (const DemoLine& line : lines)
+      if (!line.record.isEmpty())
+        records.push_back(line.record);
+    return records;
+  }
+
   QTemporaryDir config;
+  QTemporaryDir demo;
 };
 
 const std::vector<QByteArray> kTwo{"B 0815 123", "B 1630 123"};
+const QDate kDay(2024, 3, 7);
+// A terminal line too short for its keys, with a record that belongs to no
+// terminal, then a terminal without records.
+const QByteArray kBrokenTerminalTail = "terminal 9\nrecord 30 1 2024-03-07 09:00 1\nterminal 4 1\n";
 } // namespace
 
 TEST_F(MakerLibrariesTest, DatafoxResultsOnBothImplementations)
@@ -317,4 +357,82 @@ TEST_F(MakerLibrariesTest, TmrAnswersOnlyWhileStartedAndAsItsFaultsSay)
   library.Ordinal28();
   EXPECT_NE(library.Ordinal130(1, 1), 0) << "ended";
   EXPECT_EQ(CSimBbs::Device(1, 1).lists.at(2).size(), 1u);
+}
+
+TEST_F(MakerLibrariesTest, DatafoxDemoFilesInstallTheirTerminalsWithTheirRecords)
+{
+  const std::vector<DemoLine> lines{
+    {"record 30 2 2024-03-07 08:15 345678 A1 B", DatafoxRecord(30, 2, kDay, 8, 15, "345678", "A1 B#")},
+    {"record 99 0 2024-03-07 07:00 1234", DatafoxRecord(99, 0, kDay, 7, 0, "1234", "#")},
+    {"record 30 12 2024-03-07 08:15 1", {}}, // the code has one digit
+    {"record 100 1 2024-03-07 08:15 1", {}},
+    {"record 30 1 2024-02-30 08:15 1", {}}, // no real date
+    {"record 30 1 2024-03-07 8.15 1", {}},
+    {"record 30 1 2024-03-07 08:15", {}}, // no card
+    {"record 30 1 2024-03-07 08:15 " + QByteArray(28, '1'), {}}, // into the job text
+    {"recrod 30 1 2024-03-07 08:15 1", {}},
+  };
+  LoadDemo("halle.dfx", "terminal 3 2", lines, kBrokenTerminalTail);
+  EXPECT_EQ(CSimDatafox::Device(3, 2).records, Records(lines));
+  EXPECT_TRUE(CSimDatafox::Edit(4, 1, [](CSimDatafoxDevice& device) { EXPECT_TRUE(device.records.empty()); }));
+}
+
+TEST_F(MakerLibrariesTest, TimeboyDemoFilesInstallTheirTerminalsWithTheirRecords)
+{
+  const auto record = [](int kind, int code, int hour, const char* card, const QByteArray& job) {
+    return TimeboyRecord(kind, code, kDay, hour, 0, {QString::fromLatin1(card), QString(), QString(), QString()}, job);
+  };
+  const std::vector<DemoLine> lines{
+    {"record 32 1 2024-03-07 06:00 1234 J1", record(32, 1, 6, "1234", "J1")},
+    {"record 205 1000 2024-03-07 13:00 999999", record(205, 1000, 13, "999999", "")},
+    {"record 32 1 2024-03-07 07:00 1 " + QByteArray(57, 'J'), record(32, 1, 7, "1", QByteArray(57, 'J'))},
+    {"record 32 1 2024-03-07 07:00 1 " + QByteArray(58, 'J'), {}}, // over the '#'
+    {"record 32 1 2024-03-07 06:00 1234567", {}},                  // the card fills its seven bytes
+    {"record 1000 1 2024-03-07 06:00 1", {}},
+    {"record 32 10000 2024-03-07 06:00 1", {}},
+    {"record 32 1 2024-03-07 25:00 1", {}},
+  };
+  LoadDemo("lager.tbx", "terminal 10.0.0.5 2", lines, "terminal COM4\nrecord 32 1 2024-03-07 09:00 1\nterminal COM4 1\n");
+  EXPECT_EQ(CSimTimeboy::Device(QStringLiteral("10.0.0.5"), 2).records, Records(lines));
+  EXPECT_TRUE(CSimTimeboy::Edit(QStringLiteral("COM4"), 1,
+                                [](CSimTimeboyDevice& device) { EXPECT_TRUE(device.records.empty()); }));
+}
+
+TEST_F(MakerLibrariesTest, TmrDemoFilesInstallTheirTerminalsWithTheirLists)
+{
+  // Each record as "list:type:data".
+  const std::vector<DemoLine> lines{
+    {"line 2 1 2403070815001234", "2:1:2403070815001234"},
+    {"line 5 80 MC1   Kommen", "5:80:MC1 Kommen"},
+    {"line 2 2 2403071630000777", "2:2:2403071630000777"},
+    {"line 2 255 2403071630000777", {}}, // the type of all types
+    {"line 256 1 2403071630000777", {}},
+    {"line zwei 1 2403071630000777", {}},
+    {"line 2 1", {}},
+  };
+  LoadDemo("werk.bbs", "terminal 4 3", lines, kBrokenTerminalTail);
+  std::vector<QByteArray> records;
+  for (const auto& [list, entries] : CSimBbs::Device(4, 3).lists)
+    for (const auto& [type, data] : entries)
+      records.push_back(QByteArray::number(list) + ':' + QByteArray::number(type) + ':' + data);
+  std::sort(records.begin(), records.end());
+  std::vector<QByteArray> expected = Records(lines);
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(records, expected);
+  EXPECT_TRUE(CSimBbs::Edit(4, 1, [](CSimBbsDevice& device) { EXPECT_TRUE(device.lists.empty()); }));
+}
+
+TEST_F(MakerLibrariesTest, TheSampleDemoFolderHoldsATerminalOfEachLibrary)
+{
+  const QString folder = QStringLiteral(QV_DEMO_DIR);
+  EXPECT_EQ(CSimRac2000::LoadFolder(folder), 1);
+  EXPECT_EQ(CSimZkem::LoadFolder(folder), 1);
+  EXPECT_EQ(CSimDatafox::LoadFolder(folder), 1);
+  EXPECT_EQ(CSimTimeboy::LoadFolder(folder), 1);
+  EXPECT_EQ(CSimBbs::LoadFolder(folder), 1);
+  EXPECT_EQ(CSimDatafox::Device(3, 2).records.size(), 2u);
+  EXPECT_EQ(CSimTimeboy::Device(QStringLiteral("COM3"), 2).records.size(), 2u);
+  EXPECT_EQ(CSimBbs::Device(4, 3).lists[2].size(), 2u);
+  CSimRac2000::Clear();
+  CSimZkem::Clear();
 }
