@@ -206,7 +206,7 @@ TEST_F(OnlineDevicesTest, AStalledSchedulerInABackgroundModeAsksForARestartEvery
     online.Stop();
   }
   const auto at = [&](int i) { return QTime::fromString(starts[i].section(QLatin1Char(' '), -1), QStringLiteral("HH:mm:ss")); };
-  EXPECT_TRUE(starts[0].contains(QStringLiteral("QVServMan.exe -b 1 at "))) << qPrintable(starts[0]);
+  EXPECT_TRUE(starts[0].contains(QStringLiteral("qvservman -b 1 at "))) << qPrintable(starts[0]);
   // First once the stamp is more than 10 minutes old, then every 300 s.
   EXPECT_GT(stamp.time().secsTo(at(0)), 10 * 60);
   EXPECT_LE(stamp.time().secsTo(at(0)), 15 * 60 + 60);
