@@ -1,0 +1,262 @@
+// A company's first two weeks on the program, the way a personnel office
+// walks them: the service account logs in, the time models, persons and
+// bookings are set up, the gaps are mended by hand, the period is
+// recalculated and the balances a clerk checks by hand are compared.
+//
+// The expected balances below are worked out from the company's rules, not
+// taken from a run:
+//   day plan "Normal": target 8:00 h, break 30 minutes between 12:00 and
+//   13:00 taken from the presence; the first come between 07:30 and 08:00
+//   rounded to 08:00 from 07:31 on, the last go rounded to the quarter hour
+//   after 15:00 (up from the eighth minute); weekends free.
+#include "calc/PlanWriter.h"
+#include "calc/SyntheticCompany.h"
+#include "calc/TimeCalc.h"
+#include "common/data/DbTable.h"
+#include "common/data/Globals.h"
+#include "common/format/DateUtil.h"
+#include "common/format/MinutesFormat.h"
+#include "common/gui/GridBase.h"
+#include "overviews/MonthOvView.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "shell/LoginDlg.h"
+#include "shell/MainFrame.h"
+#include "shell/QuorvalisApp.h"
+#include "shell/ServiceAccount.h"
+#include "shell/ShellRegistry.h"
+#include "support/ModalScript.h"
+#include "support/TestDatabase.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+#include <QPushButton>
+#include <QTcpServer>
+#include <QTemporaryDir>
+
+namespace {
+constexpr int kVacation = 20;
+constexpr int kMonthOverview = 32800;
+constexpr int kPersonChosen = 32810; // a person picked in the toolbar's list
+
+// The two weeks of bookings: Monday 1 to Friday 12 July 2024, the first two
+// weeks of the month.
+const QString kFirst = QStringLiteral("20240701");
+const QString kLast = QStringLiteral("20240712");
+
+struct Person {
+  int number;
+  QString name;
+  int come;  // clock times in minutes
+  int go;
+};
+
+// Albers comes at 07:50 (rounded to 08:00) and goes at 17:00: 8:30 h less
+// the break, 30 minutes over each day. Berger comes at 08:00 and goes at
+// 16:00: 7:30 h, 30 minutes short each day. Claasen comes at 07:40 (08:00)
+// and goes at 16:37 (rounded down to 16:30): exactly the target.
+const Person kAlbers{1, QStringLiteral("Albers, Anna"), 470, 1020};
+const Person kBerger{2, QStringLiteral("Berger, Bernd"), 480, 960};
+const Person kClaasen{3, QStringLiteral("Claasen, Clara"), 460, 997};
+
+// Albers' Wednesday lacks its go; Berger is on vacation on Tuesday 9th.
+const QString kMissingGoDay = QStringLiteral("20240703");
+const QString kVacationDay = QStringLiteral("20240709");
+
+struct Expected {
+  const Person* person;
+  int ist;     // minutes worked in the two weeks
+  int balance; // the two weeks' balance in minutes
+};
+// Ten working days each. Albers: 10 x 510. Berger: 9 x 450 worked and the
+// vacation day credited with its 480 minutes, 9 x -30. Claasen: 10 x 480.
+const Expected kBalances[] = {
+  {&kAlbers, 5100, 300},
+  {&kBerger, 4530, -270},
+  {&kClaasen, 4800, 0},
+};
+
+bool WorkingDay(const QString& day)
+{
+  const int weekday = GetWeekdayName(day);
+  return weekday != 1 && weekday != 7;
+}
+
+void Book(const Person& person, const QString& day, int time, int clockState, bool byHand = false)
+{
+  BookingRow row;
+  row.persId = QString::number(person.number);
+  row.date = day;
+  row.time = time;
+  row.clockState = clockState;
+  row.orgTime = byHand ? 0 : time;
+  WriteBooking(row);
+}
+
+// One step's failures name the step.
+#define STEP(name) SCOPED_TRACE("Schritt " name)
+} // namespace
+
+class MonthTest : public DbTest {
+protected:
+  static void SetUpTestSuite()
+  {
+    DbTest::SetUpTestSuite();
+    DropAllTables();
+    RegisterProgramWindows();
+    QApplication::setQuitOnLastWindowClosed(false);
+  }
+
+  static void TearDownTestSuite()
+  {
+    ShellRegistry().Clear();
+    DbTest::TearDownTestSuite();
+  }
+
+  void SetUp() override
+  {
+    setenv("QUORVALIS_CONFIG_DIR", qPrintable(m_config.path()), 1);
+    // The start-up's listener takes a free port.
+    QTcpServer probe;
+    probe.listen(QHostAddress::LocalHost, 0);
+    ApplicationProfile()->setValue(LocalPortKey(LocalPort::Listener), probe.serverPort());
+    SetClockOverride([] { return QDateTime(StoredToQDate(kLast), QTime(18, 0)); });
+  }
+
+  void TearDown() override
+  {
+    SetClockOverride({});
+    g_nUserGroup = 0;
+    g_strCurrentUser.clear();
+    g_bServiceAccount = false;
+    unsetenv("QUORVALIS_CONFIG_DIR");
+  }
+
+  // 1. The service account logs in; the time models are set up.
+  void LogInAndSetUpTimeModels(CQuorvalisApp& app)
+  {
+    STEP("1: Anmeldung und Zeitmodelle");
+    const QString password = CServiceAccount::Create(QStringLiteral("Service"));
+    ModalScript modal;
+    modal.Expect<CLoginDlg>([password](CLoginDlg& login) {
+      static_cast<QLineEdit*>(login.GetDlgItem(IDC_LOGIN_USER))->setText(QStringLiteral("Service"));
+      static_cast<QLineEdit*>(login.GetDlgItem(IDC_LOGIN_PASSWORD))->setText(password);
+      static_cast<QPushButton*>(login.GetDlgItem(IDOK))->click();
+    });
+    ASSERT_TRUE(app.StartWithDatabase({QStringLiteral("quorvalis")}));
+    EXPECT_TRUE(g_bServiceAccount);
+
+    AppendRow("McDef", {{"Code", QString::number(kVacation)}, {"Name", "Urlaub"}, {"Function", "0"},
+                        {"AbsCode", "0"}, {"AbsCalc", "2"}, {"AbsHours", "480"}, {"Priority", "1"},
+                        {"C_Count", "1"}, {"T_Count", "2"}, {"HolStat", "T"}, {"IllStat", "F"},
+                        {"AbsValid3", "F"}});
+    WriteBreakPlan({1, 0, 30, 720, 780, 0});
+    WriteRoundingPlan(7, "Runden", {{0, 1, 450, 480, 451, 0}, {3, 0, 900, 1200, 8, 15}});
+    DayPlanRow normal;
+    normal.standStart = 480;
+    normal.standEnd = 990;
+    normal.frameStart = 360;
+    normal.frameEnd = 1200;
+    normal.coreStart = 540;
+    normal.coreEnd = 900;
+    normal.breakPlans = {1};
+    normal.rounding = 7;
+    WriteDayPlan(normal);
+    DayPlanRow free;
+    free.code = 2;
+    free.name = "Frei";
+    free.sollZeit = 0;
+    free.freeDay = "T";
+    WriteDayPlan(free);
+    WritePeriodPlan(Cycle(10, kFirst, {1, 1, 1, 1, 1, 2, 2}));
+    WriteHolidayGroup(1, StandardHolidayRows());
+    TimeGroupRow group;
+    group.cyclus = 10;
+    group.holGroup = 1;
+    WriteTimeGroup(group);
+    AppendRow("Deps", {{"Code", "1"}, {"HolidayTo", "20000331"}, {"HolidayMin", "0"}});
+  }
+
+  // 2. Three persons in the personnel sheet.
+  void CreatePersons(CMainFrame& frame)
+  {
+    STEP("2: Personen");
+    for (const Person* person : {&kAlbers, &kBerger, &kClaasen})
+      AppendRow("PersStam", {{"FileNr", QString::number(person->number)}, {"Name", person->name},
+                             {"StartCyc", kFirst}, {"Time1", "1"}, {"Dptmt", "1"}, {"Hct", "0"},
+                             {"Free10", "100"}, {"Entry", kFirst}, {"Disabled", "F"}});
+    frame.RefillPersonList();
+    EXPECT_EQ(Scalar("select count(*) from persstam"), "3");
+  }
+
+  // 3. The terminal's two weeks of bookings, Albers' Wednesday without its go.
+  void ReadBookings()
+  {
+    STEP("3: Buchungen vom Terminal");
+    for (QString day = kFirst; day <= kLast; NextDay(day)) {
+      if (!WorkingDay(day))
+        continue;
+      for (const Person* person : {&kAlbers, &kBerger, &kClaasen}) {
+        if (person == &kBerger && day == kVacationDay)
+          continue;
+        Book(*person, day, person->come, 50);
+        if (!(person == &kAlbers && day == kMissingGoDay))
+          Book(*person, day, person->go, 51);
+      }
+    }
+    EXPECT_EQ(Scalar("select count(*) from bk202407"), "57");
+  }
+
+  // 4. The missing go entered by hand, Berger's vacation, the recalculation.
+  void MendAndRecalculate()
+  {
+    STEP("4: Nachbearbeitung");
+    Book(kAlbers, kMissingGoDay, kAlbers.go, 51, true);
+    AppendRow("Absent", {{"PersId", QString::number(kBerger.number)}, {"AbsCode", QString::number(kVacation)},
+                         {"FromDate", kVacationDay}, {"ToDate", kVacationDay}, {"Time", "0"}});
+    CTimeCalc calc;
+    for (const Person* person : {&kAlbers, &kBerger, &kClaasen})
+      ASSERT_EQ(calc.Calc(kFirst, kLast, QString::number(person->number)), 1) << person->name.toStdString();
+  }
+
+  // 5. The balances a clerk checks by hand: the stored days, and the month
+  // overview of each person on the last day.
+  void CheckBalances(CMainFrame& frame)
+  {
+    STEP("5: Salden");
+    frame.SetCurrentDay(kLast);
+    for (const Expected& expected : kBalances) {
+      ASSERT_TRUE(frame.SelectPerson(QString::number(expected.person->number)));
+      frame.RunCommand(kMonthOverview);
+      frame.RunCommand(kPersonChosen);
+      QMdiSubWindow* child = frame.MdiArea()->activeSubWindow();
+      auto* view = child ? qobject_cast<CMonthOvView*>(child->widget()) : nullptr;
+      ASSERT_NE(view, nullptr) << expected.person->name.toStdString();
+      const int lastRow = kLast.right(2).toInt() - 1;
+      EXPECT_EQ(view->Grid()->GetCellText(MCOL_BALANCE, lastRow).toStdString(),
+                FormatSignedMinutes(expected.balance).toStdString())
+        << expected.person->name.toStdString();
+
+      const QString where = QStringLiteral(" from ct202407 where cardnr=%1 and datum between '%2' and '%3'")
+                              .arg(expected.person->number)
+                              .arg(kFirst, kLast);
+      EXPECT_EQ(Scalar("select sum(ist)" + where).toInt(), expected.ist) << expected.person->name.toStdString();
+      EXPECT_EQ(Scalar("select sum(dsaldo)" + where).toInt(), expected.balance)
+        << expected.person->name.toStdString();
+    }
+  }
+
+  QTemporaryDir m_config;
+};
+
+TEST_F(MonthTest, TwoWeeksOfACompanyFromTheLogInToTheBalances)
+{
+  CQuorvalisApp app;
+  ASSERT_NO_FATAL_FAILURE(LogInAndSetUpTimeModels(app));
+  ASSERT_NO_FATAL_FAILURE(CreatePersons(*app.MainFrame()));
+  ASSERT_NO_FATAL_FAILURE(ReadBookings());
+  ASSERT_NO_FATAL_FAILURE(MendAndRecalculate());
+  CheckBalances(*app.MainFrame());
+}
