@@ -1,19 +1,28 @@
 // A company's first two weeks on the program, the way a personnel office
-// walks them: the service account logs in, the time models, persons and
-// bookings are set up, the gaps are mended by hand, the period is
-// recalculated and the balances a clerk checks by hand are compared.
+// walks them: the service account logs in, the time models and persons are
+// set up, a terminal on a pty holds the two weeks' swipes (a missing go, a
+// card nobody owns, a double swipe), the read stores them and the queue
+// recalculates; the clerk types the missing go, gives the foreign card's
+// booking to its person, enters a vacation day and a correction; the month
+// overview shows the balances a clerk checks by hand.
 //
 // The expected balances below are worked out from the company's rules, not
 // taken from a run:
 //   day plan "Normal": target 8:00 h, break 30 minutes between 12:00 and
 //   13:00 taken from the presence; the first come between 07:30 and 08:00
 //   rounded to 08:00 from 07:31 on, the last go rounded to the quarter hour
-//   after 15:00 (up from the eighth minute); weekends free.
+//   after 15:00 (up from the eighth minute); weekends free; a vacation day
+//   counts its 8 hours; a balance correction moves the running balance from
+//   its day on, not the day's own balance.
 #include "calc/PlanWriter.h"
 #include "calc/SyntheticCompany.h"
-#include "calc/TimeCalc.h"
+#include "bookings/AbsenceStore.h"
+#include "bookings/BadBookings.h"
+#include "bookings/BookingStore.h"
+#include "bookings/CountCorrStore.h"
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
+#include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesFormat.h"
 #include "common/gui/GridBase.h"
@@ -26,7 +35,9 @@
 #include "shell/ServiceAccount.h"
 #include "shell/ShellRegistry.h"
 #include "support/ModalScript.h"
+#include "support/NativeTermSim.h"
 #include "support/TestDatabase.h"
+#include "terminals/TermBase.h"
 
 #include <QApplication>
 #include <QLineEdit>
@@ -49,6 +60,7 @@ const QString kLast = QStringLiteral("20240712");
 struct Person {
   int number;
   QString name;
+  QString card;
   int come;  // clock times in minutes
   int go;
 };
@@ -57,25 +69,36 @@ struct Person {
 // the break, 30 minutes over each day. Berger comes at 08:00 and goes at
 // 16:00: 7:30 h, 30 minutes short each day. Claasen comes at 07:40 (08:00)
 // and goes at 16:37 (rounded down to 16:30): exactly the target.
-const Person kAlbers{1, QStringLiteral("Albers, Anna"), 470, 1020};
-const Person kBerger{2, QStringLiteral("Berger, Bernd"), 480, 960};
-const Person kClaasen{3, QStringLiteral("Claasen, Clara"), 460, 997};
+const Person kAlbers{1, QStringLiteral("Albers, Anna"), QStringLiteral("1001"), 470, 1020};
+const Person kBerger{2, QStringLiteral("Berger, Bernd"), QStringLiteral("1002"), 480, 960};
+const Person kClaasen{3, QStringLiteral("Claasen, Clara"), QStringLiteral("1003"), 460, 997};
+const Person* const kPersons[] = {&kAlbers, &kBerger, &kClaasen};
 
-// Albers' Wednesday lacks its go; Berger is on vacation on Tuesday 9th.
+// Albers' Wednesday lacks its go, and on Friday she swipes her go twice;
+// Berger is on vacation on Tuesday 9th; Claasen comes on Thursday 11th with
+// a card nobody owns, and is credited an hour on Monday 8th.
 const QString kMissingGoDay = QStringLiteral("20240703");
+const QString kDoubleSwipeDay = QStringLiteral("20240705");
 const QString kVacationDay = QStringLiteral("20240709");
+const QString kForeignCardDay = QStringLiteral("20240711");
+const QString kForeignCard = QStringLiteral("4711");
+const QString kCorrectionDay = QStringLiteral("20240708");
+constexpr int kCorrection = 60;
 
 struct Expected {
   const Person* person;
-  int ist;     // minutes worked in the two weeks
-  int balance; // the two weeks' balance in minutes
+  int ist;        // minutes worked in the two weeks
+  int dayBalances; // the sum of the days' balances
+  int balance;    // the running balance on the last day
 };
-// Ten working days each. Albers: 10 x 510. Berger: 9 x 450 worked and the
-// vacation day credited with its 480 minutes, 9 x -30. Claasen: 10 x 480.
+// Ten working days each. Albers: 10 x 510 (the second swipe of Friday
+// opens a presence nothing closes: it adds nothing). Berger: 9 x 450 worked
+// and the vacation day credited with its 480 minutes, 9 x -30. Claasen:
+// 10 x 480, and the hour's correction on the running balance only.
 const Expected kBalances[] = {
-  {&kAlbers, 5100, 300},
-  {&kBerger, 4530, -270},
-  {&kClaasen, 4800, 0},
+  {&kAlbers, 5100, 300, 300},
+  {&kBerger, 4530, -270, -270},
+  {&kClaasen, 4800, 0, kCorrection},
 };
 
 bool WorkingDay(const QString& day)
@@ -84,15 +107,34 @@ bool WorkingDay(const QString& day)
   return weekday != 1 && weekday != 7;
 }
 
-void Book(const Person& person, const QString& day, int time, int clockState, bool byHand = false)
+QByteArray Swipe(const QString& card, const QString& day, int time, int second = 0)
 {
-  BookingRow row;
-  row.persId = QString::number(person.number);
-  row.date = day;
-  row.time = time;
-  row.clockState = clockState;
-  row.orgTime = byHand ? 0 : time;
-  WriteBooking(row);
+  const QString clock = QStringLiteral("%1%2%3").arg(time / 60, 2, 10, QLatin1Char('0'))
+                          .arg(time % 60, 2, 10, QLatin1Char('0'))
+                          .arg(second, 2, 10, QLatin1Char('0'));
+  return CNativeTermSim::BookingRecord(QStringLiteral("01"), day + clock, card);
+}
+
+// The two weeks as the terminal holds them.
+std::vector<QByteArray> TerminalRecords()
+{
+  std::vector<QByteArray> records;
+  for (QString day = kFirst; day <= kLast; NextDay(day)) {
+    if (!WorkingDay(day))
+      continue;
+    for (const Person* person : kPersons) {
+      if (person == &kBerger && day == kVacationDay)
+        continue;
+      const bool foreign = person == &kClaasen && day == kForeignCardDay;
+      records.push_back(Swipe(foreign ? kForeignCard : person->card, day, person->come));
+      if (person == &kAlbers && day == kMissingGoDay)
+        continue;
+      records.push_back(Swipe(person->card, day, person->go, 10));
+      if (person == &kAlbers && day == kDoubleSwipeDay)
+        records.push_back(Swipe(person->card, day, person->go, 40));
+    }
+  }
+  return records;
 }
 
 // One step's failures name the step.
@@ -183,42 +225,79 @@ protected:
   void CreatePersons(CMainFrame& frame)
   {
     STEP("2: Personen");
-    for (const Person* person : {&kAlbers, &kBerger, &kClaasen})
+    for (const Person* person : kPersons)
       AppendRow("PersStam", {{"FileNr", QString::number(person->number)}, {"Name", person->name},
                              {"StartCyc", kFirst}, {"Time1", "1"}, {"Dptmt", "1"}, {"Hct", "0"},
-                             {"Free10", "100"}, {"Entry", kFirst}, {"Disabled", "F"}});
+                             {"Free10", "100"}, {"Entry", kFirst}, {"Disabled", "F"},
+                             {"CardNr", person->card}});
     frame.RefillPersonList();
     EXPECT_EQ(Scalar("select count(*) from persstam"), "3");
   }
 
-  // 3. The terminal's two weeks of bookings, Albers' Wednesday without its go.
-  void ReadBookings()
+  // 3. The terminal's two weeks read over its line, the persons recalculated
+  // from the queue.
+  void ReadTerminal()
   {
     STEP("3: Buchungen vom Terminal");
-    for (QString day = kFirst; day <= kLast; NextDay(day)) {
-      if (!WorkingDay(day))
-        continue;
-      for (const Person* person : {&kAlbers, &kBerger, &kClaasen}) {
-        if (person == &kBerger && day == kVacationDay)
-          continue;
-        Book(*person, day, person->come, 50);
-        if (!(person == &kAlbers && day == kMissingGoDay))
-          Book(*person, day, person->go, 51);
-      }
-    }
-    EXPECT_EQ(Scalar("select count(*) from bk202407"), "57");
+    CNativeTermSim terminal;
+    ApplicationProfile()->setValue(QStringLiteral("SerialPorts/COM2"), terminal.OpenPty());
+    CDbTable table;
+    ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("ComParam")));
+    ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("TermDef")));
+    Exec("INSERT INTO ComParam (Port, BaudRate, DataBits, Parity, StopBits) VALUES ('COM2', 9600, 8, 0, 1)");
+    Exec("INSERT INTO TermDef (Code, TermNr, Name, TermType, Interface) VALUES (5, '1', 'Tor', 0, 'COM2')");
+    const std::vector<QByteArray> records = TerminalRecords();
+    for (const QByteArray& record : records)
+      terminal.AddRecord(record);
+    CTermBase term;
+    QString code = QStringLiteral("5");
+    EXPECT_EQ(term.ReadBookings(code), 1);
+    terminal.Settle();
+    EXPECT_TRUE(terminal.PendingRecords().empty());
+    EXPECT_EQ(Scalar("select count(*) from bk202407").toInt(), static_cast<int>(records.size()) - 1);
+    EXPECT_EQ(Scalar("select count(*) from badbooks"), "1");
+    EXPECT_EQ(Scalar("select count(*) from calcta"), "0");
+    // Albers' Wednesday with a come alone counts nothing yet.
+    EXPECT_EQ(Scalar("select ist from ct202407 where cardnr=1 and datum='" + kMissingGoDay + "'"), "0");
   }
 
-  // 4. The missing go entered by hand, Berger's vacation, the recalculation.
-  void MendAndRecalculate()
+  // 4. The clerk's work: the missing go typed in the bookings window, the
+  // foreign card's booking given to Claasen, Berger's vacation, Claasen's
+  // correction.
+  void MendTheTwoWeeks()
   {
     STEP("4: Nachbearbeitung");
-    Book(kAlbers, kMissingGoDay, kAlbers.go, 51, true);
-    AppendRow("Absent", {{"PersId", QString::number(kBerger.number)}, {"AbsCode", QString::number(kVacation)},
-                         {"FromDate", kVacationDay}, {"ToDate", kVacationDay}, {"Time", "0"}});
-    CTimeCalc calc;
-    for (const Person* person : {&kAlbers, &kBerger, &kClaasen})
-      ASSERT_EQ(calc.Calc(kFirst, kLast, QString::number(person->number)), 1) << person->name.toStdString();
+    BookingEdit go;
+    go.person = QString::number(kAlbers.number);
+    go.displayedDate = go.date = kMissingGoDay;
+    go.time = kAlbers.go;
+    go.clockState = 51;
+    ListedDay day;
+    day.newBooking = true;
+    const BookingResult stored = StoreBooking(go, day);
+    EXPECT_EQ(stored.outcome, BookingOutcome::Added);
+    EXPECT_TRUE(stored.recalculated);
+
+    const std::vector<BadBooking> foreign = ListBadBookings();
+    ASSERT_EQ(foreign.size(), 1u);
+    EXPECT_EQ(foreign[0].card, kForeignCard);
+    EXPECT_EQ(BadBookingOwner(foreign[0].card), QString());
+    QString date;
+    EXPECT_EQ(MoveBadBooking(foreign[0].recNum, QString::number(kClaasen.number), &date), BadBookingOutcome::Done);
+    EXPECT_EQ(date, kForeignCardDay);
+    EXPECT_TRUE(RecalculateBookingDay(date, QString::number(kClaasen.number), false));
+
+    CAbsenceStore absences;
+    ASSERT_TRUE(absences.PrepareTables());
+    const AbsenceRecord vacation{QString::number(kBerger.number), kVacation, kVacationDay, kVacationDay, 0};
+    ASSERT_TRUE(absences.Insert(vacation));
+    EXPECT_TRUE(RecalculateAbsence(vacation.persId, vacation.from, vacation.to));
+
+    CCountCorrStore corrections;
+    const BookingResult corrected = corrections.Store(QString::number(kClaasen.number), kCorrectionDay,
+                                                      {{QStringLiteral("Saldo"), kCorrection}}, CorrectionMode::Replace);
+    EXPECT_EQ(corrected.outcome, BookingOutcome::Changed);
+    EXPECT_TRUE(corrected.recalculated);
   }
 
   // 5. The balances a clerk checks by hand: the stored days, and the month
@@ -238,12 +317,18 @@ protected:
       EXPECT_EQ(view->Grid()->GetCellText(MCOL_BALANCE, lastRow).toStdString(),
                 FormatSignedMinutes(expected.balance).toStdString())
         << expected.person->name.toStdString();
+      EXPECT_EQ(Scalar(QStringLiteral("select saldo from ct202407 where cardnr=%1 and datum='%2'")
+                         .arg(expected.person->number)
+                         .arg(kLast))
+                  .toInt(),
+                expected.balance)
+        << expected.person->name.toStdString();
 
       const QString where = QStringLiteral(" from ct202407 where cardnr=%1 and datum between '%2' and '%3'")
                               .arg(expected.person->number)
                               .arg(kFirst, kLast);
       EXPECT_EQ(Scalar("select sum(ist)" + where).toInt(), expected.ist) << expected.person->name.toStdString();
-      EXPECT_EQ(Scalar("select sum(dsaldo)" + where).toInt(), expected.balance)
+      EXPECT_EQ(Scalar("select sum(dsaldo)" + where).toInt(), expected.dayBalances)
         << expected.person->name.toStdString();
     }
   }
@@ -256,7 +341,7 @@ TEST_F(MonthTest, TwoWeeksOfACompanyFromTheLogInToTheBalances)
   CQuorvalisApp app;
   ASSERT_NO_FATAL_FAILURE(LogInAndSetUpTimeModels(app));
   ASSERT_NO_FATAL_FAILURE(CreatePersons(*app.MainFrame()));
-  ASSERT_NO_FATAL_FAILURE(ReadBookings());
-  ASSERT_NO_FATAL_FAILURE(MendAndRecalculate());
+  ASSERT_NO_FATAL_FAILURE(ReadTerminal());
+  ASSERT_NO_FATAL_FAILURE(MendTheTwoWeeks());
   CheckBalances(*app.MainFrame());
 }
