@@ -14,6 +14,7 @@
 //   after 15:00 (up from the eighth minute); weekends free; a vacation day
 //   counts its 8 hours; a balance correction moves the running balance from
 //   its day on, not the day's own balance.
+#include "ProgramStart.h"
 #include "calc/PlanWriter.h"
 #include "calc/SyntheticCompany.h"
 #include "bookings/AbsenceStore.h"
@@ -27,24 +28,17 @@
 #include "common/format/MinutesFormat.h"
 #include "common/gui/GridBase.h"
 #include "overviews/MonthOvView.h"
-#include "platform/MessageBox.h"
 #include "platform/Profile.h"
-#include "shell/LoginDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/QuorvalisApp.h"
-#include "shell/ServiceAccount.h"
 #include "shell/ShellRegistry.h"
-#include "support/ModalScript.h"
 #include "support/NativeTermSim.h"
 #include "support/TestDatabase.h"
 #include "terminals/TermBase.h"
 
 #include <QApplication>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QPushButton>
-#include <QTcpServer>
 #include <QTemporaryDir>
 
 namespace {
@@ -159,36 +153,21 @@ protected:
 
   void SetUp() override
   {
-    setenv("QUORVALIS_CONFIG_DIR", qPrintable(m_config.path()), 1);
-    // The start-up's listener takes a free port.
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    ApplicationProfile()->setValue(LocalPortKey(LocalPort::Listener), probe.serverPort());
+    UseConfigFolder(m_config.path());
     SetClockOverride([] { return QDateTime(StoredToQDate(kLast), QTime(18, 0)); });
   }
 
   void TearDown() override
   {
     SetClockOverride({});
-    g_nUserGroup = 0;
-    g_strCurrentUser.clear();
-    g_bServiceAccount = false;
-    unsetenv("QUORVALIS_CONFIG_DIR");
+    ForgetUserAndConfig();
   }
 
   // 1. The service account logs in; the time models are set up.
   void LogInAndSetUpTimeModels(CQuorvalisApp& app)
   {
     STEP("1: Anmeldung und Zeitmodelle");
-    const QString password = CServiceAccount::Create(QStringLiteral("Service"));
-    ModalScript modal;
-    modal.Expect<CLoginDlg>([password](CLoginDlg& login) {
-      static_cast<QLineEdit*>(login.GetDlgItem(IDC_LOGIN_USER))->setText(QStringLiteral("Service"));
-      static_cast<QLineEdit*>(login.GetDlgItem(IDC_LOGIN_PASSWORD))->setText(password);
-      static_cast<QPushButton*>(login.GetDlgItem(IDOK))->click();
-    });
-    ASSERT_TRUE(app.StartWithDatabase({QStringLiteral("quorvalis")}));
-    EXPECT_TRUE(g_bServiceAccount);
+    ASSERT_NO_FATAL_FAILURE(StartAsServiceAccount(app));
 
     AppendRow("McDef", {{"Code", QString::number(kVacation)}, {"Name", "Urlaub"}, {"Function", "0"},
                         {"AbsCode", "0"}, {"AbsCalc", "2"}, {"AbsHours", "480"}, {"Priority", "1"},
