@@ -26,16 +26,23 @@
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesFormat.h"
+#include "common/gui/AppDialog.h"
 #include "common/gui/GridBase.h"
+#include "common/gui/Notify.h"
 #include "overviews/MonthOvView.h"
+#include "platform/MessageBox.h"
+#include "rules/BreakPlanDlg.h"
+#include "rules/RoundingPlanDlg.h"
 #include "platform/Profile.h"
 #include "shell/MainFrame.h"
 #include "shell/QuorvalisApp.h"
 #include "shell/ShellRegistry.h"
+#include "support/ModalScript.h"
 #include "support/NativeTermSim.h"
 #include "support/TestDatabase.h"
 #include "terminals/TermBase.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QMdiArea>
 #include <QMdiSubWindow>
@@ -44,6 +51,8 @@
 namespace {
 constexpr int kVacation = 20;
 constexpr int kMonthOverview = 32800;
+constexpr int kBreakPlans = 32789;
+constexpr int kRoundingPlans = 32839;
 constexpr int kPersonChosen = 32810; // a person picked in the toolbar's list
 
 // The two weeks of bookings: Monday 1 to Friday 12 July 2024, the first two
@@ -131,6 +140,21 @@ std::vector<QByteArray> TerminalRecords()
   return records;
 }
 
+void Click(CAppDialog& dlg, int id) { static_cast<QAbstractButton*>(dlg.GetDlgItem(id))->click(); }
+
+// As the user fills a row of the rounding grid: each cell typed, then the
+// grid's notice.
+void TypeRow(CRoundingPlanDlg& dlg, int row, const std::array<const char*, kRoundingColumns>& texts)
+{
+  for (int col = 0; col < kRoundingColumns; ++col) {
+    dlg.EntryGrid().SetCellText(col, row, QString::fromUtf8(texts[size_t(col)]));
+    NotifyRecord record;
+    record.value[0] = col;
+    record.value[1] = row;
+    SendNotify(&dlg.EntryGrid(), col >= kColRoundType ? NM_GRID_CELLTYPE : NM_GRID_EDITFINISHED, record);
+  }
+}
+
 // One step's failures name the step.
 #define STEP(name) SCOPED_TRACE("Schritt " name)
 } // namespace
@@ -163,18 +187,44 @@ protected:
     ForgetUserAndConfig();
   }
 
-  // 1. The service account logs in; the time models are set up.
+  // 1. The service account logs in; the time models are set up, the break
+  // and the rounding plan in their editors.
   void LogInAndSetUpTimeModels(CQuorvalisApp& app)
   {
     STEP("1: Anmeldung und Zeitmodelle");
     ASSERT_NO_FATAL_FAILURE(StartAsServiceAccount(app));
+    CMainFrame& frame = *app.MainFrame();
+    ModalScript editors;
+    editors.Expect<CBreakPlanDlg>([](CBreakPlanDlg& dlg) {
+      Click(dlg, IDC_MASTER_ADD);
+      static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_BP_CODE))->setText(QStringLiteral("1"));
+      static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_BP_NAME))->setText(QStringLiteral("Mittag"));
+      Click(dlg, IDC_BP_ZONE_BREAK);
+      static_cast<CDurationEdit*>(dlg.GetDlgItem(IDC_BP_DURATION))->SetMinutes(30);
+      static_cast<CDurationEdit*>(dlg.GetDlgItem(IDC_BP_FROM))->SetMinutes(720);
+      static_cast<CDurationEdit*>(dlg.GetDlgItem(IDC_BP_TO))->SetMinutes(780);
+      Click(dlg, IDOK);
+      Click(dlg, IDCANCEL);
+    });
+    editors.Expect<CRoundingPlanDlg>([](CRoundingPlanDlg& dlg) {
+      Click(dlg, IDC_RP_ADD);
+      static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_RP_CODE))->setText(QStringLiteral("7"));
+      static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_RP_NAME))->setText(QStringLiteral("Runden"));
+      TypeRow(dlg, 0, {" 7:30", " 8:00", "", " 7:31", "Zonen-Rundung", "Erstes Kommen"});
+      TypeRow(dlg, 1, {"15:00", "20:00", "0:15", "0:08", "Intervall-Rundung", "Letztes Gehen"});
+      Click(dlg, IDOK);
+      Click(dlg, IDCANCEL);
+    });
+    frame.RunCommand(kBreakPlans);
+    frame.RunCommand(kRoundingPlans);
+    EXPECT_EQ(Scalar("select concat_ws('|', name, autobreak, mintotake, fromdate, todate) from breakgrp where code=1"),
+              "Mittag|0|30|720|780");
+    EXPECT_EQ(Scalar("select count(*) from rndgroup where code=7"), "2");
 
     AppendRow("McDef", {{"Code", QString::number(kVacation)}, {"Name", "Urlaub"}, {"Function", "0"},
                         {"AbsCode", "0"}, {"AbsCalc", "2"}, {"AbsHours", "480"}, {"Priority", "1"},
                         {"C_Count", "1"}, {"T_Count", "2"}, {"HolStat", "T"}, {"IllStat", "F"},
                         {"AbsValid3", "F"}});
-    WriteBreakPlan({1, 0, 30, 720, 780, 0});
-    WriteRoundingPlan(7, "Runden", {{0, 1, 450, 480, 451, 0}, {3, 0, 900, 1200, 8, 15}});
     DayPlanRow normal;
     normal.standStart = 480;
     normal.standEnd = 990;
