@@ -30,6 +30,8 @@
 #include "common/gui/GridBase.h"
 #include "common/gui/Notify.h"
 #include "overviews/MonthOvView.h"
+#include "personnel/PersPage1.h"
+#include "personnel/PersSheet.h"
 #include "platform/MessageBox.h"
 #include "rules/BreakPlanDlg.h"
 #include "rules/RoundingPlanDlg.h"
@@ -44,6 +46,8 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QTemporaryDir>
@@ -52,6 +56,7 @@ namespace {
 constexpr int kVacation = 20;
 constexpr int kMonthOverview = 32800;
 constexpr int kBreakPlans = 32789;
+constexpr int kPersonnelRecords = 32796;
 constexpr int kRoundingPlans = 32839;
 constexpr int kPersonChosen = 32810; // a person picked in the toolbar's list
 
@@ -155,6 +160,16 @@ void TypeRow(CRoundingPlanDlg& dlg, int row, const std::array<const char*, kRoun
   }
 }
 
+// Chooses an entry of a list box as the user does.
+void Choose(CAppDialog& page, int id, const QString& text)
+{
+  auto* combo = static_cast<QComboBox*>(page.GetDlgItem(id));
+  const int index = combo->findText(text);
+  ASSERT_GE(index, 0) << text.toStdString();
+  combo->setCurrentIndex(index);
+  emit combo->activated(index);
+}
+
 // One step's failures name the step.
 #define STEP(name) SCOPED_TRACE("Schritt " name)
 } // namespace
@@ -247,20 +262,33 @@ protected:
     group.cyclus = 10;
     group.holGroup = 1;
     WriteTimeGroup(group);
-    AppendRow("Deps", {{"Code", "1"}, {"HolidayTo", "20000331"}, {"HolidayMin", "0"}});
+    AppendRow("Deps", {{"Code", "1"}, {"Name", "Verwaltung"}, {"HolidayTo", "20000331"}, {"HolidayMin", "0"}});
   }
 
-  // 2. Three persons in the personnel sheet.
+  // 2. Three persons with their cards, entered in the personnel sheet.
   void CreatePersons(CMainFrame& frame)
   {
     STEP("2: Personen");
-    for (const Person* person : kPersons)
-      AppendRow("PersStam", {{"FileNr", QString::number(person->number)}, {"Name", person->name},
-                             {"StartCyc", kFirst}, {"Time1", "1"}, {"Dptmt", "1"}, {"Hct", "0"},
-                             {"Free10", "100"}, {"Entry", kFirst}, {"Disabled", "F"},
-                             {"CardNr", person->card}});
-    frame.RefillPersonList();
-    EXPECT_EQ(Scalar("select count(*) from persstam"), "3");
+    ModalScript sheet;
+    sheet.Expect<CPersSheet>([](CPersSheet& dlg) {
+      auto& page = static_cast<CAppDialog&>(*dlg.Page(0));
+      for (const Person* person : kPersons) {
+        Click(dlg, IDC_PERS_ADD);
+        EXPECT_EQ(static_cast<QLineEdit*>(page.GetDlgItem(IDC_PERS1_FILENR))->text(), QString::number(person->number));
+        static_cast<QComboBox*>(page.GetDlgItem(IDC_PERS1_NAME))->setEditText(person->name);
+        static_cast<QLineEdit*>(page.GetDlgItem(IDC_PERS1_CARDNR))->setText(person->card);
+        static_cast<QLineEdit*>(page.GetDlgItem(IDC_PERS1_STARTCYC))->setText(QStringLiteral("01.07.24"));
+        Choose(page, IDC_PERS1_TIMEGROUP, QStringLiteral("Gruppe 1"));
+        Choose(page, IDC_PERS1_DEPARTMENT, QStringLiteral("Verwaltung"));
+        Click(dlg, IDOK);
+      }
+      Click(dlg, IDCANCEL);
+    });
+    frame.RunCommand(kPersonnelRecords);
+    EXPECT_EQ(Scalar("select group_concat(concat_ws('|', filenr, name, cardnr, startcyc, time1, dptmt) order by filenr"
+                     " separator ' ') from persstam"),
+              "1|Albers, Anna|1001|20240701|1|1 2|Berger, Bernd|1002|20240701|1|1 3|Claasen, Clara|1003|20240701|1|1");
+    EXPECT_EQ(frame.PersonEntries().size(), 3u);
   }
 
   // 3. The terminal's two weeks read over its line, the persons recalculated
