@@ -33,12 +33,16 @@
 #include "personnel/PersPage1.h"
 #include "personnel/PersSheet.h"
 #include "platform/MessageBox.h"
+#include "common/gui/DateEdit.h"
 #include "rules/BreakPlanDlg.h"
+#include "rules/GeneralOptionsDlg.h"
 #include "rules/RoundingPlanDlg.h"
 #include "platform/Profile.h"
 #include "shell/MainFrame.h"
 #include "shell/QuorvalisApp.h"
 #include "shell/ShellRegistry.h"
+#include "calc/TimeCalc.h"
+#include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/NativeTermSim.h"
 #include "support/TestDatabase.h"
@@ -57,6 +61,7 @@ constexpr int kVacation = 20;
 constexpr int kMonthOverview = 32800;
 constexpr int kBreakPlans = 32789;
 constexpr int kPersonnelRecords = 32796;
+constexpr int kGeneralOptions = 32772;
 constexpr int kRoundingPlans = 32839;
 constexpr int kPersonChosen = 32810; // a person picked in the toolbar's list
 
@@ -92,6 +97,8 @@ const QString kForeignCardDay = QStringLiteral("20240711");
 const QString kForeignCard = QStringLiteral("4711");
 const QString kCorrectionDay = QStringLiteral("20240708");
 constexpr int kCorrection = 60;
+// The first day the calculation may touch once the two weeks are closed.
+const QString kClosedUntil = QStringLiteral("20240713");
 
 struct Expected {
   const Person* person;
@@ -199,6 +206,8 @@ protected:
   void TearDown() override
   {
     SetClockOverride({});
+    g_nCalcLockMode = 0;
+    g_strCalcLockValue.clear();
     ForgetUserAndConfig();
   }
 
@@ -357,6 +366,28 @@ protected:
     EXPECT_TRUE(corrected.recalculated);
   }
 
+  // The two weeks closed in the general options: the calculation may start
+  // on the 13th only; a recalculation of the closed days is refused with a
+  // message, and the balances below show they stayed as they were.
+  void CloseTheTwoWeeks(CMainFrame& frame)
+  {
+    STEP("4: Abschluss");
+    ModalScript options;
+    options.Expect<CGeneralOptionsDlg>([](CGeneralOptionsDlg& dlg) {
+      Click(dlg, IDC_GO_FROM);
+      static_cast<CDateEdit*>(dlg.GetDlgItem(IDC_GO_DATE))->SetDate(kClosedUntil);
+      Click(dlg, IDOK);
+    });
+    frame.RunCommand(kGeneralOptions);
+    EXPECT_EQ(g_nCalcLockMode, 0);
+    EXPECT_EQ(g_strCalcLockValue, kClosedUntil);
+    MessageScript refused;
+    refused.Expect(IDOK, "Berechnungszeitraum liegt ausserhalb des erlaubten Bereiches !!!");
+    CTimeCalc calc;
+    calc.Calc(kFirst, kLast, QString::number(kAlbers.number));
+    EXPECT_EQ(refused.Shown().size(), 1u);
+  }
+
   // 5. The balances a clerk checks by hand: the stored days, and the month
   // overview of each person on the last day.
   void CheckBalances(CMainFrame& frame)
@@ -400,5 +431,6 @@ TEST_F(MonthTest, TwoWeeksOfACompanyFromTheLogInToTheBalances)
   ASSERT_NO_FATAL_FAILURE(CreatePersons(*app.MainFrame()));
   ASSERT_NO_FATAL_FAILURE(ReadTerminal());
   ASSERT_NO_FATAL_FAILURE(MendTheTwoWeeks());
+  ASSERT_NO_FATAL_FAILURE(CloseTheTwoWeeks(*app.MainFrame()));
   CheckBalances(*app.MainFrame());
 }
