@@ -39,6 +39,7 @@
 #include "rules/RoundingPlanDlg.h"
 #include "platform/Profile.h"
 #include "shell/MainFrame.h"
+#include "statistics/StatisticCalc.h"
 #include "shell/QuorvalisApp.h"
 #include "shell/ShellRegistry.h"
 #include "calc/TimeCalc.h"
@@ -421,6 +422,32 @@ protected:
     }
   }
 
+  // 6. A statistic of the actual time per person over the two weeks, as the
+  // statistics window computes it. The field catalog (code 6, the day's
+  // actual time) is the one the program ships.
+  void ComputeTheStatistic()
+  {
+    STEP("6: Statistik");
+    CDbTable catalog;
+    ASSERT_TRUE(OpenOrCreateTable(catalog, QStringLiteral("ListFlds")));
+    Exec("INSERT INTO listflds (Fieldname, Code, Dbname, Length, Field) VALUES ('Ist', 6, 'Counter', 5, 'Ist')");
+    StatisticDefinition definition;
+    definition.groupKind = 0;
+    definition.intervalKind = 5;
+    definition.columns[0].code = 6;
+    StatisticResult result;
+    for (const Expected& expected : kBalances) {
+      result.groupKeys << QString::number(expected.person->number);
+      result.groupNames << expected.person->name;
+    }
+    ASSERT_TRUE(ComputeStatistic(definition, kFirst, kLast, {}, result));
+    ASSERT_EQ(result.intervals.size(), 1u);
+    const std::vector<StatisticCell>& actual = result.intervals[0].cells[0];
+    ASSERT_GE(actual.size(), std::size(kBalances));
+    for (size_t row = 0; row < std::size(kBalances); ++row)
+      EXPECT_EQ(actual[row].value, kBalances[row].ist) << kBalances[row].person->name.toStdString();
+  }
+
   QTemporaryDir m_config;
 };
 
@@ -432,5 +459,6 @@ TEST_F(MonthTest, TwoWeeksOfACompanyFromTheLogInToTheBalances)
   ASSERT_NO_FATAL_FAILURE(ReadTerminal());
   ASSERT_NO_FATAL_FAILURE(MendTheTwoWeeks());
   ASSERT_NO_FATAL_FAILURE(CloseTheTwoWeeks(*app.MainFrame()));
-  CheckBalances(*app.MainFrame());
+  ASSERT_NO_FATAL_FAILURE(CheckBalances(*app.MainFrame()));
+  ComputeTheStatistic();
 }
