@@ -35,6 +35,8 @@
 #include "platform/MessageBox.h"
 #include "common/gui/DateEdit.h"
 #include "rules/BreakPlanDlg.h"
+#include "rules/FunctionCode.h"
+#include "rules/FunctionCodeDlg.h"
 #include "rules/GeneralOptionsDlg.h"
 #include "rules/RoundingPlanDlg.h"
 #include "platform/Profile.h"
@@ -61,6 +63,7 @@ namespace {
 constexpr int kVacation = 20;
 constexpr int kMonthOverview = 32800;
 constexpr int kBreakPlans = 32789;
+constexpr int kFunctionCodes = 32788;
 constexpr int kPersonnelRecords = 32796;
 constexpr int kGeneralOptions = 32772;
 constexpr int kRoundingPlans = 32839;
@@ -169,13 +172,18 @@ void TypeRow(CRoundingPlanDlg& dlg, int row, const std::array<const char*, kRoun
 }
 
 // Chooses an entry of a list box as the user does.
-void Choose(CAppDialog& page, int id, const QString& text)
+void Choose(CAppDialog& page, int id, int index)
 {
   auto* combo = static_cast<QComboBox*>(page.GetDlgItem(id));
-  const int index = combo->findText(text);
-  ASSERT_GE(index, 0) << text.toStdString();
   combo->setCurrentIndex(index);
   emit combo->activated(index);
+}
+
+void Choose(CAppDialog& page, int id, const QString& text)
+{
+  const int index = static_cast<QComboBox*>(page.GetDlgItem(id))->findText(text);
+  ASSERT_GE(index, 0) << text.toStdString();
+  Choose(page, id, index);
 }
 
 // One step's failures name the step.
@@ -220,6 +228,19 @@ protected:
     ASSERT_NO_FATAL_FAILURE(StartAsServiceAccount(app));
     CMainFrame& frame = *app.MainFrame();
     ModalScript editors;
+    // The vacation: an absence that credits its 8 hours and counts as vacation.
+    editors.Expect<CFunctionCodeDlg>([](CFunctionCodeDlg& dlg) {
+      Click(dlg, IDC_MASTER_ADD);
+      static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_FC_CODE))->setText(QString::number(kVacation));
+      static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_FC_SHORT))->setText(QStringLiteral("UR"));
+      static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_FC_NAME))->setText(QStringLiteral("Urlaub"));
+      Choose(dlg, IDC_FC_FUNCTION, kPosAbsence);
+      Choose(dlg, IDC_FC_CALC, 2);
+      static_cast<CDurationEdit*>(dlg.GetDlgItem(IDC_FC_HOURS))->SetMinutes(480);
+      Click(dlg, IDC_FC_HOLSTAT);
+      Click(dlg, IDOK);
+      Click(dlg, IDCANCEL);
+    });
     editors.Expect<CBreakPlanDlg>([](CBreakPlanDlg& dlg) {
       Click(dlg, IDC_MASTER_ADD);
       static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_BP_CODE))->setText(QStringLiteral("1"));
@@ -240,16 +261,15 @@ protected:
       Click(dlg, IDOK);
       Click(dlg, IDCANCEL);
     });
+    frame.RunCommand(kFunctionCodes);
+    EXPECT_EQ(Scalar("select concat_ws('|', name, function, abscalc, abshours, holstat) from mcdef where code=20"),
+              "Urlaub|0|2|480|T");
     frame.RunCommand(kBreakPlans);
     frame.RunCommand(kRoundingPlans);
     EXPECT_EQ(Scalar("select concat_ws('|', name, autobreak, mintotake, fromdate, todate) from breakgrp where code=1"),
               "Mittag|0|30|720|780");
     EXPECT_EQ(Scalar("select count(*) from rndgroup where code=7"), "2");
 
-    AppendRow("McDef", {{"Code", QString::number(kVacation)}, {"Name", "Urlaub"}, {"Function", "0"},
-                        {"AbsCode", "0"}, {"AbsCalc", "2"}, {"AbsHours", "480"}, {"Priority", "1"},
-                        {"C_Count", "1"}, {"T_Count", "2"}, {"HolStat", "T"}, {"IllStat", "F"},
-                        {"AbsValid3", "F"}});
     DayPlanRow normal;
     normal.standStart = 480;
     normal.standEnd = 990;
