@@ -1,10 +1,20 @@
 // A company's first two weeks on the program, the way a personnel office
-// walks them: the service account logs in, the time models and persons are
-// set up, a terminal on a pty holds the two weeks' swipes (a missing go, a
-// card nobody owns, a double swipe), the read stores them and the queue
-// recalculates; the clerk types the missing go, gives the foreign card's
-// booking to its person, enters a vacation day and a correction; the month
-// overview shows the balances a clerk checks by hand.
+// walks them, with the real windows behind the main window's menu:
+//   1. the service account logs in; the vacation code, the break plan and
+//      the rounding plan are entered in their editors (the day plans, the
+//      period plan, the holidays and the time group are written as those
+//      editors store them);
+//   2. three persons with their cards in the personnel sheet;
+//   3. a terminal on a pty holds the two weeks' swipes (a missing go, a
+//      card nobody owns, a double swipe); the read stores them and the
+//      queue recalculates;
+//   4. the clerk's work, as the bookings window, the bookings without a
+//      person, the absences and the account editing store it: the missing
+//      go, the foreign card's booking given to its owner, a vacation day, a
+//      correction; then the two weeks are closed in the general options;
+//   5. the month overview shows the balances a clerk checks by hand;
+//   6. a statistic of the actual time.
+// A failure names its step.
 //
 // The expected balances below are worked out from the company's rules, not
 // taken from a run:
@@ -15,36 +25,36 @@
 //   counts its 8 hours; a balance correction moves the running balance from
 //   its day on, not the day's own balance.
 #include "ProgramStart.h"
-#include "calc/PlanWriter.h"
-#include "calc/SyntheticCompany.h"
 #include "bookings/AbsenceStore.h"
 #include "bookings/BadBookings.h"
 #include "bookings/BookingStore.h"
 #include "bookings/CountCorrStore.h"
+#include "calc/PlanWriter.h"
+#include "calc/SyntheticCompany.h"
+#include "calc/TimeCalc.h"
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesFormat.h"
 #include "common/gui/AppDialog.h"
+#include "common/gui/DateEdit.h"
 #include "common/gui/GridBase.h"
 #include "common/gui/Notify.h"
 #include "overviews/MonthOvView.h"
 #include "personnel/PersPage1.h"
 #include "personnel/PersSheet.h"
 #include "platform/MessageBox.h"
-#include "common/gui/DateEdit.h"
+#include "platform/Profile.h"
 #include "rules/BreakPlanDlg.h"
 #include "rules/FunctionCode.h"
 #include "rules/FunctionCodeDlg.h"
 #include "rules/GeneralOptionsDlg.h"
 #include "rules/RoundingPlanDlg.h"
-#include "platform/Profile.h"
 #include "shell/MainFrame.h"
-#include "statistics/StatisticCalc.h"
 #include "shell/QuorvalisApp.h"
 #include "shell/ShellRegistry.h"
-#include "calc/TimeCalc.h"
+#include "statistics/StatisticCalc.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/NativeTermSim.h"
@@ -106,9 +116,9 @@ const QString kClosedUntil = QStringLiteral("20240713");
 
 struct Expected {
   const Person* person;
-  int ist;        // minutes worked in the two weeks
+  int ist;         // minutes worked in the two weeks
   int dayBalances; // the sum of the days' balances
-  int balance;    // the running balance on the last day
+  int balance;     // the running balance on the last day
 };
 // Ten working days each. Albers: 10 x 510 (the second swipe of Friday
 // opens a presence nothing closes: it adds nothing). Berger: 9 x 450 worked
@@ -157,6 +167,14 @@ std::vector<QByteArray> TerminalRecords()
 }
 
 void Click(CAppDialog& dlg, int id) { static_cast<QAbstractButton*>(dlg.GetDlgItem(id))->click(); }
+void Type(CAppDialog& dlg, int id, const QString& text)
+{
+  static_cast<QLineEdit*>(dlg.GetDlgItem(id))->setText(text);
+}
+void SetMinutes(CAppDialog& dlg, int id, int minutes)
+{
+  static_cast<CDurationEdit*>(dlg.GetDlgItem(id))->SetMinutes(minutes);
+}
 
 // As the user fills a row of the rounding grid: each cell typed, then the
 // grid's notice.
@@ -220,8 +238,8 @@ protected:
     ForgetUserAndConfig();
   }
 
-  // 1. The service account logs in; the time models are set up, the break
-  // and the rounding plan in their editors.
+  // 1. The service account logs in; the time models are set up, the
+  // vacation code, the break and the rounding plan in their editors.
   void LogInAndSetUpTimeModels(CQuorvalisApp& app)
   {
     STEP("1: Anmeldung und Zeitmodelle");
@@ -231,31 +249,31 @@ protected:
     // The vacation: an absence that credits its 8 hours and counts as vacation.
     editors.Expect<CFunctionCodeDlg>([](CFunctionCodeDlg& dlg) {
       Click(dlg, IDC_MASTER_ADD);
-      static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_FC_CODE))->setText(QString::number(kVacation));
-      static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_FC_SHORT))->setText(QStringLiteral("UR"));
-      static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_FC_NAME))->setText(QStringLiteral("Urlaub"));
+      Type(dlg, IDC_FC_CODE, QString::number(kVacation));
+      Type(dlg, IDC_FC_SHORT, QStringLiteral("UR"));
+      Type(dlg, IDC_FC_NAME, QStringLiteral("Urlaub"));
       Choose(dlg, IDC_FC_FUNCTION, kPosAbsence);
       Choose(dlg, IDC_FC_CALC, 2);
-      static_cast<CDurationEdit*>(dlg.GetDlgItem(IDC_FC_HOURS))->SetMinutes(480);
+      SetMinutes(dlg, IDC_FC_HOURS, 480);
       Click(dlg, IDC_FC_HOLSTAT);
       Click(dlg, IDOK);
       Click(dlg, IDCANCEL);
     });
     editors.Expect<CBreakPlanDlg>([](CBreakPlanDlg& dlg) {
       Click(dlg, IDC_MASTER_ADD);
-      static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_BP_CODE))->setText(QStringLiteral("1"));
-      static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_BP_NAME))->setText(QStringLiteral("Mittag"));
+      Type(dlg, IDC_BP_CODE, QStringLiteral("1"));
+      Type(dlg, IDC_BP_NAME, QStringLiteral("Mittag"));
       Click(dlg, IDC_BP_ZONE_BREAK);
-      static_cast<CDurationEdit*>(dlg.GetDlgItem(IDC_BP_DURATION))->SetMinutes(30);
-      static_cast<CDurationEdit*>(dlg.GetDlgItem(IDC_BP_FROM))->SetMinutes(720);
-      static_cast<CDurationEdit*>(dlg.GetDlgItem(IDC_BP_TO))->SetMinutes(780);
+      SetMinutes(dlg, IDC_BP_DURATION, 30);
+      SetMinutes(dlg, IDC_BP_FROM, 720);
+      SetMinutes(dlg, IDC_BP_TO, 780);
       Click(dlg, IDOK);
       Click(dlg, IDCANCEL);
     });
     editors.Expect<CRoundingPlanDlg>([](CRoundingPlanDlg& dlg) {
       Click(dlg, IDC_RP_ADD);
-      static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_RP_CODE))->setText(QStringLiteral("7"));
-      static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_RP_NAME))->setText(QStringLiteral("Runden"));
+      Type(dlg, IDC_RP_CODE, QStringLiteral("7"));
+      Type(dlg, IDC_RP_NAME, QStringLiteral("Runden"));
       TypeRow(dlg, 0, {" 7:30", " 8:00", "", " 7:31", "Zonen-Rundung", "Erstes Kommen"});
       TypeRow(dlg, 1, {"15:00", "20:00", "0:15", "0:08", "Intervall-Rundung", "Letztes Gehen"});
       Click(dlg, IDOK);
@@ -306,8 +324,8 @@ protected:
         Click(dlg, IDC_PERS_ADD);
         EXPECT_EQ(static_cast<QLineEdit*>(page.GetDlgItem(IDC_PERS1_FILENR))->text(), QString::number(person->number));
         static_cast<QComboBox*>(page.GetDlgItem(IDC_PERS1_NAME))->setEditText(person->name);
-        static_cast<QLineEdit*>(page.GetDlgItem(IDC_PERS1_CARDNR))->setText(person->card);
-        static_cast<QLineEdit*>(page.GetDlgItem(IDC_PERS1_STARTCYC))->setText(QStringLiteral("01.07.24"));
+        Type(page, IDC_PERS1_CARDNR, person->card);
+        Type(page, IDC_PERS1_STARTCYC, QStringLiteral("01.07.24"));
         Choose(page, IDC_PERS1_TIMEGROUP, QStringLiteral("Gruppe 1"));
         Choose(page, IDC_PERS1_DEPARTMENT, QStringLiteral("Verwaltung"));
         Click(dlg, IDOK);
@@ -381,8 +399,9 @@ protected:
     EXPECT_TRUE(RecalculateAbsence(vacation.persId, vacation.from, vacation.to));
 
     CCountCorrStore corrections;
-    const BookingResult corrected = corrections.Store(QString::number(kClaasen.number), kCorrectionDay,
-                                                      {{QStringLiteral("Saldo"), kCorrection}}, CorrectionMode::Replace);
+    const CorrectionValues hour{{QStringLiteral("Saldo"), kCorrection}};
+    const BookingResult corrected =
+      corrections.Store(QString::number(kClaasen.number), kCorrectionDay, hour, CorrectionMode::Replace);
     EXPECT_EQ(corrected.outcome, BookingOutcome::Changed);
     EXPECT_TRUE(corrected.recalculated);
   }
