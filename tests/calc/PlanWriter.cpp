@@ -66,6 +66,20 @@ void AppendRow(const QString& name, const ColumnTexts& columns)
     table.SetField(text, column);
 }
 
+DayPlanRow OfficeDayPlan()
+{
+  DayPlanRow plan;
+  plan.standStart = 480;
+  plan.standEnd = 990;
+  plan.frameStart = 360;
+  plan.frameEnd = 1200;
+  plan.coreStart = 540;
+  plan.coreEnd = 900;
+  plan.breakPlans = {1};
+  plan.rounding = 7;
+  return plan;
+}
+
 void WriteDayPlan(const DayPlanRow& plan)
 {
   QString breaks;

@@ -67,6 +67,9 @@ struct DayPlanRow {
   std::vector<FormulaLine> formulas; // formel1 onwards
 };
 void WriteDayPlan(const DayPlanRow& plan);
+// An office day: target 8 hours, standard 08:00-16:30, frame 06:00-20:00,
+// core time 09:00-15:00, break plan 1, rounding plan 7.
+DayPlanRow OfficeDayPlan();
 
 struct BreakPlanRow {
   int code = 1;

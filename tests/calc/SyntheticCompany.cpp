@@ -34,15 +34,7 @@ void WritePlans(const QString& first)
 {
   WriteBreakPlan({1, 0, 30, 720, 780, 0});
   WriteRoundingPlan(7, "Runden", {{0, 1, 450, 480, 451, 0}, {3, 0, 900, 1200, 8, 15}});
-  DayPlanRow work;
-  work.standStart = 480;
-  work.standEnd = 990;
-  work.frameStart = 360;
-  work.frameEnd = 1200;
-  work.coreStart = 540;
-  work.coreEnd = 900;
-  work.breakPlans = {1};
-  work.rounding = 7;
+  DayPlanRow work = OfficeDayPlan();
   work.saveTime = 5;
   WriteDayPlan(work);
   DayPlanRow free;

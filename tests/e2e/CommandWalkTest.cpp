@@ -24,7 +24,6 @@
 #include "shell/Commands.h"
 #include "shell/NavigationToolBox.h"
 #include "shell/QuorvalisApp.h"
-#include "shell/ShellRegistry.h"
 #include "ProgramStart.h"
 #include "support/TestDatabase.h"
 
@@ -44,7 +43,6 @@
 #include <QPointer>
 #include <QPrinter>
 #include <QRegularExpression>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QToolBar>
 #include <QToolButton>
@@ -336,25 +334,11 @@ void GiveGroupRights(int group, int digit, const std::map<QString, int>& others)
 }
 } // namespace
 
-class CommandWalkTest : public DbTest {
+class CommandWalkTest : public ProgramTest {
 protected:
-  static void SetUpTestSuite()
-  {
-    DbTest::SetUpTestSuite();
-    RegisterProgramWindows();
-    // "Beenden" closes the main window; the test goes on.
-    QApplication::setQuitOnLastWindowClosed(false);
-  }
-
-  static void TearDownTestSuite()
-  {
-    ShellRegistry().Clear();
-    DbTest::TearDownTestSuite();
-  }
-
   void SetUp() override
   {
-    UseConfigFolder(m_config.path());
+    ProgramTest::SetUp();
     // The log viewer: a program that leaves a mark.
     const QString viewer = m_config.filePath(QStringLiteral("viewer.sh"));
     QFile script(viewer);
@@ -372,7 +356,7 @@ protected:
   {
     SetDefaultPrinter(nullptr);
     g_bShowSqlErrors = false;
-    ForgetUserAndConfig();
+    ProgramTest::TearDown();
   }
 
   QString Marker() const { return m_config.filePath(QStringLiteral("program-started")); }
@@ -419,7 +403,6 @@ protected:
     return [&frame] { frame.PersonCombo()->setCurrentIndex(1); };
   }
 
-  QTemporaryDir m_config;
   QPrinter m_printer;
 };
 

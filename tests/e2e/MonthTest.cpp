@@ -53,21 +53,17 @@
 #include "rules/RoundingPlanDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/QuorvalisApp.h"
-#include "shell/ShellRegistry.h"
 #include "statistics/StatisticCalc.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/NativeTermSim.h"
-#include "support/TestDatabase.h"
 #include "terminals/TermBase.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QComboBox>
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-#include <QTemporaryDir>
 
 namespace {
 constexpr int kVacation = 20;
@@ -208,25 +204,17 @@ void Choose(CAppDialog& page, int id, const QString& text)
 #define STEP(name) SCOPED_TRACE("Schritt " name)
 } // namespace
 
-class MonthTest : public DbTest {
+class MonthTest : public ProgramTest {
 protected:
   static void SetUpTestSuite()
   {
-    DbTest::SetUpTestSuite();
+    ProgramTest::SetUpTestSuite();
     DropAllTables();
-    RegisterProgramWindows();
-    QApplication::setQuitOnLastWindowClosed(false);
-  }
-
-  static void TearDownTestSuite()
-  {
-    ShellRegistry().Clear();
-    DbTest::TearDownTestSuite();
   }
 
   void SetUp() override
   {
-    UseConfigFolder(m_config.path());
+    ProgramTest::SetUp();
     SetClockOverride([] { return QDateTime(StoredToQDate(kLast), QTime(18, 0)); });
   }
 
@@ -235,7 +223,7 @@ protected:
     SetClockOverride({});
     g_nCalcLockMode = 0;
     g_strCalcLockValue.clear();
-    ForgetUserAndConfig();
+    ProgramTest::TearDown();
   }
 
   // 1. The service account logs in; the time models are set up, the
@@ -288,16 +276,8 @@ protected:
               "Mittag|0|30|720|780");
     EXPECT_EQ(Scalar("select count(*) from rndgroup where code=7"), "2");
 
-    DayPlanRow normal;
-    normal.standStart = 480;
-    normal.standEnd = 990;
-    normal.frameStart = 360;
-    normal.frameEnd = 1200;
-    normal.coreStart = 540;
-    normal.coreEnd = 900;
-    normal.breakPlans = {1};
-    normal.rounding = 7;
-    WriteDayPlan(normal);
+    // The plans whose editors this walk leaves out, as those editors store them.
+    WriteDayPlan(OfficeDayPlan());
     DayPlanRow free;
     free.code = 2;
     free.name = "Frei";
@@ -486,8 +466,6 @@ protected:
     for (size_t row = 0; row < std::size(kBalances); ++row)
       EXPECT_EQ(actual[row].value, kBalances[row].ist) << kBalances[row].person->name.toStdString();
   }
-
-  QTemporaryDir m_config;
 };
 
 TEST_F(MonthTest, TwoWeeksOfACompanyFromTheLogInToTheBalances)

@@ -7,24 +7,47 @@
 #include "shell/LoginDlg.h"
 #include "shell/QuorvalisApp.h"
 #include "shell/ServiceAccount.h"
+#include "shell/ShellRegistry.h"
 #include "support/ModalScript.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QTcpServer>
 #include <cstdlib>
-#include <gtest/gtest.h>
 
-void UseConfigFolder(const QString& folder)
+void ProgramTest::SetUpTestSuite()
 {
-  setenv("QUORVALIS_CONFIG_DIR", qPrintable(folder), 1);
+  DbTest::SetUpTestSuite();
+  RegisterProgramWindows();
+  // "Beenden" closes the main window; the test goes on.
+  QApplication::setQuitOnLastWindowClosed(false);
+}
+
+void ProgramTest::TearDownTestSuite()
+{
+  ShellRegistry().Clear();
+  DbTest::TearDownTestSuite();
+}
+
+void ProgramTest::SetUp()
+{
+  setenv("QUORVALIS_CONFIG_DIR", qPrintable(m_config.path()), 1);
   // The start-up's listener takes a free port, never the computer's 1001.
   QTcpServer probe;
   probe.listen(QHostAddress::LocalHost, 0);
   ApplicationProfile()->setValue(LocalPortKey(LocalPort::Listener), probe.serverPort());
 }
 
-void StartAsServiceAccount(CQuorvalisApp& app)
+void ProgramTest::TearDown()
+{
+  g_nUserGroup = 0;
+  g_strCurrentUser.clear();
+  g_bServiceAccount = false;
+  unsetenv("QUORVALIS_CONFIG_DIR");
+}
+
+void ProgramTest::StartAsServiceAccount(CQuorvalisApp& app)
 {
   const QString password = CServiceAccount::Create(QStringLiteral("Service"));
   ModalScript modal;
@@ -35,12 +58,4 @@ void StartAsServiceAccount(CQuorvalisApp& app)
   });
   ASSERT_TRUE(app.StartWithDatabase({QStringLiteral("quorvalis")}));
   ASSERT_TRUE(g_bServiceAccount);
-}
-
-void ForgetUserAndConfig()
-{
-  g_nUserGroup = 0;
-  g_strCurrentUser.clear();
-  g_bServiceAccount = false;
-  unsetenv("QUORVALIS_CONFIG_DIR");
 }
