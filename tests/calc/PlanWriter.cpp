@@ -246,3 +246,20 @@ int WriteBooking(const BookingRow& booking)
   last.Query(QStringLiteral("select max(rec_num) from ") + table, true);
   return last.GetFieldValue(0).toInt();
 }
+
+void WriteOfficeWeek(const QString& monday, const DayPlanRow& workingDay)
+{
+  WriteDayPlan(workingDay);
+  DayPlanRow free;
+  free.code = 2;
+  free.name = "Frei";
+  free.sollZeit = 0;
+  free.freeDay = "T";
+  WriteDayPlan(free);
+  WritePeriodPlan(Cycle(10, monday, {1, 1, 1, 1, 1, 2, 2}));
+  WriteHolidayGroup(1, StandardHolidayRows());
+  TimeGroupRow group;
+  group.cyclus = 10;
+  group.holGroup = 1;
+  WriteTimeGroup(group);
+}

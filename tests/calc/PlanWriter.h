@@ -149,3 +149,8 @@ struct BookingRow {
 };
 // A booking row in its month's table, as a terminal stores it; returns its rec_num.
 int WriteBooking(const BookingRow& booking);
+
+// An office week from the Monday on: the working day as plan 1 on Monday to
+// Friday, a free plan 2 at weekends (period plan 10), the standard holidays
+// (holiday group 1), and time group 1 over both.
+void WriteOfficeWeek(const QString& monday, const DayPlanRow& workingDay = OfficeDayPlan());

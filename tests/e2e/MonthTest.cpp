@@ -277,19 +277,7 @@ protected:
     EXPECT_EQ(Scalar("select count(*) from rndgroup where code=7"), "2");
 
     // The plans whose editors this walk leaves out, as those editors store them.
-    WriteDayPlan(OfficeDayPlan());
-    DayPlanRow free;
-    free.code = 2;
-    free.name = "Frei";
-    free.sollZeit = 0;
-    free.freeDay = "T";
-    WriteDayPlan(free);
-    WritePeriodPlan(Cycle(10, kFirst, {1, 1, 1, 1, 1, 2, 2}));
-    WriteHolidayGroup(1, StandardHolidayRows());
-    TimeGroupRow group;
-    group.cyclus = 10;
-    group.holGroup = 1;
-    WriteTimeGroup(group);
+    WriteOfficeWeek(kFirst);
     AppendRow("Deps", {{"Code", "1"}, {"Name", "Verwaltung"}, {"HolidayTo", "20000331"}, {"HolidayMin", "0"}});
   }
 
