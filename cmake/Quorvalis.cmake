@@ -17,11 +17,12 @@ endfunction()
 
 include(GoogleTest)
 
-# A test program of one behaviour group. LABEL is unit, db, gui, proto or
+# A test program of one behaviour group. LABEL is unit, db, gui, proto, e2e or
 # cluster (tests against the three-node cluster that the run starts, fixture
 # cluster; one at a time).
 # gui tests get a QApplication on the offscreen platform; db tests share the
-# private server that the test run starts once (fixture db_server). The test
+# private server that the test run starts once (fixture db_server), and so do
+# the e2e tests (whole scenarios through the real windows). The test
 # main sets the environment, so nothing here depends on how ctest passes it.
 # GUI gives a test of another label the gui tests' QApplication as well (a db
 # test of windows over data).
@@ -39,7 +40,7 @@ function(qv_add_test name)
   target_link_libraries(${name} PRIVATE qv_test_support ${ARG_LIBS} GTest::gtest GTest::gmock)
   target_precompile_headers(${name} REUSE_FROM qv_test_pch)
   set(props LABELS ${ARG_LABEL})
-  if(ARG_LABEL STREQUAL "db")
+  if(ARG_LABEL MATCHES "^(db|e2e)$")
     list(APPEND props FIXTURES_REQUIRED db_server)
   elseif(ARG_LABEL STREQUAL "cluster")
     list(APPEND props FIXTURES_REQUIRED cluster RUN_SERIAL TRUE)

@@ -36,6 +36,7 @@ void CGeneralOptionsDlg::BuildControls()
   m_radioFrom.setText(QStringLiteral("ab"));
   m_radioLast.setText(QStringLiteral("letzte"));
   period->addWidget(AddControl(IDC_GO_FROM, &m_radioFrom), 0, 0);
+  m_editDate.m_nLength = 8;  // DD.MM.YY: the locked period needs its year
   period->addWidget(AddControl(IDC_GO_DATE, &m_editDate), 0, 1);
   period->addWidget(AddControl(IDC_GO_LAST, &m_radioLast), 1, 0);
   period->addWidget(Edit(IDC_GO_MONTHS, m_editMonths), 1, 1);

@@ -72,18 +72,11 @@ void WriteStamps(const std::vector<Stamp>& stamps)
   }
 }
 
-// The normal plan: target 8 hours, standard 08:00-16:30, frame
-// 06:00-20:00, core time 09:00-15:00, break plan 1.
+// The normal plan: the office day without rounding.
 DayPlanRow NormalPlan()
 {
-  DayPlanRow plan;
-  plan.standStart = 480;
-  plan.standEnd = 990;
-  plan.frameStart = 360;
-  plan.frameEnd = 1200;
-  plan.coreStart = 540;
-  plan.coreEnd = 900;
-  plan.breakPlans = {1};
+  DayPlanRow plan = OfficeDayPlan();
+  plan.rounding = -1;
   return plan;
 }
 

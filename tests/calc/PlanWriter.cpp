@@ -66,6 +66,20 @@ void AppendRow(const QString& name, const ColumnTexts& columns)
     table.SetField(text, column);
 }
 
+DayPlanRow OfficeDayPlan()
+{
+  DayPlanRow plan;
+  plan.standStart = 480;
+  plan.standEnd = 990;
+  plan.frameStart = 360;
+  plan.frameEnd = 1200;
+  plan.coreStart = 540;
+  plan.coreEnd = 900;
+  plan.breakPlans = {1};
+  plan.rounding = 7;
+  return plan;
+}
+
 void WriteDayPlan(const DayPlanRow& plan)
 {
   QString breaks;
@@ -231,4 +245,21 @@ int WriteBooking(const BookingRow& booking)
   CDbTable last;
   last.Query(QStringLiteral("select max(rec_num) from ") + table, true);
   return last.GetFieldValue(0).toInt();
+}
+
+void WriteOfficeWeek(const QString& monday, const DayPlanRow& workingDay)
+{
+  WriteDayPlan(workingDay);
+  DayPlanRow free;
+  free.code = 2;
+  free.name = "Frei";
+  free.sollZeit = 0;
+  free.freeDay = "T";
+  WriteDayPlan(free);
+  WritePeriodPlan(Cycle(10, monday, {1, 1, 1, 1, 1, 2, 2}));
+  WriteHolidayGroup(1, StandardHolidayRows());
+  TimeGroupRow group;
+  group.cyclus = 10;
+  group.holGroup = 1;
+  WriteTimeGroup(group);
 }

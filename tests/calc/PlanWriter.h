@@ -67,6 +67,9 @@ struct DayPlanRow {
   std::vector<FormulaLine> formulas; // formel1 onwards
 };
 void WriteDayPlan(const DayPlanRow& plan);
+// An office day: target 8 hours, standard 08:00-16:30, frame 06:00-20:00,
+// core time 09:00-15:00, break plan 1, rounding plan 7.
+DayPlanRow OfficeDayPlan();
 
 struct BreakPlanRow {
   int code = 1;
@@ -146,3 +149,8 @@ struct BookingRow {
 };
 // A booking row in its month's table, as a terminal stores it; returns its rec_num.
 int WriteBooking(const BookingRow& booking);
+
+// An office week from the Monday on: the working day as plan 1 on Monday to
+// Friday, a free plan 2 at weekends (period plan 10), the standard holidays
+// (holiday group 1), and time group 1 over both.
+void WriteOfficeWeek(const QString& monday, const DayPlanRow& workingDay = OfficeDayPlan());

@@ -34,33 +34,13 @@ void WritePlans(const QString& first)
 {
   WriteBreakPlan({1, 0, 30, 720, 780, 0});
   WriteRoundingPlan(7, "Runden", {{0, 1, 450, 480, 451, 0}, {3, 0, 900, 1200, 8, 15}});
-  DayPlanRow work;
-  work.standStart = 480;
-  work.standEnd = 990;
-  work.frameStart = 360;
-  work.frameEnd = 1200;
-  work.coreStart = 540;
-  work.coreEnd = 900;
-  work.breakPlans = {1};
-  work.rounding = 7;
+  DayPlanRow work = OfficeDayPlan();
   work.saveTime = 5;
-  WriteDayPlan(work);
-  DayPlanRow free;
-  free.code = 2;
-  free.name = "Frei";
-  free.sollZeit = 0;
-  free.freeDay = "T";
-  WriteDayPlan(free);
   // The cycle starts on the Monday on or before the first day.
   QString monday = first;
   while (GetWeekdayName(monday) != 2)
     PrevDay(monday);
-  WritePeriodPlan(Cycle(10, monday, {1, 1, 1, 1, 1, 2, 2}));
-  WriteHolidayGroup(1, StandardHolidayRows());
-  TimeGroupRow fixed;
-  fixed.holGroup = 1;
-  fixed.cyclus = 10;
-  WriteTimeGroup(fixed);
+  WriteOfficeWeek(monday, work);
   TimeGroupRow flex;
   flex.code = 2;
   flex.cyclus = 10;

@@ -20,14 +20,11 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 #include "platform/Profile.h"
-#include "shell/LoginDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/Commands.h"
 #include "shell/NavigationToolBox.h"
 #include "shell/QuorvalisApp.h"
-#include "shell/ServiceAccount.h"
-#include "shell/ShellRegistry.h"
-#include "support/ModalScript.h"
+#include "ProgramStart.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -39,17 +36,13 @@
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
-#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPrinter>
-#include <QPushButton>
 #include <QRegularExpression>
-#include <QTcpServer>
-#include <QTemporaryDir>
 #include <QThread>
 #include <QToolBar>
 #include <QToolButton>
@@ -341,29 +334,11 @@ void GiveGroupRights(int group, int digit, const std::map<QString, int>& others)
 }
 } // namespace
 
-class CommandWalkTest : public DbTest {
+class CommandWalkTest : public ProgramTest {
 protected:
-  static void SetUpTestSuite()
-  {
-    DbTest::SetUpTestSuite();
-    RegisterProgramWindows();
-    // "Beenden" closes the main window; the test goes on.
-    QApplication::setQuitOnLastWindowClosed(false);
-  }
-
-  static void TearDownTestSuite()
-  {
-    ShellRegistry().Clear();
-    DbTest::TearDownTestSuite();
-  }
-
   void SetUp() override
   {
-    setenv("QUORVALIS_CONFIG_DIR", qPrintable(m_config.path()), 1);
-    // The start-up's listener takes a free port, never the computer's 1001.
-    QTcpServer probe;
-    probe.listen(QHostAddress::LocalHost, 0);
-    ApplicationProfile()->setValue(LocalPortKey(LocalPort::Listener), probe.serverPort());
+    ProgramTest::SetUp();
     // The log viewer: a program that leaves a mark.
     const QString viewer = m_config.filePath(QStringLiteral("viewer.sh"));
     QFile script(viewer);
@@ -380,11 +355,8 @@ protected:
   void TearDown() override
   {
     SetDefaultPrinter(nullptr);
-    g_nUserGroup = 0;
-    g_strCurrentUser.clear();
-    g_bServiceAccount = false;
     g_bShowSqlErrors = false;
-    unsetenv("QUORVALIS_CONFIG_DIR");
+    ProgramTest::TearDown();
   }
 
   QString Marker() const { return m_config.filePath(QStringLiteral("program-started")); }
@@ -394,14 +366,7 @@ protected:
   // main window with the month overview.
   void Start(CQuorvalisApp& app)
   {
-    const QString password = CServiceAccount::Create(QStringLiteral("Service"));
-    ModalScript modal;
-    modal.Expect<CLoginDlg>([password](CLoginDlg& login) {
-      static_cast<QLineEdit*>(login.GetDlgItem(IDC_LOGIN_USER))->setText(QStringLiteral("Service"));
-      static_cast<QLineEdit*>(login.GetDlgItem(IDC_LOGIN_PASSWORD))->setText(password);
-      static_cast<QPushButton*>(login.GetDlgItem(IDOK))->click();
-    });
-    ASSERT_TRUE(app.StartWithDatabase({QStringLiteral("quorvalis")}));
+    ASSERT_NO_FATAL_FAILURE(StartAsServiceAccount(app));
     // Enough persons for a personnel overview of several pages.
     QStringList persons;
     for (int number = 1; number <= 150; ++number)
@@ -438,7 +403,6 @@ protected:
     return [&frame] { frame.PersonCombo()->setCurrentIndex(1); };
   }
 
-  QTemporaryDir m_config;
   QPrinter m_printer;
 };
 

@@ -82,6 +82,22 @@ TEST_F(SettingsDlgTest, GeneralOptionsShowDefaultsAndStoreEightRows)
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM generaloptions WHERE id='FPALG'"), "0");
 }
 
+TEST_F(SettingsDlgTest, TheDateOfTheLockedPeriodKeepsItsYear)
+{
+  {
+    CGeneralOptionsDlg dlg;
+    dlg.show();
+    Item<CDateEdit>(dlg, IDC_GO_DATE)->SetDate("20240713");
+    EXPECT_EQ(Item<CDateEdit>(dlg, IDC_GO_DATE)->text(), "13.07.24");
+    Click(dlg, IDOK);
+    EXPECT_EQ(Option("CalcTSType"), "0");
+    EXPECT_EQ(Option("CalcTSEntry"), "20240713");
+  }
+  CGeneralOptionsDlg reopened;
+  reopened.show();
+  EXPECT_EQ(Item<CDateEdit>(reopened, IDC_GO_DATE)->GetDate(), "20240713");
+}
+
 TEST_F(SettingsDlgTest, MonthsThatAreNoWholeNumberAreRefused)
 {
   for (const char* months : {"", "drei", "2.5", "-1", "3 ", "1'; DROP TABLE x"}) {

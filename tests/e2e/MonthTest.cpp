@@ -1,0 +1,469 @@
+// A company's first two weeks on the program, the way a personnel office
+// walks them, with the real windows behind the main window's menu:
+//   1. the service account logs in; the vacation code, the break plan and
+//      the rounding plan are entered in their editors (the day plans, the
+//      period plan, the holidays and the time group are written as those
+//      editors store them);
+//   2. three persons with their cards in the personnel sheet;
+//   3. a terminal on a pty holds the two weeks' swipes (a missing go, a
+//      card nobody owns, a double swipe); the read stores them and the
+//      queue recalculates;
+//   4. the clerk's work, as the bookings window, the bookings without a
+//      person, the absences and the account editing store it: the missing
+//      go, the foreign card's booking given to its owner, a vacation day, a
+//      correction; then the two weeks are closed in the general options;
+//   5. the month overview shows the balances a clerk checks by hand;
+//   6. a statistic of the actual time.
+// A failure names its step.
+//
+// The expected balances below are worked out from the company's rules, not
+// taken from a run:
+//   day plan "Normal": target 8:00 h, break 30 minutes between 12:00 and
+//   13:00 taken from the presence; the first come between 07:30 and 08:00
+//   rounded to 08:00 from 07:31 on, the last go rounded to the quarter hour
+//   after 15:00 (up from the eighth minute); weekends free; a vacation day
+//   counts its 8 hours; a balance correction moves the running balance from
+//   its day on, not the day's own balance.
+#include "ProgramStart.h"
+#include "bookings/AbsenceStore.h"
+#include "bookings/BadBookings.h"
+#include "bookings/BookingStore.h"
+#include "bookings/CountCorrStore.h"
+#include "calc/PlanWriter.h"
+#include "calc/SyntheticCompany.h"
+#include "calc/TimeCalc.h"
+#include "common/data/DbTable.h"
+#include "common/data/Globals.h"
+#include "common/data/TableColumns.h"
+#include "common/format/DateUtil.h"
+#include "common/format/MinutesFormat.h"
+#include "common/gui/AppDialog.h"
+#include "common/gui/DateEdit.h"
+#include "common/gui/GridBase.h"
+#include "common/gui/Notify.h"
+#include "overviews/MonthOvView.h"
+#include "personnel/PersPage1.h"
+#include "personnel/PersSheet.h"
+#include "platform/MessageBox.h"
+#include "platform/Profile.h"
+#include "rules/BreakPlanDlg.h"
+#include "rules/FunctionCode.h"
+#include "rules/FunctionCodeDlg.h"
+#include "rules/GeneralOptionsDlg.h"
+#include "rules/RoundingPlanDlg.h"
+#include "shell/MainFrame.h"
+#include "shell/QuorvalisApp.h"
+#include "statistics/StatisticCalc.h"
+#include "support/MessageScript.h"
+#include "support/ModalScript.h"
+#include "support/NativeTermSim.h"
+#include "terminals/TermBase.h"
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLineEdit>
+#include <QMdiArea>
+#include <QMdiSubWindow>
+
+namespace {
+constexpr int kVacation = 20;
+constexpr int kMonthOverview = 32800;
+constexpr int kBreakPlans = 32789;
+constexpr int kFunctionCodes = 32788;
+constexpr int kPersonnelRecords = 32796;
+constexpr int kGeneralOptions = 32772;
+constexpr int kRoundingPlans = 32839;
+constexpr int kPersonChosen = 32810; // a person picked in the toolbar's list
+
+// The two weeks of bookings: Monday 1 to Friday 12 July 2024, the first two
+// weeks of the month.
+const QString kFirst = QStringLiteral("20240701");
+const QString kLast = QStringLiteral("20240712");
+
+struct Person {
+  int number;
+  QString name;
+  QString card;
+  int come;  // clock times in minutes
+  int go;
+};
+
+// Albers comes at 07:50 (rounded to 08:00) and goes at 17:00: 8:30 h less
+// the break, 30 minutes over each day. Berger comes at 08:00 and goes at
+// 16:00: 7:30 h, 30 minutes short each day. Claasen comes at 07:40 (08:00)
+// and goes at 16:37 (rounded down to 16:30): exactly the target.
+const Person kAlbers{1, QStringLiteral("Albers, Anna"), QStringLiteral("1001"), 470, 1020};
+const Person kBerger{2, QStringLiteral("Berger, Bernd"), QStringLiteral("1002"), 480, 960};
+const Person kClaasen{3, QStringLiteral("Claasen, Clara"), QStringLiteral("1003"), 460, 997};
+const Person* const kPersons[] = {&kAlbers, &kBerger, &kClaasen};
+
+// Albers' Wednesday lacks its go, and on Friday she swipes her go twice;
+// Berger is on vacation on Tuesday 9th; Claasen comes on Thursday 11th with
+// a card nobody owns, and is credited an hour on Monday 8th.
+const QString kMissingGoDay = QStringLiteral("20240703");
+const QString kDoubleSwipeDay = QStringLiteral("20240705");
+const QString kVacationDay = QStringLiteral("20240709");
+const QString kForeignCardDay = QStringLiteral("20240711");
+const QString kForeignCard = QStringLiteral("4711");
+const QString kCorrectionDay = QStringLiteral("20240708");
+constexpr int kCorrection = 60;
+// The first day the calculation may touch once the two weeks are closed.
+const QString kClosedUntil = QStringLiteral("20240713");
+
+struct Expected {
+  const Person* person;
+  int ist;         // minutes worked in the two weeks
+  int dayBalances; // the sum of the days' balances
+  int balance;     // the running balance on the last day
+};
+// Ten working days each. Albers: 10 x 510 (the second swipe of Friday
+// opens a presence nothing closes: it adds nothing). Berger: 9 x 450 worked
+// and the vacation day credited with its 480 minutes, 9 x -30. Claasen:
+// 10 x 480, and the hour's correction on the running balance only.
+const Expected kBalances[] = {
+  {&kAlbers, 5100, 300, 300},
+  {&kBerger, 4530, -270, -270},
+  {&kClaasen, 4800, 0, kCorrection},
+};
+
+bool WorkingDay(const QString& day)
+{
+  const int weekday = GetWeekdayName(day);
+  return weekday != 1 && weekday != 7;
+}
+
+QByteArray Swipe(const QString& card, const QString& day, int time, int second = 0)
+{
+  const QString clock = QStringLiteral("%1%2%3").arg(time / 60, 2, 10, QLatin1Char('0'))
+                          .arg(time % 60, 2, 10, QLatin1Char('0'))
+                          .arg(second, 2, 10, QLatin1Char('0'));
+  return CNativeTermSim::BookingRecord(QStringLiteral("01"), day + clock, card);
+}
+
+// The two weeks as the terminal holds them.
+std::vector<QByteArray> TerminalRecords()
+{
+  std::vector<QByteArray> records;
+  for (QString day = kFirst; day <= kLast; NextDay(day)) {
+    if (!WorkingDay(day))
+      continue;
+    for (const Person* person : kPersons) {
+      if (person == &kBerger && day == kVacationDay)
+        continue;
+      const bool foreign = person == &kClaasen && day == kForeignCardDay;
+      records.push_back(Swipe(foreign ? kForeignCard : person->card, day, person->come));
+      if (person == &kAlbers && day == kMissingGoDay)
+        continue;
+      records.push_back(Swipe(person->card, day, person->go, 10));
+      if (person == &kAlbers && day == kDoubleSwipeDay)
+        records.push_back(Swipe(person->card, day, person->go, 40));
+    }
+  }
+  return records;
+}
+
+void Click(CAppDialog& dlg, int id) { static_cast<QAbstractButton*>(dlg.GetDlgItem(id))->click(); }
+void Type(CAppDialog& dlg, int id, const QString& text)
+{
+  static_cast<QLineEdit*>(dlg.GetDlgItem(id))->setText(text);
+}
+void SetMinutes(CAppDialog& dlg, int id, int minutes)
+{
+  static_cast<CDurationEdit*>(dlg.GetDlgItem(id))->SetMinutes(minutes);
+}
+
+// As the user fills a row of the rounding grid: each cell typed, then the
+// grid's notice.
+void TypeRow(CRoundingPlanDlg& dlg, int row, const std::array<const char*, kRoundingColumns>& texts)
+{
+  for (int col = 0; col < kRoundingColumns; ++col) {
+    dlg.EntryGrid().SetCellText(col, row, QString::fromUtf8(texts[size_t(col)]));
+    NotifyRecord record;
+    record.value[0] = col;
+    record.value[1] = row;
+    SendNotify(&dlg.EntryGrid(), col >= kColRoundType ? NM_GRID_CELLTYPE : NM_GRID_EDITFINISHED, record);
+  }
+}
+
+// Chooses an entry of a list box as the user does.
+void Choose(CAppDialog& page, int id, int index)
+{
+  auto* combo = static_cast<QComboBox*>(page.GetDlgItem(id));
+  combo->setCurrentIndex(index);
+  emit combo->activated(index);
+}
+
+void Choose(CAppDialog& page, int id, const QString& text)
+{
+  const int index = static_cast<QComboBox*>(page.GetDlgItem(id))->findText(text);
+  ASSERT_GE(index, 0) << text.toStdString();
+  Choose(page, id, index);
+}
+
+// One step's failures name the step.
+#define STEP(name) SCOPED_TRACE("Schritt " name)
+} // namespace
+
+class MonthTest : public ProgramTest {
+protected:
+  static void SetUpTestSuite()
+  {
+    ProgramTest::SetUpTestSuite();
+    DropAllTables();
+  }
+
+  void SetUp() override
+  {
+    ProgramTest::SetUp();
+    SetClockOverride([] { return QDateTime(StoredToQDate(kLast), QTime(18, 0)); });
+  }
+
+  void TearDown() override
+  {
+    SetClockOverride({});
+    g_nCalcLockMode = 0;
+    g_strCalcLockValue.clear();
+    ProgramTest::TearDown();
+  }
+
+  // 1. The service account logs in; the time models are set up, the
+  // vacation code, the break and the rounding plan in their editors.
+  void LogInAndSetUpTimeModels(CQuorvalisApp& app)
+  {
+    STEP("1: Anmeldung und Zeitmodelle");
+    ASSERT_NO_FATAL_FAILURE(StartAsServiceAccount(app));
+    CMainFrame& frame = *app.MainFrame();
+    ModalScript editors;
+    // The vacation: an absence that credits its 8 hours and counts as vacation.
+    editors.Expect<CFunctionCodeDlg>([](CFunctionCodeDlg& dlg) {
+      Click(dlg, IDC_MASTER_ADD);
+      Type(dlg, IDC_FC_CODE, QString::number(kVacation));
+      Type(dlg, IDC_FC_SHORT, QStringLiteral("UR"));
+      Type(dlg, IDC_FC_NAME, QStringLiteral("Urlaub"));
+      Choose(dlg, IDC_FC_FUNCTION, kPosAbsence);
+      Choose(dlg, IDC_FC_CALC, 2);
+      SetMinutes(dlg, IDC_FC_HOURS, 480);
+      Click(dlg, IDC_FC_HOLSTAT);
+      Click(dlg, IDOK);
+      Click(dlg, IDCANCEL);
+    });
+    editors.Expect<CBreakPlanDlg>([](CBreakPlanDlg& dlg) {
+      Click(dlg, IDC_MASTER_ADD);
+      Type(dlg, IDC_BP_CODE, QStringLiteral("1"));
+      Type(dlg, IDC_BP_NAME, QStringLiteral("Mittag"));
+      Click(dlg, IDC_BP_ZONE_BREAK);
+      SetMinutes(dlg, IDC_BP_DURATION, 30);
+      SetMinutes(dlg, IDC_BP_FROM, 720);
+      SetMinutes(dlg, IDC_BP_TO, 780);
+      Click(dlg, IDOK);
+      Click(dlg, IDCANCEL);
+    });
+    editors.Expect<CRoundingPlanDlg>([](CRoundingPlanDlg& dlg) {
+      Click(dlg, IDC_RP_ADD);
+      Type(dlg, IDC_RP_CODE, QStringLiteral("7"));
+      Type(dlg, IDC_RP_NAME, QStringLiteral("Runden"));
+      TypeRow(dlg, 0, {" 7:30", " 8:00", "", " 7:31", "Zonen-Rundung", "Erstes Kommen"});
+      TypeRow(dlg, 1, {"15:00", "20:00", "0:15", "0:08", "Intervall-Rundung", "Letztes Gehen"});
+      Click(dlg, IDOK);
+      Click(dlg, IDCANCEL);
+    });
+    frame.RunCommand(kFunctionCodes);
+    EXPECT_EQ(Scalar("select concat_ws('|', name, function, abscalc, abshours, holstat) from mcdef where code=20"),
+              "Urlaub|0|2|480|T");
+    frame.RunCommand(kBreakPlans);
+    frame.RunCommand(kRoundingPlans);
+    EXPECT_EQ(Scalar("select concat_ws('|', name, autobreak, mintotake, fromdate, todate) from breakgrp where code=1"),
+              "Mittag|0|30|720|780");
+    EXPECT_EQ(Scalar("select count(*) from rndgroup where code=7"), "2");
+
+    // The plans whose editors this walk leaves out, as those editors store them.
+    WriteOfficeWeek(kFirst);
+    AppendRow("Deps", {{"Code", "1"}, {"Name", "Verwaltung"}, {"HolidayTo", "20000331"}, {"HolidayMin", "0"}});
+  }
+
+  // 2. Three persons with their cards, entered in the personnel sheet.
+  void CreatePersons(CMainFrame& frame)
+  {
+    STEP("2: Personen");
+    ModalScript sheet;
+    sheet.Expect<CPersSheet>([](CPersSheet& dlg) {
+      auto& page = static_cast<CAppDialog&>(*dlg.Page(0));
+      for (const Person* person : kPersons) {
+        Click(dlg, IDC_PERS_ADD);
+        EXPECT_EQ(static_cast<QLineEdit*>(page.GetDlgItem(IDC_PERS1_FILENR))->text(), QString::number(person->number));
+        static_cast<QComboBox*>(page.GetDlgItem(IDC_PERS1_NAME))->setEditText(person->name);
+        Type(page, IDC_PERS1_CARDNR, person->card);
+        Type(page, IDC_PERS1_STARTCYC, QStringLiteral("01.07.24"));
+        Choose(page, IDC_PERS1_TIMEGROUP, QStringLiteral("Gruppe 1"));
+        Choose(page, IDC_PERS1_DEPARTMENT, QStringLiteral("Verwaltung"));
+        Click(dlg, IDOK);
+      }
+      Click(dlg, IDCANCEL);
+    });
+    frame.RunCommand(kPersonnelRecords);
+    EXPECT_EQ(Scalar("select group_concat(concat_ws('|', filenr, name, cardnr, startcyc, time1, dptmt) order by filenr"
+                     " separator ' ') from persstam"),
+              "1|Albers, Anna|1001|20240701|1|1 2|Berger, Bernd|1002|20240701|1|1 3|Claasen, Clara|1003|20240701|1|1");
+    EXPECT_EQ(frame.PersonEntries().size(), 3u);
+  }
+
+  // 3. The terminal's two weeks read over its line, the persons recalculated
+  // from the queue.
+  void ReadTerminal()
+  {
+    STEP("3: Buchungen vom Terminal");
+    CNativeTermSim terminal;
+    ApplicationProfile()->setValue(QStringLiteral("SerialPorts/COM2"), terminal.OpenPty());
+    CDbTable table;
+    ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("ComParam")));
+    ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("TermDef")));
+    Exec("INSERT INTO ComParam (Port, BaudRate, DataBits, Parity, StopBits) VALUES ('COM2', 9600, 8, 0, 1)");
+    Exec("INSERT INTO TermDef (Code, TermNr, Name, TermType, Interface) VALUES (5, '1', 'Tor', 0, 'COM2')");
+    const std::vector<QByteArray> records = TerminalRecords();
+    for (const QByteArray& record : records)
+      terminal.AddRecord(record);
+    CTermBase term;
+    QString code = QStringLiteral("5");
+    EXPECT_EQ(term.ReadBookings(code), 1);
+    terminal.Settle();
+    EXPECT_TRUE(terminal.PendingRecords().empty());
+    EXPECT_EQ(Scalar("select count(*) from bk202407").toInt(), static_cast<int>(records.size()) - 1);
+    EXPECT_EQ(Scalar("select count(*) from badbooks"), "1");
+    EXPECT_EQ(Scalar("select count(*) from calcta"), "0");
+    // Albers' Wednesday with a come alone counts nothing yet.
+    EXPECT_EQ(Scalar("select ist from ct202407 where cardnr=1 and datum='" + kMissingGoDay + "'"), "0");
+  }
+
+  // 4. The clerk's work: the missing go typed in the bookings window, the
+  // foreign card's booking given to Claasen, Berger's vacation, Claasen's
+  // correction.
+  void MendTheTwoWeeks()
+  {
+    STEP("4: Nachbearbeitung");
+    BookingEdit go;
+    go.person = QString::number(kAlbers.number);
+    go.displayedDate = go.date = kMissingGoDay;
+    go.time = kAlbers.go;
+    go.clockState = 51;
+    ListedDay day;
+    day.newBooking = true;
+    const BookingResult stored = StoreBooking(go, day);
+    EXPECT_EQ(stored.outcome, BookingOutcome::Added);
+    EXPECT_TRUE(stored.recalculated);
+
+    const std::vector<BadBooking> foreign = ListBadBookings();
+    ASSERT_EQ(foreign.size(), 1u);
+    EXPECT_EQ(foreign[0].card, kForeignCard);
+    EXPECT_EQ(BadBookingOwner(foreign[0].card), QString());
+    QString date;
+    EXPECT_EQ(MoveBadBooking(foreign[0].recNum, QString::number(kClaasen.number), &date), BadBookingOutcome::Done);
+    EXPECT_EQ(date, kForeignCardDay);
+    EXPECT_TRUE(RecalculateBookingDay(date, QString::number(kClaasen.number), false));
+
+    CAbsenceStore absences;
+    ASSERT_TRUE(absences.PrepareTables());
+    const AbsenceRecord vacation{QString::number(kBerger.number), kVacation, kVacationDay, kVacationDay, 0};
+    ASSERT_TRUE(absences.Insert(vacation));
+    EXPECT_TRUE(RecalculateAbsence(vacation.persId, vacation.from, vacation.to));
+
+    CCountCorrStore corrections;
+    const CorrectionValues hour{{QStringLiteral("Saldo"), kCorrection}};
+    const BookingResult corrected =
+      corrections.Store(QString::number(kClaasen.number), kCorrectionDay, hour, CorrectionMode::Replace);
+    EXPECT_EQ(corrected.outcome, BookingOutcome::Changed);
+    EXPECT_TRUE(corrected.recalculated);
+  }
+
+  // The two weeks closed in the general options: the calculation may start
+  // on the 13th only; a recalculation of the closed days is refused with a
+  // message, and the balances below show they stayed as they were.
+  void CloseTheTwoWeeks(CMainFrame& frame)
+  {
+    STEP("4: Abschluss");
+    ModalScript options;
+    options.Expect<CGeneralOptionsDlg>([](CGeneralOptionsDlg& dlg) {
+      Click(dlg, IDC_GO_FROM);
+      static_cast<CDateEdit*>(dlg.GetDlgItem(IDC_GO_DATE))->SetDate(kClosedUntil);
+      Click(dlg, IDOK);
+    });
+    frame.RunCommand(kGeneralOptions);
+    EXPECT_EQ(g_nCalcLockMode, 0);
+    EXPECT_EQ(g_strCalcLockValue, kClosedUntil);
+    MessageScript refused;
+    refused.Expect(IDOK, "Berechnungszeitraum liegt ausserhalb des erlaubten Bereiches !!!");
+    CTimeCalc calc;
+    calc.Calc(kFirst, kLast, QString::number(kAlbers.number));
+    EXPECT_EQ(refused.Shown().size(), 1u);
+  }
+
+  // 5. The balances a clerk checks by hand: the stored days, and the month
+  // overview of each person on the last day.
+  void CheckBalances(CMainFrame& frame)
+  {
+    STEP("5: Salden");
+    frame.SetCurrentDay(kLast);
+    for (const Expected& expected : kBalances) {
+      ASSERT_TRUE(frame.SelectPerson(QString::number(expected.person->number)));
+      frame.RunCommand(kMonthOverview);
+      frame.RunCommand(kPersonChosen);
+      QMdiSubWindow* child = frame.MdiArea()->activeSubWindow();
+      auto* view = child ? qobject_cast<CMonthOvView*>(child->widget()) : nullptr;
+      ASSERT_NE(view, nullptr) << expected.person->name.toStdString();
+      const int lastRow = kLast.right(2).toInt() - 1;
+      EXPECT_EQ(view->Grid()->GetCellText(MCOL_BALANCE, lastRow).toStdString(),
+                FormatSignedMinutes(expected.balance).toStdString())
+        << expected.person->name.toStdString();
+      EXPECT_EQ(Scalar(QStringLiteral("select saldo from ct202407 where cardnr=%1 and datum='%2'")
+                         .arg(expected.person->number)
+                         .arg(kLast))
+                  .toInt(),
+                expected.balance)
+        << expected.person->name.toStdString();
+
+      const QString where = QStringLiteral(" from ct202407 where cardnr=%1 and datum between '%2' and '%3'")
+                              .arg(expected.person->number)
+                              .arg(kFirst, kLast);
+      EXPECT_EQ(Scalar("select sum(ist)" + where).toInt(), expected.ist) << expected.person->name.toStdString();
+      EXPECT_EQ(Scalar("select sum(dsaldo)" + where).toInt(), expected.dayBalances)
+        << expected.person->name.toStdString();
+    }
+  }
+
+  // 6. A statistic of the actual time per person over the two weeks, as the
+  // statistics window computes it. The field catalog (code 6, the day's
+  // actual time) is the one the program ships.
+  void ComputeTheStatistic()
+  {
+    STEP("6: Statistik");
+    CDbTable catalog;
+    ASSERT_TRUE(OpenOrCreateTable(catalog, QStringLiteral("ListFlds")));
+    Exec("INSERT INTO listflds (Fieldname, Code, Dbname, Length, Field) VALUES ('Ist', 6, 'Counter', 5, 'Ist')");
+    StatisticDefinition definition;
+    definition.groupKind = 0;
+    definition.intervalKind = 5;
+    definition.columns[0].code = 6;
+    StatisticResult result;
+    for (const Expected& expected : kBalances) {
+      result.groupKeys << QString::number(expected.person->number);
+      result.groupNames << expected.person->name;
+    }
+    ASSERT_TRUE(ComputeStatistic(definition, kFirst, kLast, {}, result));
+    ASSERT_EQ(result.intervals.size(), 1u);
+    const std::vector<StatisticCell>& actual = result.intervals[0].cells[0];
+    ASSERT_GE(actual.size(), std::size(kBalances));
+    for (size_t row = 0; row < std::size(kBalances); ++row)
+      EXPECT_EQ(actual[row].value, kBalances[row].ist) << kBalances[row].person->name.toStdString();
+  }
+};
+
+TEST_F(MonthTest, TwoWeeksOfACompanyFromTheLogInToTheBalances)
+{
+  CQuorvalisApp app;
+  ASSERT_NO_FATAL_FAILURE(LogInAndSetUpTimeModels(app));
+  ASSERT_NO_FATAL_FAILURE(CreatePersons(*app.MainFrame()));
+  ASSERT_NO_FATAL_FAILURE(ReadTerminal());
+  ASSERT_NO_FATAL_FAILURE(MendTheTwoWeeks());
+  ASSERT_NO_FATAL_FAILURE(CloseTheTwoWeeks(*app.MainFrame()));
+  ASSERT_NO_FATAL_FAILURE(CheckBalances(*app.MainFrame()));
+  ComputeTheStatistic();
+}
