@@ -1,9 +1,9 @@
 // A company's first two weeks on the program, the way a personnel office
 // walks them, with the real windows behind the main window's menu:
-//   1. the service account logs in; the vacation code, the break plan and
-//      the rounding plan are entered in their editors (the day plans, the
-//      period plan, the holidays and the time group are written as those
-//      editors store them);
+//   1. the service account logs in; the vacation code, the break and the
+//      rounding plan, the day plans, the shift plans, the office and the
+//      shift week, the holidays, the two time groups, the department and the
+//      cost centre are entered in their editors;
 //   2. three persons with their cards in the personnel sheet;
 //   3. a terminal on a pty holds the two weeks' swipes (a missing go, a
 //      card nobody owns, a double swipe); the read stores them and the
@@ -21,7 +21,8 @@
 //   day plan "Normal": target 8:00 h, break 30 minutes between 12:00 and
 //   13:00 taken from the presence; the first come between 07:30 and 08:00
 //   rounded to 08:00 from 07:31 on, the last go rounded to the quarter hour
-//   after 15:00 (up from the eighth minute); weekends free; a vacation day
+//   after 15:00 (up from the eighth minute); weekends free; no holiday
+//   falls in the two weeks; a vacation day
 //   counts its 8 hours; a balance correction moves the running balance from
 //   its day on, not the day's own balance.
 #include "ProgramStart.h"
@@ -64,6 +65,19 @@
 #include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
+
+#include "calc/CalcHelper.h"
+#include "personnel/CostCentreDlg.h"
+#include "personnel/DepartmentDlg.h"
+#include "rules/DayPlanDlg.h"
+#include "rules/HolidayDlg.h"
+#include "rules/PeriodPlanDlg.h"
+#include "rules/ShiftPlanDlg.h"
+#include "rules/TimeGroupDlg.h"
+#include "support/GridInput.h"
+
+#include <QCoreApplication>
+#include <QFocusEvent>
 
 namespace {
 constexpr int kVacation = 20;
@@ -226,16 +240,205 @@ protected:
     ProgramTest::TearDown();
   }
 
-  // 1. The service account logs in; the time models are set up, the
-  // vacation code, the break and the rounding plan in their editors.
+  // The menu commands of the editors step 1 opens.
+  static constexpr int kDayPlans = 32787;
+  static constexpr int kShiftPlans = 32805;
+  static constexpr int kPeriodPlans = 32786;
+  static constexpr int kHolidays = 32785;
+  static constexpr int kTimeGroups = 32834;
+  static constexpr int kDepartments = 32797;
+  static constexpr int kCostCentres = 32835;
+  static inline const QString kOfficeGroup = QStringLiteral("Büro");
+  static inline const QString kShiftGroup = QStringLiteral("Schicht");
+
+  // The editor of the menu command, worked by step as the user does.
+  template <class Dialog, class Step>
+  static void RunEditor(CMainFrame& frame, int command, Step step)
+  {
+    ModalScript script;
+    script.Expect<Dialog>(step);
+    frame.RunCommand(command);
+  }
+
+  // "Hinzufügen", then the new record's number and name.
+  static void NewRecord(CAppDialog& dlg, int addId, int codeId, const QString& code, int nameId, const QString& name)
+  {
+    Click(dlg, addId);
+    Type(dlg, codeId, code);
+    Type(dlg, nameId, name);
+  }
+
+  // The field is typed into and left, as when the user moves on.
+  static void TypeAndLeave(CAppDialog& dlg, int id, const QString& text)
+  {
+    Type(dlg, id, text);
+    QFocusEvent out(QEvent::FocusOut);
+    QCoreApplication::sendEvent(dlg.GetDlgItem(id), &out);
+  }
+
+  static void ChooseDayPlan(CAppDialog& dlg, int id, const QString& name)
+  {
+    auto* list = static_cast<QComboBox*>(dlg.GetDlgItem(id));
+    list->setCurrentText(name);
+    emit list->activated(list->currentIndex());
+  }
+
+  // "Normal": 8 hours, core time 09:00-15:00, errands 08:00-16:30, frame
+  // 06:00-20:00, the lunch break and the rounding; "Frei" for weekends.
+  // The day shift takes "Normal" for a first booking up to 12:00, the free
+  // shift "Frei": Claasen's shifts keep the office hours.
+  static void EnterDayAndShiftPlans(CMainFrame& frame)
+  {
+    RunEditor<CDayPlanDlg>(frame, kDayPlans, [](CDayPlanDlg& dlg) {
+      Click(dlg, IDC_DP_ADD);
+      Type(dlg, IDC_DP_CODE, QStringLiteral("1"));
+      Type(dlg, IDC_DP_SHORT, QStringLiteral("NO"));
+      Type(dlg, IDC_DP_NAME, QStringLiteral("Normal"));
+      const std::pair<int, int> times[] = {{IDC_DP_SOLL, 480},        {IDC_DP_KERN_START, 540},
+                                           {IDC_DP_KERN_END, 900},    {IDC_DP_STAND_START, 480},
+                                           {IDC_DP_STAND_END, 990},   {IDC_DP_FRAME_START, 360},
+                                           {IDC_DP_FRAME_END, 1200}};
+      for (const auto& [id, minutes] : times)
+        SetMinutes(dlg, id, minutes);
+      Choose(dlg, IDC_DP_BREAK1, QStringLiteral("Mittag"));
+      Choose(dlg, IDC_DP_ROUNDING, QStringLiteral("Runden"));
+      Click(dlg, IDOK);
+      Click(dlg, IDC_DP_ADD);
+      Type(dlg, IDC_DP_CODE, QStringLiteral("2"));
+      Type(dlg, IDC_DP_SHORT, QStringLiteral("FR"));
+      Type(dlg, IDC_DP_NAME, QStringLiteral("Frei"));
+      Click(dlg, IDC_DP_FREE_DAY);
+      Click(dlg, IDOK);
+      Click(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(Scalar("select group_concat(concat_ws('|', code, name, sollzeit, kernstart, kernende, standstart,"
+                     " standende, framestart, frameende, freeday, trim(break), rounding) order by code separator ' ')"
+                     " from dayprog"),
+              "1|Normal|480|540|900|480|990|360|1200|F|1|7 2|Frei|0|0|0|0|0|0|0|T||-1");
+
+    RunEditor<CShiftPlanDlg>(frame, kShiftPlans, [](CShiftPlanDlg& dlg) {
+      NewRecord(dlg, IDC_SP_ADD, IDC_SP_CODE, QStringLiteral("1"), IDC_SP_NAME, QStringLiteral("Tagschicht"));
+      Type(dlg, IDC_SP_TIME, QStringLiteral("12:00"));
+      ChooseDayPlan(dlg, IDC_SP_DAY_PLAN, QStringLiteral("Normal"));
+      ChooseDayPlan(dlg, IDC_SP_STD_DAY_PLAN, QStringLiteral("Normal"));
+      Click(dlg, IDOK);
+      NewRecord(dlg, IDC_SP_ADD, IDC_SP_CODE, QStringLiteral("2"), IDC_SP_NAME, QStringLiteral("Schichtfrei"));
+      ChooseDayPlan(dlg, IDC_SP_STD_DAY_PLAN, QStringLiteral("Frei"));
+      Click(dlg, IDOK);
+      Click(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(Scalar("select group_concat(concat_ws('|', code, name, stdtp) order by code separator ' ') from shift"),
+              "1|Tagschicht|1 2|Schichtfrei|2");
+    EXPECT_EQ(Scalar("select concat(trim(left(totimes, 4)), '|', trim(left(tp, 4))) from shift where code=1"), "720|1");
+  }
+
+  // A week from Monday 1 July: five working days, then the weekend.
+  static void EnterWeek(CPeriodPlanDlg& dlg, const QString& code, const QString& name, bool shifts,
+                        const QString& workingDay, const QString& weekend)
+  {
+    NewRecord(dlg, IDC_PP_ADD, IDC_PP_CODE, code, IDC_PP_NAME, name);
+    if (shifts)
+      Click(dlg, IDC_PP_SHIFT_PLANS);
+    TypeAndLeave(dlg, IDC_PP_LENGTH, QStringLiteral("7"));
+    TypeAndLeave(dlg, IDC_PP_START, QStringLiteral("01.07.24"));
+    EXPECT_EQ(dlg.GetDlgItemText(IDC_PP_WEEKDAY), QStringLiteral("Montag"));
+    ASSERT_EQ(dlg.DayGrid().rowCount(), 7);
+    for (int row = 0; row < 7; ++row) {
+      dlg.DayGrid().setCurrentCell(row, kColPlan);
+      dlg.DayGrid().SetCellText(kColPlan, row, row < 5 ? workingDay : weekend);
+    }
+    Click(dlg, IDOK);
+  }
+
+  static void EnterPeriodPlans(CMainFrame& frame)
+  {
+    RunEditor<CPeriodPlanDlg>(frame, kPeriodPlans, [](CPeriodPlanDlg& dlg) {
+      ASSERT_NO_FATAL_FAILURE(EnterWeek(dlg, QStringLiteral("10"), QStringLiteral("Bürowoche"), false,
+                                        QStringLiteral("Normal"), QStringLiteral("Frei")));
+      ASSERT_NO_FATAL_FAILURE(EnterWeek(dlg, QStringLiteral("20"), QStringLiteral("Schichtwoche"), true,
+                                        QStringLiteral("Tagschicht"), QStringLiteral("Schichtfrei")));
+      Click(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(Scalar("select group_concat(concat_ws('|', code, name, startdate, nrdays, shift_dp, trim(week0))"
+                     " order by code separator ' ') from cyclus"),
+              "10|Bürowoche|20240701|7|0|1  1  1  1  1  2  2 20|Schichtwoche|20240701|7|1|1  1  1  1  1  2  2");
+  }
+
+  // The standard holidays and Christmas Eve, none of them in the two
+  // weeks; the office and the shift group on them.
+  static void EnterHolidaysAndTimeGroups(CMainFrame& frame)
+  {
+    RunEditor<CHolidayDlg>(frame, kHolidays, [](CHolidayDlg& dlg) {
+      NewRecord(dlg, IDC_HD_ADD, IDC_HD_CODE, QStringLiteral("1"), IDC_HD_NAME, QStringLiteral("Feiertage"));
+      CGridBase& grid = dlg.HolidayGrid();
+      EditGridCell(grid, kColHolidayName, 18, QStringLiteral("Heiligabend"));
+      EditGridCell(grid, kColHolidayDate, 18, QStringLiteral("24.12."));
+      // A click on the check box: the grid turns it, then tells the dialog.
+      grid.SetCellText(kColInForce, 18, QStringLiteral("1"));
+      NotifyRecord tick;
+      tick.value = {kColInForce + 1, 18, 0, 0, CGridBase::CTM_CHECKED, 0, 0, CGridBase::CELLTYPE_CHECKBOX};
+      SendNotify(&grid, NM_GRID_CELLTYPE, tick);
+      Click(dlg, IDC_HD_APPLY);
+      Click(dlg, IDC_HD_CLOSE);
+    });
+    EXPECT_EQ(Scalar("select concat_ws('|', count(*), sum(enable='T'), max(sgroup)) from holiday where code=1"),
+              "19|19|Feiertage");
+    EXPECT_EQ(Scalar("select holiday from holiday where name='Heiligabend'"), "20001224");
+    // The engine's holidays of 2024: Christmas Eve among them, none in the two weeks.
+    const HolidayList holidays = CCalcHelper::BuildHolidays(2024, QStringLiteral("1"));
+    bool christmasEve = false;
+    for (const HolidayNode* node = holidays.get(); node; node = node->next.get()) {
+      christmasEve = christmasEve || node->date == QLatin1String("20241224");
+      EXPECT_FALSE(node->date >= kFirst && node->date <= kLast) << node->date.toStdString();
+    }
+    EXPECT_TRUE(christmasEve);
+
+    RunEditor<CTimeGroupDlg>(frame, kTimeGroups, [](CTimeGroupDlg& dlg) {
+      const std::pair<QString, QString> groups[] = {{kOfficeGroup, QStringLiteral("Bürowoche")},
+                                                     {kShiftGroup, QStringLiteral("Schichtwoche")}};
+      int code = 0;
+      for (const auto& [name, periodPlan] : groups) {
+        NewRecord(dlg, IDC_TG_ADD, IDC_TG_CODE, QString::number(++code), IDC_TG_NAME, name);
+        Choose(dlg, IDC_TG_PERIOD_PLAN, periodPlan);
+        Choose(dlg, IDC_TG_HOLIDAY_GROUP, QStringLiteral("Feiertage"));
+        Click(dlg, IDOK);
+      }
+      Click(dlg, IDCANCEL);
+    });
+    // No cap on the running balance (CalcType 4).
+    EXPECT_EQ(Scalar("select group_concat(concat_ws('|', code, name, cyclus, holgroup, calctype) order by code"
+                     " separator ' ') from departm"),
+              "1|Büro|10|1|4 2|Schicht|20|1|4");
+  }
+
+  static void EnterDepartmentAndCostCentre(CMainFrame& frame)
+  {
+    RunEditor<CDepartmentDlg>(frame, kDepartments, [](CDepartmentDlg& dlg) {
+      NewRecord(dlg, IDC_MASTER_ADD, IDC_ORG_CODE, QStringLiteral("1"), IDC_ORG_NAME, QStringLiteral("Verwaltung"));
+      Type(dlg, IDC_DEP_DEADLINE, QStringLiteral("31.03."));
+      Type(dlg, IDC_DEP_MINDAYS, QStringLiteral("0"));
+      Click(dlg, IDOK);
+      Click(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(Scalar("select concat_ws('|', name, holidayto, holidaymin) from deps where code=1"),
+              "Verwaltung|20000331|0.00");
+    RunEditor<CCostCentreDlg>(frame, kCostCentres, [](CCostCentreDlg& dlg) {
+      NewRecord(dlg, IDC_MASTER_ADD, IDC_ORG_CODE, QStringLiteral("1"), IDC_ORG_NAME, QStringLiteral("Innendienst"));
+      Click(dlg, IDOK);
+      Click(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(Scalar("select name from cost where code=1"), "Innendienst");
+  }
+
+  // 1. The service account logs in; the time models are set up, each in
+  // its editor opened from the menu.
   void LogInAndSetUpTimeModels(CQuorvalisApp& app)
   {
     STEP("1: Anmeldung und Zeitmodelle");
     ASSERT_NO_FATAL_FAILURE(StartAsServiceAccount(app));
     CMainFrame& frame = *app.MainFrame();
-    ModalScript editors;
     // The vacation: an absence that credits its 8 hours and counts as vacation.
-    editors.Expect<CFunctionCodeDlg>([](CFunctionCodeDlg& dlg) {
+    RunEditor<CFunctionCodeDlg>(frame, kFunctionCodes, [](CFunctionCodeDlg& dlg) {
       Click(dlg, IDC_MASTER_ADD);
       Type(dlg, IDC_FC_CODE, QString::number(kVacation));
       Type(dlg, IDC_FC_SHORT, QStringLiteral("UR"));
@@ -247,10 +450,10 @@ protected:
       Click(dlg, IDOK);
       Click(dlg, IDCANCEL);
     });
-    editors.Expect<CBreakPlanDlg>([](CBreakPlanDlg& dlg) {
-      Click(dlg, IDC_MASTER_ADD);
-      Type(dlg, IDC_BP_CODE, QStringLiteral("1"));
-      Type(dlg, IDC_BP_NAME, QStringLiteral("Mittag"));
+    EXPECT_EQ(Scalar("select concat_ws('|', name, function, abscalc, abshours, holstat) from mcdef where code=20"),
+              "Urlaub|0|2|480|T");
+    RunEditor<CBreakPlanDlg>(frame, kBreakPlans, [](CBreakPlanDlg& dlg) {
+      NewRecord(dlg, IDC_MASTER_ADD, IDC_BP_CODE, QStringLiteral("1"), IDC_BP_NAME, QStringLiteral("Mittag"));
       Click(dlg, IDC_BP_ZONE_BREAK);
       SetMinutes(dlg, IDC_BP_DURATION, 30);
       SetMinutes(dlg, IDC_BP_FROM, 720);
@@ -258,35 +461,28 @@ protected:
       Click(dlg, IDOK);
       Click(dlg, IDCANCEL);
     });
-    editors.Expect<CRoundingPlanDlg>([](CRoundingPlanDlg& dlg) {
-      Click(dlg, IDC_RP_ADD);
-      Type(dlg, IDC_RP_CODE, QStringLiteral("7"));
-      Type(dlg, IDC_RP_NAME, QStringLiteral("Runden"));
+    RunEditor<CRoundingPlanDlg>(frame, kRoundingPlans, [](CRoundingPlanDlg& dlg) {
+      NewRecord(dlg, IDC_RP_ADD, IDC_RP_CODE, QStringLiteral("7"), IDC_RP_NAME, QStringLiteral("Runden"));
       TypeRow(dlg, 0, {" 7:30", " 8:00", "", " 7:31", "Zonen-Rundung", "Erstes Kommen"});
       TypeRow(dlg, 1, {"15:00", "20:00", "0:15", "0:08", "Intervall-Rundung", "Letztes Gehen"});
       Click(dlg, IDOK);
       Click(dlg, IDCANCEL);
     });
-    frame.RunCommand(kFunctionCodes);
-    EXPECT_EQ(Scalar("select concat_ws('|', name, function, abscalc, abshours, holstat) from mcdef where code=20"),
-              "Urlaub|0|2|480|T");
-    frame.RunCommand(kBreakPlans);
-    frame.RunCommand(kRoundingPlans);
     EXPECT_EQ(Scalar("select concat_ws('|', name, autobreak, mintotake, fromdate, todate) from breakgrp where code=1"),
               "Mittag|0|30|720|780");
     EXPECT_EQ(Scalar("select count(*) from rndgroup where code=7"), "2");
 
-    // The plans whose editors this walk leaves out, as those editors store them.
-    WriteOfficeWeek(kFirst);
-    AppendRow("Deps", {{"Code", "1"}, {"Name", "Verwaltung"}, {"HolidayTo", "20000331"}, {"HolidayMin", "0"}});
+    ASSERT_NO_FATAL_FAILURE(EnterDayAndShiftPlans(frame));
+    ASSERT_NO_FATAL_FAILURE(EnterPeriodPlans(frame));
+    ASSERT_NO_FATAL_FAILURE(EnterHolidaysAndTimeGroups(frame));
+    ASSERT_NO_FATAL_FAILURE(EnterDepartmentAndCostCentre(frame));
   }
 
   // 2. Three persons with their cards, entered in the personnel sheet.
   void CreatePersons(CMainFrame& frame)
   {
     STEP("2: Personen");
-    ModalScript sheet;
-    sheet.Expect<CPersSheet>([](CPersSheet& dlg) {
+    RunEditor<CPersSheet>(frame, kPersonnelRecords, [](CPersSheet& dlg) {
       auto& page = static_cast<CAppDialog&>(*dlg.Page(0));
       for (const Person* person : kPersons) {
         Click(dlg, IDC_PERS_ADD);
@@ -294,16 +490,17 @@ protected:
         static_cast<QComboBox*>(page.GetDlgItem(IDC_PERS1_NAME))->setEditText(person->name);
         Type(page, IDC_PERS1_CARDNR, person->card);
         Type(page, IDC_PERS1_STARTCYC, QStringLiteral("01.07.24"));
-        Choose(page, IDC_PERS1_TIMEGROUP, QStringLiteral("Gruppe 1"));
+        Choose(page, IDC_PERS1_TIMEGROUP, kOfficeGroup);
         Choose(page, IDC_PERS1_DEPARTMENT, QStringLiteral("Verwaltung"));
+        Choose(page, IDC_PERS1_COST, QStringLiteral("Innendienst"));
         Click(dlg, IDOK);
       }
       Click(dlg, IDCANCEL);
     });
-    frame.RunCommand(kPersonnelRecords);
-    EXPECT_EQ(Scalar("select group_concat(concat_ws('|', filenr, name, cardnr, startcyc, time1, dptmt) order by filenr"
-                     " separator ' ') from persstam"),
-              "1|Albers, Anna|1001|20240701|1|1 2|Berger, Bernd|1002|20240701|1|1 3|Claasen, Clara|1003|20240701|1|1");
+    EXPECT_EQ(Scalar("select group_concat(concat_ws('|', filenr, name, cardnr, startcyc, time1, dptmt, cost)"
+                     " order by filenr separator ' ') from persstam"),
+              "1|Albers, Anna|1001|20240701|1|1|1 2|Berger, Bernd|1002|20240701|1|1|1 "
+              "3|Claasen, Clara|1003|20240701|1|1|1");
     EXPECT_EQ(frame.PersonEntries().size(), 3u);
   }
 
