@@ -4,7 +4,9 @@
 //      rounding plan, the day plans, the shift plans, the office and the
 //      shift week, the holidays, the two time groups, the department and the
 //      cost centre are entered in their editors;
-//   2. three persons with their cards in the personnel sheet;
+//   2. three persons with their cards in the personnel sheet, Berger with
+//      his vacation entitlement, Claasen on shifts; Berger deputises for
+//      Albers;
 //   3. a terminal on a pty holds the two weeks' swipes (a missing go, a
 //      card nobody owns, a double swipe); the read stores them and the
 //      queue recalculates;
@@ -21,8 +23,9 @@
 //   day plan "Normal": target 8:00 h, break 30 minutes between 12:00 and
 //   13:00 taken from the presence; the first come between 07:30 and 08:00
 //   rounded to 08:00 from 07:31 on, the last go rounded to the quarter hour
-//   after 15:00 (up from the eighth minute); weekends free; no holiday
-//   falls in the two weeks; a vacation day
+//   after 15:00 (up from the eighth minute); weekends free; Claasen's day
+//   shift takes "Normal" for a first come up to 12:00, so her shifts keep
+//   these hours; no holiday falls in the two weeks; a vacation day
 //   counts its 8 hours; a balance correction moves the running balance from
 //   its day on, not the day's own balance.
 #include "ProgramStart.h"
@@ -67,8 +70,13 @@
 #include <QMdiSubWindow>
 
 #include "calc/CalcHelper.h"
+#include "common/gui/TGChangeGrid.h"
 #include "personnel/CostCentreDlg.h"
 #include "personnel/DepartmentDlg.h"
+#include "personnel/PersPage3.h"
+#include "personnel/PersPage4.h"
+#include "personnel/StandInDlg.h"
+#include "personnel/VacationGrid.h"
 #include "rules/DayPlanDlg.h"
 #include "rules/HolidayDlg.h"
 #include "rules/PeriodPlanDlg.h"
@@ -76,8 +84,10 @@
 #include "rules/TimeGroupDlg.h"
 #include "support/GridInput.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QFocusEvent>
+#include <QTest>
 
 namespace {
 constexpr int kVacation = 20;
@@ -240,7 +250,7 @@ protected:
     ProgramTest::TearDown();
   }
 
-  // The menu commands of the editors step 1 opens.
+  // The menu commands of the editors steps 1 and 2 open.
   static constexpr int kDayPlans = 32787;
   static constexpr int kShiftPlans = 32805;
   static constexpr int kPeriodPlans = 32786;
@@ -248,6 +258,8 @@ protected:
   static constexpr int kTimeGroups = 32834;
   static constexpr int kDepartments = 32797;
   static constexpr int kCostCentres = 32835;
+  static constexpr int kDeputies = 32781;
+  static constexpr int kVacationRestColumn = 9;
   static inline const QString kOfficeGroup = QStringLiteral("Büro");
   static inline const QString kShiftGroup = QStringLiteral("Schicht");
 
@@ -281,6 +293,15 @@ protected:
     auto* list = static_cast<QComboBox*>(dlg.GetDlgItem(id));
     list->setCurrentText(name);
     emit list->activated(list->currentIndex());
+  }
+
+  // The row whose first column shows the text becomes the current one.
+  static void SelectRowOfText(CGridBase& grid, const QString& text)
+  {
+    for (int row = 0; row < grid.rowCount(); ++row)
+      if (grid.GetCellText(0, row) == text)
+        return grid.setCurrentCell(row, 0);
+    FAIL() << text.toStdString();
   }
 
   // "Normal": 8 hours, core time 09:00-15:00, errands 08:00-16:30, frame
@@ -430,6 +451,49 @@ protected:
     EXPECT_EQ(Scalar("select name from cost where code=1"), "Innendienst");
   }
 
+  // Berger's 30 days for 2024 typed into the vacation page's year; the
+  // page shows them as his entitlement and his rest.
+  static void EnterVacationEntitlement(CPersSheet& sheet)
+  {
+    ASSERT_TRUE(sheet.ShowPage(3));
+    CGridBase& grid = static_cast<CPersPage4&>(*sheet.Page(3)).Grid();
+    int row = grid.rowCount() - 1;
+    while (row >= 0 && grid.GetCellText(-1, row) != QLatin1String("2024"))
+      --row;
+    ASSERT_GE(row, 0);
+    grid.setCurrentCell(row, CVacationGrid::kColHolidays);
+    ASSERT_TRUE(grid.StartEdit());
+    QLineEdit* editor = nullptr;
+    for (QLineEdit* open : grid.viewport()->findChildren<QLineEdit*>())
+      editor = open->isVisible() ? open : editor;
+    ASSERT_NE(editor, nullptr);
+    editor->setText(QStringLiteral("30"));
+    QTest::keyClick(editor, Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_EQ(grid.GetCellText(CVacationGrid::kColHolidays, row), QStringLiteral("30.00"));
+    EXPECT_EQ(grid.GetCellText(kVacationRestColumn, row), QStringLiteral("30.00"));
+  }
+
+  // Claasen works in the shift group from the first day on, a time-group
+  // change on the sheet's page "ZG-Wechsel".
+  static void PutOnShifts(CPersSheet& sheet)
+  {
+    ASSERT_TRUE(sheet.ShowPage(2));
+    CTGChangeGrid& grid = static_cast<CPersPage3&>(*sheet.Page(2)).Grid();
+    Click(sheet, IDC_PERS_ADD);
+    ASSERT_EQ(grid.rowCount(), 1);
+    // Each cell typed and left.
+    using Col = CTGChangeGrid::Column;
+    const std::pair<Col, QString> cells[] = {{Col::kColName, kShiftGroup}, {Col::kColFrom, QStringLiteral("01.07.24")}};
+    for (const auto& [col, text] : cells) {
+      grid.setCurrentCell(0, col);
+      grid.SetCellText(col, 0, text);
+      grid.setCurrentCell(0, col == Col::kColName ? Col::kColFrom : Col::kColName);
+    }
+    Click(sheet, IDOK);
+    EXPECT_EQ(grid.GetCellText(Col::kColName, 0), kShiftGroup);
+  }
+
   // 1. The service account logs in; the time models are set up, each in
   // its editor opened from the menu.
   void LogInAndSetUpTimeModels(CQuorvalisApp& app)
@@ -478,13 +542,16 @@ protected:
     ASSERT_NO_FATAL_FAILURE(EnterDepartmentAndCostCentre(frame));
   }
 
-  // 2. Three persons with their cards, entered in the personnel sheet.
+  // 2. Three persons with their cards, entered in the personnel sheet;
+  // Berger's vacation entitlement on his vacation page, Claasen on shifts
+  // from the first day by a time-group change; Berger deputises for Albers.
   void CreatePersons(CMainFrame& frame)
   {
     STEP("2: Personen");
     RunEditor<CPersSheet>(frame, kPersonnelRecords, [](CPersSheet& dlg) {
       auto& page = static_cast<CAppDialog&>(*dlg.Page(0));
       for (const Person* person : kPersons) {
+        ASSERT_TRUE(dlg.ShowPage(0));
         Click(dlg, IDC_PERS_ADD);
         EXPECT_EQ(static_cast<QLineEdit*>(page.GetDlgItem(IDC_PERS1_FILENR))->text(), QString::number(person->number));
         static_cast<QComboBox*>(page.GetDlgItem(IDC_PERS1_NAME))->setEditText(person->name);
@@ -494,6 +561,10 @@ protected:
         Choose(page, IDC_PERS1_DEPARTMENT, QStringLiteral("Verwaltung"));
         Choose(page, IDC_PERS1_COST, QStringLiteral("Innendienst"));
         Click(dlg, IDOK);
+        if (person == &kBerger)
+          EnterVacationEntitlement(dlg);
+        if (person == &kClaasen)
+          PutOnShifts(dlg);
       }
       Click(dlg, IDCANCEL);
     });
@@ -501,7 +572,20 @@ protected:
                      " order by filenr separator ' ') from persstam"),
               "1|Albers, Anna|1001|20240701|1|1|1 2|Berger, Bernd|1002|20240701|1|1|1 "
               "3|Claasen, Clara|1003|20240701|1|1|1");
+    EXPECT_EQ(Scalar("select concat_ws('|', persid, timegroup, fromdate, todate) from tgchange"), "3|2|20240701|");
+    EXPECT_EQ(Scalar("select concat_ws('|', year, persid, holidays) from vacation"), "2024|2|30.00");
     EXPECT_EQ(frame.PersonEntries().size(), 3u);
+
+    RunEditor<CStandInDlg>(frame, kDeputies, [](CStandInDlg& dlg) {
+      auto& rules = static_cast<CGridBase&>(*dlg.GetDlgItem(IDC_SI_RULES));
+      auto& choice = static_cast<CGridBase&>(*dlg.GetDlgItem(IDC_SI_CHOICE));
+      ASSERT_NO_FATAL_FAILURE(SelectRowOfText(rules, kAlbers.name));
+      ASSERT_NO_FATAL_FAILURE(SelectRowOfText(choice, kBerger.name));
+      Click(dlg, IDC_SI_SELECT);
+      Click(dlg, IDOK);
+      Click(dlg, IDCANCEL);
+    });
+    EXPECT_EQ(Scalar("select group_concat(concat_ws('|', persid, person)) from standin"), "1|2");
   }
 
   // 3. The terminal's two weeks read over its line, the persons recalculated
