@@ -288,13 +288,6 @@ protected:
     QCoreApplication::sendEvent(dlg.GetDlgItem(id), &out);
   }
 
-  static void ChooseDayPlan(CAppDialog& dlg, int id, const QString& name)
-  {
-    auto* list = static_cast<QComboBox*>(dlg.GetDlgItem(id));
-    list->setCurrentText(name);
-    emit list->activated(list->currentIndex());
-  }
-
   // The row whose first column shows the text becomes the current one.
   static void SelectRowOfText(CGridBase& grid, const QString& text)
   {
@@ -340,11 +333,11 @@ protected:
     RunEditor<CShiftPlanDlg>(frame, kShiftPlans, [](CShiftPlanDlg& dlg) {
       NewRecord(dlg, IDC_SP_ADD, IDC_SP_CODE, QStringLiteral("1"), IDC_SP_NAME, QStringLiteral("Tagschicht"));
       Type(dlg, IDC_SP_TIME, QStringLiteral("12:00"));
-      ChooseDayPlan(dlg, IDC_SP_DAY_PLAN, QStringLiteral("Normal"));
-      ChooseDayPlan(dlg, IDC_SP_STD_DAY_PLAN, QStringLiteral("Normal"));
+      Choose(dlg, IDC_SP_DAY_PLAN, QStringLiteral("Normal"));
+      Choose(dlg, IDC_SP_STD_DAY_PLAN, QStringLiteral("Normal"));
       Click(dlg, IDOK);
       NewRecord(dlg, IDC_SP_ADD, IDC_SP_CODE, QStringLiteral("2"), IDC_SP_NAME, QStringLiteral("Schichtfrei"));
-      ChooseDayPlan(dlg, IDC_SP_STD_DAY_PLAN, QStringLiteral("Frei"));
+      Choose(dlg, IDC_SP_STD_DAY_PLAN, QStringLiteral("Frei"));
       Click(dlg, IDOK);
       Click(dlg, IDCANCEL);
     });
