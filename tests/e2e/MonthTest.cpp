@@ -6,9 +6,10 @@
 //      editors store them);
 //   2. three persons with their cards in the personnel sheet;
 //   3. a terminal on a pty holds the two weeks' swipes (a missing go, a
-//      card nobody owns, a double swipe); a time task entered in its
-//      window reads them in the program's background mode, a process of
-//      its own on the office's clock, which also works off the queue;
+//      card nobody owns, a double swipe); set up in the terminal windows,
+//      it is read by a time task entered in its window, run by the
+//      program's background mode in a process of its own on the office's
+//      clock, which also works off the queue;
 //   4. the clerk's work in the windows a clerk opens for it: the missing
 //      go in the bookings window, the foreign card's booking given to its
 //      owner in the bookings without a person, a vacation day in the
@@ -61,6 +62,8 @@
 #include "bookings/gui/BookingsPane.h"
 #include "drivers/TimeTaskStore.h"
 #include "support/GridInput.h"
+#include "terminals/setup/ComParamsDlg.h"
+#include "terminals/setup/TermDefDlg.h"
 #include "terminals/setup/TimeTaskDlg.h"
 #include <QDir>
 #include <QFile>
@@ -318,6 +321,8 @@ protected:
   }
 
   // The commands of the windows steps 3 and 4 open.
+  static constexpr int kComParameters = 32794;
+  static constexpr int kTerminalDefinition = 32793;
   static constexpr int kTimeTasks = 32838;
   static constexpr int kBookings = 32798;
   static constexpr int kBadBookings = 32887;
@@ -364,19 +369,39 @@ protected:
     return (program.readAllStandardError() + journal.readAll()).toStdString();
   }
 
-  // 3. A time task entered in its window reads the terminal's two weeks in
-  // the program's background mode, which recalculates the persons from the
-  // queue.
+  // 3. The terminal set up in its windows; a time task entered in its window
+  // reads the terminal's two weeks in the program's background mode, which
+  // recalculates the persons from the queue.
   void ReadTerminal(CMainFrame& frame)
   {
     STEP("3: Buchungen vom Terminal");
     CNativeTermSim terminal;
     ApplicationProfile()->setValue(QStringLiteral("SerialPorts/COM2"), terminal.OpenPty());
-    CDbTable table;
-    ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("ComParam")));
-    ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("TermDef")));
-    Exec("INSERT INTO ComParam (Port, BaudRate, DataBits, Parity, StopBits) VALUES ('COM2', 9600, 8, 0, 1)");
-    Exec("INSERT INTO TermDef (Code, TermNr, Name, TermType, Interface) VALUES (5, '1', 'Tor', 0, 'COM2')");
+    // The terminal at the gate: its port's parameters, then the terminal on
+    // that port, a direct line (no number to dial).
+    ModalScript setUp;
+    setUp.Expect<CComParamsDlg>([](CComParamsDlg& dlg) {
+      Choose(dlg, IDC_COM_PORT, QStringLiteral("COM2"));
+      Choose(dlg, IDC_COM_BAUD, QStringLiteral("9600 "));
+      Click(dlg, IDOK);
+      Click(dlg, IDCANCEL);
+    });
+    setUp.Expect<CTermDefDlg>([](CTermDefDlg& dlg) {
+      Click(dlg, IDC_TD_ADD);
+      Type(dlg, IDC_TD_NAME, QStringLiteral("Tor"));
+      Type(dlg, IDC_TD_TERMNR, QStringLiteral("1"));
+      Choose(dlg, IDC_TD_SERIES, QStringLiteral("GS/GT BDE 50"));
+      Choose(dlg, IDC_TD_INTERFACE, QStringLiteral("COM2"));
+      Click(dlg, IDC_TD_TEL);
+      Click(dlg, IDOK);
+      Click(dlg, IDCANCEL);
+    });
+    frame.RunCommand(kComParameters);
+    frame.RunCommand(kTerminalDefinition);
+    EXPECT_EQ(Scalar("select concat_ws('|', baudrate, databits, parity, stopbits) from comparam where port='COM2'"),
+              "9600|8|0|1");
+    EXPECT_EQ(Scalar("select concat_ws('|', code, name, termnr, termtype, interface, telephon) from termdef"),
+              "1|Tor|1|0|COM2|");
     const std::vector<QByteArray> records = TerminalRecords();
     for (const QByteArray& record : records)
       terminal.AddRecord(record);
@@ -402,7 +427,7 @@ protected:
     });
     frame.RunCommand(kTimeTasks);
     EXPECT_EQ(Scalar("select concat_ws('|', fct, terminals2, timeto - time, intervall, dest, dow) from timetask"),
-              "0|5#|10|1|0|1111100");
+              "0|1#|10|1|0|1111100");
 
     QTemporaryDir data;
     QProcess program;
