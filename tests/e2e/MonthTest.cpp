@@ -8,12 +8,15 @@
 //      his vacation entitlement, Claasen on shifts; Berger deputises for
 //      Albers;
 //   3. a terminal on a pty holds the two weeks' swipes (a missing go, a
-//      card nobody owns, a double swipe); the read stores them and the
-//      queue recalculates;
-//   4. the clerk's work, as the bookings window, the bookings without a
-//      person, the absences and the account editing store it: the missing
-//      go, the foreign card's booking given to its owner, a vacation day, a
-//      correction; then the two weeks are closed in the general options;
+//      card nobody owns, a double swipe); set up in the terminal windows,
+//      it is read by a time task entered in its window, run by the
+//      program's background mode in a process of its own on the office's
+//      clock, which also works off the queue;
+//   4. the clerk's work in the windows a clerk opens for it: the missing
+//      go in the bookings window, the foreign card's booking given to its
+//      owner in the bookings without a person, a vacation day in the
+//      absences, a correction in the account editing; then the two weeks
+//      are closed in the general options;
 //   5. the month overview shows the balances a clerk checks by hand;
 //   6. a statistic of the actual time.
 // A failure names its step.
@@ -29,10 +32,6 @@
 //   counts its 8 hours; a balance correction moves the running balance from
 //   its day on, not the day's own balance.
 #include "ProgramStart.h"
-#include "bookings/AbsenceStore.h"
-#include "bookings/BadBookings.h"
-#include "bookings/BookingStore.h"
-#include "bookings/CountCorrStore.h"
 #include "calc/PlanWriter.h"
 #include "calc/SyntheticCompany.h"
 #include "calc/TimeCalc.h"
@@ -61,7 +60,21 @@
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/NativeTermSim.h"
-#include "terminals/TermBase.h"
+#include "bookings/gui/AbsenceDlg.h"
+#include "bookings/gui/AccountEditDlg.h"
+#include "bookings/gui/BadBookingsDlg.h"
+#include "bookings/gui/BookingsPane.h"
+#include "drivers/TimeTaskStore.h"
+#include "support/GridInput.h"
+#include "terminals/setup/ComParamsDlg.h"
+#include "terminals/setup/TermDefDlg.h"
+#include "terminals/setup/TimeTaskDlg.h"
+#include <QDir>
+#include <QFile>
+#include <QListWidget>
+#include <QProcess>
+#include <QTest>
+#include <csignal>
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -581,71 +594,225 @@ protected:
     EXPECT_EQ(Scalar("select group_concat(concat_ws('|', persid, person)) from standin"), "1|2");
   }
 
-  // 3. The terminal's two weeks read over its line, the persons recalculated
-  // from the queue.
-  void ReadTerminal()
+  // The commands of the windows steps 3 and 4 open.
+  static constexpr int kComParameters = 32794;
+  static constexpr int kTerminalDefinition = 32793;
+  static constexpr int kTimeTasks = 32838;
+  static constexpr int kBookings = 32798;
+  static constexpr int kBadBookings = 32887;
+  static constexpr int kAbsences = 32830;
+  static constexpr int kAccountEditing = 32836;
+
+  // The program as the office's time-task service runs it beside this
+  // workstation: its background mode on the same database and settings, and
+  // on the office's clock (libfaketime), so that its calculation ends on the
+  // same today as the workstation's.
+  void StartBackgroundMode(QProcess& program, const QTemporaryDir& data)
+  {
+    QFile ini(QDir(m_config.path()).filePath(QStringLiteral("Quorvalis.ini")));
+    ASSERT_TRUE(ini.open(QIODevice::WriteOnly));
+    ini.write("[SQLDB]\n" + TestConnectionString(DatabaseName()).toUtf8() + "\n");
+    ini.close();
+    ASSERT_TRUE(QFile::exists(QStringLiteral(QV_FAKETIME))) << "libfaketime is missing: run scripts/setup.sh";
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("QUORVALIS_DATA_DIR"), data.path());
+    environment.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_FAKETIME));
+    environment.insert(QStringLiteral("FAKETIME"),
+                       CurrentLocalDateTime().toString(QStringLiteral("'@'yyyy-MM-dd HH:mm:ss")));
+    // The timers keep the machine's steady clock.
+    environment.insert(QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC"), QStringLiteral("1"));
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QUORVALIS_PROGRAM), {QStringLiteral("/TIMETASK")});
+    ASSERT_TRUE(program.waitForStarted());
+  }
+
+  // SIGTERM, as the service manager stops it: the program ends cleanly.
+  static void StopBackgroundMode(QProcess& program)
+  {
+    ::kill(static_cast<pid_t>(program.processId()), SIGTERM);
+    EXPECT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 0);
+  }
+
+  static std::string Diagnosis(QProcess& program, const QTemporaryDir& data)
+  {
+    QFile journal(QDir(data.path()).filePath(QStringLiteral("Log/logfile.txt")));
+    journal.open(QIODevice::ReadOnly);
+    return (program.readAllStandardError() + journal.readAll()).toStdString();
+  }
+
+  // 3. The terminal set up in its windows; a time task entered in its window
+  // reads the terminal's two weeks in the program's background mode, which
+  // recalculates the persons from the queue.
+  void ReadTerminal(CMainFrame& frame)
   {
     STEP("3: Buchungen vom Terminal");
     CNativeTermSim terminal;
     ApplicationProfile()->setValue(QStringLiteral("SerialPorts/COM2"), terminal.OpenPty());
-    CDbTable table;
-    ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("ComParam")));
-    ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("TermDef")));
-    Exec("INSERT INTO ComParam (Port, BaudRate, DataBits, Parity, StopBits) VALUES ('COM2', 9600, 8, 0, 1)");
-    Exec("INSERT INTO TermDef (Code, TermNr, Name, TermType, Interface) VALUES (5, '1', 'Tor', 0, 'COM2')");
+    // The terminal at the gate: its port's parameters, then the terminal on
+    // that port, a direct line (no number to dial).
+    ModalScript setUp;
+    setUp.Expect<CComParamsDlg>([](CComParamsDlg& dlg) {
+      Choose(dlg, IDC_COM_PORT, QStringLiteral("COM2"));
+      Choose(dlg, IDC_COM_BAUD, QStringLiteral("9600 "));
+      Click(dlg, IDOK);
+      Click(dlg, IDCANCEL);
+    });
+    setUp.Expect<CTermDefDlg>([](CTermDefDlg& dlg) {
+      Click(dlg, IDC_TD_ADD);
+      Type(dlg, IDC_TD_NAME, QStringLiteral("Tor"));
+      Type(dlg, IDC_TD_TERMNR, QStringLiteral("1"));
+      Choose(dlg, IDC_TD_SERIES, QStringLiteral("GS/GT BDE 50"));
+      Choose(dlg, IDC_TD_INTERFACE, QStringLiteral("COM2"));
+      Click(dlg, IDC_TD_TEL);
+      Click(dlg, IDOK);
+      Click(dlg, IDCANCEL);
+    });
+    frame.RunCommand(kComParameters);
+    frame.RunCommand(kTerminalDefinition);
+    EXPECT_EQ(Scalar("select concat_ws('|', baudrate, databits, parity, stopbits) from comparam where port='COM2'"),
+              "9600|8|0|1");
+    EXPECT_EQ(Scalar("select concat_ws('|', code, name, termnr, termtype, interface, telephon) from termdef"),
+              "1|Tor|1|0|COM2|");
     const std::vector<QByteArray> records = TerminalRecords();
     for (const QByteArray& record : records)
       terminal.AddRecord(record);
-    CTermBase term;
-    QString code = QStringLiteral("5");
-    EXPECT_EQ(term.ReadBookings(code), 1);
+
+    // Every minute of the next ten, on the working days.
+    const QTime now = CurrentLocalDateTime().time();
+    ModalScript window;
+    window.Expect<CTimeTaskDlg>([now](CTimeTaskDlg& dlg) {
+      Click(dlg, IDC_TT_NEW);
+      Type(dlg, IDC_TT_CODE, QStringLiteral("01"));
+      Type(dlg, IDC_TT_NAME, QStringLiteral("Tor lesen"));
+      Choose(dlg, IDC_TT_FUNCTION, TT_READ_BOOKINGS);
+      auto* available = static_cast<QListWidget*>(dlg.GetDlgItem(IDC_TT_AVAILABLE));
+      available->setCurrentItem(available->findItems(QStringLiteral("Tor"), Qt::MatchExactly).value(0));
+      Click(dlg, IDC_TT_ADD);
+      Type(dlg, IDC_TT_TIME, now.toString(QStringLiteral("HH:mm")));
+      Type(dlg, IDC_TT_TIME_TO, now.addSecs(600).toString(QStringLiteral("HH:mm")));
+      Type(dlg, IDC_TT_INTERVAL, QStringLiteral("0:01"));
+      for (int day = IDC_TT_MONDAY; day < IDC_TT_MONDAY + 5; ++day)
+        Click(dlg, day);
+      Click(dlg, IDOK);
+      Click(dlg, IDCANCEL);
+    });
+    frame.RunCommand(kTimeTasks);
+    EXPECT_EQ(Scalar("select concat_ws('|', fct, terminals2, timeto - time, intervall, dest, dow) from timetask"),
+              "0|1#|10|1|0|1111100");
+
+    QTemporaryDir data;
+    QProcess program;
+    ASSERT_NO_FATAL_FAILURE(StartBackgroundMode(program, data));
+    // The first tick comes 30 seconds after the start. Every record
+    // acknowledged means every record stored; the queue is worked off after.
+    const bool read = QTest::qWaitFor(
+      [&] {
+        return program.state() != QProcess::Running
+               || (terminal.PendingRecords().empty() && Scalar("select count(*) from calcta") == "0");
+      },
+      120000);
+    ASSERT_TRUE(read && program.state() == QProcess::Running) << Diagnosis(program, data);
+    StopBackgroundMode(program);
+
     terminal.Settle();
     EXPECT_TRUE(terminal.PendingRecords().empty());
     EXPECT_EQ(Scalar("select count(*) from bk202407").toInt(), static_cast<int>(records.size()) - 1);
-    EXPECT_EQ(Scalar("select count(*) from badbooks"), "1");
-    EXPECT_EQ(Scalar("select count(*) from calcta"), "0");
+    EXPECT_EQ(Scalar("select persid from badbooks"), kForeignCard);
     // Albers' Wednesday with a come alone counts nothing yet.
     EXPECT_EQ(Scalar("select ist from ct202407 where cardnr=1 and datum='" + kMissingGoDay + "'"), "0");
+    EXPECT_EQ(Scalar("select max(datum) from ct202407"), kLast) << "calculated up to the office's today";
+  }
+
+  // The person picked in the toolbar's list, the day in the calendar.
+  static void ShowDayOf(CMainFrame& frame, const Person& person, const QString& day)
+  {
+    ASSERT_TRUE(frame.SelectPerson(QString::number(person.number)));
+    frame.RunCommand(kPersonChosen);
+    frame.SetCurrentDay(day);
+  }
+
+  static int ActualTime(const Person& person, const QString& day)
+  {
+    return Scalar(QStringLiteral("select ist from ct202407 where cardnr=%1 and datum='%2'").arg(person.number).arg(day))
+      .toInt();
+  }
+
+  static QPoint CellCentre(CGridBase& grid, int col, int row)
+  {
+    return grid.visualRect(grid.model()->index(row, col)).center();
   }
 
   // 4. The clerk's work: the missing go typed in the bookings window, the
-  // foreign card's booking given to Claasen, Berger's vacation, Claasen's
-  // correction.
-  void MendTheTwoWeeks()
+  // foreign card's booking given to Claasen in the bookings without a
+  // person, Berger's vacation in the absences, Claasen's correction in the
+  // account editing.
+  void MendTheTwoWeeks(CMainFrame& frame)
   {
     STEP("4: Nachbearbeitung");
-    BookingEdit go;
-    go.person = QString::number(kAlbers.number);
-    go.displayedDate = go.date = kMissingGoDay;
-    go.time = kAlbers.go;
-    go.clockState = 51;
-    ListedDay day;
-    day.newBooking = true;
-    const BookingResult stored = StoreBooking(go, day);
-    EXPECT_EQ(stored.outcome, BookingOutcome::Added);
-    EXPECT_TRUE(stored.recalculated);
+    ASSERT_NO_FATAL_FAILURE(ShowDayOf(frame, kAlbers, kMissingGoDay));
+    frame.RunCommand(kBookings);
+    auto* bookings = frame.findChild<CBookingsPane*>();
+    ASSERT_NE(bookings, nullptr);
+    const auto& pairs = *static_cast<CGridBase*>(bookings->GetDlgItem(IDC_BK_BOOKINGS));
+    EXPECT_EQ(pairs.GetCellText(1, 0), FormatTimeMinutes(kAlbers.come, false));
+    EXPECT_EQ(pairs.GetCellText(4, 0), QString());
+    Click(*bookings, IDC_BK_ADD);
+    Type(*bookings, IDC_BK_TIME, FormatTimeMinutes(kAlbers.go, false));
+    Click(*bookings, IDOK);
+    EXPECT_EQ(pairs.GetCellText(4, 0), FormatTimeMinutes(kAlbers.go, false));
+    EXPECT_EQ(ActualTime(kAlbers, kMissingGoDay), 510);
+    Click(*bookings, IDCANCEL);
 
-    const std::vector<BadBooking> foreign = ListBadBookings();
-    ASSERT_EQ(foreign.size(), 1u);
-    EXPECT_EQ(foreign[0].card, kForeignCard);
-    EXPECT_EQ(BadBookingOwner(foreign[0].card), QString());
-    QString date;
-    EXPECT_EQ(MoveBadBooking(foreign[0].recNum, QString::number(kClaasen.number), &date), BadBookingOutcome::Done);
-    EXPECT_EQ(date, kForeignCardDay);
-    EXPECT_TRUE(RecalculateBookingDay(date, QString::number(kClaasen.number), false));
+    ModalScript store;
+    store.Expect<CBadBookingsDlg>([](CBadBookingsDlg& dlg) {
+      auto& list = *static_cast<CGridBase*>(dlg.GetDlgItem(IDC_BADBOOK_LIST));
+      ASSERT_EQ(list.rowCount(), 1);
+      EXPECT_EQ(list.GetCellText(CBadBookingsDlg::COL_CARD, 0), kForeignCard);
+      EXPECT_EQ(list.GetCellText(CBadBookingsDlg::COL_DATE, 0), DateToDisplay(kForeignCardDay));
+      EditGridCell(list, CBadBookingsDlg::COL_CARD, 0, kClaasen.card);
+      EXPECT_EQ(list.GetCellText(CBadBookingsDlg::COL_NAME, 0), kClaasen.name);
+      QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, CellCentre(list, CBadBookingsDlg::COL_MOVE, 0));
+      Click(dlg, IDOK);
+      EXPECT_EQ(list.rowCount(), 0);
+      Click(dlg, IDCANCEL);
+    });
+    frame.RunCommand(kBadBookings);
+    EXPECT_EQ(Scalar("select count(*) from badbooks"), "0");
+    EXPECT_EQ(ActualTime(kClaasen, kForeignCardDay), 480);
 
-    CAbsenceStore absences;
-    ASSERT_TRUE(absences.PrepareTables());
-    const AbsenceRecord vacation{QString::number(kBerger.number), kVacation, kVacationDay, kVacationDay, 0};
-    ASSERT_TRUE(absences.Insert(vacation));
-    EXPECT_TRUE(RecalculateAbsence(vacation.persId, vacation.from, vacation.to));
+    ASSERT_NO_FATAL_FAILURE(ShowDayOf(frame, kBerger, kVacationDay));
+    ModalScript absences;
+    absences.Expect<CAbsenceDlg>([](CAbsenceDlg& dlg) {
+      Choose(dlg, IDC_ABS_REASON, QStringLiteral("Urlaub"));
+      Type(dlg, IDC_ABS_FROM, DateToDisplay(kVacationDay));
+      Type(dlg, IDC_ABS_TO, DateToDisplay(kVacationDay));
+      Click(dlg, IDOK);
+      EXPECT_EQ(dlg.ListedRecords().size(), 1u);
+      Click(dlg, IDCANCEL);
+    });
+    frame.RunCommand(kAbsences);
+    EXPECT_EQ(Scalar("select concat_ws('|', persid, abscode, fromdate, todate) from absent"),
+              QStringLiteral("2|%1|%2|%2").arg(kVacation).arg(kVacationDay));
+    EXPECT_EQ(ActualTime(kBerger, kVacationDay), 480);
 
-    CCountCorrStore corrections;
-    const CorrectionValues hour{{QStringLiteral("Saldo"), kCorrection}};
-    const BookingResult corrected =
-      corrections.Store(QString::number(kClaasen.number), kCorrectionDay, hour, CorrectionMode::Replace);
-    EXPECT_EQ(corrected.outcome, BookingOutcome::Changed);
-    EXPECT_TRUE(corrected.recalculated);
+    ASSERT_NO_FATAL_FAILURE(ShowDayOf(frame, kClaasen, kCorrectionDay));
+    frame.RunCommand(kAccountEditing);
+    auto* accounts = frame.findChild<CAccountEditDlg*>();
+    ASSERT_NE(accounts, nullptr);
+    EXPECT_EQ(accounts->Date(), kCorrectionDay);
+    CGridBase& balance = accounts->List();
+    QTest::mouseDClick(balance.viewport(), Qt::LeftButton, {}, CellCentre(balance, kColCorrection, 0));
+    auto* typing = balance.viewport()->findChild<QLineEdit*>();
+    ASSERT_NE(typing, nullptr) << "the balance's correction opens for typing";
+    typing->setText(FormatTimeMinutes(kCorrection, false));
+    QTest::keyClick(typing, Qt::Key_Return);
+    EXPECT_EQ(balance.GetCellText(kColCorrection, 0), FormatSignedMinutes(kCorrection));
+    EXPECT_EQ(Scalar(QStringLiteral("select saldo from countcorr where cardnr=3 and datum='%1'").arg(kCorrectionDay)),
+              QString::number(kCorrection));
+    Click(*accounts, IDCANCEL);
   }
 
   // The two weeks closed in the general options: the calculation may start
@@ -735,8 +902,8 @@ TEST_F(MonthTest, TwoWeeksOfACompanyFromTheLogInToTheBalances)
   CQuorvalisApp app;
   ASSERT_NO_FATAL_FAILURE(LogInAndSetUpTimeModels(app));
   ASSERT_NO_FATAL_FAILURE(CreatePersons(*app.MainFrame()));
-  ASSERT_NO_FATAL_FAILURE(ReadTerminal());
-  ASSERT_NO_FATAL_FAILURE(MendTheTwoWeeks());
+  ASSERT_NO_FATAL_FAILURE(ReadTerminal(*app.MainFrame()));
+  ASSERT_NO_FATAL_FAILURE(MendTheTwoWeeks(*app.MainFrame()));
   ASSERT_NO_FATAL_FAILURE(CloseTheTwoWeeks(*app.MainFrame()));
   ASSERT_NO_FATAL_FAILURE(CheckBalances(*app.MainFrame()));
   ComputeTheStatistic();
