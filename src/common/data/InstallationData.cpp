@@ -6,6 +6,8 @@
 
 #include <QSet>
 
+#include <span>
+
 namespace {
 // One field of the catalog. Dbname names the table the value comes from, or
 // is one of the engine's words: "NODB" computed, "Counter" the month's day
@@ -95,6 +97,20 @@ const CatalogField kCatalog[] = {
   {203, "Projekt", "Projects", 30, "Name"},
 };
 
+// The fields of the terminal messages (message groups), by the kind of
+// value the terminal drivers make of a code: the month, yesterday and the
+// week of a day-result column, the rest of the month's plan of a day-plan
+// column, the name, the balance and the remaining vacation.
+const CatalogField kMessageFields[] = {
+  {1, "Istzeit Monat", "Counter", 20, "Ist"},
+  {2, "Istzeit gestern", "Counter", 20, "Ist"},
+  {3, "Restliche Sollzeit Monat", "DayProg", 20, "SollZeit"},
+  {4, "Istzeit Woche", "Counter", 20, "Ist"},
+  {5, "Name", "PersStam", 20, "Name"},
+  {9, "Saldo", "Counter", 20, "Saldo"},
+  {18, "Resturlaub", "NODB", 20, ""},
+};
+
 // The codes of the numbered accounts of the day results, in account order.
 QList<int> CodeRuns(std::initializer_list<std::pair<int, int>> runs)
 {
@@ -112,6 +128,15 @@ FieldValues CatalogRow(const QString& name, int code, const QString& dbName, int
           {QStringLiteral("Dbname"), dbName},
           {QStringLiteral("Length"), length},
           {QStringLiteral("Field"), field}};
+}
+
+std::vector<FieldValues> CatalogRows(std::span<const CatalogField> fields)
+{
+  std::vector<FieldValues> rows;
+  for (const CatalogField& field : fields)
+    rows.push_back(CatalogRow(QString::fromUtf8(field.name), field.code, QString::fromLatin1(field.dbName),
+                              field.length, QString::fromLatin1(field.field)));
+  return rows;
 }
 
 void AddAccounts(std::vector<FieldValues>& rows, const QList<int>& codes, const QString& label, const QString& column)
@@ -294,10 +319,7 @@ bool WriteMissingRows(const InstallationSet& set)
 
 std::vector<FieldValues> FieldCatalogRows()
 {
-  std::vector<FieldValues> rows;
-  for (const CatalogField& field : kCatalog)
-    rows.push_back(CatalogRow(QString::fromUtf8(field.name), field.code, QString::fromLatin1(field.dbName),
-                              field.length, QString::fromLatin1(field.field)));
+  std::vector<FieldValues> rows = CatalogRows(kCatalog);
   AddAccounts(rows, CodeRuns({{21, 40}, {61, 80}}), QStringLiteral("Zählkonto"), QStringLiteral("Count"));
   AddAccounts(rows, CodeRuns({{112, 151}, {182, 182}, {184, 192}}), QStringLiteral("Zeitkonto"), QStringLiteral("Time"));
   return rows;
@@ -307,6 +329,7 @@ bool WriteInstallationData()
 {
   const InstallationSet sets[] = {
     {QStringLiteral("ListFlds"), {QStringLiteral("Code"), QStringLiteral("Fieldname")}, FieldCatalogRows()},
+    {QStringLiteral("MsgFlds"), {QStringLiteral("Code"), QStringLiteral("Fieldname")}, CatalogRows(kMessageFields)},
     {QStringLiteral("Report"), {QStringLiteral("Name")}, ReportRows()},
     {QStringLiteral("Statistic"), {QStringLiteral("Name")}, StatisticRows()},
   };

@@ -1,7 +1,8 @@
 #pragma once
 // The rows a database is delivered with: the field catalog ListFlds (the
 // fields that reports, the list generator, web lists, statistics, export
-// masks and the month-overview layout offer), the report "Monatsübersicht"
+// masks and the month-overview layout offer), the fields of the terminal
+// messages MsgFlds (message groups), the report "Monatsübersicht"
 // of the previous-month overview, and the five internal statistics of the
 // menu "Statistik" ("Intern 1" to "Intern 5").
 //

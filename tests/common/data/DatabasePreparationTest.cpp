@@ -135,6 +135,7 @@ protected:
   static QStringList Rows()
   {
     return QueryColumn("SELECT CONCAT_WS('|', code, fieldname, dbname, length, field) FROM listflds ORDER BY code")
+           + QueryColumn("SELECT CONCAT_WS('|', code, fieldname, dbname, field) FROM msgflds ORDER BY code")
            + QueryColumn("SELECT CONCAT_WS('|', name, header, field0, field8) FROM report ORDER BY name")
            + QueryColumn("SELECT CONCAT_WS('|', name, header, seplines, field0, line0) FROM statistic ORDER BY name");
   }
@@ -155,7 +156,7 @@ TEST_F(DatabasePreparationTest, EmptyDatabaseGetsTheVersionAndOnlyTheTablesOfIts
   PrepareDatabase();
 
   // Besides the steps' tables, those of the rows a database comes with.
-  EXPECT_EQ(TableNames(), (QStringList{"abschluss", "antragslog", "generaloptions", "listflds", "report", "statistic"}));
+  EXPECT_EQ(TableNames(), (QStringList{"abschluss", "antragslog", "generaloptions", "listflds", "msgflds", "report", "statistic"}));
   EXPECT_EQ(StoredVersions(), "1.320000");
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM generaloptions"), "DBVersion,MonthIndex");
   EXPECT_EQ(Scalar("SELECT ENGINE FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = "
@@ -219,7 +220,7 @@ TEST_F(DatabasePreparationTest, ColumnChecksLeaveMissingMonthTablesMissing)
 
   PrepareDatabase();
 
-  EXPECT_EQ(TableNames(), (QStringList{"bk202402", "generaloptions", "listflds", "report", "statistic"}));
+  EXPECT_EQ(TableNames(), (QStringList{"bk202402", "generaloptions", "listflds", "msgflds", "report", "statistic"}));
   EXPECT_EQ(ColumnType("bk202402", "clockstate"), "");
 }
 
@@ -540,6 +541,10 @@ TEST_F(DatabasePreparationTest, ANewDatabaseGetsItsRowsOnce)
                           "112|Zeitkonto 1|Counter|6|Time1", "192|Zeitkonto 50|Counter|6|Time50",
                           "16|Geburtsdatum|PersStam|10|Birthday", "1|Kommen|Clocking|8|Time"})
     EXPECT_TRUE(Rows().contains(QString::fromUtf8(row))) << row;
+  // The terminal messages' fields, one per kind of value.
+  EXPECT_EQ(QueryColumn("SELECT CONCAT_WS('|', code, dbname, field) FROM msgflds ORDER BY code"),
+            (QStringList{"1|Counter|Ist", "2|Counter|Ist", "3|DayProg|SollZeit", "4|Counter|Ist", "5|PersStam|Name",
+                         "9|Counter|Saldo", "18|NODB|"}));
   // The report table got the later columns after its row: the row is a list.
   EXPECT_EQ(QueryColumn("SELECT CONCAT_WS('|', name, reptype, pageformat, field0, field7) FROM report"),
             QStringList{"Monatsübersicht|r|0|10|9"});
@@ -592,8 +597,9 @@ TEST_F(DatabasePreparationTest, TwoWorkstationsStartingANewDatabaseWriteEveryRow
   ASSERT_TRUE(WriteInstallationData());
   const QStringList expected = Rows();
   for (int round = 0; round < 2; ++round) {
-    Exec(round == 0 ? "DROP TABLE listflds, report, statistic" : "DELETE FROM listflds");
+    Exec(round == 0 ? "DROP TABLE listflds, msgflds, report, statistic" : "DELETE FROM listflds");
     if (round == 1) {
+      Exec("DELETE FROM msgflds");
       Exec("DELETE FROM report");
       Exec("DELETE FROM statistic");
     }
