@@ -4,6 +4,7 @@
 #include "common/data/ClusterSchema.h"
 #include "common/data/DbTable.h"
 #include "common/data/GeneralOptions.h"
+#include "common/data/InstallationData.h"
 #include "common/data/TableColumns.h"
 #include "common/format/TextUtil.h"
 #include "platform/Journal.h"
@@ -543,6 +544,10 @@ bool WidenTextColumns(const QString& table, const QStringList& columns, int widt
 void PrepareDatabase(const PreparationProgress& progress)
 {
   CreateLogFolder();
+  // Before the column checks, which give a Report table made from the
+  // catalog its later columns, and before the numbered steps, which add
+  // their own catalog row.
+  WriteInstallationData();
   UpgradeDayProgColumns();
   UpgradeTimeTaskColumns();
   UpgradeReportColumns();

@@ -1,7 +1,8 @@
 #pragma once
 // Brings the shared database to the layout this version expects, at every
-// start before any window or task uses it: column checks for tables of older
-// installations, then every numbered upgrade step above the version stored
+// start before any window or task uses it: the rows a database is delivered
+// with where they are missing (InstallationData.h), column checks for tables
+// of older installations, then every numbered upgrade step above the version stored
 // in GeneralOptions ("DBVersion"). A failing statement (a column that is
 // already there, a table that is not) passes silently and the next one runs.
 

@@ -3,6 +3,7 @@
 #include "common/format/DateUtil.h"
 #include "common/data/DbTable.h"
 #include "common/data/GeneralOptions.h"
+#include "common/data/InstallationData.h"
 #include "common/data/TableColumns.h"
 #include "platform/Folders.h"
 #include "platform/Profile.h"
@@ -12,6 +13,10 @@
 
 #include <QDir>
 #include <QFile>
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QThread>
+#include <optional>
 #include <QTemporaryDir>
 
 // Each case starts from an empty database of its own. Today is 15 March
@@ -126,16 +131,32 @@ protected:
     return parts;
   }
 
+  // What the installation rows of the three tables hold, one text per row.
+  static QStringList Rows()
+  {
+    return QueryColumn("SELECT CONCAT_WS('|', code, fieldname, dbname, length, field) FROM listflds ORDER BY code")
+           + QueryColumn("SELECT CONCAT_WS('|', code, fieldname, dbname, field) FROM msgflds ORDER BY code")
+           + QueryColumn("SELECT CONCAT_WS('|', name, header, field0, field8) FROM report ORDER BY name")
+           + QueryColumn("SELECT CONCAT_WS('|', name, header, seplines, field0, line0) FROM statistic ORDER BY name");
+  }
+
+  static QString Duplicates(const char* table, const char* column)
+  {
+    return Scalar(QStringLiteral("SELECT GROUP_CONCAT(k) FROM (SELECT %2 AS k FROM %1 GROUP BY %2 HAVING COUNT(*) > 1) d")
+                      .arg(QLatin1String(table), QLatin1String(column)));
+  }
+
   QTemporaryDir m_folder;
   QString m_previousFolder;
   MessageScript m_messages; // preparation shows nothing, whatever fails
 };
 
-TEST_F(DatabasePreparationTest, EmptyDatabaseGetsTheVersionAndOnlyTheTablesOfItsSteps)
+TEST_F(DatabasePreparationTest, EmptyDatabaseGetsTheVersionAndOnlyTheTablesOfItsStepsAndItsRows)
 {
   PrepareDatabase();
 
-  EXPECT_EQ(TableNames(), (QStringList{"abschluss", "antragslog", "generaloptions"}));
+  // Besides the steps' tables, those of the rows a database comes with.
+  EXPECT_EQ(TableNames(), (QStringList{"abschluss", "antragslog", "generaloptions", "listflds", "msgflds", "report", "statistic"}));
   EXPECT_EQ(StoredVersions(), "1.320000");
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM generaloptions"), "DBVersion,MonthIndex");
   EXPECT_EQ(Scalar("SELECT ENGINE FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = "
@@ -176,7 +197,8 @@ TEST_F(DatabasePreparationTest, ColumnChecksGiveOldTablesWhatTheyLack)
   PrepareDatabase();
 
   ExpectCheckedColumns();
-  EXPECT_EQ(QueryColumn("SELECT reptype FROM report"), (QStringList{"r", "r"}));
+  // The two old lists and the delivered "Monatsübersicht".
+  EXPECT_EQ(QueryColumn("SELECT reptype FROM report"), (QStringList{"r", "r", "r"}));
   EXPECT_EQ(Scalar("SELECT port FROM termdef"), "8000");
   EXPECT_EQ(StoredVersions(), "1.320000");
 }
@@ -198,7 +220,7 @@ TEST_F(DatabasePreparationTest, ColumnChecksLeaveMissingMonthTablesMissing)
 
   PrepareDatabase();
 
-  EXPECT_EQ(TableNames(), (QStringList{"bk202402", "generaloptions"}));
+  EXPECT_EQ(TableNames(), (QStringList{"bk202402", "generaloptions", "listflds", "msgflds", "report", "statistic"}));
   EXPECT_EQ(ColumnType("bk202402", "clockstate"), "");
 }
 
@@ -498,4 +520,115 @@ TEST_F(DatabasePreparationTest, OlderTablesBecomeInnoDbWithAPrimaryKey)
   Snapshot notes;
   ASSERT_TRUE(theDatabase.Query(QStringLiteral("SELECT * FROM oldnotes"), notes));
   EXPECT_EQ(notes.columns.size(), 1u);
+}
+
+// The rows a new database is delivered with: written once, never over a
+// company's own rows, and once only when two workstations prepare the same
+// new database together.
+TEST_F(DatabasePreparationTest, ANewDatabaseGetsItsRowsOnce)
+{
+  PrepareDatabase();
+
+  const size_t catalog = FieldCatalogRows().size();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM listflds").toULongLong(), catalog + 1); // and the upgrade's code 219
+  EXPECT_EQ(Duplicates("listflds", "code"), "");
+  EXPECT_EQ(Duplicates("listflds", "fieldname"), "");
+  EXPECT_EQ(Scalar("SELECT CONCAT_WS('|', fieldname, dbname, field) FROM listflds WHERE code = 219"),
+            "Urlaub verplant|NODB|");
+  // The day values, the accounts at both ends and the master columns.
+  for (const char* row : {"6|Istzeit|Counter|6|Ist", "7|Sollzeit|Counter|6|Soll", "9|Saldo|Counter|7|Saldo",
+                          "21|Zählkonto 1|Counter|6|Count1", "80|Zählkonto 40|Counter|6|Count40",
+                          "112|Zeitkonto 1|Counter|6|Time1", "192|Zeitkonto 50|Counter|6|Time50",
+                          "16|Geburtsdatum|PersStam|10|Birthday", "1|Kommen|Clocking|8|Time"})
+    EXPECT_TRUE(Rows().contains(QString::fromUtf8(row))) << row;
+  // The terminal messages' fields, one per kind of value.
+  EXPECT_EQ(QueryColumn("SELECT CONCAT_WS('|', code, dbname, field) FROM msgflds ORDER BY code"),
+            (QStringList{"1|Counter|Ist", "2|Counter|Ist", "3|DayProg|SollZeit", "4|Counter|Ist", "5|PersStam|Name",
+                         "9|Counter|Saldo", "18|NODB|"}));
+  // The report table got the later columns after its row: the row is a list.
+  EXPECT_EQ(QueryColumn("SELECT CONCAT_WS('|', name, reptype, pageformat, field0, field7) FROM report"),
+            QStringList{"Monatsübersicht|r|0|10|9"});
+  EXPECT_EQ(QueryColumn("SELECT CONCAT_WS('|', name, seplines, field0) FROM statistic ORDER BY name"),
+            (QStringList{" 0Intern 1|1|168", " 0Intern 2|1|167", " 0Intern 3|1|167", " 0Intern 4|1|9",
+                         " 0Intern 5|1|8"}));
+
+  const QStringList first = Rows();
+  PrepareDatabase();
+  EXPECT_EQ(Rows(), first);
+}
+
+TEST_F(DatabasePreparationTest, ACompanysOwnRowsAreKeptAndOnlyWhatIsMissingIsAdded)
+{
+  CDbTable table;
+  for (const char* name : {"ListFlds", "Report", "Statistic"})
+    ASSERT_TRUE(OpenOrCreateTable(table, QString::fromLatin1(name))) << name;
+  // Its own name for code 6, and the name "Saldo" for a code of its own.
+  Exec("INSERT INTO listflds (Fieldname, Code, Dbname, Length, Field) VALUES ('Anwesenheit', 6, 'Counter', 5, 'Ist'),"
+       " ('Saldo', 300, 'NODB', 5, '')");
+  Exec("INSERT INTO report (Name, Header) VALUES ('Monatsübersicht', 'Unsere Übersicht')");
+  Exec("INSERT INTO statistic (Name, Header, SepLines) VALUES (' 0Intern 1', 'Unsere Krankheitsstatistik', '1')");
+
+  PrepareDatabase();
+
+  EXPECT_EQ(QueryColumn("SELECT fieldname FROM listflds WHERE code IN (6, 9, 300) ORDER BY code"),
+            (QStringList{"Anwesenheit", "Saldo"}));
+  EXPECT_EQ(Scalar("SELECT fieldname FROM listflds WHERE code = 7"), "Sollzeit");
+  EXPECT_EQ(Duplicates("listflds", "code"), "");
+  EXPECT_EQ(Duplicates("listflds", "fieldname"), "");
+  EXPECT_EQ(QueryColumn("SELECT header FROM report"), QStringList{"Unsere Übersicht"});
+  EXPECT_EQ(QueryColumn("SELECT header FROM statistic ORDER BY name"),
+            (QStringList{"Unsere Krankheitsstatistik", "Urlaubstage pro Monat", "Abwesenheiten pro Monat",
+                         "Überstundenentwicklung", "Überstunden pro Monat"}));
+
+  // A catalog row the company deleted comes back at the next start; its
+  // other rows stay as they are.
+  Exec("DELETE FROM listflds WHERE code = 7");
+  Exec("UPDATE listflds SET length = 9 WHERE code = 8");
+  PrepareDatabase();
+  EXPECT_EQ(Scalar("SELECT CONCAT_WS('|', fieldname, length) FROM listflds WHERE code = 7"), "Sollzeit|6");
+  EXPECT_EQ(Scalar("SELECT length FROM listflds WHERE code = 8"), "9");
+}
+
+// Round 0: both create the tables and write at once. Round 1: the tables
+// are there and empty, and a third connection holds the catalog while both
+// reach it; each must wait and then find the other's rows.
+TEST_F(DatabasePreparationTest, TwoWorkstationsStartingANewDatabaseWriteEveryRowOnce)
+{
+  ASSERT_TRUE(WriteInstallationData());
+  const QStringList expected = Rows();
+  for (int round = 0; round < 2; ++round) {
+    Exec(round == 0 ? "DROP TABLE listflds, msgflds, report, statistic" : "DELETE FROM listflds");
+    if (round == 1) {
+      Exec("DELETE FROM msgflds");
+      Exec("DELETE FROM report");
+      Exec("DELETE FROM statistic");
+    }
+    CDatabase holder;
+    ASSERT_TRUE(holder.Open(TestConnectionString(DatabaseName())));
+    std::optional<CDbTransaction> hold;
+    if (round == 1) {
+      hold.emplace(holder);
+      Snapshot rows;
+      ASSERT_TRUE(holder.Query(QStringLiteral("SELECT code FROM listflds FOR UPDATE"), rows));
+    }
+    QProcess first;
+    QProcess second;
+    for (QProcess* child : {&first, &second})
+      child->start(QStringLiteral(QV_INSTALLATION_DATA_CHILD), {TestConnectionString(DatabaseName())});
+    if (hold) {
+      // The two sessions busy with the catalog (waiting for the holder).
+      const QString waiting = QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist WHERE db = '%1' "
+                                             "AND id <> CONNECTION_ID() AND info LIKE '%listflds%'")
+                                  .arg(DatabaseName());
+      for (QDeadlineTimer deadline(60000); Scalar(waiting).toInt() < 2 && !deadline.hasExpired();)
+        QThread::msleep(20);
+      EXPECT_EQ(Scalar(waiting), "2");
+      EXPECT_TRUE(hold->Commit());
+    }
+    for (QProcess* child : {&first, &second}) {
+      ASSERT_TRUE(child->waitForFinished(60000));
+      EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
+    }
+    EXPECT_EQ(Rows(), expected) << "round " << round;
+  }
 }

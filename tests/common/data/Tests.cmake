@@ -1,6 +1,11 @@
 qv_add_test(qv_catalog_tests LABEL unit SOURCES TableCatalogTest.cpp SqlStatementTextTest.cpp LIBS qv_common_data)
 qv_add_test(qv_dbtable_tests LABEL db SOURCES DbTableTest.cpp LIBS qv_common_data)
 qv_add_test(qv_schema_tests LABEL db SOURCES TableColumnsTest.cpp DatabasePreparationTest.cpp SchemaQueries.cpp LIBS qv_common_data)
+# A workstation writing the installation rows, two of them at once.
+add_executable(qv_installation_data_child ${CMAKE_CURRENT_LIST_DIR}/InstallationDataChild.cpp)
+target_link_libraries(qv_installation_data_child PRIVATE qv_common_data)
+add_dependencies(qv_schema_tests qv_installation_data_child)
+target_compile_definitions(qv_schema_tests PRIVATE QV_INSTALLATION_DATA_CHILD="$<TARGET_FILE:qv_installation_data_child>")
 qv_add_test(qv_options_tests LABEL db SOURCES GeneralOptionsTest.cpp LangTextTest.cpp PasswordDigestTest.cpp SchemaQueries.cpp LIBS qv_common_data)
 qv_add_test(qv_rights_tests LABEL db SOURCES AccessRightsTest.cpp LIBS qv_common_data)
 qv_add_test(qv_startup_tests LABEL db SOURCES DatabaseStartupTest.cpp LIBS qv_common_data)
