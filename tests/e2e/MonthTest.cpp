@@ -516,6 +516,19 @@ protected:
 
   static CGridBase& Grid(CAppDialog& dlg, int id) { return *static_cast<CGridBase*>(dlg.GetDlgItem(id)); }
 
+  // Types the columns into a definition's field grid, each field chosen by
+  // its code.
+  template <class Dialog, size_t N>
+  static void TypeColumns(CGridBase& fields, const ListColumn (&columns)[N])
+  {
+    for (int row = 0; row < int(N); ++row) {
+      const ListColumn& column = columns[row];
+      EditGridCell(fields, Dialog::ColField, row, FieldName(column.code));
+      EditGridCell(fields, Dialog::ColFormat, row, QString::fromLatin1(column.format));
+      EditGridCell(fields, Dialog::ColHeading, row, QString::fromLatin1(column.heading));
+    }
+  }
+
   // A stored list, chosen in the list generator and given out by its print
   // button for every person from first to the 12th.
   static void RunList(CMainFrame& frame, const QString& name, const QString& first)
@@ -637,13 +650,7 @@ protected:
       Type(dlg, IDC_LG_TITLE, kReport);
       Tick(dlg, IDC_LG_PERSHEAD);
       Tick(dlg, IDC_LG_SUMS);
-      CGridBase& fields = Grid(dlg, IDC_LG_FIELDS);
-      for (int row = 0; row < int(std::size(kReportColumns)); ++row) {
-        const ListColumn& column = kReportColumns[row];
-        EditGridCell(fields, CListGeneratorDlg::ColField, row, FieldName(column.code));
-        EditGridCell(fields, CListGeneratorDlg::ColFormat, row, QString::fromLatin1(column.format));
-        EditGridCell(fields, CListGeneratorDlg::ColHeading, row, QString::fromLatin1(column.heading));
-      }
+      TypeColumns<CListGeneratorDlg>(Grid(dlg, IDC_LG_FIELDS), kReportColumns);
       Click(dlg, IDOK);
       ASSERT_EQ(dlg.SelectedName(), kReport);
       Click(dlg, IDC_LG_PRINT);
@@ -745,13 +752,7 @@ protected:
       Click(dlg, IDC_EG_ALL);
       Click(dlg, IDC_EG_SUMLIST);
       const ListColumn columns[] = {{5, "", "Name"}, kReportColumns[1], kReportColumns[2], kReportColumns[3]};
-      CGridBase& fields = Grid(dlg, IDC_EG_FIELDS);
-      for (int row = 0; row < int(std::size(columns)); ++row) {
-        const ListColumn& column = columns[row];
-        EditGridCell(fields, CExportGeneratorDlg::ColField, row, FieldName(column.code));
-        EditGridCell(fields, CExportGeneratorDlg::ColFormat, row, QString::fromLatin1(column.format));
-        EditGridCell(fields, CExportGeneratorDlg::ColHeading, row, QString::fromLatin1(column.heading));
-      }
+      TypeColumns<CExportGeneratorDlg>(Grid(dlg, IDC_EG_FIELDS), columns);
       Click(dlg, IDOK);
       Click(dlg, IDC_EG_RUN);
       Click(dlg, IDCANCEL);
