@@ -83,6 +83,7 @@
 #include "support/GridInput.h"
 #include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QTemporaryDir>
 #include <memory>
@@ -676,7 +677,8 @@ protected:
     }
   }
 
-  // 6. The report printed: the PDF's pages as text and as pictures.
+  // 6. The report printed by the menu's print command: the PDF's pages as
+  // text and as pictures.
   void PrintTheReport(CMainFrame& frame)
   {
     STEP("6: Druck");
@@ -692,13 +694,22 @@ protected:
       EXPECT_TRUE(page->contains(Balance(expected.balance))) << page->toStdString();
       EXPECT_TRUE(page->contains(Hours(expected.ist))) << page->toStdString();
     }
-    const QImage picture = m_printer->FirstPage(m_output.path());
-    ASSERT_FALSE(picture.isNull());
-    int inked = 0;
-    for (int y = 0; y < picture.height(); ++y)
-      for (int x = 0; x < picture.width(); ++x)
-        inked += qGray(picture.pixel(x, y)) < 128;
-    EXPECT_GT(inked, 1000);
+    // Every page as a picture, none of them blank.
+    const QDir pictures(m_output.filePath(QStringLiteral("pages")));
+    ASSERT_TRUE(pictures.mkpath(QStringLiteral(".")));
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                                         m_printer->Printer().outputFileName(), pictures.filePath(QStringLiteral("page"))});
+    const QStringList files = pictures.entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), pages.size());
+    for (const QString& name : files) {
+      const QImage picture(pictures.filePath(name));
+      ASSERT_FALSE(picture.isNull()) << name.toStdString();
+      int inked = 0;
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+          inked += qGray(picture.pixel(x, y)) < 128;
+      EXPECT_GT(inked, 500) << name.toStdString();
+    }
   }
 
   // 6. A statistic of the actual time per person over the two weeks,
