@@ -779,11 +779,17 @@ protected:
     ASSERT_TRUE(file.open(QIODevice::ReadOnly));
     const QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
     ASSERT_EQ(lines.size(), qsizetype(std::size(kBalances))) << lines.join(QLatin1Char('|')).toStdString();
+    // Code 5 shows the master-record column the catalog names for it.
+    const QString personColumn = Scalar(QStringLiteral("select field from listflds where code=5")).trimmed();
+    ASSERT_FALSE(personColumn.isEmpty());
     for (size_t n = 0; n < std::size(kBalances); ++n) {
       const Expected& expected = kBalances[n];
       const QStringList fields = lines[qsizetype(n)].split(QLatin1Char(';'));
       ASSERT_EQ(fields.size(), 4) << lines[qsizetype(n)].toStdString();
-      EXPECT_EQ(fields[0].trimmed(), expected.person->name);
+      EXPECT_EQ(fields[0].trimmed(), Scalar(QStringLiteral("select `%1` from persstam where filenr=%2")
+                                              .arg(personColumn)
+                                              .arg(expected.person->number))
+                                       .trimmed());
       EXPECT_EQ(fields[1].trimmed(), Hours(expected.ist));
       EXPECT_EQ(fields[2].trimmed(), Balance(expected.dayBalances));
       EXPECT_EQ(fields[3].trimmed(), Balance(expected.balance));
