@@ -17,8 +17,12 @@
 //      owner in the bookings without a person, a vacation day in the
 //      absences, a correction in the account editing; then the two weeks
 //      are closed in the general options;
-//   5. the month overview shows the balances a clerk checks by hand;
-//   6. a statistic of the actual time.
+//   5. the month overview, the balance list and a report made in the list
+//      generator show the balances a clerk checks by hand;
+//   6. the report printed to PDF, its sums exported through a mask made in
+//      the export generator, a statistic of the actual time in the
+//      statistics window, and the second week's report mailed to each
+//      person.
 // A failure names its step.
 //
 // The expected balances below are worked out from the company's rules, not
@@ -32,7 +36,11 @@
 //   counts its 8 hours; a balance correction moves the running balance from
 //   its day on, not the day's own balance.
 #include "ProgramStart.h"
-#include "calc/PlanWriter.h"
+#include "bookings/gui/AbsenceDlg.h"
+#include "bookings/gui/AccountEditDlg.h"
+#include "bookings/gui/BadBookingsDlg.h"
+#include "bookings/gui/BookingsPane.h"
+#include "calc/CalcHelper.h"
 #include "calc/SyntheticCompany.h"
 #include "calc/TimeCalc.h"
 #include "common/data/DbTable.h"
@@ -42,65 +50,75 @@
 #include "common/format/MinutesFormat.h"
 #include "common/gui/AppDialog.h"
 #include "common/gui/DateEdit.h"
+#include "common/gui/FilterDlg.h"
 #include "common/gui/GridBase.h"
 #include "common/gui/Notify.h"
+#include "common/gui/PeriodDlg.h"
+#include "common/gui/TGChangeGrid.h"
+#include "drivers/TimeTaskStore.h"
 #include "overviews/MonthOvView.h"
+#include "overviews/PdfOutput.h"
+#include "overviews/SaldoDoc.h"
+#include "overviews/WeekListView.h"
+#include "personnel/CostCentreDlg.h"
+#include "personnel/DepartmentDlg.h"
 #include "personnel/PersPage1.h"
+#include "personnel/PersPage3.h"
+#include "personnel/PersPage4.h"
 #include "personnel/PersSheet.h"
+#include "personnel/StandInDlg.h"
+#include "personnel/VacationGrid.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
+#include "platform/TextCodec.h"
+#include "reports/ExportGeneratorDlg.h"
+#include "reports/ListGeneratorDlg.h"
+#include "reports/ReportDefStore.h"
+#include "reports/ReportView.h"
+#include "reports/TestDoc.h"
 #include "rules/BreakPlanDlg.h"
+#include "rules/DayPlanDlg.h"
 #include "rules/FunctionCode.h"
 #include "rules/FunctionCodeDlg.h"
 #include "rules/GeneralOptionsDlg.h"
+#include "rules/HolidayDlg.h"
+#include "rules/NetworkParamDlg.h"
+#include "rules/PeriodPlanDlg.h"
 #include "rules/RoundingPlanDlg.h"
+#include "rules/ShiftPlanDlg.h"
+#include "rules/TimeGroupDlg.h"
 #include "shell/MainFrame.h"
 #include "shell/QuorvalisApp.h"
-#include "statistics/StatisticCalc.h"
+#include "statistics/MailFixture.h"
+#include "statistics/MailReportDlg.h"
+#include "statistics/SmtpPeers.h"
+#include "statistics/StatisticDlg.h"
+#include "statistics/StatisticGenDlg.h"
+#include "support/GridInput.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/NativeTermSim.h"
-#include "bookings/gui/AbsenceDlg.h"
-#include "bookings/gui/AccountEditDlg.h"
-#include "bookings/gui/BadBookingsDlg.h"
-#include "bookings/gui/BookingsPane.h"
-#include "drivers/TimeTaskStore.h"
-#include "support/GridInput.h"
 #include "terminals/setup/ComParamsDlg.h"
 #include "terminals/setup/TermDefDlg.h"
 #include "terminals/setup/TimeTaskDlg.h"
-#include <QDir>
-#include <QFile>
-#include <QListWidget>
-#include <QProcess>
-#include <QTest>
-#include <csignal>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
+#include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
+#include <QFile>
+#include <QFocusEvent>
 #include <QLineEdit>
+#include <QListWidget>
 #include <QMdiArea>
 #include <QMdiSubWindow>
-
-#include "calc/CalcHelper.h"
-#include "common/gui/TGChangeGrid.h"
-#include "personnel/CostCentreDlg.h"
-#include "personnel/DepartmentDlg.h"
-#include "personnel/PersPage3.h"
-#include "personnel/PersPage4.h"
-#include "personnel/StandInDlg.h"
-#include "personnel/VacationGrid.h"
-#include "rules/DayPlanDlg.h"
-#include "rules/HolidayDlg.h"
-#include "rules/PeriodPlanDlg.h"
-#include "rules/ShiftPlanDlg.h"
-#include "rules/TimeGroupDlg.h"
-#include "support/GridInput.h"
-
-#include <QApplication>
-#include <QCoreApplication>
-#include <QFocusEvent>
+#include <QProcess>
+#include <QTemporaryDir>
 #include <QTest>
+#include <csignal>
+#include <memory>
 
 namespace {
 constexpr int kVacation = 20;
@@ -837,18 +855,150 @@ protected:
     EXPECT_EQ(refused.Shown().size(), 1u);
   }
 
-  // 5. The balances a clerk checks by hand: the stored days, and the month
-  // overview of each person on the last day.
+  // Steps 5 and 6 work in the windows a clerk opens for lists, exports,
+  // statistics and mail, the morning after the two weeks.
+  static constexpr int kListGenerator = 32808;
+  static constexpr int kExportGenerator = 32777;
+  static constexpr int kStatisticGenerator = 32880;
+  static constexpr int kNetworkParameters = 32783;
+  static constexpr int kPrint = 57607;
+  static inline const QString kReport = QStringLiteral("Zeitnachweis");
+  static inline const QString kBalanceList = QStringLiteral("Zeitkonten");
+  static inline const QString kSecondWeek = QStringLiteral("20240708");
+
+  // The report's columns by field code: the day, its actual time, its
+  // balance and the running balance.
+  struct ListColumn {
+    int code;
+    const char* format;
+    const char* heading;
+  };
+  static constexpr ListColumn kReportColumns[] = {
+    {10, "DD.MM.YY", "Datum"}, {6, "HH:MM", "Ist"}, {8, "HH:MM", "TSaldo"}, {9, "HH:MM", "Saldo"}};
+
+  // The name the windows offer for a field code.
+  static QString FieldName(int code)
+  {
+    return Scalar(QStringLiteral("select fieldname from listflds where code=%1").arg(code)).trimmed();
+  }
+
+  // The balance list is a list definition of page format 5, which no
+  // editor makes: it is stored as an installation brings it.
+  static void EnsureBalanceListDefinition()
+  {
+    CReportDefStore lists(QStringLiteral("r"));
+    if (lists.Read(kBalanceList))
+      return;
+    ASSERT_EQ(lists.Save(QString(), {{QStringLiteral("Name"), kBalanceList}, {QStringLiteral("Header"), kBalanceList},
+                                     {QStringLiteral("PageFormat"), QStringLiteral("5")}}),
+              CReportDefStore::SaveResult::Saved);
+  }
+
+  static QString Address(const Person& person)
+  {
+    return person.name.section(QLatin1Char(','), 0, 0).toLower() + QStringLiteral("@example.test");
+  }
+
+  template <class Window>
+  static Window* ActiveWindow(CMainFrame& frame)
+  {
+    QMdiSubWindow* child = frame.MdiArea()->activeSubWindow();
+    return child ? qobject_cast<Window*>(child->widget()) : nullptr;
+  }
+
+  // The filter dialog: every person of the selector, the days from first
+  // to the 12th.
+  static void ChooseAllPersons(CFilterDlg& filter, const QString& first)
+  {
+    Click(filter, IDC_FILTER_PERSON_ALL);
+    static_cast<CDateEdit*>(filter.GetDlgItem(IDC_FILTER_FROM))->SetDate(first);
+    static_cast<CDateEdit*>(filter.GetDlgItem(IDC_FILTER_TO))->SetDate(kLast);
+    Click(filter, IDOK);
+  }
+
+  // Ticks a box that is not ticked yet.
+  static void Tick(CAppDialog& dlg, int id)
+  {
+    if (!static_cast<QAbstractButton*>(dlg.GetDlgItem(id))->isChecked())
+      Click(dlg, id);
+  }
+
+  static CGridBase& Grid(CAppDialog& dlg, int id) { return *static_cast<CGridBase*>(dlg.GetDlgItem(id)); }
+
+  // Types the columns into a definition's field grid, each field chosen by
+  // its code.
+  template <class Dialog, size_t N>
+  static void TypeColumns(CGridBase& fields, const ListColumn (&columns)[N])
+  {
+    for (int row = 0; row < int(N); ++row) {
+      const ListColumn& column = columns[row];
+      EditGridCell(fields, Dialog::ColField, row, FieldName(column.code));
+      EditGridCell(fields, Dialog::ColFormat, row, QString::fromLatin1(column.format));
+      EditGridCell(fields, Dialog::ColHeading, row, QString::fromLatin1(column.heading));
+    }
+  }
+
+  // A stored list, chosen in the list generator and given out by its print
+  // button for every person from first to the 12th.
+  static void RunList(CMainFrame& frame, const QString& name, const QString& first)
+  {
+    ModalScript windows;
+    windows.Expect<CListGeneratorDlg>([&name](CListGeneratorDlg& dlg) {
+      CGridBase& names = Grid(dlg, IDC_LG_NAMES);
+      for (int row = 0; row < names.rowCount(); ++row)
+        if (names.GetCellText(0, row) == name)
+          names.setCurrentCell(row, 0);
+      ASSERT_EQ(dlg.SelectedName(), name);
+      Click(dlg, IDC_LG_PRINT);
+    });
+    windows.Expect<CFilterDlg>([&first](CFilterDlg& filter) { ChooseAllPersons(filter, first); });
+    frame.RunCommand(kListGenerator);
+  }
+
+  // A column of mask "HH:MM" as the report shows it: a time in hours and
+  // minutes ("85:00"), a balance with its sign before the hours, which take
+  // the two places of the H ("+ 5:00", "- 4:30").
+  static QString Hours(int minutes)
+  {
+    return QStringLiteral("%1:%2").arg(minutes / 60).arg(minutes % 60, 2, 10, QLatin1Char('0'));
+  }
+  static QString Balance(int minutes)
+  {
+    const int size = std::abs(minutes);
+    return QStringLiteral("%1%2:%3")
+      .arg(QLatin1Char(minutes < 0 ? '-' : '+'))
+      .arg(size / 60, 2)
+      .arg(size % 60, 2, 10, QLatin1Char('0'));
+  }
+
+  // The report's blocks, one per person.
+  static std::vector<const CReportRow*> Blocks(const CTestDoc& document)
+  {
+    std::vector<const CReportRow*> blocks;
+    for (const CReportRow* block = document.m_pFirstRow; block; block = block->m_pNext)
+      blocks.push_back(block);
+    return blocks;
+  }
+
+  // The report's line of a day, -1 without one.
+  static int LineOfDay(const CReportRow& block, const QString& day)
+  {
+    return static_cast<int>(block.m_Cells[0].indexOf(DateToDisplay(day)));
+  }
+
+  // 5. The balances a clerk checks by hand the morning after: the stored
+  // days, the month overview of each person on the last day, the balance
+  // list and a report made in the list generator.
   void CheckBalances(CMainFrame& frame)
   {
     STEP("5: Salden");
+    SetClockOverride([] { return QDateTime(StoredToQDate(kLast).addDays(1), QTime(8, 0)); });
     frame.SetCurrentDay(kLast);
     for (const Expected& expected : kBalances) {
       ASSERT_TRUE(frame.SelectPerson(QString::number(expected.person->number)));
       frame.RunCommand(kMonthOverview);
       frame.RunCommand(kPersonChosen);
-      QMdiSubWindow* child = frame.MdiArea()->activeSubWindow();
-      auto* view = child ? qobject_cast<CMonthOvView*>(child->widget()) : nullptr;
+      auto* view = ActiveWindow<CMonthOvView>(frame);
       ASSERT_NE(view, nullptr) << expected.person->name.toStdString();
       const int lastRow = kLast.right(2).toInt() - 1;
       EXPECT_EQ(view->Grid()->GetCellText(MCOL_BALANCE, lastRow).toStdString(),
@@ -868,33 +1018,257 @@ protected:
       EXPECT_EQ(Scalar("select sum(dsaldo)" + where).toInt(), expected.dayBalances)
         << expected.person->name.toStdString();
     }
+    ASSERT_NO_FATAL_FAILURE(ShowTheBalanceList(frame));
+    ASSERT_NO_FATAL_FAILURE(RunTheReport(frame));
   }
 
-  // 6. A statistic of the actual time per person over the two weeks, as the
-  // statistics window computes it. The field catalog (code 6, the day's
-  // actual time) is the one the program ships.
-  void ComputeTheStatistic()
+  // The balance list shows the user's own person, for the service account
+  // the first by name: Albers, with her running balance up to yesterday.
+  void ShowTheBalanceList(CMainFrame& frame)
+  {
+    STEP("5: Saldenliste");
+    ASSERT_NO_FATAL_FAILURE(EnsureBalanceListDefinition());
+    RunList(frame, kBalanceList, kFirst);
+    auto* view = ActiveWindow<CWeekListView>(frame);
+    ASSERT_NE(view, nullptr);
+    const CSaldoDoc* list = nullptr;
+    for (QObject* child : view->children())
+      if (auto* document = dynamic_cast<CSaldoDoc*>(child))
+        list = document;
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->m_header.m_strTitle, kBalanceList);
+    ASSERT_EQ(list->RowCount(), 2);
+    EXPECT_EQ(list->m_columns[0][0], kAlbers.name);
+    EXPECT_EQ(list->m_heads1[2], QStringLiteral("G-Saldo"));
+    EXPECT_EQ(list->m_columns[2][0], FormatSignedMinutes(kBalances[0].balance));
+    EXPECT_EQ(list->m_columns[0][1], QStringLiteral("Summe :"));
+  }
+
+  // A report of the two weeks defined in the list generator by field code
+  // and run for every person: each block shows the 12th's running balance
+  // and the two weeks' sums.
+  void RunTheReport(CMainFrame& frame)
+  {
+    STEP("5: Report");
+    m_printer = std::make_unique<PdfPrinter>(m_output.filePath(kReport + QStringLiteral(".pdf")));
+    ModalScript windows;
+    windows.Expect<CListGeneratorDlg>([](CListGeneratorDlg& dlg) {
+      Click(dlg, IDC_LG_ADD);
+      Type(dlg, IDC_LG_NAME, kReport);
+      Type(dlg, IDC_LG_TITLE, kReport);
+      Tick(dlg, IDC_LG_PERSHEAD);
+      Tick(dlg, IDC_LG_SUMS);
+      TypeColumns<CListGeneratorDlg>(Grid(dlg, IDC_LG_FIELDS), kReportColumns);
+      Click(dlg, IDOK);
+      ASSERT_EQ(dlg.SelectedName(), kReport);
+      Click(dlg, IDC_LG_PRINT);
+    });
+    windows.Expect<CFilterDlg>([](CFilterDlg& filter) { ChooseAllPersons(filter, kFirst); });
+    frame.RunCommand(kListGenerator);
+
+    auto* view = ActiveWindow<CReportView>(frame);
+    ASSERT_NE(view, nullptr);
+    const std::vector<const CReportRow*> blocks = Blocks(*view->GetDocument());
+    ASSERT_EQ(blocks.size(), std::size(kBalances));
+    for (size_t n = 0; n < blocks.size(); ++n) {
+      const Expected& expected = kBalances[n];
+      const CReportRow& block = *blocks[n];
+      SCOPED_TRACE(expected.person->name.toStdString());
+      EXPECT_TRUE(block.m_strPersHead[CReportRow::NameLine].contains(expected.person->name));
+      const int last = LineOfDay(block, kLast);
+      ASSERT_GE(last, 0);
+      EXPECT_EQ(block.m_Cells[3][last], Balance(expected.balance));
+      EXPECT_EQ(block.m_strTotals[1], Hours(expected.ist));
+      EXPECT_EQ(block.m_strTotals[2], Balance(expected.dayBalances));
+      EXPECT_EQ(block.m_strTotals[3], Balance(expected.balance));
+    }
+  }
+
+  // 6. The report printed by the menu's print command: the PDF's pages as
+  // text and as pictures.
+  void PrintTheReport(CMainFrame& frame)
+  {
+    STEP("6: Druck");
+    ASSERT_NE(ActiveWindow<CReportView>(frame), nullptr);
+    frame.RunCommand(kPrint);
+    const QStringList pages = m_printer->Pages();
+    ASSERT_GE(pages.size(), qsizetype(std::size(kBalances)));
+    for (const Expected& expected : kBalances) {
+      SCOPED_TRACE(expected.person->name.toStdString());
+      const auto page = std::find_if(pages.begin(), pages.end(),
+                                     [&](const QString& text) { return text.contains(expected.person->name); });
+      ASSERT_NE(page, pages.end()) << pages.join(QStringLiteral("\f")).toStdString();
+      EXPECT_TRUE(page->contains(Balance(expected.balance))) << page->toStdString();
+      EXPECT_TRUE(page->contains(Hours(expected.ist))) << page->toStdString();
+    }
+    // Every page as a picture, none of them blank.
+    const QDir pictures(m_output.filePath(QStringLiteral("pages")));
+    ASSERT_TRUE(pictures.mkpath(QStringLiteral(".")));
+    RunTool(QStringLiteral("pdftoppm"), {QStringLiteral("-r"), QStringLiteral("50"), QStringLiteral("-png"),
+                                         m_printer->Printer().outputFileName(), pictures.filePath(QStringLiteral("page"))});
+    const QStringList files = pictures.entryList({QStringLiteral("page-*.png")}, QDir::Files, QDir::Name);
+    ASSERT_EQ(files.size(), pages.size());
+    for (const QString& name : files) {
+      const QImage picture(pictures.filePath(name));
+      ASSERT_FALSE(picture.isNull()) << name.toStdString();
+      int inked = 0;
+      for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+          inked += qGray(picture.pixel(x, y)) < 128;
+      EXPECT_GT(inked, 500) << name.toStdString();
+    }
+  }
+
+  // 6. A statistic of the actual time per person over the two weeks,
+  // defined and shown as a table in the statistics window.
+  void ComputeTheStatistic(CMainFrame& frame)
   {
     STEP("6: Statistik");
-    CDbTable catalog;
-    ASSERT_TRUE(OpenOrCreateTable(catalog, QStringLiteral("ListFlds")));
-    Exec("INSERT INTO listflds (Fieldname, Code, Dbname, Length, Field) VALUES ('Ist', 6, 'Counter', 5, 'Ist')");
-    StatisticDefinition definition;
-    definition.groupKind = 0;
-    definition.intervalKind = 5;
-    definition.columns[0].code = 6;
-    StatisticResult result;
-    for (const Expected& expected : kBalances) {
-      result.groupKeys << QString::number(expected.person->number);
-      result.groupNames << expected.person->name;
-    }
-    ASSERT_TRUE(ComputeStatistic(definition, kFirst, kLast, {}, result));
-    ASSERT_EQ(result.intervals.size(), 1u);
-    const std::vector<StatisticCell>& actual = result.intervals[0].cells[0];
-    ASSERT_GE(actual.size(), std::size(kBalances));
-    for (size_t row = 0; row < std::size(kBalances); ++row)
-      EXPECT_EQ(actual[row].value, kBalances[row].ist) << kBalances[row].person->name.toStdString();
+    ModalScript windows;
+    windows.Expect<CStatisticGenDlg>([](CStatisticGenDlg& dlg) {
+      Click(dlg, IDC_SG_ADD);
+      Type(dlg, IDC_SG_NAME, QStringLiteral("Istzeit"));
+      Choose(dlg, IDC_SG_INTERVAL, QStringLiteral("Komplette Periode"));
+      Choose(dlg, IDC_SG_GROUP, QStringLiteral("Person"));
+      EditGridCell(Grid(dlg, IDC_SG_FIELDS), CStatisticGenDlg::ColField, 0, FieldName(6));
+      EditGridCell(Grid(dlg, IDC_SG_FIELDS), CStatisticGenDlg::ColHeader, 0, QStringLiteral("Ist"));
+      Click(dlg, IDOK);
+      Click(dlg, IDC_SG_TABLE);
+      Click(dlg, IDCANCEL);
+    });
+    windows.Expect<CFilterDlg>([](CFilterDlg& filter) { ChooseAllPersons(filter, kFirst); });
+    windows.Expect<CStatisticDlg>([](CStatisticDlg& table) {
+      CGridBase& grid = Grid(table, IDC_ST_GRID);
+      EXPECT_EQ(grid.GetCellText(0, -1), QStringLiteral("Ist"));
+      for (const Expected& expected : kBalances) {
+        int row = 0;
+        while (row < grid.rowCount() && grid.GetCellText(-1, row) != expected.person->name)
+          ++row;
+        ASSERT_LT(row, grid.rowCount()) << expected.person->name.toStdString();
+        EXPECT_EQ(grid.GetCellText(0, row).trimmed(), Hours(expected.ist)) << expected.person->name.toStdString();
+      }
+      table.EndDialog(IDOK);
+    });
+    frame.RunCommand(kStatisticGenerator);
   }
+
+  // 6. The report's sums written to a file through an export mask made in
+  // the export generator: a line per person.
+  void ExportTheReport(CMainFrame& frame)
+  {
+    STEP("6: Export");
+    ApplicationProfile()->setValue(QStringLiteral("Folders/Export"), m_output.path());
+    ModalScript windows;
+    windows.Expect<CExportGeneratorDlg>([](CExportGeneratorDlg& dlg) {
+      Click(dlg, IDC_EG_ADD);
+      Type(dlg, IDC_EG_CODE, QStringLiteral("1"));
+      static_cast<QComboBox*>(dlg.GetDlgItem(IDC_EG_NAME))->setEditText(QStringLiteral("Salden"));
+      Type(dlg, IDC_EG_FILE, QStringLiteral("SALDEN.TXT"));
+      Type(dlg, IDC_EG_SEPFIELDS, QStringLiteral(";"));
+      Choose(dlg, IDC_EG_SEPLINES, QStringLiteral("LF/CR"));
+      Click(dlg, IDC_EG_USERPERIOD);
+      Click(dlg, IDC_EG_ALL);
+      Click(dlg, IDC_EG_SUMLIST);
+      const ListColumn columns[] = {{5, "", "Name"}, kReportColumns[1], kReportColumns[2], kReportColumns[3]};
+      TypeColumns<CExportGeneratorDlg>(Grid(dlg, IDC_EG_FIELDS), columns);
+      Click(dlg, IDOK);
+      Click(dlg, IDC_EG_RUN);
+      Click(dlg, IDCANCEL);
+    });
+    windows.Expect<CPeriodDlg>([](CPeriodDlg& period) {
+      static_cast<CDateEdit*>(period.GetDlgItem(IDC_PERIOD_FROM))->SetDate(kFirst);
+      static_cast<CDateEdit*>(period.GetDlgItem(IDC_PERIOD_TO))->SetDate(kLast);
+      Click(period, IDOK);
+    });
+    frame.RunCommand(kExportGenerator);
+
+    QFile file(m_output.filePath(QStringLiteral("SALDEN.TXT")));
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QStringList lines = QString::fromLatin1(file.readAll()).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+    ASSERT_EQ(lines.size(), qsizetype(std::size(kBalances))) << lines.join(QLatin1Char('|')).toStdString();
+    // Code 5 shows the master-record column the catalog names for it.
+    const QString personColumn = Scalar(QStringLiteral("select field from listflds where code=5")).trimmed();
+    ASSERT_FALSE(personColumn.isEmpty());
+    for (size_t n = 0; n < std::size(kBalances); ++n) {
+      const Expected& expected = kBalances[n];
+      const QStringList fields = lines[qsizetype(n)].split(QLatin1Char(';'));
+      ASSERT_EQ(fields.size(), 4) << lines[qsizetype(n)].toStdString();
+      EXPECT_EQ(fields[0].trimmed(), Scalar(QStringLiteral("select `%1` from persstam where filenr=%2")
+                                              .arg(personColumn)
+                                              .arg(expected.person->number))
+                                       .trimmed());
+      EXPECT_EQ(fields[1].trimmed(), Hours(expected.ist));
+      EXPECT_EQ(fields[2].trimmed(), Balance(expected.dayBalances));
+      EXPECT_EQ(fields[3].trimmed(), Balance(expected.balance));
+    }
+  }
+
+  // 6. The mail server set in the network parameters, each person's
+  // address in the personnel sheet, the second week's report mailed from
+  // the report's window: each person gets the own block with the running
+  // balance.
+  void MailTheWeekReport(CMainFrame& frame)
+  {
+    STEP("6: Wochenbericht");
+    SmtpSink sink;
+    ASSERT_TRUE(sink.IsReady()) << sink.StartOutput().toStdString();
+    {
+      ModalScript windows;
+      windows.Expect<CNetworkParamDlg>([&sink](CNetworkParamDlg& dlg) {
+        Type(dlg, IDC_NP_MAIL_SERVER, QStringLiteral("127.0.0.1"));
+        Type(dlg, IDC_NP_MAIL_PORT, QString::number(sink.Port()));
+        Type(dlg, IDC_NP_MAIL_USER, QStringLiteral("zeit@example.test"));
+        Click(dlg, IDOK);
+        Click(dlg, IDCANCEL);
+      });
+      windows.Expect<CPersSheet>([](CPersSheet& dlg) {
+        auto& page = static_cast<CAppDialog&>(*dlg.Page(0));
+        for (const Person* person : kPersons) {
+          Choose(page, IDC_PERS1_NAME, person->name);
+          Type(page, IDC_PERS1_EMAIL, Address(*person));
+          Click(dlg, IDOK);
+        }
+        Click(dlg, IDCANCEL);
+      });
+      frame.RunCommand(kNetworkParameters);
+      frame.RunCommand(kPersonnelRecords);
+    }
+    RunList(frame, kReport, kSecondWeek);
+    auto* view = ActiveWindow<CReportView>(frame);
+    ASSERT_NE(view, nullptr);
+    ModalScript windows;
+    QString outcome;
+    windows.Expect<CMailReportDlg>([&outcome](CMailReportDlg& dialog) {
+      const QDeadlineTimer deadline(60000);
+      while (dialog.IsSending() && !deadline.hasExpired())
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+      outcome = dialog.GetDlgItemText(IDC_MAIL_MESSAGE);
+      dialog.OnTimer(CMailReportDlg::kCloseTimerId);
+    });
+    // The command of the report window's context menu.
+    EXPECT_TRUE(view->OnPageCommand(ID_REPORT_MAIL));
+    EXPECT_EQ(outcome, QStringLiteral("E-Mails wurden übertragen !"));
+
+    const QList<ReceivedMail> mails = sink.Received();
+    ASSERT_EQ(mails.size(), qsizetype(std::size(kBalances)));
+    for (size_t n = 0; n < std::size(kBalances); ++n) {
+      const Expected& expected = kBalances[n];
+      SCOPED_TRACE(expected.person->name.toStdString());
+      const ReceivedMail& mail = mails[qsizetype(n)];
+      EXPECT_EQ(mail.to, QStringList{Address(*expected.person)});
+      const QString page = FromCp1252(DecodedAttachment(mail));
+      EXPECT_TRUE(page.contains(expected.person->name)) << page.toStdString();
+      EXPECT_TRUE(page.contains(Balance(expected.balance))) << page.toStdString();
+      for (const Person* other : kPersons) {
+        if (other != expected.person) {
+          EXPECT_FALSE(page.contains(other->name));
+        }
+      }
+    }
+  }
+
+  QTemporaryDir m_output;
+  std::unique_ptr<PdfPrinter> m_printer;
 };
 
 TEST_F(MonthTest, TwoWeeksOfACompanyFromTheLogInToTheBalances)
@@ -906,5 +1280,8 @@ TEST_F(MonthTest, TwoWeeksOfACompanyFromTheLogInToTheBalances)
   ASSERT_NO_FATAL_FAILURE(MendTheTwoWeeks(*app.MainFrame()));
   ASSERT_NO_FATAL_FAILURE(CloseTheTwoWeeks(*app.MainFrame()));
   ASSERT_NO_FATAL_FAILURE(CheckBalances(*app.MainFrame()));
-  ComputeTheStatistic();
+  ASSERT_NO_FATAL_FAILURE(PrintTheReport(*app.MainFrame()));
+  ComputeTheStatistic(*app.MainFrame());
+  ExportTheReport(*app.MainFrame());
+  MailTheWeekReport(*app.MainFrame());
 }

@@ -292,7 +292,8 @@ public:
     const FieldDef* dayResult = Add(kDayResult);
     const FieldDef* trip = Add(kTrip);
     const FieldDef* codeShortName = Add(kCodeShortName);
-    const FieldDef* report = AddReport();
+    const FieldDef* report = AddReport(false);
+    const FieldDef* reportKinds = AddReport(true);
     const FieldDef* fieldList = Add(kFieldList);
     const FieldDef* calcQueue = Add(kCalcQueue);
     m_tables = {
@@ -329,7 +330,7 @@ public:
       {"ACGroups", TableNameForm::Exact, Add(kACGroups)},
       {"ACDayPro", TableNameForm::Exact, Add(kACDayPro)},
       {"Cars", TableNameForm::Exact, Add(kCars)},
-      {"Report", TableNameForm::Exact, report},
+      {"Report", TableNameForm::Exact, reportKinds},
       {"ExpMaskN", TableNameForm::Exact, report},
       {"MonthDef", TableNameForm::Exact, report},
       {"Statistic", TableNameForm::Exact, report},
@@ -379,13 +380,18 @@ private:
     return list.data();
   }
 
-  const FieldDef* AddReport()
+  // Table Report alone keeps kinds of definitions apart (lists, web
+  // lists), in the last column, where the schema upgrade adds it to a table
+  // of an older version.
+  const FieldDef* AddReport(bool withKind)
   {
     std::vector<FieldDef>& list = m_lists.emplace_back();
     Append(list, kReportHead);
     for (int n = 0; n < kReportGroups; ++n)
       for (const Column& column : kReportGroup)
         list.push_back({Numbered(column.name, n), column.type, column.width, column.decimals});
+    if (withKind)
+      list.push_back({"reptype", 'C', 1, 0});
     list.push_back({});
     return list.data();
   }

@@ -72,7 +72,7 @@ protected:
     CreateTable(QStringLiteral("DayProg"), Numbered(QStringLiteral("formel"), 101, 150));
     Exec("ALTER TABLE dayprog MODIFY h00 VARCHAR(3), MODIFY min2 VARCHAR(3), MODIFY max4 VARCHAR(8)");
     CreateTable(QStringLiteral("TimeTask"));
-    CreateTable(QStringLiteral("Report"), {"headertext", "footer", "filterheader", "filterfooter"});
+    CreateTable(QStringLiteral("Report"), {"headertext", "footer", "filterheader", "filterfooter", "reptype"});
     CreateTable(QStringLiteral("TermDef"), {"userid", "cardnr", "port"});
     CreateTable(QStringLiteral("PersStam"), {"accesscard", "cardnr3", "cardnr4", "priv", "password"});
     CreateTable(QStringLiteral("bk202403"), {"clockstate"});

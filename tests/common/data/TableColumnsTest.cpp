@@ -67,8 +67,8 @@ TEST(TableColumns, ListsHaveTheirNumberOfColumns)
     const char* table;
     int columns;
   } cases[] = {
-    {"PersStam", 52}, {"Departm", 47},  {"DayProg", 220},  {"Cyclus", 55},   {"McDef", 30},   {"Report", 156},
-    {"Enrolls", 64},  {"bk200801", 15}, {"jb200801", 28},  {"ct200801", 124}, {"fc200801", 42},
+    {"PersStam", 52}, {"Departm", 47},  {"DayProg", 220},  {"Cyclus", 55},   {"McDef", 30},   {"Report", 157},
+    {"ExpMaskN", 156}, {"Enrolls", 64},  {"bk200801", 15}, {"jb200801", 28},  {"ct200801", 124}, {"fc200801", 42},
   };
   for (const auto& c : cases)
     EXPECT_EQ(ColumnCount(GetTableFields(QString::fromLatin1(c.table))), c.columns) << c.table;
@@ -92,7 +92,8 @@ TEST(TableColumns, RunsAndGroupsMeetInCatalogOrder)
     {"DayProg", "Formel150", 'C', 50, 0, "AddTime"}, {"DayProg", "MC", 'N', 3, 0, ""},
     {"Enrolls", "Enroll06", 'C', 254, 0, "Enroll10"}, {"Enrolls", "Enroll95", 'C', 254, 0, "CardNr"},
     {"Report", "WorkType", 'N', 1, 0, "Field0"},   {"Report", "Header0", 'C', 20, 0, "Field1"},
-    {"Report", "Header29", 'C', 20, 0, ""},        {"ct200801", "Count34", 'S', 4, 0, "Count35"},
+    {"Report", "Header29", 'C', 20, 0, "reptype"}, {"Report", "reptype", 'C', 1, 0, ""},
+    {"ExpMaskN", "Header29", 'C', 20, 0, ""},      {"ct200801", "Count34", 'S', 4, 0, "Count35"},
     {"ct200801", "Count40", 'S', 4, 1, "Time1"},   {"ct200801", "Time5", 'S', 6, 0, "Time6"},
     {"ct200801", "Hard12", 'S', 10, 0, "Hard13"},  {"ct200801", "correction", 'L', 1, 0, ""},
     {"jb200801", "Counter9", 'N', 6, 2, "IsExported"}, {"Vacation", "Add", 'N', 10, 2, "Taken"},
