@@ -272,17 +272,24 @@ void CTimeCalc::StartOfPeriod(CPeriod& period)
   period.end = std::max(period.latest, period.last);
 }
 
+void CTimeCalc::TellLockedPeriod(const QString& from)
+{
+  const QString limit = LockedPeriodLimit();
+  if (limit.isEmpty() || from >= limit)
+    return;
+  if (g_bBackgroundMode)
+    AppendJournalText(kLockedPeriodText);
+  else
+    ShowMessage(kLockedPeriodText, MB_OK, QStringLiteral("Achtung"));
+}
+
 void CTimeCalc::RaiseToLockedPeriod(QString& first, const QString& limit)
 {
   if (limit.isEmpty() || first >= limit)
     return;
   // A run that runs again says it once.
-  if (!std::exchange(m_bLockedPeriodTold, true)) {
-    if (g_bBackgroundMode)
-      AppendJournalText(kLockedPeriodText);
-    else
-      ShowMessage(kLockedPeriodText, MB_OK, QStringLiteral("Achtung"));
-  }
+  if (!std::exchange(m_bLockedPeriodTold, true))
+    TellLockedPeriod(first);
   first = limit;
 }
 
