@@ -117,6 +117,24 @@ TEST_F(CalcWorkersTest, AWorkerThatEndsBeforeItsPersonsIsAFailure)
   EXPECT_EQ(progress.ended, 1);
 }
 
+// A worker that stores every run but that of person 2.
+TEST_F(CalcWorkersTest, ARunAWorkerCouldNotStoreIsAFailureAndEndsTheRun)
+{
+  QFile script(m_data.filePath("worker.sh"));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\nread connection\nread run\n"
+               "while read person; do if [ \"$person\" = 2 ]; then r=-6; else r=1; fi; printf '%s\\t%s\\n' \"$person\" $r; done\n");
+  script.close();
+  script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+  SetCalcWorkerProgram(script.fileName());
+  MessageScript messages;
+  messages.Expect(IDOK, QStringLiteral("Die Berechnung von Person 2 (2) konnte nicht gespeichert werden"));
+  CountedProgress progress;
+  EXPECT_FALSE(RecalculateInWorkers(Persons(8), "20231201", "20240131", false, 1, &progress));
+  // No person is handed out after the failure is read.
+  EXPECT_LE(progress.done, 3);
+}
+
 TEST_F(CalcWorkersTest, TheLockedPeriodIsToldOnceAndKeptByEveryWorker)
 {
   g_nCalcLockMode = 0;
