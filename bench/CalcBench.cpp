@@ -2,15 +2,18 @@
 // (a person-month's bookings read with one SELECT, its day rows written
 // with one INSERT in one transaction) on the private server, and prints
 // the ratio, the SQL statements per person-day, a person-month after an
-// edit, the first person-month after the start and the peak memory.
+// edit, the first person-month after the start and the peak memory. The
+// year runs in worker processes of the program, as many as the program
+// would take (WORKERS 1: in this process).
 //
-//   qv_calc_bench SOCKET [PERSONS [YEAR_PERSONS]]
+//   qv_calc_bench SOCKET [PERSONS [YEAR_PERSONS [WORKERS]]]
 #include "BenchDatabase.h"
 #include "SyntheticCompany.h"
 #include "calc/TimeCalc.h"
 #include "common/data/Database.h"
 #include "common/data/DbTable.h"
 #include "common/format/DateUtil.h"
+#include "shell/CalcWorkers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -87,6 +90,18 @@ Timing Floor(int persons, const QString& first, const QString& last, bool wholeR
   });
 }
 
+// The persons' run in worker processes, as the recalculation window starts them.
+Timing CalcInWorkers(int persons, const QString& first, const QString& last, int workers)
+{
+  std::vector<PersonEntry> entries;
+  for (int person = 1; person <= persons; ++person)
+    entries.push_back({QString::number(person), QString()});
+  return Measure([&] {
+    if (!RecalculateInWorkers(entries, first, last, false, workers, nullptr))
+      std::fprintf(stderr, "the run in workers failed\n");
+  });
+}
+
 void Print(const char* what, const Timing& engine, int personDays)
 {
   std::printf("%-40s %9.2f s  %7.2f ms/person-day  %7.1f statements/person-day\n", what, engine.seconds,
@@ -98,11 +113,12 @@ int main(int argc, char** argv)
 {
   QCoreApplication app(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: qv_calc_bench SOCKET [PERSONS [YEAR_PERSONS]]\n");
+    std::fprintf(stderr, "usage: qv_calc_bench SOCKET [PERSONS [YEAR_PERSONS [WORKERS]]]\n");
     return 2;
   }
   const int persons = argc > 2 ? std::atoi(argv[2]) : 1000;
   const int yearPersons = argc > 3 ? std::atoi(argv[3]) : 50;
+  SetCalcWorkerProgram(QStringLiteral(QUORVALIS_PROGRAM));
 
   // Persons x one month, then one booking edit recalculated.
   const QString first = "20240301", last = "20240331";
@@ -121,7 +137,9 @@ int main(int argc, char** argv)
   FreshDatabase("qv_calc_bench");
   WriteSyntheticCompany(yearPersons, "20230101", "20231231");
   SetToday("20231231");
-  const Timing year = CalcPersons(yearPersons, "20230101", "20231231");
+  const int workers = argc > 4 ? std::atoi(argv[4]) : CalcWorkerCount(yearPersons);
+  const Timing year = workers > 1 ? CalcInWorkers(yearPersons, "20230101", "20231231", workers)
+                                  : CalcPersons(yearPersons, "20230101", "20231231");
   theDatabase.Execute("DROP DATABASE qv_calc_bench");
 
   const int monthDays = persons * DaysOf(first, last);
@@ -130,7 +148,8 @@ int main(int argc, char** argv)
   std::printf("  engine / floor: %.1f\n", month.seconds / floor.seconds);
   Print("  floor of stub rows (balances only)", stubFloor, monthDays);
   std::printf("  engine / stub floor: %.1f\n", month.seconds / stubFloor.seconds);
-  Print(qPrintable(QStringLiteral("%1 persons x 1 year").arg(yearPersons)), year,
+  // In workers the statements are theirs, not counted here.
+  Print(qPrintable(QStringLiteral("%1 persons x 1 year, %2 worker(s)").arg(yearPersons).arg(std::max(workers, 1))), year,
         yearPersons * DaysOf("20230101", "20231231"));
   std::printf("1 person-month after a booking edit: %.1f ms (%llu statements)\n", edit.seconds * 1000,
               static_cast<unsigned long long>(edit.statements));

@@ -137,6 +137,9 @@ public:
   // again from its start a few times.
   int Calc(const QString& from, const QString& to, const QString& person);
   static constexpr int kNotStored = -6;
+  // Tells, as a run does, that a period starting on the day reaches into
+  // the locked period (for callers whose runs tell no one).
+  static void TellLockedPeriod(const QString& from);
   // The function code of the person's latest booking before the date, not
   // before StartCyc; 0 when there is none.
   int GetCarriedFunctionCode(const QString& person, const QString& date);

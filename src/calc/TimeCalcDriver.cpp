@@ -185,15 +185,19 @@ int CTimeCalc::CalcOnce(const QString& from, const QString& to, const QString& p
 }
 
 // The day-row tables of the period's months, and of the month before the
-// first day (a gap may start on the cycle's first day): a table is never
-// made inside the run's transaction.
+// first day (a gap may start on the cycle's first day), and the project-row
+// tables of the months it evaluates: a table is never made inside the run's
+// transaction (a run that lacked one would run again for each month).
 void CTimeCalc::CreateDayTables(const CPeriod& period)
 {
   QString day = period.first;
   PrevDay(day);
   for (; day.left(6) <= period.end.left(6); day = FirstDayOfNextMonth(day)) {
-    CDbTable table;
-    OpenOrCreateTable(table, MonthTableName(QStringLiteral("ct"), day));
+    CDbTable dayRows;
+    OpenOrCreateTable(dayRows, MonthTableName(QStringLiteral("ct"), day));
+    CDbTable projectRows;
+    if (day.left(6) >= period.first.left(6))
+      OpenOrCreateTable(projectRows, MonthTableName(QStringLiteral("cj"), day));
   }
   // Written in the run's transaction as well.
   for (const char* name : {"Vacation", "CalcLock"}) {
@@ -268,17 +272,24 @@ void CTimeCalc::StartOfPeriod(CPeriod& period)
   period.end = std::max(period.latest, period.last);
 }
 
+void CTimeCalc::TellLockedPeriod(const QString& from)
+{
+  const QString limit = LockedPeriodLimit();
+  if (limit.isEmpty() || from >= limit)
+    return;
+  if (g_bBackgroundMode)
+    AppendJournalText(kLockedPeriodText);
+  else
+    ShowMessage(kLockedPeriodText, MB_OK, QStringLiteral("Achtung"));
+}
+
 void CTimeCalc::RaiseToLockedPeriod(QString& first, const QString& limit)
 {
   if (limit.isEmpty() || first >= limit)
     return;
   // A run that runs again says it once.
-  if (!std::exchange(m_bLockedPeriodTold, true)) {
-    if (g_bBackgroundMode)
-      AppendJournalText(kLockedPeriodText);
-    else
-      ShowMessage(kLockedPeriodText, MB_OK, QStringLiteral("Achtung"));
-  }
+  if (!std::exchange(m_bLockedPeriodTold, true))
+    TellLockedPeriod(first);
   first = limit;
 }
 

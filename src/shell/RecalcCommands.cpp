@@ -5,6 +5,7 @@
 #include "calc/gui/CalcProgressDlg.h"
 #include "common/gui/FilterDlg.h"
 #include "platform/MessageBox.h"
+#include "shell/CalcWorkers.h"
 #include "shell/Recalculation.h"
 
 bool CMainFrame::ChoosePersonsAndPeriod(std::vector<PersonEntry>& persons, QString& from, QString& to)
@@ -33,11 +34,17 @@ void CMainFrame::RunRecalculation(bool noBalance)
   QString to;
   if (!ChoosePersonsAndPeriod(persons, from, to))
     return;
-  CTimeCalc calc;
-  calc.m_bNoBalance = noBalance;
   CCalcProgressDlg progress(this);
-  calc.SetProgress(&progress);
-  RecalculatePersons(calc, persons, from, to);
+  // Several persons go to worker processes, each with a connection of its own.
+  if (const int workers = CalcWorkerProgram().isEmpty() ? 1 : CalcWorkerCount(static_cast<int>(persons.size()));
+      workers > 1) {
+    RecalculateInWorkers(persons, from, to, noBalance, workers, &progress);
+  } else {
+    CTimeCalc calc;
+    calc.m_bNoBalance = noBalance;
+    calc.SetProgress(&progress);
+    RecalculatePersons(calc, persons, from, to);
+  }
   NotifyPersonChanged();
 }
 

@@ -3,6 +3,7 @@
 #include "common/data/Globals.h"
 
 #include <cstdlib>
+#include <cstring>
 
 namespace {
 bool Has(const QString& line, const char* word) { return line.contains(QLatin1String(word), Qt::CaseSensitive); }
@@ -20,6 +21,14 @@ void ReadRunSwitches(const QStringList& arguments)
   g_bServiceMode = Has(line, "/TTSERVICE");
   g_bBackgroundMode = AnyBackgroundSwitch(line);
   g_bTerminalDebug = Has(line, "/DEBUG");
+}
+
+bool IsCalcWorker(int argc, char** argv)
+{
+  for (int i = 1; i < argc; ++i)
+    if (std::strstr(argv[i], "/CALCWORKER"))
+      return true;
+  return false;
 }
 
 void UseOffscreenWhenHeadless(int argc, char** argv)

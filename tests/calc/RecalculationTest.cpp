@@ -105,6 +105,23 @@ TEST_F(RecalculationTest, AcrossMonthAndYearEndEveryDayIsWrittenAndTheBalanceCha
   EXPECT_EQ(Scalar("select taken+0 from vacation where persid='4' and year=2024").toDouble(), 0.0);
 }
 
+// The first run over a year of new months stores at once: no month's table
+// is left to be made inside its transaction.
+TEST_F(RecalculationTest, AFirstRunOverAYearOfNewMonthsIsStored)
+{
+  DropAllTables();
+  WriteSyntheticCompany(1, "20230101", "20231231");
+  SetToday("20231231");
+  CTimeCalc calc;
+  const QByteArray journal = JournalBytes();
+  ASSERT_EQ(calc.Calc("20230101", "20231231", "1"), 1);
+  EXPECT_EQ(Days("1", "202305").size(), 31);
+  EXPECT_EQ(Days("1", "202312").size(), 31);
+  EXPECT_EQ(Scalar("select count(distinct datum) from cj202312 where cardnr='1'"), "21");
+  // It ran once: no attempt was given up.
+  EXPECT_EQ(JournalBytes(), journal);
+}
+
 TEST_F(RecalculationTest, GapsAreFilledFromTheLastStoredDayOrTheCyclesFirstDay)
 {
   CTimeCalc calc;

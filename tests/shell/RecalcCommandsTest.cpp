@@ -8,6 +8,7 @@
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "common/gui/FilterDlg.h"
+#include "shell/CalcWorkers.h"
 #include "shell/MainFrame.h"
 #include "shell/QuorvalisApp.h"
 #include "shell/Recalculation.h"
@@ -263,6 +264,32 @@ TEST_F(CalcQueueTest, ARecalculationOfAllPersonsShowsProgressAndCancelsBetweenPe
   EXPECT_FALSE(shownPerson.isEmpty());
   EXPECT_GT(shownDays, 0);
   EXPECT_EQ(Scalar("SELECT COUNT(DISTINCT CardNr) FROM ct202401"), QStringLiteral("1"));
+}
+
+// With the program as worker the window hands several persons to worker
+// processes: its bar counts the persons, not the days of one.
+TEST_F(CalcQueueTest, ARecalculationOfSeveralPersonsRunsInWorkerProcesses)
+{
+  if (CalcWorkerCount(3) < 2)
+    GTEST_SKIP() << "one core: the run stays in this process";
+  SetCalcWorkerProgram(QStringLiteral(QUORVALIS_PROGRAM));
+  const auto frame = MakeFrame();
+  ModalScript dialogs;
+  ChooseAll(dialogs, QStringLiteral("08.01.24"), QStringLiteral("09.01.24"));
+  int shownMaximum = 0;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* progress = qobject_cast<CCalcProgressDlg*>(window); progress && progress->isVisible())
+        shownMaximum = static_cast<QProgressBar*>(progress->GetDlgItem(IDC_CALC_PROGRESS))->maximum();
+  });
+  watch.start();
+  frame->RunCommand(32820);
+  SetCalcWorkerProgram(QString());
+  EXPECT_EQ(shownMaximum, 3);
+  for (const char* person : {"1", "2", "3"})
+    EXPECT_TRUE(HasDayRow(person, "20240131")) << person;
 }
 
 TEST_F(CalcQueueTest, RecalculationAndRebuildOfAccountsForTheChosenPersons)

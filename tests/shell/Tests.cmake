@@ -9,7 +9,14 @@ qv_add_test(qv_day_pane_tests LABEL db GUI SOURCES DayInfoBarTest.cpp LIBS qv_sh
 qv_add_test(qv_day_pane_recalc_tests LABEL db GUI SOURCES DayPaneRecalcTest.cpp LIBS qv_shell_gui qv_calc_test_support)
 qv_add_test(qv_shell_selection_tests LABEL db GUI SOURCES ReportDocumentTest.cpp LIBS qv_shell_gui)
 qv_add_test(qv_shell_recalc_tests LABEL db GUI SOURCES RecalcCommandsTest.cpp LIBS qv_shell_gui qv_calc_test_support)
+add_dependencies(qv_shell_recalc_tests quorvalis)
+target_compile_definitions(qv_shell_recalc_tests PRIVATE QUORVALIS_PROGRAM="$<TARGET_FILE:quorvalis>")
 qv_add_test(qv_mainframe_commands_tests LABEL db GUI SOURCES MainFrameCommandsTest.cpp LIBS qv_shell_gui)
 qv_add_test(qv_termination_tests LABEL db SOURCES TerminationTest.cpp LIBS qv_common_data)
 add_dependencies(qv_termination_tests quorvalis)
 target_compile_definitions(qv_termination_tests PRIVATE QUORVALIS_PROGRAM="$<TARGET_FILE:quorvalis>")
+# Worker processes of the program itself, against the golden company.
+qv_add_test(qv_calc_workers_tests LABEL db SOURCES CalcWorkersTest.cpp LIBS qv_shell qv_calc_test_support)
+add_dependencies(qv_calc_workers_tests quorvalis)
+target_compile_definitions(qv_calc_workers_tests PRIVATE QUORVALIS_PROGRAM="$<TARGET_FILE:quorvalis>"
+                                                          QV_CALC_TESTS="${CMAKE_SOURCE_DIR}/tests/calc")

@@ -1,0 +1,215 @@
+#include "shell/CalcWorkers.h"
+
+#include "calc/CalcProgress.h"
+#include "calc/TimeCalc.h"
+#include "common/data/Database.h"
+#include "common/data/Globals.h"
+#include "common/format/DateUtil.h"
+#include "platform/MessageBox.h"
+#include "platform/Signals.h"
+
+#include <QProcess>
+#include <QThread>
+#include <algorithm>
+#include <cstdio>
+#include <deque>
+#include <iostream>
+#include <memory>
+#include <string>
+
+namespace {
+const QString kWorkerSwitch = QStringLiteral("/CALCWORKER");
+// Persons sent to a worker before their results came back: the next one
+// waits in its input while it calculates, so no worker idles on the caller.
+constexpr size_t kPersonsAhead = 2;
+constexpr int kPollMs = 20;
+
+QString& WorkerProgram()
+{
+  static QString program;
+  return program;
+}
+
+struct Worker {
+  std::unique_ptr<QProcess> process;
+  std::deque<const PersonEntry*> sent; // in order, results not read yet
+};
+
+QByteArray RunLines(const QString& from, const QString& to, bool noBalance)
+{
+  const QStringList run{GetToday(), from, to, noBalance ? QStringLiteral("1") : QStringLiteral("0"),
+                        QString::number(g_nCalcLockMode), g_strCalcLockValue};
+  return theDatabase.ConnectionString().toUtf8() + '\n' + run.join(QLatin1Char('\t')).toUtf8() + '\n';
+}
+
+class CWorkerRun {
+public:
+  CWorkerRun(const std::vector<PersonEntry>& persons, const QString& from, const QString& to,
+             ICalcProgress* progress)
+      : m_nTotal(static_cast<int>(persons.size())), m_pProgress(progress),
+        m_strPeriod(QStringLiteral("vom: ") + DateToDisplay(from) + QStringLiteral(" bis: ") + DateToDisplay(to))
+  {
+    // A number that is no plain integer names nobody: the engine refuses it.
+    for (const PersonEntry& person : persons)
+      if (IsPlainInteger(person.fileNr))
+        m_waiting.push_back(&person);
+    m_nDone = m_nTotal - static_cast<int>(m_waiting.size());
+  }
+
+  void Start(int workers, const QByteArray& runLines)
+  {
+    m_workers.resize(std::min(static_cast<size_t>(std::max(workers, 1)), m_waiting.size()));
+    for (Worker& worker : m_workers) {
+      worker.process = std::make_unique<QProcess>();
+      worker.process->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+      worker.process->start(CalcWorkerProgram(), {kWorkerSwitch});
+      worker.process->write(runLines);
+    }
+  }
+
+  // Until every worker ended; the persons not known to be stored decide.
+  bool Run()
+  {
+    while (std::any_of(m_workers.begin(), m_workers.end(),
+                       [](const Worker& worker) { return worker.process->state() != QProcess::NotRunning; })) {
+      if (!m_bStopping && (m_pFailed || StopRequested() || (m_pProgress && m_pProgress->IsCancelled())))
+        StopAll();
+      for (Worker& worker : m_workers)
+        Serve(worker);
+      if (m_pProgress)
+        m_pProgress->SetDaysDone(m_nDone);
+    }
+    if (m_pProgress)
+      m_pProgress->End();
+    if (!m_pFailed)
+      return true;
+    ShowMessage(QStringLiteral("Die Berechnung von %1 (%2) konnte nicht gespeichert werden; "
+                               "bitte die Berechnung wiederholen.")
+                    .arg(m_pFailed->name, m_pFailed->fileNr),
+                MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    return false;
+  }
+
+private:
+  void Serve(Worker& worker)
+  {
+    QProcess& process = *worker.process;
+    while (!m_bStopping && worker.sent.size() < kPersonsAhead && !m_waiting.empty()) {
+      const PersonEntry* person = m_waiting.front();
+      m_waiting.pop_front();
+      process.write(person->fileNr.toUtf8() + '\n');
+      worker.sent.push_back(person);
+      if (m_pProgress)
+        m_pProgress->Begin(person->name, m_strPeriod, m_nTotal);
+    }
+    if (m_waiting.empty() && worker.sent.empty())
+      process.closeWriteChannel();
+    process.waitForReadyRead(kPollMs);
+    while (process.canReadLine())
+      TakeResult(worker, QString::fromUtf8(process.readLine()).trimmed());
+    if (process.state() != QProcess::NotRunning || worker.sent.empty())
+      return;
+    // Ended with persons outstanding: only a cancel lets a worker leave them.
+    const bool leftOnCancel = m_bCancelled && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    if (!leftOnCancel && !m_pFailed)
+      m_pFailed = worker.sent.front();
+    worker.sent.clear();
+  }
+
+  void TakeResult(Worker& worker, const QString& line)
+  {
+    const QStringList fields = line.split(QLatin1Char('\t'));
+    // Anything but the result of the person sent first is a broken worker.
+    if (worker.sent.empty() || fields.size() != 2 || fields[0] != worker.sent.front()->fileNr) {
+      if (!m_pFailed && !worker.sent.empty())
+        m_pFailed = worker.sent.front();
+      worker.process->kill();
+      return;
+    }
+    if (fields[1].toInt() == CTimeCalc::kNotStored && !m_pFailed)
+      m_pFailed = worker.sent.front();
+    worker.sent.pop_front();
+    ++m_nDone;
+  }
+
+  // No person more: each worker finishes the run it is in; a cancel also
+  // drops the person waiting in its input.
+  void StopAll()
+  {
+    m_bStopping = true;
+    m_bCancelled = !m_pFailed;
+    for (Worker& worker : m_workers) {
+      worker.process->closeWriteChannel();
+      if (m_bCancelled)
+        worker.process->terminate();
+    }
+  }
+
+  const int m_nTotal;
+  int m_nDone = 0;
+  ICalcProgress* m_pProgress;
+  const QString m_strPeriod;
+  std::deque<const PersonEntry*> m_waiting;
+  std::vector<Worker> m_workers;
+  const PersonEntry* m_pFailed = nullptr;
+  bool m_bStopping = false;
+  bool m_bCancelled = false;
+};
+} // namespace
+
+void SetCalcWorkerProgram(const QString& program) { WorkerProgram() = program; }
+
+const QString& CalcWorkerProgram() { return WorkerProgram(); }
+
+int CalcWorkerCount(int persons)
+{
+  Snapshot left;
+  int connections = 0;
+  if (theDatabase.Query(QStringLiteral("SELECT @@max_connections - VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                                       "WHERE VARIABLE_NAME='THREADS_CONNECTED'"),
+                        left)
+      && !left.rows.empty() && !left.rows.front().empty())
+    connections = left.rows.front().front().value_or(QString()).toInt();
+  return std::max(1, std::min({QThread::idealThreadCount(), persons, connections / 2}));
+}
+
+bool RecalculateInWorkers(const std::vector<PersonEntry>& persons, const QString& from, const QString& to,
+                          bool noBalance, int workers, ICalcProgress* progress)
+{
+  // The workers' runs tell no one.
+  CTimeCalc::TellLockedPeriod(from);
+  CWorkerRun run(persons, from, to, progress);
+  run.Start(workers, RunLines(from, to, noBalance));
+  return run.Run();
+}
+
+int RunCalcWorker()
+{
+  // No one answers a message box here: the engine's messages go to the journal.
+  SetUnattended(true);
+  std::string line;
+  QString error;
+  if (!std::getline(std::cin, line) || !theDatabase.Open(QString::fromStdString(line), &error)) {
+    std::fprintf(stderr, "%s\n", qPrintable(error));
+    return 2;
+  }
+  const QStringList run = std::getline(std::cin, line) ? QString::fromStdString(line).split(QLatin1Char('\t')) : QStringList();
+  if (run.size() != 6)
+    return 2;
+  const QDate today = StoredToQDate(run[0]);
+  SetClockOverride([today] { return QDateTime(today, QTime::currentTime()); });
+  g_nCalcLockMode = run[4].toInt();
+  g_strCalcLockValue = run[5];
+  CTimeCalc calc;
+  calc.m_bNoBalance = run[3] == QLatin1String("1");
+  int exitCode = 0;
+  while (!StopRequested() && std::getline(std::cin, line) && !StopRequested()) {
+    const QString person = QString::fromStdString(line);
+    const int result = calc.Calc(run[1], run[2], person);
+    std::printf("%s\t%d\n", qPrintable(person), result);
+    std::fflush(stdout);
+    if (result == CTimeCalc::kNotStored)
+      exitCode = 1;
+  }
+  return exitCode;
+}

@@ -1,0 +1,40 @@
+#pragma once
+// A recalculation of many persons spread over worker processes: the program
+// itself started with "/CALCWORKER", each with a connection of its own.
+// The calling process hands out the persons one by one over the worker's
+// standard input and reads one result line per person back, so the window
+// shows every person done, a cancel stops before the next person, and a run
+// that could not be stored, or a worker that ended early, is a failure. Each
+// person is still one engine run: one transaction under the person's lock.
+//
+// The worker's input: the connection string; the run as "today from to
+// noBalance lockMode lockValue" separated by tabs (today fixed by the caller,
+// so every worker ends on the same day even across midnight); then one
+// person number per line. Its output: "person<TAB>result" per person.
+
+#include "common/data/PersonSelector.h"
+
+#include <QString>
+#include <vector>
+
+class ICalcProgress;
+
+// The program started as a worker; empty (the default) keeps every
+// recalculation in this process. The program sets its own path at start-up.
+void SetCalcWorkerProgram(const QString& program);
+const QString& CalcWorkerProgram();
+
+// How many workers a run of the persons uses: at most one per core and per
+// person, and at most half the connections the server has left.
+int CalcWorkerCount(int persons);
+
+// Each person over the period, in worker processes of the worker program.
+// The progress counts persons; a cancel ends the run before the next
+// person. False, told to the user, when a person's run could not be stored
+// or a worker could not finish its persons.
+bool RecalculateInWorkers(const std::vector<PersonEntry>& persons, const QString& from, const QString& to,
+                          bool noBalance, int workers, ICalcProgress* progress);
+
+// The worker's side, on this process's standard input and output: exits
+// with 0 when every run it was given was stored.
+int RunCalcWorker();

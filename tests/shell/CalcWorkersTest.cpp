@@ -1,0 +1,158 @@
+// A recalculation spread over real worker processes of the program, each
+// with its own connection to the test database: the rows are those of the
+// one-process run to the byte, a cancel stops before the next person, and a
+// worker that ends early is a failure told to the user.
+#include "calc/CalcProgress.h"
+#include "calc/SyntheticCompany.h"
+#include "calc/TimeCalc.h"
+#include "common/data/Globals.h"
+#include "common/format/DateUtil.h"
+#include "shell/CalcWorkers.h"
+#include "support/MessageScript.h"
+#include "support/TestDatabase.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+#include <QThread>
+#include <climits>
+
+namespace {
+// What the run shows; asks to stop once a number of persons are done.
+class CountedProgress : public ICalcProgress {
+public:
+  explicit CountedProgress(int stopAfter = INT_MAX) : m_stopAfter(stopAfter) {}
+  void Begin(const QString&, const QString& period, int total) override
+  {
+    shownPeriod = period;
+    shownTotal = total;
+  }
+  void SetDaysDone(int done) override { this->done = done; }
+  void End() override { ++ended; }
+  bool IsCancelled() const override { return done >= m_stopAfter; }
+
+  QString shownPeriod;
+  int shownTotal = 0;
+  int done = 0;
+  int ended = 0;
+
+private:
+  int m_stopAfter;
+};
+
+std::vector<PersonEntry> Persons(int count)
+{
+  std::vector<PersonEntry> persons;
+  for (int person = 1; person <= count; ++person)
+    persons.push_back({QString::number(person), QStringLiteral("Person %1").arg(person)});
+  return persons;
+}
+} // namespace
+
+class CalcWorkersTest : public DbTest {
+protected:
+  void SetUp() override
+  {
+    DropAllTables();
+    WriteSyntheticCompany(8, "20231201", "20240131");
+    g_nCalcLockMode = 2;
+    g_strCalcLockValue.clear();
+    SetClockOverride([] { return QDateTime(QDate(2024, 1, 31), QTime(18, 0)); });
+    // The workers write their journal beside the test's.
+    setenv("QUORVALIS_DATA_DIR", qPrintable(m_data.path()), 1);
+    SetCalcWorkerProgram(QStringLiteral(QUORVALIS_PROGRAM));
+  }
+  void TearDown() override
+  {
+    SetCalcWorkerProgram(QString());
+    SetClockOverride({});
+    unsetenv("QUORVALIS_DATA_DIR");
+  }
+
+  // The persons whose run was stored, as their lock rows count the runs.
+  static QString StoredRuns() { return Scalar("SELECT GROUP_CONCAT(rec_num, ':', Runs ORDER BY rec_num) FROM CalcLock"); }
+
+  QTemporaryDir m_data;
+};
+
+TEST_F(CalcWorkersTest, TwoWorkerProcessesWriteTheRowsOfTheGoldenDump)
+{
+  CountedProgress progress;
+  ASSERT_TRUE(RecalculateInWorkers(Persons(8), "20231201", "20240131", false, 2, &progress));
+  EXPECT_EQ(progress.shownPeriod, QStringLiteral("vom: 01.12.23 bis: 31.01.24"));
+  EXPECT_EQ(progress.shownTotal, 8);
+  EXPECT_EQ(progress.done, 8);
+  EXPECT_EQ(progress.ended, 1);
+  EXPECT_EQ(StoredRuns(), QStringLiteral("1:1,2:1,3:1,4:1,5:1,6:1,7:1,8:1"));
+
+  // The golden dump ends with a booking edit recalculated in this process.
+  Exec("update bk202401 set time=time+45 where persid='3' and date='20240116' and clockstate=51 and time>900");
+  CTimeCalc calc;
+  ASSERT_EQ(calc.Calc("20240116", "20240116", "3"), 1);
+  QFile golden(QStringLiteral(QV_CALC_TESTS "/golden/recalculation.txt"));
+  ASSERT_TRUE(golden.open(QIODevice::ReadOnly)) << golden.fileName().toStdString();
+  EXPECT_TRUE(golden.readAll() == DumpCalculatedRows("20231201", "20240131"))
+      << "the rows differ from " << golden.fileName().toStdString();
+}
+
+TEST_F(CalcWorkersTest, ACancelStopsEachWorkerBeforeItsNextPerson)
+{
+  CountedProgress progress(1);
+  EXPECT_TRUE(RecalculateInWorkers(Persons(8), "20231201", "20240131", false, 2, &progress));
+  // Each worker finishes the person it is calculating, at most one after another.
+  EXPECT_GE(progress.done, 1);
+  EXPECT_LE(progress.done, 4);
+  EXPECT_EQ(progress.ended, 1);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM CalcLock"), QString::number(progress.done));
+  EXPECT_EQ(Scalar("SELECT COUNT(DISTINCT CardNr) FROM ct202401"), QString::number(progress.done));
+}
+
+TEST_F(CalcWorkersTest, AWorkerThatEndsBeforeItsPersonsIsAFailure)
+{
+  SetCalcWorkerProgram(QStringLiteral("/bin/false"));
+  MessageScript messages;
+  messages.Expect(IDOK, QStringLiteral("konnte nicht gespeichert werden; bitte die Berechnung wiederholen."));
+  CountedProgress progress;
+  EXPECT_FALSE(RecalculateInWorkers(Persons(3), "20231201", "20240131", false, 2, &progress));
+  EXPECT_EQ(progress.done, 0);
+  EXPECT_EQ(progress.ended, 1);
+}
+
+// A worker that stores every run but that of person 2.
+TEST_F(CalcWorkersTest, ARunAWorkerCouldNotStoreIsAFailureAndEndsTheRun)
+{
+  QFile script(m_data.filePath("worker.sh"));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\nread connection\nread run\n"
+               "while read person; do if [ \"$person\" = 2 ]; then r=-6; else r=1; fi; printf '%s\\t%s\\n' \"$person\" $r; done\n");
+  script.close();
+  script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+  SetCalcWorkerProgram(script.fileName());
+  MessageScript messages;
+  messages.Expect(IDOK, QStringLiteral("Die Berechnung von Person 2 (2) konnte nicht gespeichert werden"));
+  CountedProgress progress;
+  EXPECT_FALSE(RecalculateInWorkers(Persons(8), "20231201", "20240131", false, 1, &progress));
+  // No person is handed out after the failure is read.
+  EXPECT_LE(progress.done, 3);
+}
+
+TEST_F(CalcWorkersTest, TheLockedPeriodIsToldOnceAndKeptByEveryWorker)
+{
+  g_nCalcLockMode = 0;
+  g_strCalcLockValue = QStringLiteral("20240101");
+  MessageScript messages;
+  messages.Expect(IDOK, QStringLiteral("Berechnungszeitraum liegt ausserhalb des erlaubten Bereiches"));
+  CountedProgress progress;
+  EXPECT_TRUE(RecalculateInWorkers(Persons(4), "20231201", "20240131", false, 2, &progress));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ct202312"), QStringLiteral("0"));
+  EXPECT_EQ(Scalar("SELECT COUNT(DISTINCT CardNr) FROM ct202401"), QStringLiteral("4"));
+}
+
+TEST_F(CalcWorkersTest, TheWorkersAreBoundedByPersonsCoresAndConnections)
+{
+  EXPECT_EQ(CalcWorkerCount(1), 1);
+  EXPECT_LE(CalcWorkerCount(1000), QThread::idealThreadCount());
+  const int left = Scalar("SELECT @@max_connections - VARIABLE_VALUE FROM information_schema.GLOBAL_STATUS "
+                          "WHERE VARIABLE_NAME='THREADS_CONNECTED'")
+                       .toInt();
+  EXPECT_LE(CalcWorkerCount(1000), std::max(1, left / 2 + 1));
+}
