@@ -109,12 +109,35 @@ struct CTimeCalc::CPeriod {
   int daysTotal = 0;
 };
 
+namespace {
+// Adds the tables the last transaction asked for to made; true when one of
+// them is new.
+bool MadeNewTable(QStringList& made)
+{
+  bool added = false;
+  for (const QString& table : theDatabase.TablesForNextTransaction())
+    if (!made.contains(table)) {
+      made << table;
+      added = true;
+    }
+  return added;
+}
+} // namespace
+
 int CTimeCalc::Calc(const QString& from, const QString& to, const QString& person)
 {
   m_bLockedPeriodTold = false;
+  QStringList tablesMade;
   for (int attempt = 1;; ++attempt) {
     bool mayRetry = false;
     const int result = CalcOnce(from, to, person, mayRetry);
+    // A run that needed a table not made yet (a month's flex rows, say) gave
+    // its transaction up so the table is made before the next attempt: that
+    // attempt does not count while each such attempt makes a new table.
+    if (result == kNotStored && mayRetry && MadeNewTable(tablesMade)) {
+      --attempt;
+      continue;
+    }
     if (result != kNotStored || !mayRetry || attempt == kRunAttempts) {
       // On screen for a user, in the journal without one.
       if (result == kNotStored)

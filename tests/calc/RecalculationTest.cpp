@@ -8,6 +8,7 @@
 #include "common/data/GeneralOptions.h"
 #include "common/data/Globals.h"
 #include "common/format/DateUtil.h"
+#include "common/format/MinutesFormat.h"
 #include "platform/Journal.h"
 #include "support/MessageScript.h"
 #include "support/TestDatabase.h"
@@ -120,6 +121,25 @@ TEST_F(RecalculationTest, AFirstRunOverAYearOfNewMonthsIsStored)
   EXPECT_EQ(Scalar("select count(distinct datum) from cj202312 where cardnr='1'"), "21");
   // It ran once: no attempt was given up.
   EXPECT_EQ(JournalBytes(), journal);
+}
+
+// A month's flex rows go into a table the run makes when a day first needs
+// it; over a new year that is twelve tables, each made before the next
+// attempt, and the run still stores.
+TEST_F(RecalculationTest, AFirstRunOverAYearOfNewFlexTablesIsStored)
+{
+  DropAllTables();
+  WriteSyntheticCompany(1, "20230101", "20231231");
+  SetToday("20231231");
+  // The first account window takes the whole day's presence into flex account 5.
+  Exec(QStringLiteral("update DayProg set C05='    5', CTime0=%1, CTime5=%2, H00=0")
+         .arg(ToStoredMinutes(0))
+         .arg(ToStoredMinutes(1440)));
+  CTimeCalc calc;
+  ASSERT_EQ(calc.Calc("20230101", "20231231", "1"), 1);
+  for (const char* month : {"202301", "202306", "202312"})
+    EXPECT_GT(CountRows(QStringLiteral("fc") + month, "cardnr='1' and name1=5"), 0) << month;
+  EXPECT_EQ(Days("1", "202312").size(), 31);
 }
 
 TEST_F(RecalculationTest, GapsAreFilledFromTheLastStoredDayOrTheCyclesFirstDay)

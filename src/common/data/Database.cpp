@@ -573,6 +573,12 @@ void CDatabase::LoseTransaction(const DbError& cause)
   m_transactionLoss = cause;
 }
 
+QStringList CDatabase::TablesForNextTransaction() const
+{
+  const std::lock_guard guard(m_lock);
+  return m_deferredTables;
+}
+
 void CDatabase::CreateDeferredTables()
 {
   for (const QString& sql : std::exchange(m_deferredTables, {})) {

@@ -100,6 +100,9 @@ public:
   // Held across statements that belong together (INSERT and LAST_INSERT_ID).
   std::recursive_mutex& Lock() { return m_lock; }
   bool InTransaction() const;
+  // CREATE TABLE statements asked for inside the last transaction, which the
+  // next transaction runs first.
+  QStringList TablesForNextTransaction() const;
 
   // The holder keeps the connection lock while it holds writes back.
   void AddHeldWrites(CHeldWrites* writes);
