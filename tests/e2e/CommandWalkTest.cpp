@@ -34,6 +34,7 @@
 #include "ProgramStart.h"
 #include "support/TestDatabase.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
@@ -398,8 +399,10 @@ void GiveGroupRights(int group, int digit, const std::map<QString, int>& others)
 // the cells whose right click opens it (row -1: the top heading; each item
 // must show an effect at one of them at least), what the
 // user does in the window first, the column of the clicked line the user
-// has typed into (-1: none), and a table whose new rows count as an effect
-// (what the window shows of them depends on a whole calculation).
+// has typed into (-1: none), a table whose new rows count as an effect
+// (what the window shows of them depends on a whole calculation), and the
+// button of the command's dialog that opens the window (0: the command
+// opens it itself).
 struct ContextMenu {
   const char* window;
   int command;
@@ -408,6 +411,7 @@ struct ContextMenu {
   std::function<void(QWidget&)> prepare = {};
   int typed = -1;
   const char* stores = nullptr;
+  int opener = 0;
 };
 
 CGridBase* FindGrid(const QWidget& window, int id);
@@ -447,6 +451,8 @@ const std::vector<ContextMenu>& ContextMenus()
     {"CListGeneratorDlg", 32808, 1100, {{0, 0}}, {}, 2},
     {"CStatisticGenDlg", 32880, 1100, {{0, 0}}, {}, 2},
     {"CExportGeneratorDlg", 32777, 101, {{0, 0}}, {}, 2},
+    // The day plans' formulas.
+    {.window = "CFormulaEditorDlg", .command = 32787, .grid = 1185, .spots = {{1, 0}}, .typed = 1, .opener = 1087},
   };
   return menus;
 }
@@ -479,18 +485,25 @@ QWidget* ShownWidget(const char* className)
   return nullptr;
 }
 
-// Runs the command and hands the window of the class that it opens to use,
-// a dialog while it runs modally; the window goes again afterwards.
-void Visit(CMainFrame& frame, const char* className, int command, const std::function<void(QWidget&)>& use)
+// Runs the command (and the button of its dialog that opens the window)
+// and hands the window of the class that it opens to use, a dialog while it
+// runs modally; the window goes again afterwards.
+void Visit(CMainFrame& frame, const ContextMenu& menu, const std::function<void(QWidget&)>& use)
 {
+  const char* className = menu.window;
+  const int command = menu.command;
   // A window of the class left open would only come to the front.
   frame.MdiArea()->closeAllSubWindows();
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   bool visited = false;
+  bool opened = false;
   const ModalHandler outer = SetModalHook([&](QDialog& dialog) {
     if (!visited && qstrcmp(dialog.metaObject()->className(), className) == 0) {
       visited = true;
       use(dialog);
+    } else if (menu.opener != 0 && !opened) {
+      opened = true;
+      static_cast<QAbstractButton*>(static_cast<CAppDialog&>(dialog).GetDlgItem(menu.opener))->click();
     }
     return int(QDialog::Rejected);
   });
@@ -735,7 +748,7 @@ TEST_F(CommandWalkTest, EveryItemOfTheContextMenusOpensOrRunsOrChangesTheGrid)
       const std::string where = Where(menu, spot).toStdString();
       QStringList items;
       int rows = 0;
-      Visit(frame, menu.window, menu.command, [&](QWidget& window) {
+      Visit(frame, menu, [&](QWidget& window) {
         CGridBase* grid = PreparedGrid(window, menu, spot);
         ASSERT_NE(grid, nullptr) << where;
         rows = grid->rowCount();
@@ -745,7 +758,7 @@ TEST_F(CommandWalkTest, EveryItemOfTheContextMenusOpensOrRunsOrChangesTheGrid)
       // Each item in a window of its own: one item's effect hides none of
       // the next.
       for (const QString& item : items) {
-        Visit(frame, menu.window, menu.command, [&](QWidget& window) {
+        Visit(frame, menu, [&](QWidget& window) {
           CGridBase* grid = PreparedGrid(window, menu, spot);
           ASSERT_NE(grid, nullptr) << where;
           Walk walk(frame, Marker(), Printout());
