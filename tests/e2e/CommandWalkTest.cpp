@@ -268,6 +268,9 @@ public:
   {
   }
 
+  // The grids with a context menu of every window the walk saw.
+  const std::set<QString>& MenuGridsSeen() const { return m_witness.MenuGridsSeen(); }
+
   // With a grid, a change of what it shows is an effect as well.
   QStringList Run(const std::function<void()>& trigger, const CGridBase* grid = nullptr)
   {
@@ -349,10 +352,6 @@ private:
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
-public:
-  const std::set<QString>& MenuGridsSeen() const { return m_witness.MenuGridsSeen(); }
-
-private:
   CMainFrame& m_frame;
   QString m_marker;
   QString m_printout;
