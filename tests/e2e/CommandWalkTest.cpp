@@ -38,6 +38,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
@@ -394,8 +395,8 @@ void GiveGroupRights(int group, int digit, const std::map<QString, int>& others)
       .arg(digits)));
 }
 
-// A context menu of a window that a command opens: the grid it belongs to,
-// the cells whose right click opens it (row -1: the top heading; each item
+// A context menu of a window that a command opens: the grid it belongs to
+// (0: the window's own menu), the cells whose right click opens it (row -1: the top heading; each item
 // must show an effect at one of them at least), what the
 // user does in the window first, the column of the clicked line the user
 // has typed into (-1: none), a table whose new rows count as an effect
@@ -450,6 +451,8 @@ const std::vector<ContextMenu>& ContextMenus()
     {"CListGeneratorDlg", 32808, 1100, {{0, 0}}, {}, 2},
     {"CStatisticGenDlg", 32880, 1100, {{0, 0}}, {}, 2},
     {"CExportGeneratorDlg", 32777, 101, {{0, 0}}, {}, 2},
+    // The previous month's report: mailing it.
+    {"CReportView", 65532, 0, {{0, 0}}},
     // The day plans' formulas.
     {.window = "CFormulaEditorDlg", .command = 32787, .grid = 1185, .spots = {{1, 0}}, .typed = 1, .opener = 1087},
   };
@@ -523,12 +526,13 @@ void Visit(CMainFrame& frame, const ContextMenu& menu, const std::function<void(
   QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
 }
 
-// Right-clicks the grid at a cell (row -1: its top heading); while the menu
-// shows, choose gets it (nullptr when none opened) and may pick an item.
-void RightClick(CGridBase& grid, std::pair<int, int> spot, const std::function<void(QMenu*)>& choose)
+// Right-clicks the grid at a cell (row -1: its top heading), or a window
+// without grid in its middle; while the menu shows, choose gets it (nullptr
+// when none opened) and may pick an item.
+void RightClick(QWidget& target, std::pair<int, int> spot, const std::function<void(QMenu*)>& choose)
 {
   auto handled = std::make_shared<bool>(false);
-  QTimer::singleShot(0, &grid, [handled, choose] {
+  QTimer::singleShot(0, &target, [handled, choose] {
     *handled = true;
     auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
     choose(menu);
@@ -536,13 +540,21 @@ void RightClick(CGridBase& grid, std::pair<int, int> spot, const std::function<v
       menu->close();
   });
   const auto [col, row] = spot;
-  if (row < 0) {
-    QHeaderView* heading = grid.horizontalHeader();
+  auto* grid = qobject_cast<CGridBase*>(&target);
+  if (!grid) {
+    // A scroll area takes a mouse's context menu through its viewport.
+    auto* area = qobject_cast<QAbstractScrollArea*>(&target);
+    QWidget* receiver = area ? area->viewport() : &target;
+    const QPoint middle = receiver->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, middle, receiver->mapToGlobal(middle));
+    QApplication::sendEvent(receiver, &event);
+  } else if (row < 0) {
+    QHeaderView* heading = grid->horizontalHeader();
     emit heading->customContextMenuRequested(QPoint(heading->sectionViewportPosition(col) + 2, 5));
   } else {
-    const QModelIndex cell = grid.model()->index(row, col);
-    grid.scrollTo(cell);
-    QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, grid.visualRect(cell).center());
+    const QModelIndex cell = grid->model()->index(row, col);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->visualRect(cell).center());
   }
   // No menu came: the timer still has to run.
   for (QDeadlineTimer deadline(2000); !*handled && !deadline.hasExpired();)
@@ -566,11 +578,14 @@ int RowCount(const char* table)
            : 0;
 }
 
-// The grid of the menu in a window, after what the user does first.
-CGridBase* PreparedGrid(QWidget& window, const ContextMenu& menu, std::pair<int, int> spot)
+// The grid of the menu in a window (the window itself for its own menu),
+// after what the user does first.
+QWidget* PreparedGrid(QWidget& window, const ContextMenu& menu, std::pair<int, int> spot)
 {
   if (menu.prepare)
     menu.prepare(window);
+  if (menu.grid == 0)
+    return &window;
   CGridBase* grid = FindGrid(window, menu.grid);
   if (grid && menu.typed >= 0)
     grid->SetCellText(menu.typed, spot.second, QStringLiteral("Eingabe"));
@@ -649,13 +664,15 @@ protected:
   // What the context menus need to show an effect (the period plans as well,
   // so that an absence entered can be calculated): a changed day plan on
   // the first of the month, a rounding plan with an entry, a time-group
-  // change, a terminal group with one of two terminals, an absence code, two
+  // change, the previous month's report, a terminal group with one of two
+  // terminals, an absence code, two
   // approved absence requests, and a rights group with the texts of two menu
   // points.
   void PrepareContextMenus(const CMainFrame& frame)
   {
     CDbTable table;
-    for (const char* name : {"DpChange", "RndGroup", "TGChange", "TermDef", "TermGroup", "McDef", "StaticID", "Cyclus"})
+    for (const char* name :
+         {"DpChange", "RndGroup", "TGChange", "TermDef", "TermGroup", "McDef", "StaticID", "Cyclus", "Report"})
       ASSERT_TRUE(OpenOrCreateTable(table, QString::fromLatin1(name))) << name;
     // The web client's table of requests, with the columns the dialog reads.
     Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bookcorr (rec_num INT AUTO_INCREMENT PRIMARY KEY, `timestamp` "
@@ -664,6 +681,7 @@ protected:
                         "info TEXT, Type INT, finished CHAR(2), assigned VARCHAR(1) NOT NULL DEFAULT '')"));
     Exec(QStringLiteral("INSERT INTO dpchange (Persid, Date, DP) VALUES ('1', '%1', 2)")
            .arg(frame.CurrentDay().left(6) + QStringLiteral("01")));
+    Exec(QStringLiteral("INSERT INTO report (Name, PageFormat, Header0) VALUES ('Monatsübersicht', 1, 'Tag')"));
     Exec(QStringLiteral("INSERT INTO rndgroup (code, entryno, name, fromdate, todate, intervsize, value, booktype, "
                         "roundtype) VALUES (4, 0, 'Früh', 360, 420, 0, 390, 1, 1)"));
     Exec(QStringLiteral("INSERT INTO tgchange (persid, timegroup, fromdate, todate) VALUES ('1', 3, '20240108', '')"));
@@ -748,24 +766,25 @@ TEST_F(CommandWalkTest, EveryItemOfTheContextMenusOpensOrRunsOrChangesTheGrid)
       QStringList items;
       int rows = 0;
       Visit(frame, menu, [&](QWidget& window) {
-        CGridBase* grid = PreparedGrid(window, menu, spot);
-        ASSERT_NE(grid, nullptr) << where;
-        rows = grid->rowCount();
-        RightClick(*grid, spot, [&items](QMenu* shown) { items = ItemTexts(shown); });
+        QWidget* target = PreparedGrid(window, menu, spot);
+        ASSERT_NE(target, nullptr) << where;
+        if (auto* grid = qobject_cast<CGridBase*>(target))
+          rows = grid->rowCount();
+        RightClick(*target, spot, [&items](QMenu* shown) { items = ItemTexts(shown); });
       });
       EXPECT_FALSE(items.isEmpty()) << where << ": no menu (" << rows << " rows)";
       // Each item in a window of its own: one item's effect hides none of
       // the next.
       for (const QString& item : items) {
         Visit(frame, menu, [&](QWidget& window) {
-          CGridBase* grid = PreparedGrid(window, menu, spot);
-          ASSERT_NE(grid, nullptr) << where;
+          QWidget* target = PreparedGrid(window, menu, spot);
+          ASSERT_NE(target, nullptr) << where;
           Walk walk(frame, Marker(), Printout());
           bool offered = false;
           const int stored = RowCount(menu.stores);
           effectsOf[item] << walk.Run(
             [&] {
-              RightClick(*grid, spot, [&](QMenu* shown) {
+              RightClick(*target, spot, [&](QMenu* shown) {
                 for (QAction* action : shown ? shown->actions() : QList<QAction*>())
                   if (action->text() == item && action->isEnabled()) {
                     offered = true;
@@ -775,7 +794,7 @@ TEST_F(CommandWalkTest, EveryItemOfTheContextMenusOpensOrRunsOrChangesTheGrid)
                   }
               });
             },
-            grid);
+            qobject_cast<CGridBase*>(target));
           if (RowCount(menu.stores) != stored)
             effectsOf[item] << QStringLiteral("Gespeichert");
           EXPECT_TRUE(offered) << where << ": \"" << item.toStdString() << "\" no longer offered";
