@@ -46,6 +46,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
@@ -416,11 +417,34 @@ struct ContextMenu {
 
 CGridBase* FindGrid(const QWidget& window, int id);
 
+// In the abnormalities list: January 2024 of the first person (chosen in
+// the person filter), its day lines opened.
+void ChooseFirstPersonsFailures(QWidget& window)
+{
+  auto& dialog = static_cast<CAppDialog&>(window);
+  const ModalHandler outer = SetModalHook([](QDialog& filter) {
+    auto& persons = static_cast<CAppDialog&>(filter);
+    FindGrid(persons, 1185)->SetCellText(1, 0, QStringLiteral("1"));
+    static_cast<QLineEdit*>(persons.GetDlgItem(1220))->setText(QStringLiteral("01.01.24"));
+    static_cast<QLineEdit*>(persons.GetDlgItem(1221))->setText(QStringLiteral("31.01.24"));
+    static_cast<QAbstractButton*>(persons.GetDlgItem(IDOK))->click();
+    return int(QDialog::Accepted);
+  });
+  static_cast<QAbstractButton*>(dialog.GetDlgItem(1306))->setChecked(true);  // "kein Eintrag"
+  static_cast<QAbstractButton*>(dialog.GetDlgItem(1018))->click();
+  SetModalHook(outer);
+  CGridBase* list = FindGrid(window, 101);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+}
+
 const std::vector<ContextMenu>& ContextMenus()
 {
   static const std::vector<ContextMenu> menus{
     {"CMonthOvView", 32800, 1185, {{3, 0}}},
+    // The headings; the first person's line and, opened, its day without an
+    // entry (in "kein Eintrag").
     {"CFailureListDlg", 32882, 101, {{3, -1}, {4, -1}}},
+    {"CFailureListDlg", 32882, 101, {{11, 0}, {11, 1}}, ChooseFirstPersonsFailures},
     {"CGroupBookingDlg", 32840, 101, {{1, 0}}},
     {"CCorrectionRequestsDlg", 32844, 1100, {{0, 0}},
      [](QWidget& window) {
@@ -681,6 +705,10 @@ protected:
                         "info TEXT, Type INT, finished CHAR(2), assigned VARCHAR(1) NOT NULL DEFAULT '')"));
     Exec(QStringLiteral("INSERT INTO dpchange (Persid, Date, DP) VALUES ('1', '%1', 2)")
            .arg(frame.CurrentDay().left(6) + QStringLiteral("01")));
+    // A day of the first person without any entry.
+    ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("ct202401")));
+    Exec(QStringLiteral("INSERT INTO ct202401 (CardNr, Datum) VALUES (1, '2024-01-08')"));
+    Exec(QStringLiteral("UPDATE persstam SET PersNr = 'P1' WHERE FileNr = 1"));
     Exec(QStringLiteral("INSERT INTO report (Name, PageFormat, Header0) VALUES ('Monatsübersicht', 1, 'Tag')"));
     Exec(QStringLiteral("INSERT INTO rndgroup (code, entryno, name, fromdate, todate, intervsize, value, booktype, "
                         "roundtype) VALUES (4, 0, 'Früh', 360, 420, 0, 390, 1, 1)"));
