@@ -8,8 +8,10 @@ std::vector<ActivePerson> ReadActivePersons()
 {
   std::vector<ActivePerson> persons;
   Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT filenr, name FROM persstam WHERE disabled='F' ORDER BY name, rec_num"),
-                         rows))
+  // A person without a Disabled value is active.
+  if (!theDatabase.Query(
+        QStringLiteral("SELECT filenr, name FROM persstam WHERE COALESCE(disabled, 'F')='F' ORDER BY name, rec_num"),
+        rows))
     return persons;
   for (const auto& row : rows.rows)
     persons.push_back({Text(row[0]), row[1].value_or(QString())});

@@ -8,7 +8,8 @@ namespace {
 // Takes the group's person scope; the query of the persons it may see.
 QString ScopeQuery(int group, PersonScope& scope)
 {
-  QString query = QStringLiteral("SELECT filenr,name from PersStam WHERE disabled<>\"T\" ");
+  // A person without a Disabled value is not disabled.
+  QString query = QStringLiteral("SELECT filenr,name from PersStam WHERE (disabled IS NULL OR disabled<>\"T\") ");
   CDbTable groups;
   if (!groups.Open(QStringLiteral("Passgrp")) || !groups.SeekInt(group))
     return query;

@@ -5,7 +5,10 @@
 // message box, a file dialog, a new window or document, an outside program,
 // a printout, another person, the toolbox shown or hidden, the program
 // ended. A command shown disabled must say why in its tip. Once as the
-// service account, once as a user with read-only rights.
+// service account, once as a user with read-only rights. Then every item of
+// the context menus of the windows those commands open, each chosen in a
+// freshly opened window: it must show an effect as well, or change what the
+// grid shows.
 //
 // With QV_SHOT_DIR set, a picture of every window the walk opens is saved
 // there (scripts/screenshots.sh).
@@ -13,7 +16,11 @@
 #include "common/data/Globals.h"
 #include "common/data/TACommunicator.h"
 #include "common/data/TableColumns.h"
+#include "common/gui/AppDialog.h"
+#include "common/gui/GridBase.h"
+#include "common/gui/Notify.h"
 #include "common/gui/ZoomView.h"
+#include "personnel/PersSheet.h"
 #include "reports/ReportView.h"
 #include "platform/FileDialog.h"
 #include "platform/HelpViewer.h"
@@ -27,29 +34,38 @@
 #include "ProgramStart.h"
 #include "support/TestDatabase.h"
 
+#include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDeadlineTimer>
 #include <QDialog>
 #include <QDir>
 #include <QDockWidget>
 #include <QFile>
 #include <QFileInfo>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPointer>
 #include <QPrinter>
+#include <QRadioButton>
 #include <QRegularExpression>
+#include <QTest>
 #include <QThread>
+#include <QTimer>
 #include <QToolBar>
 #include <QToolButton>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <utility>
 
 namespace {
@@ -115,6 +131,32 @@ std::vector<Reach> ReachableCommands(CMainFrame& frame)
   return reach;
 }
 
+// What the user sees of a grid: its rows, its columns shown or not, the
+// texts and colours of its cells.
+QStringList GridPicture(const CGridBase& grid)
+{
+  QStringList picture{QString::number(grid.rowCount())};
+  for (int col = 0; col < grid.columnCount(); ++col) {
+    picture << (grid.isColumnHidden(col) || grid.columnWidth(col) == 0 ? QStringLiteral("-") : QStringLiteral("+"));
+    for (int row = 0; row < grid.rowCount(); ++row) {
+      const QTableWidgetItem* item = grid.item(row, col);
+      picture << grid.GetCellText(col, row)
+                   + (item ? item->foreground().color().name() + item->background().color().name() : QString());
+    }
+  }
+  return picture;
+}
+
+// The grids of a window that have a context menu, as "class:control id".
+QStringList MenuGrids(const QWidget& window)
+{
+  QStringList grids;
+  for (const CGridBase* grid : window.findChildren<CGridBase*>())
+    if (grid->IsMenuEnabled())
+      grids << QStringLiteral("%1:%2").arg(QString::fromLatin1(window.metaObject()->className())).arg(ControlId(grid));
+  return grids;
+}
+
 void SaveShot(QWidget& window, const QString& name)
 {
   const QString folder = qEnvironmentVariable("QV_SHOT_DIR");
@@ -134,6 +176,7 @@ public:
     m_modal = SetModalHook([this](QDialog& dialog) {
       const QString name = QString::fromLatin1(dialog.metaObject()->className());
       Record(QStringLiteral("Dialog %1 \"%2\"").arg(name, dialog.windowTitle()));
+      NoteMenuGrids(dialog);
       SaveShot(dialog, name);
       return int(QDialog::Rejected);
     });
@@ -172,6 +215,13 @@ public:
     return std::exchange(m_seen, {});
   }
 
+  void NoteMenuGrids(const QWidget& window)
+  {
+    for (const QString& grid : MenuGrids(window))
+      m_menuGrids.insert(grid);
+  }
+  const std::set<QString>& MenuGridsSeen() const { return m_menuGrids; }
+
 private:
   void Record(const QString& what)
   {
@@ -181,6 +231,7 @@ private:
 
   std::mutex m_lock;  // boxes may come from worker threads
   QStringList m_seen;
+  std::set<QString> m_menuGrids;  // of every window shown
   ModalHandler m_modal;
   MessageHandler m_message;
   FileDialogHandler m_file;
@@ -219,10 +270,16 @@ public:
   {
   }
 
-  QStringList Run(const std::function<void()>& trigger)
+  // The grids with a context menu of every window the walk saw.
+  const std::set<QString>& MenuGridsSeen() const { return m_witness.MenuGridsSeen(); }
+
+  // With a grid, a change of what it shows is an effect as well.
+  QStringList Run(const std::function<void()>& trigger, const CGridBase* grid = nullptr)
   {
     const QList<QWidget*> windows = OpenWindows(m_frame);
-    const int documents = int(m_frame.MdiArea()->subWindowList().size());
+    const QList<QMdiSubWindow*> children = m_frame.MdiArea()->subWindowList();
+    const int documents = int(children.size());
+    const QStringList picture = grid ? GridPicture(*grid) : QStringList();
     const bool toolBoxHidden = m_frame.Pane(ID_PANE_TOOLBOX)->isHidden();
     const int person = m_frame.CurrentPersonIndex();
     const bool sqlErrors = g_bShowSqlErrors;
@@ -238,8 +295,10 @@ public:
     for (QDeadlineTimer deadline(2000); effects.isEmpty() && !deadline.hasExpired(); QThread::msleep(20)) {
       QCoreApplication::processEvents();
       effects = Effects(windows, documents, toolBoxHidden, person, sqlErrors, printed);
+      if (grid && GridPicture(*grid) != picture)
+        effects << QStringLiteral("Tabelle");
     }
-    CloseNewWindows(windows);
+    CloseNewWindows(windows, children);
     if (m_frame.Pane(ID_PANE_TOOLBOX)->isHidden() != toolBoxHidden)
       m_frame.Pane(ID_PANE_TOOLBOX)->setHidden(toolBoxHidden);
     return effects;
@@ -272,18 +331,22 @@ private:
     return effects;
   }
 
-  void CloseNewWindows(const QList<QWidget*>& windows)
+  void CloseNewWindows(const QList<QWidget*>& windows, const QList<QMdiSubWindow*>& children)
   {
     for (QWidget* window : OpenWindows(m_frame)) {
       if (windows.contains(window))
         continue;
       SaveShot(*window, QString::fromLatin1(window->metaObject()->className()));
+      m_witness.NoteMenuGrids(*window);
       window->close();
     }
-    const QList<QMdiSubWindow*> children = m_frame.MdiArea()->subWindowList();
-    for (QMdiSubWindow* child : children) {
-      if (child->widget())
+    for (QMdiSubWindow* child : m_frame.MdiArea()->subWindowList()) {
+      if (children.contains(child))
+        continue;
+      if (child->widget()) {
         SaveShot(*child, QString::fromLatin1(child->widget()->metaObject()->className()));
+        m_witness.NoteMenuGrids(*child->widget());
+      }
       child->close();
     }
     // Back in the event loop the closed windows go.
@@ -332,6 +395,226 @@ void GiveGroupRights(int group, int digit, const std::map<QString, int>& others)
       .arg(group)
       .arg(digits)));
 }
+
+// A context menu of a window that a command opens: the grid it belongs to
+// (0: the window's own menu), the cells whose right click opens it (row -1: the top heading; each item
+// must show an effect at one of them at least), what the
+// user does in the window first, the column of the clicked line the user
+// has typed into (-1: none), a table whose new rows count as an effect
+// (what the window shows of them depends on a whole calculation), and the
+// button of the command's dialog that opens the window (0: the command
+// opens it itself).
+struct ContextMenu {
+  const char* window;
+  int command;
+  int grid;
+  std::vector<std::pair<int, int>> spots;
+  std::function<void(QWidget&)> prepare = {};
+  int typed = -1;
+  const char* stores = nullptr;
+  int opener = 0;
+};
+
+CGridBase* FindGrid(const QWidget& window, int id);
+
+// In the abnormalities list: January 2024 of the first person (chosen in
+// the person filter), its day lines opened.
+void ChooseFirstPersonsFailures(QWidget& window)
+{
+  auto& dialog = static_cast<CAppDialog&>(window);
+  const ModalHandler outer = SetModalHook([](QDialog& filter) {
+    auto& persons = static_cast<CAppDialog&>(filter);
+    FindGrid(persons, 1185)->SetCellText(1, 0, QStringLiteral("1"));
+    static_cast<QLineEdit*>(persons.GetDlgItem(1220))->setText(QStringLiteral("01.01.24"));
+    static_cast<QLineEdit*>(persons.GetDlgItem(1221))->setText(QStringLiteral("31.01.24"));
+    static_cast<QAbstractButton*>(persons.GetDlgItem(IDOK))->click();
+    return int(QDialog::Accepted);
+  });
+  static_cast<QAbstractButton*>(dialog.GetDlgItem(1306))->setChecked(true);  // "kein Eintrag"
+  static_cast<QAbstractButton*>(dialog.GetDlgItem(1018))->click();
+  SetModalHook(outer);
+  CGridBase* list = FindGrid(window, 101);
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
+}
+
+const std::vector<ContextMenu>& ContextMenus()
+{
+  static const std::vector<ContextMenu> menus{
+    {"CMonthOvView", 32800, 1185, {{3, 0}}},
+    // The headings; the first person's line and, opened, its day without an
+    // entry (in "kein Eintrag").
+    {"CFailureListDlg", 32882, 101, {{3, -1}, {4, -1}}},
+    {"CFailureListDlg", 32882, 101, {{11, 0}, {11, 1}}, ChooseFirstPersonsFailures},
+    {"CGroupBookingDlg", 32840, 101, {{1, 0}}},
+    {"CCorrectionRequestsDlg", 32844, 1100, {{0, 0}},
+     [](QWidget& window) {
+       static_cast<QRadioButton*>(static_cast<CAppDialog&>(window).GetDlgItem(1263))->click();
+       // The first request ticked, the second not.
+       window.findChild<CGridBase*>()->SetCellText(7, 0, QStringLiteral("1"));
+     }},
+    // The persons of a recalculation: the first one chosen, the second not.
+    {"CFilterDlg", 32820, 1185, {{0, 0}, {0, 1}},
+     [](QWidget& window) {
+       CGridBase* list = FindGrid(window, 1185);
+       list->SetCellText(1, 0, QStringLiteral("1"));
+       list->SetCellText(1, 1, QStringLiteral("0"));
+     }},
+    {"CPasswordGroupDlg", 32782, 101, {{2, 0}}},
+    {"CRoundingPlanDlg", 32839, 101, {{0, 0}}},
+    {"CPersSheet", 32796, 1185, {{0, 0}},
+     [](QWidget& window) {
+       auto& sheet = static_cast<CPersSheet&>(window);
+       CDbTable person;
+       person.Query(QStringLiteral("SELECT rec_num FROM persstam WHERE FileNr = 1"), true);
+       sheet.LoadPerson(person.GetField(QStringLiteral("rec_num")).toInt());
+       sheet.ShowPage(2);
+     }},
+    {"CTermGroupDlg", 32814, 1320, {{0, 0}}},
+    {"CYearAbsenceDlg", 32891, 1185, {{9, 2}}, {}, -1, "Absent"},
+    {"CWebListDlg", 32778, 1100, {{0, 0}}, {}, 2},
+    {"CListGeneratorDlg", 32808, 1100, {{0, 0}}, {}, 2},
+    {"CStatisticGenDlg", 32880, 1100, {{0, 0}}, {}, 2},
+    {"CExportGeneratorDlg", 32777, 101, {{0, 0}}, {}, 2},
+    // The previous month's report: mailing it.
+    {"CReportView", 65532, 0, {{0, 0}}},
+    // The day plans' formulas.
+    {.window = "CFormulaEditorDlg", .command = 32787, .grid = 1185, .spots = {{1, 0}}, .typed = 1, .opener = 1087},
+  };
+  return menus;
+}
+
+QString Where(const ContextMenu& menu, std::pair<int, int> spot)
+{
+  return QStringLiteral("%1 (Befehl %2), Tabelle %3, Zelle %4/%5")
+    .arg(QString::fromLatin1(menu.window))
+    .arg(menu.command)
+    .arg(menu.grid)
+    .arg(spot.first)
+    .arg(spot.second);
+}
+
+// The shown grid of the id (pages of a sheet may use one id twice).
+CGridBase* FindGrid(const QWidget& window, int id)
+{
+  for (CGridBase* grid : window.findChildren<CGridBase*>())
+    if (ControlId(grid) == id && grid->isVisible())
+      return grid;
+  return nullptr;
+}
+
+// A widget of the class shown somewhere in the program.
+QWidget* ShownWidget(const char* className)
+{
+  for (QWidget* widget : QApplication::allWidgets())
+    if (widget->isVisible() && qstrcmp(widget->metaObject()->className(), className) == 0)
+      return widget;
+  return nullptr;
+}
+
+// Runs the command (and the button of its dialog that opens the window)
+// and hands the window of the class that it opens to use, a dialog while it
+// runs modally; the window goes again afterwards.
+void Visit(CMainFrame& frame, const ContextMenu& menu, const std::function<void(QWidget&)>& use)
+{
+  const char* className = menu.window;
+  const int command = menu.command;
+  // A window of the class left open would only come to the front.
+  frame.MdiArea()->closeAllSubWindows();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  bool visited = false;
+  bool opened = false;
+  const ModalHandler outer = SetModalHook([&](QDialog& dialog) {
+    if (!visited && qstrcmp(dialog.metaObject()->className(), className) == 0) {
+      visited = true;
+      use(dialog);
+    } else if (menu.opener != 0 && !opened) {
+      opened = true;
+      static_cast<QAbstractButton*>(static_cast<CAppDialog&>(dialog).GetDlgItem(menu.opener))->click();
+    }
+    return int(QDialog::Rejected);
+  });
+  frame.RunCommand(command);
+  QCoreApplication::processEvents();
+  SetModalHook(outer);
+  if (!visited) {
+    QWidget* window = ShownWidget(className);
+    ASSERT_NE(window, nullptr) << className << ": not opened by command " << command;
+    visited = true;
+    use(*window);
+    if (window->window() == &frame)
+      frame.MdiArea()->closeAllSubWindows();
+    else
+      window->window()->close();
+  }
+  QCoreApplication::processEvents();
+  QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+// Right-clicks the grid at a cell (row -1: its top heading), or a window
+// without grid in its middle; while the menu shows, choose gets it (nullptr
+// when none opened) and may pick an item.
+void RightClick(QWidget& target, std::pair<int, int> spot, const std::function<void(QMenu*)>& choose)
+{
+  auto handled = std::make_shared<bool>(false);
+  QTimer::singleShot(0, &target, [handled, choose] {
+    *handled = true;
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    choose(menu);
+    if (menu && menu->isVisible())
+      menu->close();
+  });
+  const auto [col, row] = spot;
+  auto* grid = qobject_cast<CGridBase*>(&target);
+  if (!grid) {
+    // A scroll area takes a mouse's context menu through its viewport.
+    auto* area = qobject_cast<QAbstractScrollArea*>(&target);
+    QWidget* receiver = area ? area->viewport() : &target;
+    const QPoint middle = receiver->rect().center();
+    QContextMenuEvent event(QContextMenuEvent::Mouse, middle, receiver->mapToGlobal(middle));
+    QApplication::sendEvent(receiver, &event);
+  } else if (row < 0) {
+    QHeaderView* heading = grid->horizontalHeader();
+    emit heading->customContextMenuRequested(QPoint(heading->sectionViewportPosition(col) + 2, 5));
+  } else {
+    const QModelIndex cell = grid->model()->index(row, col);
+    grid->scrollTo(cell);
+    QTest::mouseClick(grid->viewport(), Qt::RightButton, {}, grid->visualRect(cell).center());
+  }
+  // No menu came: the timer still has to run.
+  for (QDeadlineTimer deadline(2000); !*handled && !deadline.hasExpired();)
+    QCoreApplication::processEvents();
+}
+
+QStringList ItemTexts(const QMenu* menu)
+{
+  QStringList texts;
+  for (const QAction* action : menu ? menu->actions() : QList<QAction*>())
+    if (!action->isSeparator())
+      texts << action->text();
+  return texts;
+}
+
+int RowCount(const char* table)
+{
+  CDbTable rows;
+  return table && rows.Query(QStringLiteral("SELECT COUNT(*) AS n FROM ") + QString::fromLatin1(table), true)
+           ? rows.GetField(QStringLiteral("n")).toInt()
+           : 0;
+}
+
+// The grid of the menu in a window (the window itself for its own menu),
+// after what the user does first.
+QWidget* PreparedGrid(QWidget& window, const ContextMenu& menu, std::pair<int, int> spot)
+{
+  if (menu.prepare)
+    menu.prepare(window);
+  if (menu.grid == 0)
+    return &window;
+  CGridBase* grid = FindGrid(window, menu.grid);
+  if (grid && menu.typed >= 0)
+    grid->SetCellText(menu.typed, spot.second, QStringLiteral("Eingabe"));
+  return grid;
+}
 } // namespace
 
 class CommandWalkTest : public ProgramTest {
@@ -376,11 +659,14 @@ protected:
     Exec(QStringLiteral("DELETE FROM persstam"));
     Exec(QStringLiteral("INSERT INTO persstam (FileNr, Name, Disabled) VALUES ") + persons.join(QLatin1Char(',')));
     app.MainFrame()->RefillPersonList();
+    // The month overview opened before the persons came.
+    app.MainFrame()->MdiArea()->closeAllSubWindows();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
   }
 
   // Walks the commands, each after prepare; the program's end comes last.
   void WalkAll(CMainFrame& frame, std::vector<Reach> reach, const std::function<void()>& prepare,
-               std::vector<Reach>* disabled = nullptr)
+               std::vector<Reach>* disabled = nullptr, std::set<QString>* menuGrids = nullptr)
   {
     std::stable_partition(reach.begin(), reach.end(), [](const Reach& r) { return !r.where.contains("Beenden"); });
     Walk walk(frame, Marker(), Printout());
@@ -395,6 +681,49 @@ protected:
       const QStringList effects = walk.Run(command.trigger);
       EXPECT_FALSE(effects.isEmpty()) << command.where.toStdString() << ": opens nothing and runs nothing";
     }
+    if (menuGrids)
+      *menuGrids = walk.MenuGridsSeen();
+  }
+
+  // What the context menus need to show an effect (the period plans as well,
+  // so that an absence entered can be calculated): a changed day plan on
+  // the first of the month, a rounding plan with an entry, a time-group
+  // change, the previous month's report, a terminal group with one of two
+  // terminals, an absence code, two
+  // approved absence requests, and a rights group with the texts of two menu
+  // points.
+  void PrepareContextMenus(const CMainFrame& frame)
+  {
+    CDbTable table;
+    for (const char* name :
+         {"DpChange", "RndGroup", "TGChange", "TermDef", "TermGroup", "McDef", "StaticID", "Cyclus", "Report"})
+      ASSERT_TRUE(OpenOrCreateTable(table, QString::fromLatin1(name))) << name;
+    // The web client's table of requests, with the columns the dialog reads.
+    Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS bookcorr (rec_num INT AUTO_INCREMENT PRIMARY KEY, `timestamp` "
+                        "TIMESTAMP(6) NOT NULL DEFAULT CURRENT_TIMESTAMP(6), DateFrom VARCHAR(8), DateTo VARCHAR(8), "
+                        "PersId VARCHAR(9), TimeFrom VARCHAR(5), Fct CHAR(3), clevel VARCHAR(5), level1 VARCHAR(5), "
+                        "info TEXT, Type INT, finished CHAR(2), assigned VARCHAR(1) NOT NULL DEFAULT '')"));
+    Exec(QStringLiteral("INSERT INTO dpchange (Persid, Date, DP) VALUES ('1', '%1', 2)")
+           .arg(frame.CurrentDay().left(6) + QStringLiteral("01")));
+    // A day of the first person without any entry.
+    ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("ct202401")));
+    Exec(QStringLiteral("INSERT INTO ct202401 (CardNr, Datum) VALUES (1, '2024-01-08')"));
+    Exec(QStringLiteral("UPDATE persstam SET PersNr = 'P1' WHERE FileNr = 1"));
+    Exec(QStringLiteral("INSERT INTO report (Name, PageFormat, Header0) VALUES ('Monatsübersicht', 1, 'Tag')"));
+    Exec(QStringLiteral("INSERT INTO rndgroup (code, entryno, name, fromdate, todate, intervsize, value, booktype, "
+                        "roundtype) VALUES (4, 0, 'Früh', 360, 420, 0, 390, 1, 1)"));
+    Exec(QStringLiteral("INSERT INTO tgchange (persid, timegroup, fromdate, todate) VALUES ('1', 3, '20240108', '')"));
+    Exec(QStringLiteral("INSERT INTO termdef (code, name) VALUES (3, 'Eingang'), (7, 'Werkstatt')"));
+    Exec(QStringLiteral("INSERT INTO termgroup (code, name, terminals1) VALUES (1, 'Halle', '3')"));
+    Exec(QStringLiteral("INSERT INTO mcdef (Code, Name, short, color, `Function`, AbsCalc) VALUES "
+                        "(50, 'Urlaub', 'U', 255, 0, 0)"));
+    for (const char* person : {"1", "2"})
+      Exec(QStringLiteral("INSERT INTO bookcorr (persid, type, datefrom, dateto, timefrom, fct, info, finished, assigned,"
+                          " clevel) VALUES ('%1', 3, '20240108', '20240108', '', '50', '', '1', '', '1')")
+             .arg(QString::fromLatin1(person)));
+    Exec(QStringLiteral("INSERT INTO staticid (ID, Text) VALUES ('MPG000', 'Programm'), ('MPG001', 'Tagesplan')"));
+    // Mixed rights, so that each "alle ..." changes some.
+    ASSERT_NO_FATAL_FAILURE(GiveGroupRights(20, 1, {{QStringLiteral("MPG000"), 0}, {QStringLiteral("MPG001"), 2}}));
   }
 
   // The person commands move from the second person.
@@ -441,9 +770,68 @@ TEST_F(CommandWalkTest, EveryCommandOfTheServiceAccountOpensOrRuns)
   for (const MenuEntry& entry : MenuEntries())
     EXPECT_GE(Count(reach, entry.id), 1) << entry.text;
   disabled.clear();
-  WalkAll(frame, reach, FromSecondPerson(frame), &disabled);
+  std::set<QString> menuGrids;
+  WalkAll(frame, reach, FromSecondPerson(frame), &disabled, &menuGrids);
   EXPECT_EQ(Count(disabled, ID_ZOOM_IN), 2);  // menu and toolbar
   EXPECT_FALSE(frame.isVisible());
+  // Every context menu the walk met is walked item by item below.
+  for (const QString& grid : menuGrids)
+    EXPECT_TRUE(std::any_of(ContextMenus().begin(), ContextMenus().end(), [&grid](const ContextMenu& menu) {
+      return grid == QStringLiteral("%1:%2").arg(QString::fromLatin1(menu.window)).arg(menu.grid);
+    })) << grid.toStdString() << ": a context menu the walk does not know";
+}
+
+TEST_F(CommandWalkTest, EveryItemOfTheContextMenusOpensOrRunsOrChangesTheGrid)
+{
+  CQuorvalisApp app;
+  ASSERT_NO_FATAL_FAILURE(Start(app));
+  CMainFrame& frame = *app.MainFrame();
+  ASSERT_NO_FATAL_FAILURE(PrepareContextMenus(frame));
+  for (const ContextMenu& menu : ContextMenus()) {
+    std::map<QString, QStringList> effectsOf;  // of each item, at every spot
+    for (const auto& spot : menu.spots) {
+      const std::string where = Where(menu, spot).toStdString();
+      QStringList items;
+      int rows = 0;
+      Visit(frame, menu, [&](QWidget& window) {
+        QWidget* target = PreparedGrid(window, menu, spot);
+        ASSERT_NE(target, nullptr) << where;
+        if (auto* grid = qobject_cast<CGridBase*>(target))
+          rows = grid->rowCount();
+        RightClick(*target, spot, [&items](QMenu* shown) { items = ItemTexts(shown); });
+      });
+      EXPECT_FALSE(items.isEmpty()) << where << ": no menu (" << rows << " rows)";
+      // Each item in a window of its own: one item's effect hides none of
+      // the next.
+      for (const QString& item : items) {
+        Visit(frame, menu, [&](QWidget& window) {
+          QWidget* target = PreparedGrid(window, menu, spot);
+          ASSERT_NE(target, nullptr) << where;
+          Walk walk(frame, Marker(), Printout());
+          bool offered = false;
+          const int stored = RowCount(menu.stores);
+          effectsOf[item] << walk.Run(
+            [&] {
+              RightClick(*target, spot, [&](QMenu* shown) {
+                for (QAction* action : shown ? shown->actions() : QList<QAction*>())
+                  if (action->text() == item && action->isEnabled()) {
+                    offered = true;
+                    shown->setActiveAction(action);
+                    QTest::keyClick(shown, Qt::Key_Return);
+                    return;
+                  }
+              });
+            },
+            qobject_cast<CGridBase*>(target));
+          if (RowCount(menu.stores) != stored)
+            effectsOf[item] << QStringLiteral("Gespeichert");
+          EXPECT_TRUE(offered) << where << ": \"" << item.toStdString() << "\" no longer offered";
+        });
+      }
+    }
+    for (const auto& [item, effects] : effectsOf)
+      EXPECT_FALSE(effects.isEmpty()) << menu.window << ": \"" << item.toStdString() << "\" does nothing";
+  }
 }
 
 TEST_F(CommandWalkTest, AReadOnlyUserSeesWhatItMayNotRunDisabledWithTheReason)

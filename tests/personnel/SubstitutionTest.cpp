@@ -26,7 +26,7 @@ protected:
     CDbTable table;
     ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("PersStam")));
     Exec("INSERT INTO PersStam (filenr, name, disabled) VALUES (1, 'Anna', 'F'), (2, 'Bernd', 'F'), "
-         "(3, 'O''Brien', 'F'), (4, 'Meier', 'F'), (5, 'Meier', 'F'), (6, 'Ausgeschieden', 'T')");
+         "(3, 'O''Brien', 'F'), (4, 'Meier', 'F'), (5, 'Meier', 'F'), (6, 'Ausgeschieden', 'T'), (7, 'Zander', NULL)");
     GiveRight("MPP000", 0);
   }
   static int RowOf(CSubstitution& dialog, const QString& fileNr)
@@ -48,7 +48,7 @@ TEST_F(SubstitutionTest, ChoicesAndDaysAreStoredAtOnceByFileNumber)
   CSubstitution dialog;
   dialog.show();
   CGridBase& grid = dialog.Grid();
-  ASSERT_EQ(grid.rowCount(), 5);  // the active persons only, by name
+  ASSERT_EQ(grid.rowCount(), 6);  // the active persons only (no Disabled value is active), by name
   EXPECT_EQ(grid.GetCellText(0, 0), "Anna");
   EXPECT_EQ(RowOf(dialog, "6"), -1);
   const int anna = RowOf(dialog, "1");
@@ -118,7 +118,7 @@ TEST_F(SubstitutionTest, RightsAtPersonnelDecideOpeningAndChanging)
   ModalScript dialogs;
   dialogs.Expect<CSubstitution>([](CSubstitution& shown) {
     EXPECT_EQ(shown.windowTitle(), "Antragsvertretung");
-    EXPECT_EQ(shown.Grid().rowCount(), 5);
+    EXPECT_EQ(shown.Grid().rowCount(), 6);
     shown.EndDialog(IDCANCEL);
   });
   ShellRegistry().RunModal(QStringLiteral("CSubstitution"), nullptr);

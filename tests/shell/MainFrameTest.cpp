@@ -234,6 +234,16 @@ TEST_F(MainFrameTest, PersonListFollowsTheScopeOfTheGroupAndKeepsEachNumber)
   }
 }
 
+TEST_F(MainFrameTest, APersonWithoutADisabledValueIsListed)
+{
+  Exec("INSERT INTO persstam (FileNr, Name, Disabled) VALUES (5, 'Ernst', NULL)");
+  PersonScope scope;
+  const QStringList numbers = Numbers(ListPersons(10, scope));
+  Exec("DELETE FROM persstam WHERE FileNr=5");
+  EXPECT_EQ(numbers.size(), 4);
+  EXPECT_EQ(numbers.last(), "5");
+}
+
 TEST_F(MainFrameTest, TheSelectorIsBuiltWithAllPersonsAndRefilledByTheGroup)
 {
   const auto frame = MakeFrame(11);

@@ -89,6 +89,7 @@ public:
   // notice 9014, and gets 9001 with the item chosen. An empty text gives
   // a separator line.
   void EnableMenu(bool enable);
+  bool IsMenuEnabled() const { return m_bMenuEnabled; }
   void AddMenuItem(int id, const QString& text);
   void EmptyMenu();
 
