@@ -302,8 +302,13 @@ TEST_F(NewDatabaseTest, AGroupsRightsHoldOnTheMenuPointsTheDatabaseCameWith)
   CMainFrame& frame = *app.MainFrame();
   MessageScript messages; // none is expected
   ModalScript modal;
+  // The menu points' names keep the items' keys and shortcut hints.
+  for (const auto& [id, text] : {std::pair{32787, "&Tagesplan"}, {57607, "Drucken\tCtrl+P"}, {32782, "Paßwortgruppen"}}) {
+    const QAction* item = OpenedMenuItem(frame, id);
+    ASSERT_TRUE(item) << id;
+    EXPECT_EQ(item->text(), QString::fromUtf8(text));
+  }
   QAction* dayPlans = OpenedMenuItem(frame, 32787);
-  ASSERT_TRUE(dayPlans);
   EXPECT_TRUE(dayPlans->isEnabled());
 
   modal.Expect<CPasswordGroupDlg>([](CPasswordGroupDlg& dialog) {
