@@ -75,6 +75,16 @@ int MenuLevel(const QString& key, CDbTable& passgrp)
 // The German text a menu item was built with.
 const char* const kResourceText = "resourceText";
 
+// The text of a menu item in the user's language. A language text that
+// names the item as built, only without its accelerator and shortcut hint,
+// keeps the built text, so the menu's keys stay.
+QString MenuItemText(const QString& languageText, const QString& builtText)
+{
+  QString plain = builtText.section(QLatin1Char('\t'), 0, 0);
+  plain.remove(QLatin1Char('&'));
+  return languageText.isEmpty() || languageText == plain ? builtText : languageText;
+}
+
 void AddButtons(QToolBar* bar, std::span<const ToolButton> buttons,
                 const std::function<QAction*(int, const QString&)>& makeAction)
 {
@@ -418,7 +428,7 @@ void CMainFrame::OnShowPopupMenu(QMenu* popup)
       continue;
     QString key;
     const QString text = GetMenuPointText(id, texts, key);
-    action->setText(text.isEmpty() ? action->property(kResourceText).toString() : text);
+    action->setText(MenuItemText(text, action->property(kResourceText).toString()));
     const bool forbidden = MenuLevel(key, passgrp) == kNoAccess;
     action->setVisible(!forbidden && (id != 32858 || g_bServiceAccount));
   }

@@ -6,12 +6,14 @@
 //   - the list generator offers the catalog's fields, and a sum list of
 //     actual time, target time and balance shows each person's values;
 //   - the five statistics of the menu "Statistik" open and compute;
-//   - an export mask chooses its field from the catalog.
+//   - an export mask chooses its field from the catalog;
+//   - the password groups list every menu point, and a group's rights hold.
 // Expected values follow from the day rows below: a sum list adds up the
 // actual and target times and shows the balance of the last day; a
 // statistic by month adds the days' values and keeps the last balance.
 #include "ProgramStart.h"
 #include "common/data/DbTable.h"
+#include "common/data/Globals.h"
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesFormat.h"
@@ -23,6 +25,7 @@
 #include "reports/ReportView.h"
 #include "reports/TestDoc.h"
 #include "shell/MainFrame.h"
+#include "shell/PasswordGroupDlg.h"
 #include "shell/QuorvalisApp.h"
 #include "statistics/StatisticCalc.h"
 #include "statistics/StatisticChartDlg.h"
@@ -37,6 +40,7 @@
 #include <QChart>
 #include <QComboBox>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPrinter>
@@ -253,3 +257,97 @@ TEST_F(NewDatabaseTest, ListsStatisticsAndMasksWorkFromTheRowsTheDatabaseCameWit
   }
 }
 } // namespace
+
+namespace {
+// The menu item of a command as its menu opens: rights applied.
+QAction* OpenedMenuItem(CMainFrame& frame, int id)
+{
+  for (QMenu* menu : frame.findChildren<QMenu*>())
+    for (QAction* action : menu->actions())
+      if (action->data().toInt() == id) {
+        emit menu->aboutToShow();
+        return action;
+      }
+  return nullptr;
+}
+
+int RowOfKey(const CGridBase& grid, const QString& key)
+{
+  for (int row = 0; row < grid.rowCount(); ++row)
+    if (grid.GetCellText(-1, row) == key)
+      return row;
+  return -1;
+}
+
+void ChooseForAll(CGridBase& rights, int item)
+{
+  NotifyRecord record;
+  record.code = item;
+  SendNotify(&rights, NM_GRID_MENUCOMMAND, record);
+}
+
+QAbstractButton& Button(CPasswordGroupDlg& dialog, int id)
+{
+  return *static_cast<QAbstractButton*>(dialog.GetDlgItem(id));
+}
+} // namespace
+
+// The service account sets up a group: read only everywhere, no access to
+// the day plans. A user of that group is refused the day plans and sees the
+// password groups without being able to change them.
+TEST_F(NewDatabaseTest, AGroupsRightsHoldOnTheMenuPointsTheDatabaseCameWith)
+{
+  CQuorvalisApp app;
+  ASSERT_NO_FATAL_FAILURE(StartAsServiceAccount(app));
+  CMainFrame& frame = *app.MainFrame();
+  MessageScript messages; // none is expected
+  ModalScript modal;
+  // The menu points' names keep the items' keys and shortcut hints.
+  for (const auto& [id, text] : {std::pair{32787, "&Tagesplan"}, {57607, "Drucken\tCtrl+P"}, {32782, "Paßwortgruppen"}}) {
+    const QAction* item = OpenedMenuItem(frame, id);
+    ASSERT_TRUE(item) << id;
+    EXPECT_EQ(item->text(), QString::fromUtf8(text));
+  }
+  QAction* dayPlans = OpenedMenuItem(frame, 32787);
+  EXPECT_TRUE(dayPlans->isEnabled());
+
+  modal.Expect<CPasswordGroupDlg>([](CPasswordGroupDlg& dialog) {
+    auto& rights = *static_cast<CGridBase*>(dialog.GetDlgItem(IDC_PWGROUP_RIGHTS));
+    EXPECT_EQ(rights.rowCount(), 53);
+    const int dayPlan = RowOfKey(rights, QStringLiteral("MPG001"));
+    ASSERT_GE(dayPlan, 0);
+    EXPECT_EQ(rights.GetCellText(0, dayPlan), "Tagesplan");
+    Button(dialog, IDC_PWGROUP_NEW).click();
+    static_cast<QLineEdit*>(dialog.GetDlgItem(IDC_PWGROUP_NAME))->setText(QStringLiteral("Lager"));
+    ChooseForAll(rights, 1001); // "alle Leserechte"
+    EditGridCell(rights, 2, dayPlan, QStringLiteral("<3> kein Zugriff"));
+    Button(dialog, IDOK).click();
+    EXPECT_TRUE(dialog.m_bSaved);
+    dialog.EndDialog(IDCANCEL);
+  });
+  frame.RunCommand(32782);
+  const QString group = Scalar("SELECT sgroup FROM passgrp WHERE name = 'Lager'");
+  ASSERT_FALSE(group.isEmpty());
+
+  g_bServiceAccount = false;
+  g_nUserGroup = group.toInt();
+  frame.SetUser(FrameUser{group.toInt(), 0, QStringLiteral("eva"), QString()});
+  frame.ApplyMenuRights();
+  dayPlans = OpenedMenuItem(frame, 32787);
+  EXPECT_FALSE(dayPlans->isEnabled());
+  EXPECT_EQ(dayPlans->statusTip(), "Dafür fehlt Ihnen die Berechtigung.");
+  frame.RunCommand(32787); // opens nothing: the modal script takes no dialog
+
+  modal.Expect<CPasswordGroupDlg>([](CPasswordGroupDlg& dialog) {
+    auto& rights = *static_cast<CGridBase*>(dialog.GetDlgItem(IDC_PWGROUP_RIGHTS));
+    EXPECT_EQ(rights.GetCellText(2, RowOfKey(rights, QStringLiteral("MPG001"))), "<3> kein Zugriff");
+    EXPECT_EQ(rights.GetCellText(2, RowOfKey(rights, QStringLiteral("MPO003"))), "<2> Lesen");
+    EXPECT_FALSE(Button(dialog, IDC_PWGROUP_NEW).isEnabled());
+    EXPECT_FALSE(Button(dialog, IDC_PWGROUP_DELETE).isEnabled());
+    ChooseForAll(rights, 1000); // "alle Vollzugriff"
+    EXPECT_FALSE(Button(dialog, IDOK).isEnabled());
+    dialog.EndDialog(IDCANCEL);
+  });
+  frame.RunCommand(32782);
+  EXPECT_EQ(Scalar("SELECT SUBSTRING(field1, 7, 1) FROM passgrp WHERE name = 'Lager'"), "2"); // MPG001, position 6
+}

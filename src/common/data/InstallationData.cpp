@@ -252,6 +252,97 @@ std::vector<FieldValues> StatisticRows()
   };
 }
 
+// The menu points of the rights: each key's fixed position in the rights
+// strings of the password groups, and its name as the menu or the window
+// shows it (menus and window titles take these texts, so they carry no
+// accelerator). Positions are shared by every workstation and every stored
+// group: a new key gets the next free one, none ever moves.
+struct MenuPoint {
+  const char* key;
+  int position;
+  const char* text;
+};
+
+const MenuPoint kMenuPoints[] = {
+  {"MPB001", 0, "Berechnung"},
+  {"MPD000", 1, "Datei"},
+  {"MPD001", 2, "Überprüfung"},
+  {"MPD003", 3, "Drucker einstellen ..."},
+  {"MPD004", 4, "Drucken"},
+  {"MPG000", 5, "Programm"},
+  {"MPG001", 6, "Tagesplan"},
+  {"MPG002", 7, "Schichtplan"},
+  {"MPG003", 8, "Periodenplan"},
+  {"MPG004", 9, "Zeitgruppe"},
+  {"MPG005", 10, "Pausenplan"},
+  {"MPG006", 11, "Rundungsplan"},
+  {"MPG007", 12, "Feiertage"},
+  {"MPG008", 13, "Schulferien"},
+  {"MPG009", 14, "Abteilungen"},
+  {"MPG010", 15, "Kostenstellen"},
+  {"MPG011", 16, "Funktionscodes"},
+  {"MPG013", 17, "Zeitkonten"},
+  {"MPG014", 18, "Zählkonten"},
+  {"MPG015", 19, "Firmenbereich"},
+  {"MPG016", 20, "Mandant"},
+  {"MPG017", 21, "Kostenträger"},
+  {"MPH000", 22, "? (Hilfe)"},
+  {"MPH002", 23, "Info..."},
+  {"MPH003", 24, "Quorvalis Hilfe"},
+  {"MPK000", 25, "Bearbeiten"},
+  {"MPK001", 26, "Monatsübersicht"},
+  {"MPK002", 27, "Buchungen"},
+  {"MPK003", 28, "Konten"},
+  {"MPK004", 29, "Fehlzeiten"},
+  {"MPM000", 30, "Kommunikation"},
+  {"MPM001", 31, "Senden/Empfangen"},
+  {"MPM002", 32, "Terminaldefinition"},
+  {"MPM003", 33, "Schnittstellen"},
+  {"MPM004", 34, "Zeitaufträge"},
+  {"MPM005", 35, "Modemkonfiguration"},
+  {"MPM006", 36, "Kommunikation, weitere Funktionen"},
+  {"MPM007", 37, "Logbuch"},
+  {"MPO000", 38, "Extras"},
+  {"MPO002", 39, "Passwort ändern"},
+  {"MPO003", 40, "Paßwortgruppen"},
+  {"MPO006", 41, "Urlaub"},
+  {"MPO008", 42, "Netzwerkparameter"},
+  {"MPO009", 43, "Sprachtabelle"},
+  {"MPO00B", 44, "Benutzerverwaltung"},
+  {"MPP000", 45, "Personal"},
+  {"MPP001", 46, "Stammsätze"},
+  {"MPV000", 47, "Ansicht"},
+  {"MPW000", 48, "Auswertungen"},
+  {"MPW001", 49, "Abnormitäten"},
+  {"MPW007", 50, "Reportgenerator"},
+  {"MPW009", 51, "Fehlzeitübersicht"},
+  {"MPZ001", 52, "Seitenbreite"},
+};
+
+std::vector<FieldValues> AccessRows()
+{
+  std::vector<FieldValues> rows;
+  for (const MenuPoint& point : kMenuPoints)
+    rows.push_back({{QStringLiteral("id"), QString::fromLatin1(point.key)},
+                    {QStringLiteral("pos"), QString::number(point.position)}});
+  return rows;
+}
+
+// Every language gets the German name until the language table says
+// otherwise: an empty text would blank the menus and labels of the others.
+std::vector<FieldValues> MenuPointTextRows()
+{
+  std::vector<FieldValues> rows;
+  for (const MenuPoint& point : kMenuPoints) {
+    const QString text = QString::fromUtf8(point.text);
+    FieldValues row{{QStringLiteral("ID"), QString::fromLatin1(point.key)}, {QStringLiteral("Text"), text}};
+    for (int language = 1; language <= 5; ++language)
+      row.emplace_back(QStringLiteral("Lang%1").arg(language), text);
+    rows.push_back(row);
+  }
+  return rows;
+}
+
 QString KeyText(const QVariant& value) { return value.toString().trimmed().toLower(); }
 
 QVariant ValueOf(const FieldValues& row, const QString& column)
@@ -274,11 +365,13 @@ FieldValues WithinColumns(const FieldValues& row, const QStringList& columns)
 }
 
 // The rows of one table. A row counts as present when one of its key
-// columns holds a value that a row of the table holds in that column.
+// columns holds a value that a row of the table holds in that column. A
+// whole set goes only into a table that holds none of its rows.
 struct InstallationSet {
   QString table;
   QStringList keys;
   std::vector<FieldValues> rows;
+  bool whole = false;
 };
 
 bool WriteMissingRows(const InstallationSet& set)
@@ -312,6 +405,8 @@ bool WriteMissingRows(const InstallationSet& set)
       if (!known)
         missing.push_back(WithinColumns(row, columns));
     }
+    if (set.whole && missing.size() != set.rows.size())
+      return true;
     return table.AppendRows(missing);
   });
 }
@@ -332,6 +427,9 @@ bool WriteInstallationData()
     {QStringLiteral("MsgFlds"), {QStringLiteral("Code"), QStringLiteral("Fieldname")}, CatalogRows(kMessageFields)},
     {QStringLiteral("Report"), {QStringLiteral("Name")}, ReportRows()},
     {QStringLiteral("Statistic"), {QStringLiteral("Name")}, StatisticRows()},
+    // Positions already delivered stay where they are.
+    {QStringLiteral("access"), {QStringLiteral("id")}, AccessRows(), true},
+    {QStringLiteral("StaticID"), {QStringLiteral("ID")}, MenuPointTextRows()},
   };
   bool written = true;
   for (const InstallationSet& set : sets) {

@@ -3,7 +3,6 @@
 #include "common/data/Database.h"
 #include "common/data/DbTable.h"
 #include "common/data/GroupMembers.h"
-#include "common/data/LangText.h"
 #include "common/format/DateUtil.h"
 #include "common/format/TextUtil.h"
 #include "common/gui/SelectionLists.h"
@@ -275,9 +274,7 @@ void CFilterDlg::LoadTexts()
   for (size_t i = 0; i < kCombos.size(); ++i)
     if (kCombos[i].langKey)
       TranslateItem(kCombos[i].labelId, QString::fromLatin1(kCombos[i].langKey));
-  QString caption = QStringLiteral("MPG001");
-  if (CLangText().Lookup(caption))
-    setWindowTitle(caption + QLatin1Char(' '));
+  // The title stays "Filter": the day plans' menu point names another window.
 }
 
 void CFilterDlg::FillFilterLists()

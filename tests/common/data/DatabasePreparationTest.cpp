@@ -137,7 +137,9 @@ protected:
     return QueryColumn("SELECT CONCAT_WS('|', code, fieldname, dbname, length, field) FROM listflds ORDER BY code")
            + QueryColumn("SELECT CONCAT_WS('|', code, fieldname, dbname, field) FROM msgflds ORDER BY code")
            + QueryColumn("SELECT CONCAT_WS('|', name, header, field0, field8) FROM report ORDER BY name")
-           + QueryColumn("SELECT CONCAT_WS('|', name, header, seplines, field0, line0) FROM statistic ORDER BY name");
+           + QueryColumn("SELECT CONCAT_WS('|', name, header, seplines, field0, line0) FROM statistic ORDER BY name")
+           + QueryColumn("SELECT CONCAT_WS('|', id, pos) FROM access ORDER BY id")
+           + QueryColumn("SELECT CONCAT_WS('|', id, text, lang1, lang5) FROM staticid ORDER BY id");
   }
 
   static QString Duplicates(const char* table, const char* column)
@@ -156,7 +158,8 @@ TEST_F(DatabasePreparationTest, EmptyDatabaseGetsTheVersionAndOnlyTheTablesOfIts
   PrepareDatabase();
 
   // Besides the steps' tables, those of the rows a database comes with.
-  EXPECT_EQ(TableNames(), (QStringList{"abschluss", "antragslog", "generaloptions", "listflds", "msgflds", "report", "statistic"}));
+  EXPECT_EQ(TableNames(), (QStringList{"abschluss", "access", "antragslog", "generaloptions", "listflds", "msgflds", "report",
+                                        "staticid", "statistic"}));
   EXPECT_EQ(StoredVersions(), "1.320000");
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM generaloptions"), "DBVersion,MonthIndex");
   EXPECT_EQ(Scalar("SELECT ENGINE FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = "
@@ -220,7 +223,8 @@ TEST_F(DatabasePreparationTest, ColumnChecksLeaveMissingMonthTablesMissing)
 
   PrepareDatabase();
 
-  EXPECT_EQ(TableNames(), (QStringList{"bk202402", "generaloptions", "listflds", "msgflds", "report", "statistic"}));
+  EXPECT_EQ(TableNames(), (QStringList{"access", "bk202402", "generaloptions", "listflds", "msgflds", "report",
+                                      "staticid", "statistic"}));
   EXPECT_EQ(ColumnType("bk202402", "clockstate"), "");
 }
 
@@ -551,6 +555,18 @@ TEST_F(DatabasePreparationTest, ANewDatabaseGetsItsRowsOnce)
   EXPECT_EQ(QueryColumn("SELECT CONCAT_WS('|', name, seplines, field0) FROM statistic ORDER BY name"),
             (QStringList{" 0Intern 1|1|168", " 0Intern 2|1|167", " 0Intern 3|1|167", " 0Intern 4|1|9",
                          " 0Intern 5|1|8"}));
+  // Every menu point of the rights has its own position and a name in every
+  // language; the password-group dialog's own key among them.
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM access"), "53");
+  EXPECT_EQ(Duplicates("access", "id"), "");
+  EXPECT_EQ(Duplicates("access", "pos"), "");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM access WHERE pos NOT REGEXP '^[0-9]+$' OR pos + 0 > 499"), "0");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM access a JOIN staticid s ON s.id = a.id WHERE s.text <> '' AND s.lang3 = "
+                   "s.text"),
+            "53");
+  EXPECT_EQ(Scalar("SELECT CONCAT_WS('|', a.pos, s.text) FROM access a JOIN staticid s ON s.id = a.id WHERE a.id = "
+                   "'MPO003'"),
+            "40|Paßwortgruppen");
 
   const QStringList first = Rows();
   PrepareDatabase();
@@ -567,6 +583,11 @@ TEST_F(DatabasePreparationTest, ACompanysOwnRowsAreKeptAndOnlyWhatIsMissingIsAdd
        " ('Saldo', 300, 'NODB', 5, '')");
   Exec("INSERT INTO report (Name, Header) VALUES ('Monatsübersicht', 'Unsere Übersicht')");
   Exec("INSERT INTO statistic (Name, Header, SepLines) VALUES (' 0Intern 1', 'Unsere Krankheitsstatistik', '1')");
+  // A name of its own for a menu point, and positions delivered earlier.
+  for (const char* name : {"StaticID", "access"})
+    ASSERT_TRUE(OpenOrCreateTable(table, QString::fromLatin1(name))) << name;
+  Exec("INSERT INTO staticid (ID, Text) VALUES ('MPG016', 'Filiale')");
+  Exec("INSERT INTO access (id, pos) VALUES ('MPO003', '7'), ('MPK002', '99')");
 
   PrepareDatabase();
 
@@ -576,6 +597,11 @@ TEST_F(DatabasePreparationTest, ACompanysOwnRowsAreKeptAndOnlyWhatIsMissingIsAdd
   EXPECT_EQ(Duplicates("listflds", "code"), "");
   EXPECT_EQ(Duplicates("listflds", "fieldname"), "");
   EXPECT_EQ(QueryColumn("SELECT header FROM report"), QStringList{"Unsere Übersicht"});
+  EXPECT_EQ(Scalar("SELECT text FROM staticid WHERE id = 'MPG016'"), "Filiale");
+  EXPECT_EQ(Scalar("SELECT text FROM staticid WHERE id = 'MPG017'"), "Kostenträger");
+  // No position is added beside delivered ones: it could take one in use.
+  EXPECT_EQ(QueryColumn("SELECT CONCAT_WS('|', id, pos) FROM access ORDER BY id"),
+            (QStringList{"MPK002|99", "MPO003|7"}));
   EXPECT_EQ(QueryColumn("SELECT header FROM statistic ORDER BY name"),
             (QStringList{"Unsere Krankheitsstatistik", "Urlaubstage pro Monat", "Abwesenheiten pro Monat",
                          "Überstundenentwicklung", "Überstunden pro Monat"}));
@@ -597,12 +623,10 @@ TEST_F(DatabasePreparationTest, TwoWorkstationsStartingANewDatabaseWriteEveryRow
   ASSERT_TRUE(WriteInstallationData());
   const QStringList expected = Rows();
   for (int round = 0; round < 2; ++round) {
-    Exec(round == 0 ? "DROP TABLE listflds, msgflds, report, statistic" : "DELETE FROM listflds");
-    if (round == 1) {
-      Exec("DELETE FROM msgflds");
-      Exec("DELETE FROM report");
-      Exec("DELETE FROM statistic");
-    }
+    Exec(round == 0 ? "DROP TABLE listflds, msgflds, report, statistic, access, staticid" : "DELETE FROM listflds");
+    if (round == 1)
+      for (const char* table : {"msgflds", "report", "statistic", "access", "staticid"})
+        Exec(QStringLiteral("DELETE FROM %1").arg(QLatin1String(table)));
     CDatabase holder;
     ASSERT_TRUE(holder.Open(TestConnectionString(DatabaseName())));
     std::optional<CDbTransaction> hold;

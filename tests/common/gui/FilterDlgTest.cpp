@@ -4,6 +4,7 @@
 
 #include "SelectorFixture.h"
 #include "common/data/DbTable.h"
+#include "common/data/TableColumns.h"
 #include "common/gui/FilterDlg.h"
 #include "support/MessageScript.h"
 
@@ -129,6 +130,11 @@ TEST_F(FilterDlgTest, StatementCombinesEveryConditionAndEscapesValues)
 TEST_F(FilterDlgTest, OpensWithTheCurrentMonthAndTheCurrentPerson)
 {
   selector.current = 1;
+  // The day plans' name, as a new database has it, is no title of this window.
+  CDbTable texts;
+  ASSERT_TRUE(OpenOrCreateTable(texts, QStringLiteral("StaticID")));
+  Exec("DELETE FROM staticid WHERE id = 'MPG001'");
+  Exec("INSERT INTO staticid (ID, Text) VALUES ('MPG001', 'Tagesplan')");
   CFilterDlg dlg(QString(), QString(), 0, 0, 0);
   dlg.show();
   EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Filter"));
