@@ -63,25 +63,31 @@ QString Literal(const std::optional<QString>& value) { return value ? SqlLiteral
 
 QString Quoted(const QString& column) { return QLatin1Char('`') + column + QLatin1Char('`'); }
 
-// Rows that one statement can write: the first and those with its columns
-// (only those right after it, when adjacentOnly), at most the given number
-// and as many as fit.
-std::vector<CDayRowStore::Row*> TakeSameColumns(std::vector<CDayRowStore::Row*>& rows, bool adjacentOnly,
-                                                qsizetype most)
+// Rows that one INSERT can write: the first and those right after it with
+// its columns, as many as fit.
+std::vector<CDayRowStore::Row*> TakeSameColumns(std::vector<CDayRowStore::Row*>& rows)
 {
-  std::vector<CDayRowStore::Row*> taken;
-  const std::vector<int> columns = rows.front()->held;
-  most = std::min(most, std::max<qsizetype>(1, kMostValues / std::max<qsizetype>(1, columns.size())));
-  for (auto it = rows.begin(); it != rows.end() && static_cast<qsizetype>(taken.size()) < most;) {
-    if ((*it)->held == columns) {
-      taken.push_back(*it);
-      it = rows.erase(it);
-    } else if (adjacentOnly) {
+  const std::vector<int>& columns = rows.front()->held;
+  const qsizetype most = std::max<qsizetype>(1, kMostValues / std::max<qsizetype>(1, columns.size()));
+  auto end = rows.begin();
+  while (end != rows.end() && end - rows.begin() < most && (*end)->held == columns)
+    ++end;
+  std::vector<CDayRowStore::Row*> taken(rows.begin(), end);
+  rows.erase(rows.begin(), end);
+  return taken;
+}
+
+// Rows that one UPDATE can write: the first and those after it, as many as fit.
+std::vector<CDayRowStore::Row*> TakeUpdatedRows(std::vector<CDayRowStore::Row*>& rows)
+{
+  auto end = rows.begin();
+  for (qsizetype values = 0; end != rows.end(); ++end) {
+    values += static_cast<qsizetype>((*end)->held.size());
+    if (end != rows.begin() && values > kMostValues)
       break;
-    } else {
-      ++it;
-    }
   }
+  std::vector<CDayRowStore::Row*> taken(rows.begin(), end);
+  rows.erase(rows.begin(), end);
   return taken;
 }
 
@@ -216,18 +222,28 @@ std::vector<CDayRowStore::Statement> CDayRowStore::UpdateStatements(const Table&
 {
   std::vector<Statement> statements;
   while (!rows.empty()) {
-    const std::vector<Row*> same = TakeSameColumns(rows, false, kMostValues);
+    const std::vector<Row*> taken = TakeUpdatedRows(rows);
+    // Each column changes in the rows that hold it; the others keep theirs.
+    std::vector<int> columns; // in the order first written
+    std::vector<std::vector<const Row*>> rowsOfColumn(table.m_columns.columns.size());
+    for (const Row* row : taken)
+      for (const int column : row->held) {
+        if (rowsOfColumn[column].empty())
+          columns.push_back(column);
+        rowsOfColumn[column].push_back(row);
+      }
     QStringList assignments;
-    for (const int column : same.front()->held) {
+    for (const int column : columns) {
       QString cases;
-      for (const Row* row : same)
+      for (const Row* row : rowsOfColumn[column])
         cases += QStringLiteral(" WHEN %1 THEN ").arg(row->recNo) + Literal(row->values[column]);
       const QString name = Quoted(table.m_columns.columns[column].name);
-      assignments << name + QStringLiteral("=CASE rec_num") + cases + QStringLiteral(" END");
+      const QString others = rowsOfColumn[column].size() == taken.size() ? QString() : QStringLiteral(" ELSE ") + name;
+      assignments << name + QStringLiteral("=CASE rec_num") + cases + others + QStringLiteral(" END");
     }
     statements.push_back({QStringLiteral("UPDATE ") + table.m_strName + QStringLiteral(" SET ")
                               + assignments.join(QLatin1Char(',')) + QStringLiteral(" WHERE rec_num IN (")
-                              + RecNoList(same) + QLatin1Char(')'),
+                              + RecNoList(taken) + QLatin1Char(')'),
                           {}});
   }
   return statements;
@@ -237,7 +253,7 @@ std::vector<CDayRowStore::Statement> CDayRowStore::InsertStatements(const Table&
 {
   std::vector<Statement> statements;
   while (!rows.empty()) {
-    std::vector<Row*> same = TakeSameColumns(rows, true, kMostValues);
+    std::vector<Row*> same = TakeSameColumns(rows);
     QStringList names;
     for (const int column : same.front()->held)
       names << Quoted(table.m_columns.columns[column].name);
@@ -359,6 +375,9 @@ bool CDayRowStore::Table::Keep(Row& row, const FieldValues& values) const
   for (const int column : row.held)
     held[column] = true;
   for (auto& [column, text] : kept) {
+    // A stored row is not written where the table holds the value already.
+    if (!held[column] && row.recNo > 0 && row.values[column] == text)
+      continue;
     row.values[column] = std::move(text);
     if (!held[column]) {
       held[column] = true;
