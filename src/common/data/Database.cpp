@@ -110,6 +110,22 @@ QString WrittenTable(const QString& sql)
   return write.match(sql).captured(1).toLower();
 }
 
+// The one table whose layout or existence a catalog statement changes,
+// lower-case; empty for any other statement (several tables, a rename, an
+// index, a database).
+QString CatalogTable(const QString& sql)
+{
+  static const QRegularExpression oneTable(
+      QStringLiteral("^\\s*(?:CREATE(?:\\s+TEMPORARY)?\\s+TABLE(?:\\s+IF\\s+NOT\\s+EXISTS)?"
+                     "|DROP(?:\\s+TEMPORARY)?\\s+TABLE(?:\\s+IF\\s+EXISTS)?|ALTER\\s+TABLE|TRUNCATE(?:\\s+TABLE)?)"
+                     "\\s+`?(\\w+)`?(?:[\\s(]|$)"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression another(QStringLiteral("\\bRENAME\\b|^\\s*DROP\\s[^;]*,"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  const QString table = oneTable.match(sql).captured(1).toLower();
+  return table.isEmpty() || another.match(sql).hasMatch() ? QString() : table;
+}
+
 // Statements before which the server commits an open transaction: the
 // catalog's, except those of temporary tables.
 bool EndsTransaction(const QString& sql)
@@ -426,6 +442,13 @@ void CDatabase::ForgetCatalog()
   ++m_nCatalogChanges;
 }
 
+void CDatabase::ForgetTable(const QString& table)
+{
+  m_tables.remove(table);
+  m_missingTables.remove(table);
+  ++m_tableChanges[table];
+}
+
 void CDatabase::AddHeldWrites(CHeldWrites* writes)
 {
   const std::lock_guard guard(m_lock);
@@ -532,8 +555,10 @@ void CDatabase::NoteSuccess(const QString& sql)
     return;
   if (const QString table = WrittenTable(sql); !table.isEmpty())
     ++m_tableChanges[table];
+  else if (const QString changed = CatalogTable(sql); !changed.isEmpty())
+    ForgetTable(changed); // a new month table leaves the others' descriptions alone
   else
-    ForgetCatalog(); // CREATE, DROP, ALTER, RENAME, USE, ROLLBACK and what else may change much
+    ForgetCatalog(); // RENAME, USE, ROLLBACK and what else may change much
   if (!m_bOutside && changesDatabase.match(sql).hasMatch())
     NoteDatabase();
 }

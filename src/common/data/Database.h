@@ -118,6 +118,7 @@ private:
   bool PrepareSession(QString* error);
   void NoteDatabase(); // keeps the database in use in the stored connection string
   void ForgetCatalog();
+  void ForgetTable(const QString& table); // lower-case
   void SendHeldWritesFor(const QString& sql);
   void LoseTransaction(const DbError& cause);
   void CreateDeferredTables();
