@@ -17,6 +17,16 @@ bool IsTextType(short type)
   return type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_WCHAR || type == SQL_WVARCHAR;
 }
 
+// Digits as QString::number writes a number that fits an INT: no sign but a
+// minus, no leading zero, at most nine digits.
+bool IsCanonicalInteger(const QString& text)
+{
+  const qsizetype digits = text.size() - (text.startsWith(QLatin1Char('-')) ? 1 : 0);
+  if (digits < 1 || digits > 9 || (text.size() > 1 && text[text.size() - digits] == QLatin1Char('0')))
+    return false;
+  return std::all_of(text.cend() - digits, text.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
 // The text a read of the column gives back after the value was written into
 // it (the session's loose mode cuts and converts); none when that cannot be
 // told here, and the write goes to the table at once.
@@ -48,6 +58,9 @@ std::optional<std::optional<QString>> StoredText(const SnapshotColumn& column, c
         kept.chop(1);
     return std::optional<QString>(kept);
   }
+  const bool integerColumn = column.sqlType == SQL_BIGINT || column.sqlType == SQL_INTEGER;
+  if (integerColumn && IsCanonicalInteger(text))
+    return std::optional<QString>(text); // as a read gives it back, without a new text
   bool number = false;
   const qlonglong integer = text.toLongLong(&number);
   if (!number || !IsPlainInteger(text))
