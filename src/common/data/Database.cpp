@@ -64,10 +64,16 @@ QString WithDatabase(const QString& connect, const QString& database)
   return WithSetting(connect, {"DATABASE", "DB"}, database);
 }
 
+// Found by hand: every statement asks for it.
 QString FirstWord(const QString& sql)
 {
-  static const QRegularExpression word(QStringLiteral("^[\\s(]*([A-Za-z]+)"));
-  return word.match(sql).captured(1).toUpper();
+  qsizetype start = 0;
+  while (start < sql.size() && (sql[start].isSpace() || sql[start] == QLatin1Char('(')))
+    ++start;
+  qsizetype end = start;
+  while (end < sql.size() && sql[end].unicode() < 0x80 && sql[end].isLetter())
+    ++end;
+  return sql.mid(start, end - start).toUpper();
 }
 
 // Statements that may be sent again on a new session: reads, the choice of
