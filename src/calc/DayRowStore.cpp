@@ -72,7 +72,13 @@ std::optional<std::optional<QString>> StoredText(const SnapshotColumn& column, c
 
 // Values go into the text of the statement: the driver binds thousands of
 // them far more slowly than the server parses them.
-QString Literal(const std::optional<QString>& value) { return value ? SqlLiteral(*value) : QStringLiteral("NULL"); }
+void AppendLiteral(QString& sql, const std::optional<QString>& value)
+{
+  if (value)
+    AppendSqlLiteral(sql, *value);
+  else
+    sql += QLatin1String("NULL");
+}
 
 QString Quoted(const QString& column) { return QLatin1Char('`') + column + QLatin1Char('`'); }
 
@@ -248,8 +254,10 @@ std::vector<CDayRowStore::Statement> CDayRowStore::UpdateStatements(const Table&
     QStringList assignments;
     for (const int column : columns) {
       QString cases;
-      for (const Row* row : rowsOfColumn[column])
-        cases += QStringLiteral(" WHEN %1 THEN ").arg(row->recNo) + Literal(row->values[column]);
+      for (const Row* row : rowsOfColumn[column]) {
+        cases += QLatin1String(" WHEN ") + QString::number(row->recNo) + QLatin1String(" THEN ");
+        AppendLiteral(cases, row->values[column]);
+      }
       const QString name = Quoted(table.m_columns.columns[column].name);
       const QString others = rowsOfColumn[column].size() == taken.size() ? QString() : QStringLiteral(" ELSE ") + name;
       assignments << name + QStringLiteral("=CASE rec_num") + cases + others + QStringLiteral(" END");
@@ -270,16 +278,19 @@ std::vector<CDayRowStore::Statement> CDayRowStore::InsertStatements(const Table&
     QStringList names;
     for (const int column : same.front()->held)
       names << Quoted(table.m_columns.columns[column].name);
-    QStringList tuples;
+    QString sql = QStringLiteral("INSERT INTO ") + table.m_strName + QLatin1Char('(') + names.join(QLatin1Char(','))
+                  + QStringLiteral(") VALUES ");
+    sql.reserve(sql.size() + static_cast<qsizetype>(same.size() * names.size()) * 8);
     for (const Row* row : same) {
-      QStringList values;
-      for (const int column : row->held)
-        values << Literal(row->values[column]);
-      tuples << QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')');
+      sql += row == same.front() ? QLatin1String("(") : QLatin1String(",(");
+      for (const int column : row->held) {
+        if (column != row->held.front())
+          sql += QLatin1Char(',');
+        AppendLiteral(sql, row->values[column]);
+      }
+      sql += QLatin1Char(')');
     }
-    statements.push_back({QStringLiteral("INSERT INTO ") + table.m_strName + QLatin1Char('(')
-                              + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES ") + tuples.join(QLatin1Char(',')),
-                          std::move(same)});
+    statements.push_back({std::move(sql), std::move(same)});
   }
   return statements;
 }

@@ -681,6 +681,12 @@ QString SqlLiteral(const QString& value, QChar quote)
 {
   QString out;
   out.reserve(value.size() + 2);
+  AppendSqlLiteral(out, value, quote);
+  return out;
+}
+
+void AppendSqlLiteral(QString& out, const QString& value, QChar quote)
+{
   out += quote;
   for (QChar c : value) {
     if (c == QLatin1Char('\\') || c == QLatin1Char('\'') || c == QLatin1Char('"'))
@@ -692,7 +698,6 @@ QString SqlLiteral(const QString& value, QChar quote)
     out += c;
   }
   out += quote;
-  return out;
 }
 
 bool IsPlainInteger(const QString& value)
