@@ -24,7 +24,8 @@ bool IsCanonicalInteger(const QString& text)
   const qsizetype digits = text.size() - (text.startsWith(QLatin1Char('-')) ? 1 : 0);
   if (digits < 1 || digits > 9 || (text.size() > 1 && text[text.size() - digits] == QLatin1Char('0')))
     return false;
-  return std::all_of(text.cend() - digits, text.cend(), [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+  return std::all_of(text.cend() - digits, text.cend(),
+                     [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
 }
 
 // The text a read of the column gives back after the value was written into
