@@ -99,3 +99,14 @@ const HolidayNode* CCalcCache::Holidays(int year, const QString& group)
   }
   return kept.list.get();
 }
+
+const CVacationDeadline& CCalcCache::VacationDeadline(int department)
+{
+  const QString table = QStringLiteral("Deps");
+  KeptDeadline& kept = m_deadlines[department];
+  if (kept.changes != theDatabase.ChangeCount(table)) {
+    kept.deadline = ReadVacationDeadline(department);
+    kept.changes = theDatabase.ChangeCount(table); // after the read, which a missing table moves
+  }
+  return kept.deadline;
+}

@@ -8,6 +8,7 @@
 #include "calc/FunctionCode.h"
 #include "calc/HolidayList.h"
 #include "calc/PlanData.h"
+#include "calc/VacationYear.h"
 
 #include <QString>
 #include <map>
@@ -42,6 +43,8 @@ public:
   bool TableExists(const QString& table);
   // The engine's holiday list of the year and holiday group.
   const HolidayNode* Holidays(int year, const QString& group);
+  // The vacation deadline of the department (Deps).
+  const CVacationDeadline& VacationDeadline(int department);
 
 private:
   struct KeptRows {
@@ -71,4 +74,9 @@ private:
   std::map<QString, KeptValue> m_tables;
   std::optional<KeptValue> m_vacationInHours;
   std::map<std::pair<int, QString>, KeptHolidays> m_holidays;
+  struct KeptDeadline {
+    std::optional<quint64> changes; // none: not read yet
+    CVacationDeadline deadline;
+  };
+  std::map<int, KeptDeadline> m_deadlines;
 };

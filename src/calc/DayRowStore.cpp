@@ -17,6 +17,17 @@ bool IsTextType(short type)
   return type == SQL_CHAR || type == SQL_VARCHAR || type == SQL_WCHAR || type == SQL_WVARCHAR;
 }
 
+// Digits as QString::number writes a number that fits an INT: no sign but a
+// minus, no leading zero, at most nine digits.
+bool IsCanonicalInteger(const QString& text)
+{
+  const qsizetype digits = text.size() - (text.startsWith(QLatin1Char('-')) ? 1 : 0);
+  if (digits < 1 || digits > 9 || (text.size() > 1 && text[text.size() - digits] == QLatin1Char('0')))
+    return false;
+  return std::all_of(text.cend() - digits, text.cend(),
+                     [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+}
+
 // The text a read of the column gives back after the value was written into
 // it (the session's loose mode cuts and converts); none when that cannot be
 // told here, and the write goes to the table at once.
@@ -48,6 +59,9 @@ std::optional<std::optional<QString>> StoredText(const SnapshotColumn& column, c
         kept.chop(1);
     return std::optional<QString>(kept);
   }
+  const bool integerColumn = column.sqlType == SQL_BIGINT || column.sqlType == SQL_INTEGER;
+  if (integerColumn && IsCanonicalInteger(text))
+    return std::optional<QString>(text); // as a read gives it back, without a new text
   bool number = false;
   const qlonglong integer = text.toLongLong(&number);
   if (!number || !IsPlainInteger(text))
@@ -59,29 +73,41 @@ std::optional<std::optional<QString>> StoredText(const SnapshotColumn& column, c
 
 // Values go into the text of the statement: the driver binds thousands of
 // them far more slowly than the server parses them.
-QString Literal(const std::optional<QString>& value) { return value ? SqlLiteral(*value) : QStringLiteral("NULL"); }
+void AppendLiteral(QString& sql, const std::optional<QString>& value)
+{
+  if (value)
+    AppendSqlLiteral(sql, *value);
+  else
+    sql += QLatin1String("NULL");
+}
 
 QString Quoted(const QString& column) { return QLatin1Char('`') + column + QLatin1Char('`'); }
 
-// Rows that one statement can write: the first and those with its columns
-// (only those right after it, when adjacentOnly), at most the given number
-// and as many as fit.
-std::vector<CDayRowStore::Row*> TakeSameColumns(std::vector<CDayRowStore::Row*>& rows, bool adjacentOnly,
-                                                qsizetype most)
+// Rows that one INSERT can write: the first and those right after it with
+// its columns, as many as fit.
+std::vector<CDayRowStore::Row*> TakeSameColumns(std::vector<CDayRowStore::Row*>& rows)
 {
-  std::vector<CDayRowStore::Row*> taken;
-  const std::vector<int> columns = rows.front()->held;
-  most = std::min(most, std::max<qsizetype>(1, kMostValues / std::max<qsizetype>(1, columns.size())));
-  for (auto it = rows.begin(); it != rows.end() && static_cast<qsizetype>(taken.size()) < most;) {
-    if ((*it)->held == columns) {
-      taken.push_back(*it);
-      it = rows.erase(it);
-    } else if (adjacentOnly) {
+  const std::vector<int>& columns = rows.front()->held;
+  const qsizetype most = std::max<qsizetype>(1, kMostValues / std::max<qsizetype>(1, columns.size()));
+  auto end = rows.begin();
+  while (end != rows.end() && end - rows.begin() < most && (*end)->held == columns)
+    ++end;
+  std::vector<CDayRowStore::Row*> taken(rows.begin(), end);
+  rows.erase(rows.begin(), end);
+  return taken;
+}
+
+// Rows that one UPDATE can write: the first and those after it, as many as fit.
+std::vector<CDayRowStore::Row*> TakeUpdatedRows(std::vector<CDayRowStore::Row*>& rows)
+{
+  auto end = rows.begin();
+  for (qsizetype values = 0; end != rows.end(); ++end) {
+    values += static_cast<qsizetype>((*end)->held.size());
+    if (end != rows.begin() && values > kMostValues)
       break;
-    } else {
-      ++it;
-    }
   }
+  std::vector<CDayRowStore::Row*> taken(rows.begin(), end);
+  rows.erase(rows.begin(), end);
   return taken;
 }
 
@@ -216,18 +242,30 @@ std::vector<CDayRowStore::Statement> CDayRowStore::UpdateStatements(const Table&
 {
   std::vector<Statement> statements;
   while (!rows.empty()) {
-    const std::vector<Row*> same = TakeSameColumns(rows, false, kMostValues);
+    const std::vector<Row*> taken = TakeUpdatedRows(rows);
+    // Each column changes in the rows that hold it; the others keep theirs.
+    std::vector<int> columns; // in the order first written
+    std::vector<std::vector<const Row*>> rowsOfColumn(table.m_columns.columns.size());
+    for (const Row* row : taken)
+      for (const int column : row->held) {
+        if (rowsOfColumn[column].empty())
+          columns.push_back(column);
+        rowsOfColumn[column].push_back(row);
+      }
     QStringList assignments;
-    for (const int column : same.front()->held) {
+    for (const int column : columns) {
       QString cases;
-      for (const Row* row : same)
-        cases += QStringLiteral(" WHEN %1 THEN ").arg(row->recNo) + Literal(row->values[column]);
+      for (const Row* row : rowsOfColumn[column]) {
+        cases += QLatin1String(" WHEN ") + QString::number(row->recNo) + QLatin1String(" THEN ");
+        AppendLiteral(cases, row->values[column]);
+      }
       const QString name = Quoted(table.m_columns.columns[column].name);
-      assignments << name + QStringLiteral("=CASE rec_num") + cases + QStringLiteral(" END");
+      const QString others = rowsOfColumn[column].size() == taken.size() ? QString() : QStringLiteral(" ELSE ") + name;
+      assignments << name + QStringLiteral("=CASE rec_num") + cases + others + QStringLiteral(" END");
     }
     statements.push_back({QStringLiteral("UPDATE ") + table.m_strName + QStringLiteral(" SET ")
                               + assignments.join(QLatin1Char(',')) + QStringLiteral(" WHERE rec_num IN (")
-                              + RecNoList(same) + QLatin1Char(')'),
+                              + RecNoList(taken) + QLatin1Char(')'),
                           {}});
   }
   return statements;
@@ -237,20 +275,23 @@ std::vector<CDayRowStore::Statement> CDayRowStore::InsertStatements(const Table&
 {
   std::vector<Statement> statements;
   while (!rows.empty()) {
-    std::vector<Row*> same = TakeSameColumns(rows, true, kMostValues);
+    std::vector<Row*> same = TakeSameColumns(rows);
     QStringList names;
     for (const int column : same.front()->held)
       names << Quoted(table.m_columns.columns[column].name);
-    QStringList tuples;
+    QString sql = QStringLiteral("INSERT INTO ") + table.m_strName + QLatin1Char('(') + names.join(QLatin1Char(','))
+                  + QStringLiteral(") VALUES ");
+    sql.reserve(sql.size() + static_cast<qsizetype>(same.size() * names.size()) * 8);
     for (const Row* row : same) {
-      QStringList values;
-      for (const int column : row->held)
-        values << Literal(row->values[column]);
-      tuples << QLatin1Char('(') + values.join(QLatin1Char(',')) + QLatin1Char(')');
+      sql += row == same.front() ? QLatin1String("(") : QLatin1String(",(");
+      for (const int column : row->held) {
+        if (column != row->held.front())
+          sql += QLatin1Char(',');
+        AppendLiteral(sql, row->values[column]);
+      }
+      sql += QLatin1Char(')');
     }
-    statements.push_back({QStringLiteral("INSERT INTO ") + table.m_strName + QLatin1Char('(')
-                              + names.join(QLatin1Char(',')) + QStringLiteral(") VALUES ") + tuples.join(QLatin1Char(',')),
-                          std::move(same)});
+    statements.push_back({std::move(sql), std::move(same)});
   }
   return statements;
 }
@@ -359,6 +400,9 @@ bool CDayRowStore::Table::Keep(Row& row, const FieldValues& values) const
   for (const int column : row.held)
     held[column] = true;
   for (auto& [column, text] : kept) {
+    // A stored row is not written where the table holds the value already.
+    if (!held[column] && row.recNo > 0 && row.values[column] == text)
+      continue;
     row.values[column] = std::move(text);
     if (!held[column]) {
       held[column] = true;

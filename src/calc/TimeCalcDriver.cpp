@@ -349,19 +349,23 @@ void CTimeCalc::LoadStartValues(CPeriod& period, const QString& person, const QS
 
 void CTimeCalc::ReadDatedRows(const QString& person)
 {
-  const auto read = [](const QString& sql, const char* valueColumn) {
+  const auto read = [](CDbTable& table, const char* valueColumn) {
     std::vector<CDatedRow> rows;
-    CDbTable table;
-    if (table.Query(sql, true))
+    if (table.QueryRan())
       for (bool row = !table.NotFound(); row; row = table.Next())
         rows.push_back({table.GetField(QStringLiteral("from")).trimmed(), table.GetField(QStringLiteral("to")).trimmed(),
                         valueColumn ? table.GetField(QLatin1String(valueColumn)).trimmed() : QString()});
     return rows;
   };
-  m_timeGroupChanges = read(QStringLiteral("select * from TGChange where ") + PersonKeyEquals(QStringLiteral("persid"), person)
-                                + QStringLiteral(" order by fromdate,rec_num"),
-                            "TimeGroup");
-  m_schoolHolidays = read(QStringLiteral("select * from Schoolho order by fromdate,rec_num"), nullptr);
+  CDbTable changes;
+  changes.Query(QStringLiteral("select * from TGChange where ") + PersonKeyEquals(QStringLiteral("persid"), person)
+                    + QStringLiteral(" order by fromdate,rec_num"),
+                true);
+  m_timeGroupChanges = read(changes, "TimeGroup");
+  // The same for every person: read once per run.
+  m_schoolHolidays = read(m_cache.QueryRows(QStringLiteral("Schoolho"),
+                                            QStringLiteral("select * from Schoolho order by fromdate,rec_num")),
+                          nullptr);
 }
 
 void CTimeCalc::RunDayLoop(CPeriod& period, const QString& person)

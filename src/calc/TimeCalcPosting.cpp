@@ -141,6 +141,7 @@ namespace {
 FieldValues ProjectRowValues(const CDayResult& split)
 {
   FieldValues values;
+  values.reserve(kCounts + kTimes + 5);
   for (int n = 0; n < kCounts; ++n)
     values.emplace_back(CountColumn(n + 1), CountText(split.Count[n]));
   for (int n = 0; n < kTimes; ++n)

@@ -34,8 +34,9 @@ QString OldestMonthFloor(const QString& date)
 void CTimeCalc::LoadCarriedAccounts()
 {
   m_carriedAccounts.clear();
-  CDbTable rows;
-  if (!rows.Query(QStringLiteral("select * from cntnames order by rec_num"), true))
+  CDbTable& rows =
+      m_cache.QueryRows(QStringLiteral("Cntnames"), QStringLiteral("select * from cntnames order by rec_num"));
+  if (!rows.QueryRan())
     return;
   for (bool row = !rows.NotFound(); row; row = rows.Next()) {
     CCarriedAccount account;

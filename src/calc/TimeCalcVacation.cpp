@@ -25,7 +25,7 @@ void CTimeCalc::UpdateVacationAccount(const QString& person, const QString& date
   const QString birthday = persons.GetField(QStringLiteral("Birthday"));
   const QString entry = persons.GetField(QStringLiteral("Entry"));
   const int mode = VacationYearMode(FieldInt(persons, QStringLiteral("HCT")), birthday, entry);
-  const CVacationDeadline deadline = ReadVacationDeadline(FieldInt(persons, QStringLiteral("Dptmt")));
+  const CVacationDeadline deadline = m_cache.VacationDeadline(FieldInt(persons, QStringLiteral("Dptmt")));
   const int year = VacationYearOf(date, mode, birthday, entry);
 
   CDbTable vacation;
@@ -110,7 +110,7 @@ void CTimeCalc::PlanVacationDay(const QString& date, const QString& person)
   double amount = m_cache.VacationInHours() ? m_day.targetTime / 60.0 : 1.0;
   if (half)
     amount /= 2;
-  const QString column = BeforeDeadline(ReadVacationDeadline(m_person.department), date) ? QStringLiteral("PlanedBef")
+  const QString column = BeforeDeadline(m_cache.VacationDeadline(m_person.department), date) ? QStringLiteral("PlanedBef")
                                                                                           : QStringLiteral("Planed");
   const double change = removed ? -amount : days > 0 ? amount : 0.0;
   const int year = VacationYearOf(date, m_person.vacationYearMode, m_person.Birthday, m_person.Entry);

@@ -81,6 +81,7 @@ void CTimeCalc::WriteDayResult(CDayResult* record, const QString& date, int kind
 FieldValues CTimeCalc::DayRowValues(const CDayResult& record, bool flexUsed) const
 {
   FieldValues values;
+  values.reserve(kCounts + kTimes + 24);
   for (int n = 0; n < kCounts; ++n)
     values.emplace_back(CountColumn(n + 1), CountText(record.Count[n]));
   for (int n = 0; n < kTimes; ++n)
@@ -196,7 +197,7 @@ CDayRowStore::Table* CTimeCalc::DayResultRows(std::optional<CDayRowStore>& own, 
 void CTimeCalc::BookVacationChange(const CDayResult& record, const QString& date, double change, double amount,
                                    bool planned)
 {
-  const bool before = BeforeDeadline(ReadVacationDeadline(m_person.department), date);
+  const bool before = BeforeDeadline(m_cache.VacationDeadline(m_person.department), date);
   const QString takenColumn = before ? QStringLiteral("TakenBef") : QStringLiteral("Taken");
   const QString plannedColumn = before ? QStringLiteral("PlanedBef") : QStringLiteral("Planed");
   const int year = VacationYearOf(date, m_person.vacationYearMode, m_person.Birthday, m_person.Entry);

@@ -118,3 +118,27 @@ TEST_F(DayRowStoreTest, ATransactionRolledBackTakesTheHeldWritesWithIt)
   EXPECT_EQ(Scalar("select count(*) from " + kTable), "3");
   EXPECT_EQ(Scalar("select ist from " + kTable + " where rec_num=1"), "60");
 }
+
+// A stored row is written only where a value changes: a row written as the
+// table holds it sends nothing, rows changed in different columns share one
+// UPDATE that leaves each row's other columns alone.
+TEST_F(DayRowStoreTest, OnlyTheChangedValuesOfStoredRowsAreWritten)
+{
+  CDayRowStore store;
+  CDayRowStore::Table* rows = store.Rows(kTable, kPerson, kOrder);
+  ASSERT_TRUE(rows);
+  rows->Update(*rows->First("20240401"), {{"count1", "1.0"}, {"ist", 60}});
+  quint64 statements = theDatabase.StatementCount();
+  store.SendHeldWrites();
+  EXPECT_EQ(theDatabase.StatementCount(), statements);
+
+  rows->Update(*rows->First("20240401"), {{"count1", "1.0"}, {"ist", 61}});
+  rows->Update(*rows->First("20240402"), {{"count1", "2.5"}, {"ist", 120}});
+  statements = theDatabase.StatementCount();
+  store.SendHeldWrites();
+  EXPECT_EQ(theDatabase.StatementCount(), statements + 1);
+  QStringList person = TableRows();
+  person.removeIf([](const QString& line) { return line.section('|', 1, 1) != "7"; });
+  EXPECT_EQ(person, QStringList({"1|7|20240401|1.0|61|", "2|7|20240402|2.5|120|"}));
+  EXPECT_EQ(StoreRows(*rows, {"20240401", "20240402"}), person);
+}

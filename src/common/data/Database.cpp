@@ -64,10 +64,16 @@ QString WithDatabase(const QString& connect, const QString& database)
   return WithSetting(connect, {"DATABASE", "DB"}, database);
 }
 
+// Found by hand: every statement asks for it.
 QString FirstWord(const QString& sql)
 {
-  static const QRegularExpression word(QStringLiteral("^[\\s(]*([A-Za-z]+)"));
-  return word.match(sql).captured(1).toUpper();
+  qsizetype start = 0;
+  while (start < sql.size() && (sql[start].isSpace() || sql[start] == QLatin1Char('(')))
+    ++start;
+  qsizetype end = start;
+  while (end < sql.size() && sql[end].unicode() < 0x80 && sql[end].isLetter())
+    ++end;
+  return sql.mid(start, end - start).toUpper();
 }
 
 // Statements that may be sent again on a new session: reads, the choice of
@@ -108,6 +114,22 @@ QString WrittenTable(const QString& sql)
                      "\\s*(?:[(]|VALUES|SET|WHERE|$)"),
       QRegularExpression::CaseInsensitiveOption);
   return write.match(sql).captured(1).toLower();
+}
+
+// The one table whose layout or existence a catalog statement changes,
+// lower-case; empty for any other statement (several tables, a rename, an
+// index, a database).
+QString CatalogTable(const QString& sql)
+{
+  static const QRegularExpression oneTable(
+      QStringLiteral("^\\s*(?:CREATE(?:\\s+TEMPORARY)?\\s+TABLE(?:\\s+IF\\s+NOT\\s+EXISTS)?"
+                     "|DROP(?:\\s+TEMPORARY)?\\s+TABLE(?:\\s+IF\\s+EXISTS)?|ALTER\\s+TABLE|TRUNCATE(?:\\s+TABLE)?)"
+                     "\\s+`?(\\w+)`?(?:[\\s(]|$)"),
+      QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression another(QStringLiteral("\\bRENAME\\b|^\\s*DROP\\s[^;]*,"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  const QString table = oneTable.match(sql).captured(1).toLower();
+  return table.isEmpty() || another.match(sql).hasMatch() ? QString() : table;
 }
 
 // Statements before which the server commits an open transaction: the
@@ -426,6 +448,13 @@ void CDatabase::ForgetCatalog()
   ++m_nCatalogChanges;
 }
 
+void CDatabase::ForgetTable(const QString& table)
+{
+  m_tables.remove(table);
+  m_missingTables.remove(table);
+  ++m_tableChanges[table];
+}
+
 void CDatabase::AddHeldWrites(CHeldWrites* writes)
 {
   const std::lock_guard guard(m_lock);
@@ -532,8 +561,10 @@ void CDatabase::NoteSuccess(const QString& sql)
     return;
   if (const QString table = WrittenTable(sql); !table.isEmpty())
     ++m_tableChanges[table];
+  else if (const QString changed = CatalogTable(sql); !changed.isEmpty())
+    ForgetTable(changed); // a new month table leaves the others' descriptions alone
   else
-    ForgetCatalog(); // CREATE, DROP, ALTER, RENAME, USE, ROLLBACK and what else may change much
+    ForgetCatalog(); // RENAME, USE, ROLLBACK and what else may change much
   if (!m_bOutside && changesDatabase.match(sql).hasMatch())
     NoteDatabase();
 }
@@ -656,6 +687,12 @@ QString SqlLiteral(const QString& value, QChar quote)
 {
   QString out;
   out.reserve(value.size() + 2);
+  AppendSqlLiteral(out, value, quote);
+  return out;
+}
+
+void AppendSqlLiteral(QString& out, const QString& value, QChar quote)
+{
   out += quote;
   for (QChar c : value) {
     if (c == QLatin1Char('\\') || c == QLatin1Char('\'') || c == QLatin1Char('"'))
@@ -667,7 +704,6 @@ QString SqlLiteral(const QString& value, QChar quote)
     out += c;
   }
   out += quote;
-  return out;
 }
 
 bool IsPlainInteger(const QString& value)

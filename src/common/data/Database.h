@@ -121,6 +121,7 @@ private:
   bool PrepareSession(QString* error);
   void NoteDatabase(); // keeps the database in use in the stored connection string
   void ForgetCatalog();
+  void ForgetTable(const QString& table); // lower-case
   void SendHeldWritesFor(const QString& sql);
   void LoseTransaction(const DbError& cause);
   void CreateDeferredTables();
@@ -182,5 +183,7 @@ bool RunInTransaction(const std::function<bool()>& unit, CDatabase& database = t
 // The one way a value becomes an SQL string literal: quoted with the given
 // quote character, quotes and backslashes escaped.
 QString SqlLiteral(const QString& value, QChar quote = QLatin1Char('\''));
+// The same, added to the end of a statement being built.
+void AppendSqlLiteral(QString& out, const QString& value, QChar quote = QLatin1Char('\''));
 // An optional sign and digits: safe to paste without quotes.
 bool IsPlainInteger(const QString& value);

@@ -304,6 +304,44 @@ TEST_F(DatabaseTest, TablesAreDescribedOncePerConnection)
   EXPECT_FALSE(table.Open("vals"));
 }
 
+// A statement on one table forgets that table alone; one that may touch
+// several forgets them all.
+TEST_F(DatabaseTest, ACatalogChangeOfOneTableKeepsTheOtherDescriptions)
+{
+  Exec("DROP TABLE IF EXISTS one, two");
+  CDbTable table;
+  ASSERT_TRUE(table.Open("vals"));
+  EXPECT_FALSE(table.Open("one"));
+  const quint64 valsChanges = theDatabase.ChangeCount("vals");
+  const quint64 oneChanges = theDatabase.ChangeCount("one");
+  struct Step {
+    const char* sql;
+    bool oneExists;
+    bool valsKept;
+  };
+  for (const Step& step : {Step{"CREATE TABLE IF NOT EXISTS `one` (a int)", true, true},
+                           Step{"ALTER TABLE one ADD COLUMN b int", true, true},
+                           Step{"CREATE TABLE two LIKE one", true, true},
+                           Step{"DROP TABLE IF EXISTS one", false, true},
+                           Step{"CREATE TABLE one (c int)", true, true},
+                           Step{"DROP TABLE one , two", false, false},
+                           Step{"CREATE TABLE one (d int)", true, true},
+                           Step{"ALTER TABLE one RENAME TO two", false, false}}) {
+    Exec(step.sql);
+    const quint64 before = theDatabase.StatementCount();
+    EXPECT_TRUE(table.Open("vals")) << step.sql;
+    EXPECT_EQ(theDatabase.StatementCount() == before, step.valsKept) << step.sql;
+    EXPECT_EQ(table.Open("one"), step.oneExists) << step.sql;
+  }
+  EXPECT_TRUE(table.Open("two"));
+  QStringList columns;
+  ASSERT_TRUE(theDatabase.DescribeTable("two", &columns));
+  EXPECT_EQ(columns, QStringList({"d"}));
+  EXPECT_GT(theDatabase.ChangeCount("one"), oneChanges);
+  EXPECT_GT(theDatabase.ChangeCount("vals"), valsChanges); // the catalog was forgotten on the way
+  Exec("DROP TABLE two");
+}
+
 TEST_F(DatabaseTest, FailuresOnMissingTablesAndSessionReadsKeepOtherDescriptions)
 {
   CDbTable table;
