@@ -20,6 +20,7 @@
 #include <QButtonGroup>
 #include <QCalendarWidget>
 #include <QCheckBox>
+#include <QFontMetrics>
 #include <QComboBox>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -32,6 +33,8 @@
 #include <QSignalBlocker>
 #include <QStyle>
 #include <QVBoxLayout>
+
+#include <algorithm>
 
 namespace {
 constexpr int kTemplate = 131;
@@ -221,9 +224,13 @@ void CBookingsPane::SetUpGrids()
       grid->setColumnWidth(col, columns[col].second);
     }
   };
-  setUp(m_pAccounts, {{Translated("ID000086", "Konto"), 40},
+  // The widths of 40 suit a smaller font than this one: the account and the
+  // value columns take at least what "Saldo" and a signed three-digit hour need.
+  const QFontMetrics metrics = m_pAccounts->fontMetrics();
+  const int padding = 2 * metrics.averageCharWidth();
+  setUp(m_pAccounts, {{Translated("ID000086", "Konto"), std::max(40, metrics.horizontalAdvance("Saldo") + padding)},
                       {Translated("ID000057", "Bezeichner"), 165},
-                      {Translated("ID000087", "Wert"), 40}});
+                      {Translated("ID000087", "Wert"), std::max(40, metrics.horizontalAdvance("+ 999:59") + padding)}});
   setUp(m_pBookings, {{QStringLiteral("Kommen"), 15}, {QString(), 55}, {QString(), 25},
                       {QStringLiteral("Gehen"), 15}, {QString(), 55}, {QString(), 25}});
   m_pBookings->JoinCells(0, -1, 2, -1);
