@@ -28,6 +28,7 @@
 #include <QHeaderView>
 #include <QLabel>
 #include <QLineEdit>
+#include <QLocale>
 #include <QRadioButton>
 #include <QRegularExpression>
 #include <QSignalBlocker>
@@ -107,6 +108,8 @@ void CBookingsPane::BuildControls()
   setWindowTitle(QStringLiteral("Buchungen "));
   m_pCalendar = AddControl(IDC_BK_CALENDAR, new QCalendarWidget);
   m_pCalendar->setGridVisible(false);
+  m_pCalendar->setLocale(QLocale(QLocale::German, QLocale::Germany)); // whatever the desktop's language
+  m_pCalendar->setFirstDayOfWeek(Qt::Monday);
   m_pDayPlanCode = AddControl(IDC_BK_DAYPLAN_CODE, new QLabel(QStringLiteral("Tagesplan: ")));
   m_pDayPlanName = AddControl(IDC_BK_DAYPLAN_NAME, new QLabel);
   m_pBookings = AddControl(IDC_BK_BOOKINGS, new CGridBase);
