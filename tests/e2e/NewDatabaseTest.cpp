@@ -171,7 +171,7 @@ TEST_F(NewDatabaseTest, ListsStatisticsAndMasksWorkFromTheRowsTheDatabaseCameWit
     ASSERT_TRUE(month && month->m_pFirstRow);
     const CReportRow& adam = *month->m_pFirstRow;
     EXPECT_EQ(QStringList(adam.m_strHeadings.begin(), adam.m_strHeadings.begin() + 9),
-              (QStringList{"Datum", "Tag", "Kommen", "Gehen", "Soll", "Ist", "Tagessaldo", "Saldo", "Fehlgrund"}));
+              (QStringList{"Datum", "WT", "Kommen", "Gehen", "Soll", "Ist", "TSaldo", "Saldo", "Fehlgrund"}));
     const qsizetype line = adam.m_Cells[0].indexOf(DateToDisplay(QStringLiteral("20240304")));
     ASSERT_GE(line, 0);
     EXPECT_EQ(adam.m_Cells[1][line], QStringLiteral("Mo"));

@@ -192,14 +192,15 @@ std::vector<FieldValues> ReportRows()
     {QStringLiteral("filterheader"), QStringLiteral("0")},
     {QStringLiteral("filterfooter"), QStringLiteral("0")},
   };
+  // Headings no wider than their columns, as in the month overview.
   AddColumns(row,
              {{10, "", "Datum", "0"},
-              {11, "2", "Tag", "0"},
+              {11, "2", "WT", "0"},
               {1, "", "Kommen", "0"},
               {2, "", "Gehen", "0"},
               {7, "", "Soll", "0"},
               {6, "", "Ist", "0"},
-              {8, "", "Tagessaldo", "0"},
+              {8, "", "TSaldo", "0"},
               {9, "", "Saldo", "0"},
               {14, "", "Fehlgrund", "0"}},
              20, "0");
