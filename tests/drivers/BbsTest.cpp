@@ -170,8 +170,15 @@ TEST_F(BbsTest, RandomLinesStoreOnlyRealBookings)
       EXPECT_LT(stamp.section(u'/', 1).toInt(), 24 * 60) << stamp.toStdString();
     }
   }
-  for (const char* table : {"bk202413", "bk202402", "jb202413", "jb202402", "ec202413", "ec202402"})
+  for (const char* table : {"bk202413", "jb202413", "ec202413"})
     EXPECT_LT(Rows(QString::fromLatin1(table)), 0) << table << ": named by a date that does not exist";
+  // A spoiled byte may turn March into a real February day; 30 February
+  // must not be stored.
+  for (const char* table : {"bk202402", "jb202402", "ec202402"})
+    if (Rows(QString::fromLatin1(table)) > 0) {
+      EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM %1 WHERE `Date` > '20240229'").arg(QLatin1String(table))), "0")
+        << table;
+    }
   EXPECT_EQ(Calls(QStringLiteral("Ordinal135")).size(), 1);
 }
 
