@@ -25,16 +25,25 @@ namespace {
 struct Timing {
   double seconds = 0;
   quint64 statements = 0;
+  double cpuSeconds = 0; // of this process: the engine's own work, not the server's
 };
+
+double ProcessCpuSeconds()
+{
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  return usage.ru_utime.tv_sec + usage.ru_stime.tv_sec + (usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
+}
 
 template <class Work>
 Timing Measure(Work work)
 {
   QElapsedTimer timer;
   const quint64 before = theDatabase.StatementCount();
+  const double cpuBefore = ProcessCpuSeconds();
   timer.start();
   work();
-  return {timer.nsecsElapsed() / 1e9, theDatabase.StatementCount() - before};
+  return {timer.nsecsElapsed() / 1e9, theDatabase.StatementCount() - before, ProcessCpuSeconds() - cpuBefore};
 }
 
 void SetToday(const QString& date)
@@ -146,6 +155,7 @@ int main(int argc, char** argv)
   Print(qPrintable(QStringLiteral("%1 persons x 1 month").arg(persons)), month, monthDays);
   Print("  floor (one SELECT, one INSERT)", floor, monthDays);
   std::printf("  engine / floor: %.1f\n", month.seconds / floor.seconds);
+  std::printf("  engine CPU: %.2f s (floor: %.2f s)\n", month.cpuSeconds, floor.cpuSeconds);
   Print("  floor of stub rows (balances only)", stubFloor, monthDays);
   std::printf("  engine / stub floor: %.1f\n", month.seconds / stubFloor.seconds);
   // In workers the statements are theirs, not counted here.
