@@ -1,5 +1,6 @@
 #include "calc/DayRowStore.h"
 
+#include "calc/RowValues.h"
 #include "common/format/TextUtil.h"
 
 #include <QVariant>
@@ -38,7 +39,7 @@ std::optional<std::optional<QString>> StoredText(const SnapshotColumn& column, c
   QString text;
   switch (value.typeId()) {
   case QMetaType::QString:
-    text = value.toString();
+    text = *static_cast<const QString*>(value.constData());
     break;
   case QMetaType::Bool:
   case QMetaType::Int:
@@ -308,6 +309,7 @@ bool CDayRowStore::Table::Load(CDatabase& database)
   m_nChanges = database.ChangeCount(m_strName);
   m_columns = Snapshot{};
   m_columnOfName.clear();
+  m_valueColumns.clear();
   for (const SnapshotColumn& column : result.columns)
     m_columns.AddColumn(column.name, column.sqlType, column.size);
   m_nDateColumn = Column(m_strDateColumn);
@@ -337,6 +339,21 @@ int CDayRowStore::Table::Column(const QString& name) const
   return *found;
 }
 
+// A name that shares its text with the one remembered at its position (the
+// same constant string) needs no lookup; a shared text cannot change, and
+// the one remembered keeps it from being freed and its place reused.
+int CDayRowStore::Table::ColumnOfValue(size_t position, const QString& name) const
+{
+  if (position >= m_valueColumns.size())
+    m_valueColumns.resize(position + 1, {QString(), -1});
+  auto& [remembered, column] = m_valueColumns[position];
+  if (remembered.constData() != name.constData() || remembered.size() != name.size() || remembered.isNull()) {
+    remembered = name;
+    column = Column(name);
+  }
+  return column;
+}
+
 std::vector<CDayRowStore::Row*> CDayRowStore::Table::All()
 {
   std::vector<Row*> rows;
@@ -349,9 +366,13 @@ std::vector<CDayRowStore::Row*> CDayRowStore::Table::All()
 std::vector<CDayRowStore::Row*> CDayRowStore::Table::OfDate(const QString& date)
 {
   std::vector<Row*> rows;
-  for (Row& row : m_rows)
-    if (!row.removed && m_nDateColumn >= 0 && row.values[m_nDateColumn].value_or(QString()) == date)
+  if (m_nDateColumn < 0)
+    return rows;
+  for (Row& row : m_rows) {
+    const std::optional<QString>& day = row.values[m_nDateColumn];
+    if (!row.removed && (day ? *day == date : date.isEmpty()))
       rows.push_back(&row);
+  }
   return rows;
 }
 
@@ -379,7 +400,7 @@ int CDayRowStore::Table::FieldInt(const Row& row, const QString& column) const {
 
 double CDayRowStore::Table::FieldDouble(const Row& row, const QString& column) const
 {
-  return Field(row, column).toDouble();
+  return DecimalValue(Field(row, column));
 }
 
 // The values as the table keeps them, into the row and its held columns;
@@ -388,8 +409,9 @@ bool CDayRowStore::Table::Keep(Row& row, const FieldValues& values) const
 {
   std::vector<std::pair<int, std::optional<QString>>> kept;
   kept.reserve(values.size());
-  for (const auto& [name, value] : values) {
-    const int column = Column(name);
+  for (size_t position = 0; position < values.size(); ++position) {
+    const auto& [name, value] = values[position];
+    const int column = ColumnOfValue(position, name);
     auto text = column < 0 ? std::nullopt : StoredText(m_columns.columns[column], value);
     if (!text)
       return false;
@@ -416,6 +438,18 @@ void CDayRowStore::Table::Update(Row& row, const FieldValues& values)
 {
   if (!Keep(row, values))
     UpdateNow(row, values);
+}
+
+std::optional<CDayRowStore::Row> CDayRowStore::Table::AsWritten(const Row* row, const FieldValues& values) const
+{
+  Row written;
+  if (row)
+    written = *row;
+  else
+    written.values.resize(m_columns.columns.size());
+  if (!Keep(written, values))
+    return std::nullopt;
+  return written;
 }
 
 void CDayRowStore::Table::Append(const FieldValues& values)

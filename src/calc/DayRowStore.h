@@ -40,6 +40,9 @@ public:
     double FieldDouble(const Row& row, const QString& column) const;
     // As one UPDATE of the row, one INSERT, one DELETE would.
     void Update(Row& row, const FieldValues& values);
+    // The row (a new one when null) as an Update or Append with the values
+    // would leave it, nothing held or written; none when that cannot be told.
+    std::optional<Row> AsWritten(const Row* row, const FieldValues& values) const;
     void Append(const FieldValues& values);
     void Remove(Row& row);
 
@@ -48,6 +51,7 @@ public:
     bool Load(CDatabase& database);
     bool HasHeldWrites() const;
     bool Keep(Row& row, const FieldValues& values) const;
+    int ColumnOfValue(size_t position, const QString& name) const;
     // Writes that cannot be kept as the table would keep them go at once.
     void UpdateNow(Row& row, const FieldValues& values);
     void AppendNow(const FieldValues& values);
@@ -60,6 +64,9 @@ public:
     QString m_strDateColumn;
     Snapshot m_columns; // the columns only
     mutable QHash<QString, int> m_columnOfName; // names asked for
+    // The names of the last write's values by position, with their columns:
+    // the writes of a day name the same columns in the same order.
+    mutable std::vector<std::pair<QString, int>> m_valueColumns;
     int m_nDateColumn = -1;
     std::deque<Row> m_rows;
     quint64 m_nChanges = 0; // of the table when read or last written here

@@ -20,9 +20,16 @@ QString SqlNumber(const QString& value);
 QString PersonKeyEquals(const QString& column, const QString& cardNr);
 // A numbered column such as Count12.
 QString NumberedColumn(const char* name, int number);
-// Count1..Count40 and Time1..Time50, made once: a day writes them all.
+// Count1..Count40, Time1..Time50 and Hard1..Hard20, made once: a day writes them all.
 const QString& CountColumn(int number);
 const QString& TimeColumn(int number);
+const QString& HardColumn(int number);
+// A whole number as QString::number writes it; zero, which most cells of a
+// day row hold, is made once.
+QString IntText(int value);
+// The number QString::toDouble reads from the text (0 when it reads none),
+// without its cost for the plain decimals ("-12.5") that day rows hold.
+double DecimalValue(const QString& text);
 // A count as day rows store it ("#.#").
 QString CountText(double value);
 // "%f" cut after the first decimal, not rounded: 2.96 gives "2.9".

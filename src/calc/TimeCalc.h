@@ -209,8 +209,10 @@ public:
   // The split record of the current cost and project, added when new.
   CDayResult& FindOrAddSplit();
   void ApplyAccountCorrections(CDayResult* record, const QString& date);
-  // One project day row per split of the day, reusing the day's rows.
-  void WriteProjectRows(const QString& date);
+  // One project day row per split of the day, reusing the day's rows; with
+  // placesOnly only the stored rows no split reuses go, and the day's final
+  // write gives the values.
+  void WriteProjectRows(const QString& date, bool placesOnly = false);
   void RemoveProjectRows(const QString& cardNr, const QString& date);
   // The time accounts' factors, once per object.
   void LoadFactors();
@@ -384,8 +386,16 @@ private:
   // Results, balances and vacation.
   bool ReadLastValidRow(const QString& cardNr, QString& date, int& balance);
   bool IsSettlementDay(const QString& date, bool monthStart) const;
-  void WriteDayRow(const CDayResult& record, const QString& date, int* changeFlag);
+  // finalWriteFollows: the day is written again once its evaluation is
+  // complete, and this write may leave the row to that one.
+  void WriteDayRow(const CDayResult& record, const QString& date, int* changeFlag, bool finalWriteFollows);
   FieldValues DayRowValues(const CDayResult& record, bool flexUsed) const;
+  // Those of the row's values that a day's final write reads back from its
+  // first: the carried accounts, the vacation value, the target and the saved time.
+  FieldValues ReadBackValues(const CDayResult& record) const;
+  bool LeaveRowToFinalWrite(const CDayRowStore::Table& rows, const CDayRowStore::Row* row, const QString& date,
+                            const CDayResult& record);
+  std::optional<CDayRowStore::Row> TakeFirstWrite(const QString& date);
   void BookVacationChange(const CDayResult& record, const QString& date, double change, double amount, bool planned);
   void WriteFlexRow(const QString& cardNr, const QString& date);
   // The run's store of day rows, or the given one for a write outside a run.
@@ -475,6 +485,8 @@ private:
   int m_nAbsencePriority = 0; // the highest seen on the day
   int m_nHard15 = 0;
   int m_nSavedTimeCorrection = 0; // between the new and the stored Hard8
+  // The date and day row as a first write left to the final one would have left it.
+  std::optional<std::pair<QString, CDayRowStore::Row>> m_firstWrite;
   QString m_currentCost;    // of the booking being evaluated
   QString m_currentProject;
   CFrameOverrides m_frameOverrides;

@@ -422,7 +422,8 @@ void CTimeCalc::CalcDay(CPeriod& period, const QString& person)
   EvalAbsences(record, date, 0);
   record.Ist = 0;
   EvaluateDay(date, person);
-  WriteDayResult(&record, date, 1);
+  // The week close reads the Sunday's row as this write leaves it.
+  WriteDayRow(record, date, nullptr, weekday != kSunday);
   if (weekday == kSunday)
     CloseWeek(date, person);
   EvalAbsences(record, date, 0);

@@ -42,7 +42,7 @@ struct MonthColumns {
 // values, so the last row's stand for the month.
 void AddMonthRow(const StoredRows& rows, const StoredRow& row, const MonthColumns& columns, CDayResult& month)
 {
-  const auto number = [&](int column) { return rows.Field(row, column).toDouble(); };
+  const auto number = [&](int column) { return DecimalValue(rows.Field(row, column)); };
   const auto integer = [&](int column) { return LeadingInt(rows.Field(row, column)); };
   month.Ist += integer(columns.ist);
   month.Soll += integer(columns.soll);

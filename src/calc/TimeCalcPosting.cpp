@@ -10,6 +10,8 @@
 #include "common/format/NumberFormat.h"
 #include "common/format/TextUtil.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kGroups = 4;
 constexpr int kGroupWidth = 5;
@@ -145,16 +147,16 @@ FieldValues ProjectRowValues(const CDayResult& split)
   for (int n = 0; n < kCounts; ++n)
     values.emplace_back(CountColumn(n + 1), CountText(split.Count[n]));
   for (int n = 0; n < kTimes; ++n)
-    values.emplace_back(TimeColumn(n + 1), QString::number(split.Time[n]));
+    values.emplace_back(TimeColumn(n + 1), IntText(split.Time[n]));
   values.emplace_back(QStringLiteral("cost"), split.cost);
   // Only a project that reads as a number other than 0 is kept as it is.
   values.emplace_back(QStringLiteral("project"), LeadingInt(split.project) != 0 ? split.project : QStringLiteral("0"));
-  values.emplace_back(QStringLiteral("Ist"), split.Ist);
+  values.emplace_back(QStringLiteral("Ist"), IntText(split.Ist));
   return values;
 }
 } // namespace
 
-void CTimeCalc::WriteProjectRows(const QString& date)
+void CTimeCalc::WriteProjectRows(const QString& date, bool placesOnly)
 {
   const QString name = MonthTableName(QStringLiteral("cj"), date);
   CDbTable table;
@@ -169,19 +171,21 @@ void CTimeCalc::WriteProjectRows(const QString& date)
     return;
   // The day's rows are reused in rec_num order, one per split; the rest go.
   const std::vector<CDayRowStore::Row*> stored = rows->OfDate(date);
-  auto next = stored.begin();
-  for (const CDayResult& split : m_splits) {
-    FieldValues values = ProjectRowValues(split);
-    if (next != stored.end()) {
-      rows->Update(**next++, values);
+  const size_t reused = std::min(stored.size(), m_splits.size());
+  for (size_t i = reused; i < stored.size(); ++i)
+    rows->Remove(*stored[i]);
+  if (placesOnly)
+    return;
+  for (size_t i = 0; i < m_splits.size(); ++i) {
+    FieldValues values = ProjectRowValues(m_splits[i]);
+    if (i < reused) {
+      rows->Update(*stored[i], values);
       continue;
     }
     values.emplace_back(QStringLiteral("CardNr"), m_person.fileNr);
     values.emplace_back(QStringLiteral("Datum"), date);
     rows->Append(values);
   }
-  for (; next != stored.end(); ++next)
-    rows->Remove(**next);
 }
 
 // A day without splits keeps no project rows.

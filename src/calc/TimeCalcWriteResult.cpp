@@ -11,6 +11,7 @@
 #include "common/format/TextUtil.h"
 
 #include <array>
+#include <utility>
 
 namespace {
 constexpr int kCounts = 40;
@@ -55,7 +56,7 @@ StoredDay ReadStoredDay(const StoredRows& rows, const StoredRow& row, const CDay
   stored.hard13 = rows.FieldInt(row, QStringLiteral("Hard13"));
   stored.soll = rows.FieldInt(row, QStringLiteral("Soll"));
   const QString hard5 = rows.Field(row, QStringLiteral("Hard5"));
-  const double number = hard5.toDouble();
+  const double number = DecimalValue(hard5);
   const double vacation = record.Hard[4];
   stored.vacation = number;
   stored.plannedDays = hard5.startsWith(QLatin1Char('P')) ? 1.0 : hard5.startsWith(QLatin1Char('H')) ? 0.5 : 0.0;
@@ -73,7 +74,7 @@ bool ValidDay(const QString& cardNr, const QString& date) { return IsPlainIntege
 void CTimeCalc::WriteDayResult(CDayResult* record, const QString& date, int kind, int* changeFlag)
 {
   if (kind == 1)
-    WriteDayRow(*record, date, changeFlag);
+    WriteDayRow(*record, date, changeFlag, false);
   else if (kind == 2)
     WriteMonthEnd(*record, date);
 }
@@ -85,31 +86,50 @@ FieldValues CTimeCalc::DayRowValues(const CDayResult& record, bool flexUsed) con
   for (int n = 0; n < kCounts; ++n)
     values.emplace_back(CountColumn(n + 1), CountText(record.Count[n]));
   for (int n = 0; n < kTimes; ++n)
-    values.emplace_back(TimeColumn(n + 1), QString::number(record.Time[n]));
+    values.emplace_back(TimeColumn(n + 1), IntText(record.Time[n]));
   for (int n : {1, 2, 3, 4, 5, 11, 12})
-    values.emplace_back(NumberedColumn("Hard", n), OneDecimalText(record.Hard[n - 1]));
+    values.emplace_back(HardColumn(n), OneDecimalText(record.Hard[n - 1]));
   if (m_bNoBalance) {
     for (int n : {6, 7, 8})
-      values.emplace_back(NumberedColumn("Hard", n), OneDecimalText(record.Hard[n - 1]));
+      values.emplace_back(HardColumn(n), OneDecimalText(record.Hard[n - 1]));
   } else {
-    values.emplace_back(QStringLiteral("Saldo"), QString::number(record.Saldo));
-    values.emplace_back(QStringLiteral("Ist"), QString::number(record.Ist));
-    values.emplace_back(QStringLiteral("DSaldo"), QString::number(record.DSaldo));
-    values.emplace_back(QStringLiteral("Soll"), QString::number(record.Soll));
-    values.emplace_back(QStringLiteral("Hard6"), QString::number(m_carried.cappingSum));
-    values.emplace_back(QStringLiteral("Hard7"), QString::number(m_carried.raisingSum));
-    values.emplace_back(QStringLiteral("Hard8"), QString::number(m_carried.savedTimeSum));
+    values.emplace_back(QStringLiteral("Saldo"), IntText(record.Saldo));
+    values.emplace_back(QStringLiteral("Ist"), IntText(record.Ist));
+    values.emplace_back(QStringLiteral("DSaldo"), IntText(record.DSaldo));
+    values.emplace_back(QStringLiteral("Soll"), IntText(record.Soll));
+    values.emplace_back(HardColumn(6), IntText(m_carried.cappingSum));
+    values.emplace_back(HardColumn(7), IntText(m_carried.raisingSum));
+    values.emplace_back(HardColumn(8), IntText(m_carried.savedTimeSum));
   }
-  values.emplace_back(QStringLiteral("Hard9"), QString::number(m_day.code));
-  values.emplace_back(QStringLiteral("MC"), QString::number(record.MC));
-  values.emplace_back(QStringLiteral("Absent"), QString::number(record.Absent));
-  values.emplace_back(QStringLiteral("Hard10"), QStringLiteral("0"));
-  values.emplace_back(QStringLiteral("Hard14"), flexUsed ? QStringLiteral("1") : QStringLiteral("0"));
-  values.emplace_back(QStringLiteral("Hard15"), QString::number(m_nHard15));
+  values.emplace_back(QStringLiteral("Hard9"), IntText(m_day.code));
+  values.emplace_back(QStringLiteral("MC"), IntText(record.MC));
+  values.emplace_back(QStringLiteral("Absent"), IntText(record.Absent));
+  values.emplace_back(QStringLiteral("Hard10"), IntText(0));
+  values.emplace_back(QStringLiteral("Hard14"), IntText(flexUsed ? 1 : 0));
+  values.emplace_back(QStringLiteral("Hard15"), IntText(m_nHard15));
   return values;
 }
 
-void CTimeCalc::WriteDayRow(const CDayResult& record, const QString& date, int* changeFlag)
+FieldValues CTimeCalc::ReadBackValues(const CDayResult& record) const
+{
+  FieldValues values;
+  for (const CCarriedAccount& account : m_carriedAccounts) {
+    if (account.timeFlag)
+      values.emplace_back(TimeColumn(account.index + 1), IntText(record.Time[account.index]));
+    else
+      values.emplace_back(CountColumn(account.index + 1), CountText(record.Count[account.index]));
+  }
+  values.emplace_back(HardColumn(5), OneDecimalText(record.Hard[4]));
+  if (m_bNoBalance) {
+    values.emplace_back(HardColumn(8), OneDecimalText(record.Hard[7]));
+  } else {
+    values.emplace_back(QStringLiteral("Soll"), IntText(record.Soll));
+    values.emplace_back(HardColumn(8), IntText(m_carried.savedTimeSum));
+  }
+  return values;
+}
+
+void CTimeCalc::WriteDayRow(const CDayResult& record, const QString& date, int* changeFlag, bool finalWriteFollows)
 {
   const QString& cardNr = record.cardNr;
   CDbTable table;
@@ -120,11 +140,14 @@ void CTimeCalc::WriteDayRow(const CDayResult& record, const QString& date, int* 
   if (!rows)
     return;
   StoredRow* row = rows->First(date);
+  // A first write that left the row to this one tells what the row would hold.
+  const std::optional<StoredRow> first = TakeFirstWrite(date);
+  const StoredRow* before = first ? &*first : row;
   StoredDay stored;
-  if (row) {
-    stored = ReadStoredDay(*rows, *row, record, m_carriedAccounts);
+  if (before) {
+    stored = ReadStoredDay(*rows, *before, record, m_carriedAccounts);
     const int savedTime = m_bNoBalance ? static_cast<int>(record.Hard[7]) : m_carried.savedTimeSum;
-    m_nSavedTimeCorrection = savedTime - rows->FieldInt(*row, QStringLiteral("Hard8"));
+    m_nSavedTimeCorrection = savedTime - rows->FieldInt(*before, QStringLiteral("Hard8"));
   } else {
     stored.vacationChanged = record.Hard[4] != 0;
     stored.halfDay = record.Hard[4] == 0.5;
@@ -149,6 +172,17 @@ void CTimeCalc::WriteDayRow(const CDayResult& record, const QString& date, int* 
   }
   if (stored.hard13 != 0)
     UpdateCheckedAccounts(date, stored.recNo, record);
+
+  // Within a run, where nothing reads the row before the day's final write
+  // (a checked day reads its stored row there), the final write alone builds it.
+  if (finalWriteFollows && m_pDayRows && stored.hard13 == 0 && LeaveRowToFinalWrite(*rows, row, date, record)) {
+    if (!m_splits.empty())
+      WriteProjectRows(date, true);
+    else
+      RemoveProjectRows(cardNr, date);
+    WriteFlexRow(cardNr, date);
+    return;
+  }
 
   // The row is written whole: a new one in one INSERT, a stored one in one UPDATE.
   const bool flexUsed = m_flex[0].code != 0;
@@ -175,6 +209,26 @@ void CTimeCalc::WriteDayRow(const CDayResult& record, const QString& date, int* 
     *changeFlag = 0;
   }
   WriteFlexRow(cardNr, date);
+}
+
+// The row as the first write would have left it, for the final write to
+// read back; false when that cannot be told and the row is written now.
+bool CTimeCalc::LeaveRowToFinalWrite(const StoredRows& rows, const StoredRow* row, const QString& date,
+                                     const CDayResult& record)
+{
+  std::optional<StoredRow> written = rows.AsWritten(row, ReadBackValues(record));
+  if (!written)
+    return false;
+  m_firstWrite.emplace(date, std::move(*written));
+  return true;
+}
+
+std::optional<CDayRowStore::Row> CTimeCalc::TakeFirstWrite(const QString& date)
+{
+  std::optional<std::pair<QString, StoredRow>> first = std::exchange(m_firstWrite, std::nullopt);
+  if (!first || first->first != date)
+    return std::nullopt;
+  return std::move(first->second);
 }
 
 CDayRowStore& CTimeCalc::DayRows(std::optional<CDayRowStore>& own)

@@ -17,7 +17,7 @@ qv_add_test(qv_formula_tests LABEL db SOURCES FormulaTest.cpp LIBS qv_calc_test_
 qv_add_test(qv_dayevaluation_tests LABEL db SOURCES DayEvaluationTest.cpp LIBS qv_calc_test_support)
 qv_add_test(qv_saldo_tests LABEL db SOURCES SaldoTest.cpp LIBS qv_calc_test_support)
 qv_add_test(qv_writeresult_tests LABEL db SOURCES WriteDayResultTest.cpp LIBS qv_calc_test_support)
-qv_add_test(qv_dayrowstore_tests LABEL db SOURCES DayRowStoreTest.cpp LIBS qv_calc_test_support)
+qv_add_test(qv_dayrowstore_tests LABEL db SOURCES DayRowStoreTest.cpp RowValuesTest.cpp LIBS qv_calc_test_support)
 qv_add_test(qv_vacation_tests LABEL db SOURCES VacationTest.cpp LIBS qv_calc_test_support)
 qv_add_test(qv_bookinglists_tests LABEL db SOURCES BookingListsTest.cpp LIBS qv_calc_test_support)
 qv_add_test(qv_period_close_tests LABEL db SOURCES WeekCloseTest.cpp ChainLaterDaysTest.cpp LIBS qv_calc_test_support)
