@@ -6,6 +6,7 @@
 
 #include <QRegularExpression>
 #include <QVariant>
+#include <algorithm>
 #include <sqlext.h>
 #include <sqlucode.h>
 #include <utility>
@@ -693,17 +694,23 @@ QString SqlLiteral(const QString& value, QChar quote)
 
 void AppendSqlLiteral(QString& out, const QString& value, QChar quote)
 {
-  out += quote;
-  for (QChar c : value) {
-    if (c == QLatin1Char('\\') || c == QLatin1Char('\'') || c == QLatin1Char('"'))
-      out += QLatin1Char('\\');
-    if (c == QChar(0)) {
-      out += QStringLiteral("\\0");
-      continue;
+  const auto escaped = [](QChar c) {
+    return c == QLatin1Char('\\') || c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QChar(0);
+  };
+  // Written in place: a statement of many rows pastes thousands of values.
+  const qsizetype at = out.size();
+  out.resize(at + value.size() + std::count_if(value.cbegin(), value.cend(), escaped) + 2);
+  QChar* next = out.data() + at;
+  *next++ = quote;
+  for (const QChar c : value) {
+    if (escaped(c)) {
+      *next++ = QLatin1Char('\\');
+      *next++ = c == QChar(0) ? QLatin1Char('0') : c;
+    } else {
+      *next++ = c;
     }
-    out += c;
   }
-  out += quote;
+  *next = quote;
 }
 
 bool IsPlainInteger(const QString& value)

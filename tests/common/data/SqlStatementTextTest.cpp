@@ -1,3 +1,4 @@
+#include "common/data/Database.h"
 #include "common/data/SqlStatementText.h"
 
 #include <gtest/gtest.h>
@@ -29,4 +30,22 @@ TEST(SqlStatementText, OneStatementAndQueriesAreToldApart)
     EXPECT_EQ(IsSingleStatement(QString::fromUtf8(c.sql)), c.single) << c.sql;
     EXPECT_EQ(IsSelectStatement(QString::fromUtf8(c.sql)), c.select) << c.sql;
   }
+}
+
+TEST(SqlLiteral, EscapesQuotesBackslashesAndNulAndKeepsEverythingElse)
+{
+  const QChar nul(0);
+  const std::pair<QString, QString> cases[] = {
+    {"", "''"},
+    {"abc 12.5", "'abc 12.5'"},
+    {"it's", "'it\\'s'"},
+    {"'", "'\\''"},
+    {"a\\b\\", "'a\\\\b\\\\'"},
+    {"say \"x\"", "'say \\\"x\\\"'"},
+    {QString("a") + nul + "b" + nul, "'a\\0b\\0'"},
+    {QString::fromUtf8("Grüße"), QString::fromUtf8("'Grüße'")},
+  };
+  for (const auto& [value, literal] : cases)
+    EXPECT_EQ(SqlLiteral(value), literal) << value.toStdString();
+  EXPECT_EQ(SqlLiteral("a'b", QLatin1Char('"')), "\"a\\'b\"");
 }
