@@ -28,9 +28,18 @@ DateParts ReadStoredDate(const QString& date)
 }
 
 // Always eight digits, so the year 0000 of a date without a year stays one.
+// Written as "%04d%02d%02d" writes it, without reading a format: the
+// calculation steps through dates by the thousand.
 QString StoredDate(int year, int month, int day)
 {
-  return QString::asprintf("%04d%02d%02d", year, month, day);
+  if (year < 0 || year > 9999 || month < 0 || month > 99 || day < 0 || day > 99)
+    return QString::asprintf("%04d%02d%02d", year, month, day);
+  QString text(8, Qt::Uninitialized);
+  QChar* digit = text.data();
+  for (const int value : {year / 1000, year / 100 % 10, year / 10 % 10, year % 10, month / 10, month % 10, day / 10,
+                          day % 10})
+    *digit++ = QChar(u'0' + value);
+  return text;
 }
 
 // Two-digit year to four by the pivot 90.

@@ -114,6 +114,9 @@ TEST(DateUtil, StepsByOneDay)
     {PrevDay, "20090316", "20090315", 0},
     // A date without a year stays eight digits.
     {NextDay, "00001231", "00010101", 1},
+    {NextDay, "19870709", "19870710", 0},
+    // Beyond four digits of year the date grows, as a printed number does.
+    {NextDay, "99991231", "100000101", 1}, {PrevDay, "00000101", "-0011231", 1},
   };
   for (const auto& c : cases) {
     QString date = c.date;
