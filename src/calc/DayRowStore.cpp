@@ -54,11 +54,12 @@ std::optional<std::optional<QString>> StoredText(const SnapshotColumn& column, c
   if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() > 0x7e; }))
     return std::nullopt;
   if (IsTextType(column.sqlType)) {
-    QString kept = text.left(static_cast<qsizetype>(column.size));
+    if (static_cast<qulonglong>(text.size()) > column.size)
+      text.truncate(static_cast<qsizetype>(column.size));
     if (column.sqlType == SQL_CHAR || column.sqlType == SQL_WCHAR) // CHAR drops trailing spaces
-      while (kept.endsWith(QLatin1Char(' ')))
-        kept.chop(1);
-    return std::optional<QString>(kept);
+      while (text.endsWith(QLatin1Char(' ')))
+        text.chop(1);
+    return std::optional<QString>(std::move(text));
   }
   const bool integerColumn = column.sqlType == SQL_BIGINT || column.sqlType == SQL_INTEGER;
   if (integerColumn && IsCanonicalInteger(text))
