@@ -391,6 +391,9 @@ private:
   // The run's store of day rows, or the given one for a write outside a run.
   CDayRowStore& DayRows(std::optional<CDayRowStore>& own);
   CDayRowStore::Table* DayResultRows(std::optional<CDayRowStore>& own, const QString& table, const QString& cardNr);
+  // How a run asks the store for the person's rows of a day-row and a project-row table.
+  static CDayRowStore::Request DayResultRequest(const QString& table, const QString& cardNr);
+  static CDayRowStore::Request ProjectRowRequest(const QString& table, const QString& cardNr);
   void WriteMonthEnd(const CDayResult& month, const QString& yearMonth);
   // The week's tiers post with the current split and count a flag digit 1..9
   // as checked; the month's post into the record alone, checked by a "1".

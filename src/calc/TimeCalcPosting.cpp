@@ -163,8 +163,8 @@ void CTimeCalc::WriteProjectRows(const QString& date)
   if (!m_cache.TableExists(name) && !table.CreateTable(name, GetTableFields(name), GetTableIndexes(name)))
     return;
   std::optional<CDayRowStore> own;
-  CDayRowStore::Table* rows =
-      DayRows(own).Rows(name, PersonKeyEquals(QStringLiteral("cardnr"), m_person.fileNr), QStringLiteral("rec_num"));
+  const CDayRowStore::Request request = ProjectRowRequest(name, m_person.fileNr);
+  CDayRowStore::Table* rows = DayRows(own).Rows(request.table, request.where, request.order);
   if (!rows)
     return;
   // The day's rows are reused in rec_num order, one per split; the rest go.
@@ -191,8 +191,8 @@ void CTimeCalc::RemoveProjectRows(const QString& cardNr, const QString& date)
   if (!IsPlainInteger(date) || !m_cache.TableExists(name))
     return;
   std::optional<CDayRowStore> own;
-  if (CDayRowStore::Table* rows =
-          DayRows(own).Rows(name, PersonKeyEquals(QStringLiteral("cardnr"), cardNr), QStringLiteral("rec_num")))
+  const CDayRowStore::Request request = ProjectRowRequest(name, cardNr);
+  if (CDayRowStore::Table* rows = DayRows(own).Rows(request.table, request.where, request.order))
     for (CDayRowStore::Row* row : rows->OfDate(date))
       rows->Remove(*row);
 }
