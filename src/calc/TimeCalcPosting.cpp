@@ -10,6 +10,8 @@
 #include "common/format/NumberFormat.h"
 #include "common/format/TextUtil.h"
 
+#include <algorithm>
+
 namespace {
 constexpr int kGroups = 4;
 constexpr int kGroupWidth = 5;
@@ -49,13 +51,19 @@ void CTimeCalc::LoadFactors()
   if (m_bFactorsLoaded)
     return;
   m_bFactorsLoaded = true;
-  CDbTable accounts;
-  if (!accounts.Query(QStringLiteral("select code,factor from cntnames where type='T' order by code"), false))
+  // The time accounts of the account list the run keeps, by code.
+  CDbTable& accounts =
+      m_cache.QueryRows(QStringLiteral("Cntnames"), QStringLiteral("select * from cntnames order by rec_num"));
+  if (!accounts.QueryRan())
     return;
   for (bool row = !accounts.NotFound(); row; row = accounts.Next()) {
+    if (CutTrailingBlanks(accounts.GetField(QStringLiteral("type"))).compare(QLatin1String("T"), Qt::CaseInsensitive) != 0)
+      continue;
     const int factor = FieldInt(accounts, QStringLiteral("factor"));
     m_factors.push_back({FieldInt(accounts, QStringLiteral("code")), factor > 0 ? factor : 100});
   }
+  std::stable_sort(m_factors.begin(), m_factors.end(),
+                   [](const CAccountFactor& a, const CAccountFactor& b) { return a.code < b.code; });
 }
 
 int CTimeCalc::TimeFactor(int account) const
