@@ -304,6 +304,18 @@ public:
   void UpdateCheckedAccounts(const QString& date, int recNo, const CDayResult& record);
   // Stores the computed account of the date's vacation year in the person's Vacation row.
   void UpdateVacationAccount(const QString& person, const QString& date);
+  // The person's master data of the vacation account.
+  struct VacationPerson {
+    QString fileNr;
+    QString birthday;
+    QString entry;
+    QString startCyc;
+    QString probation;
+    int yearMode = 0; // HCT
+    int department = 0;
+  };
+  std::optional<VacationPerson> ReadVacationPerson(const QString& person);
+  CVacationSettings ReadVacationSettings();
   // Marks planned vacation in the day rows of future days and keeps the planned totals in step.
   void PlanVacationDays(const QString& first, const QString& last, const QString& person);
   // Closes the week that ends on the Sunday (YYYYMMDD): its sum rules turn
@@ -458,6 +470,13 @@ private:
   std::vector<CCarriedAccount> m_carriedAccounts;
   CCalcCache m_cache;
   CDayRowStore* m_pDayRows = nullptr; // while a run goes on
+  // Read once in the run's transaction (whose snapshot gives every later
+  // read the same rows); empty outside a run.
+  struct RunReads {
+    std::optional<VacationPerson> vacationPerson;
+    std::optional<CVacationSettings> vacationSettings;
+  };
+  RunReads m_runReads;
   bool m_bLockedPeriodTold = false;   // once per call, not once per attempt
   std::vector<int16_t> m_absenceCodes;   // the day's absence codes
   std::vector<int16_t> m_absenceMinutes; // and their minutes

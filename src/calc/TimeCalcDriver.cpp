@@ -195,7 +195,11 @@ int CTimeCalc::CalcOnce(const QString& from, const QString& to, const QString& p
   }
   CDayRowStore dayRows;
   m_pDayRows = &dayRows;
-  const auto runEnds = qScopeGuard([this] { m_pDayRows = nullptr; });
+  m_runReads = {};
+  const auto runEnds = qScopeGuard([this] {
+    m_pDayRows = nullptr;
+    m_runReads = {};
+  });
   LoadStartValues(period, person, limit);
   RunDayLoop(period, person);
   CloseMasterTables();
