@@ -71,14 +71,32 @@ std::optional<std::optional<QString>> StoredText(const SnapshotColumn& column, c
   return std::nullopt;
 }
 
-// Values go into the text of the statement: the driver binds thousands of
-// them far more slowly than the server parses them.
-void AppendLiteral(QString& sql, const std::optional<QString>& value)
+bool IsIntegerType(short type)
 {
-  if (value)
-    AppendSqlLiteral(sql, *value);
-  else
+  return type == SQL_INTEGER || type == SQL_BIGINT || type == SQL_SMALLINT || type == SQL_TINYINT;
+}
+
+// A whole number that the column keeps as its digits, whether quoted or not.
+bool KeepsDigits(const SnapshotColumn& column, const QString& value)
+{
+  return IsCanonicalInteger(value)
+         && (IsIntegerType(column.sqlType)
+             || (IsTextType(column.sqlType) && static_cast<qulonglong>(value.size()) <= column.size));
+}
+
+// Values go into the text of the statement: the driver binds thousands of
+// them far more slowly than the server parses them. Whole numbers go without
+// quotes where the column keeps them alike: the driver takes every quoted
+// value for a token of its own and measures the rest of the statement anew
+// for each.
+void AppendLiteral(QString& sql, const std::optional<QString>& value, const SnapshotColumn& column)
+{
+  if (!value)
     sql += QLatin1String("NULL");
+  else if (KeepsDigits(column, *value))
+    sql += *value;
+  else
+    AppendSqlLiteral(sql, *value);
 }
 
 QString Quoted(const QString& column) { return QLatin1Char('`') + column + QLatin1Char('`'); }
@@ -325,7 +343,7 @@ std::vector<CDayRowStore::Statement> CDayRowStore::UpdateStatements(const Table&
       QString cases;
       for (const Row* row : rowsOfColumn[column]) {
         cases += QLatin1String(" WHEN ") + QString::number(row->recNo) + QLatin1String(" THEN ");
-        AppendLiteral(cases, row->values[column]);
+        AppendLiteral(cases, row->values[column], table.m_columns.columns[column]);
       }
       const QString name = Quoted(table.m_columns.columns[column].name);
       const QString others = rowsOfColumn[column].size() == taken.size() ? QString() : QStringLiteral(" ELSE ") + name;
@@ -355,7 +373,7 @@ std::vector<CDayRowStore::Statement> CDayRowStore::InsertStatements(const Table&
       for (const int column : row->held) {
         if (column != row->held.front())
           sql += QLatin1Char(',');
-        AppendLiteral(sql, row->values[column]);
+        AppendLiteral(sql, row->values[column], table.m_columns.columns[column]);
       }
       sql += QLatin1Char(')');
     }

@@ -188,3 +188,20 @@ TEST_F(DayRowStoreTest, AlikeTablesAreReadTogetherAsEachAlone)
   EXPECT_TRUE(together.Rows(other, kPerson, kOrder));
   EXPECT_EQ(theDatabase.StatementCount(), statements + 1); // unlike: read on its own
 }
+
+// Whole numbers go into the statement without quotes where the column keeps
+// them alike; either way the store keeps what the table keeps.
+TEST_F(DayRowStoreTest, NumbersAreKeptAsTheTableKeepsThem)
+{
+  CDayRowStore store;
+  CDayRowStore::Table* rows = store.Rows(kTable, kPerson, kOrder);
+  ASSERT_TRUE(rows);
+  rows->Update(*rows->First("20240401"), {{"count1", "480"}, {"ist", "-5"}, {"note", "00012"}});
+  rows->Update(*rows->First("20240402"), {{"count1", "1234"}, {"ist", "0"}, {"note", "-7"}});
+  rows->Append({{"CardNr", "7"}, {"Datum", "20240403"}, {"count1", "5"}, {"ist", "123456789"}, {"note", "123456"}});
+  store.SendHeldWrites();
+  QStringList person = TableRows();
+  person.removeIf([](const QString& line) { return line.section('|', 1, 1) != "7"; });
+  EXPECT_EQ(StoreRows(*rows, {"20240401", "20240402", "20240403"}), person);
+  EXPECT_EQ(person.value(1), "2|7|20240402|123|0|-7");
+}
