@@ -19,6 +19,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -424,6 +425,9 @@ private:
   // The recalculation driver (TimeCalcDriver.cpp).
   struct CPeriod;
   int ReadPerson(const QString& person);
+  // A read of the person's PersStam row with those of the columns the table
+  // has: the row is wide, and every column costs the driver and the server.
+  static QString PersonRowQuery(const QString& person, const QStringList& columns);
   bool OpenMasterTables();
   void CloseMasterTables();
   int CalcOnce(const QString& from, const QString& to, const QString& person, bool& mayRetry);

@@ -32,7 +32,7 @@ std::optional<CTimeCalc::VacationPerson> CTimeCalc::ReadVacationPerson(const QSt
   if (m_pDayRows && m_runReads.vacationPerson && m_runReads.vacationPerson->fileNr == person)
     return m_runReads.vacationPerson;
   CDbTable persons;
-  if (!persons.Query(QStringLiteral("select * from persstam where filenr=") + SqlNumber(person), true)
+  if (!persons.Query(PersonRowQuery(person, {"Birthday", "Entry", "StartCyc", "Probation", "HCT", "Dptmt"}), true)
       || persons.NotFound())
     return std::nullopt;
   const VacationPerson read{person,
