@@ -129,6 +129,11 @@ public:
   static void CalcVacation(CDbTable* vacation, const QString& startDate, const QString& person,
                            const QString& birthday, const QString& entry, const QString& probationEnd,
                            const QString& holidayTo, int holidayMin, std::vector<CVacationYear>& years, int mode);
+  // The same with the settings read before.
+  static void CalcVacation(CDbTable* vacation, const QString& startDate, const QString& person,
+                           const QString& birthday, const QString& entry, const QString& probationEnd,
+                           const QString& holidayTo, int holidayMin, std::vector<CVacationYear>& years, int mode,
+                           const CVacationSettings& settings);
   // The same with the dates as numbers YYYYMMDD and no probation.
   static void CalcVacationOfYear(CDbTable* vacation, int startDate, const QString& person, int birthday, int entry,
                                  const QString& holidayTo, int holidayMin, std::vector<CVacationYear>& years,

@@ -5,7 +5,6 @@
 #include "calc/CalcHelper.h"
 
 #include "calc/RowValues.h"
-#include "common/data/GeneralOptions.h"
 #include "common/data/VacationRuleHolder.h"
 #include "common/format/DateUtil.h"
 #include "common/format/TextUtil.h"
@@ -59,15 +58,23 @@ void CCalcHelper::CalcVacation(CDbTable* vacation, const QString& startDate, con
                                const QString& birthday, const QString& entry, const QString& probationEnd,
                                const QString& holidayTo, int holidayMin, std::vector<CVacationYear>& years, int mode)
 {
+  CalcVacation(vacation, startDate, person, birthday, entry, probationEnd, holidayTo, holidayMin, years, mode,
+               CVacationSettings::Read());
+}
+
+void CCalcHelper::CalcVacation(CDbTable* vacation, const QString& startDate, const QString& person,
+                               const QString& birthday, const QString& entry, const QString& probationEnd,
+                               const QString& holidayTo, int holidayMin, std::vector<CVacationYear>& years, int mode,
+                               const CVacationSettings& settings)
+{
   QString start = startDate;
-  const QString vacationStart = ReadVacationStart();
+  const QString& vacationStart = settings.start;
   if (!vacationStart.isEmpty() && start < vacationStart)
     start = vacationStart;
   // Without a start there is no first year to count from.
   if (start.size() != 8 || !IsAllDigits(start))
     return;
-  CVacationRuleHolder rule;
-  rule.LoadHolidayDef();
+  const CVacationRuleHolder& rule = settings.rule;
 
   const QDate today = CurrentLocalDateTime().date();
   const int firstYear = VacationYearOf(start, mode, birthday, entry);

@@ -73,14 +73,32 @@ std::optional<std::optional<QString>> StoredText(const SnapshotColumn& column, c
   return std::nullopt;
 }
 
-// Values go into the text of the statement: the driver binds thousands of
-// them far more slowly than the server parses them.
-void AppendLiteral(QString& sql, const std::optional<QString>& value)
+bool IsIntegerType(short type)
 {
-  if (value)
-    AppendSqlLiteral(sql, *value);
-  else
+  return type == SQL_INTEGER || type == SQL_BIGINT || type == SQL_SMALLINT || type == SQL_TINYINT;
+}
+
+// A whole number that the column keeps as its digits, whether quoted or not.
+bool KeepsDigits(const SnapshotColumn& column, const QString& value)
+{
+  return IsCanonicalInteger(value)
+         && (IsIntegerType(column.sqlType)
+             || (IsTextType(column.sqlType) && static_cast<qulonglong>(value.size()) <= column.size));
+}
+
+// Values go into the text of the statement: the driver binds thousands of
+// them far more slowly than the server parses them. Whole numbers go without
+// quotes where the column keeps them alike: the driver takes every quoted
+// value for a token of its own and measures the rest of the statement anew
+// for each.
+void AppendLiteral(QString& sql, const std::optional<QString>& value, const SnapshotColumn& column)
+{
+  if (!value)
     sql += QLatin1String("NULL");
+  else if (KeepsDigits(column, *value))
+    sql += *value;
+  else
+    AppendSqlLiteral(sql, *value);
 }
 
 QString Quoted(const QString& column) { return QLatin1Char('`') + column + QLatin1Char('`'); }
@@ -136,15 +154,11 @@ CDayRowStore::~CDayRowStore()
 CDayRowStore::Table* CDayRowStore::Rows(const QString& table, const QString& where, const QString& order,
                                         const QString& dateColumn)
 {
+  const Request request{table, where, order, dateColumn};
   Table& rows = m_tables[table.toLower()];
-  if (rows.m_strWhere != where || rows.m_strOrder != order || rows.m_strDateColumn != dateColumn || rows.m_bStale
-      || rows.m_nChanges != m_database.ChangeCount(table)) {
+  if (!rows.IsKept(request, m_database)) {
     Send(rows);
-    rows.m_pStore = this;
-    rows.m_strName = table.toLower();
-    rows.m_strWhere = where;
-    rows.m_strOrder = order;
-    rows.m_strDateColumn = dateColumn;
+    rows.Ask(this, request);
     if (!rows.Load(m_database))
       return nullptr;
   }
@@ -158,6 +172,78 @@ CDayRowStore::Table* CDayRowStore::Kept(const QString& table)
       || found->second.m_nChanges != m_database.ChangeCount(table))
     return nullptr;
   return &found->second;
+}
+
+namespace {
+bool SameColumns(const std::vector<SnapshotColumn>& a, const std::vector<SnapshotColumn>& b)
+{
+  return std::equal(a.begin(), a.end(), b.begin(), b.end(), [](const SnapshotColumn& x, const SnapshotColumn& y) {
+    return x.name == y.name && x.sqlType == y.sqlType && x.size == y.size;
+  });
+}
+
+// The keys of one part's ORDER BY, which count only for that part's rows.
+QString PartOrder(int part, const QString& order)
+{
+  QString keys;
+  for (const QString& key : order.split(QLatin1Char(','), Qt::SkipEmptyParts)) {
+    const QStringList words = key.split(QLatin1Char(' '), Qt::SkipEmptyParts);
+    keys += QStringLiteral(",CASE WHEN qv_part=%1 THEN %2 END").arg(part).arg(words.value(0));
+    for (const QString& word : words.mid(1))
+      keys += QLatin1Char(' ') + word;
+  }
+  return keys;
+}
+} // namespace
+
+void CDayRowStore::ReadTogether(const std::vector<Request>& requests)
+{
+  // Those alike the first as each table's own read would give them; a
+  // missing table and any other are left to Rows().
+  std::vector<std::pair<const Request*, Table*>> due;
+  std::vector<SnapshotColumn> columns;
+  for (const Request& request : requests) {
+    Table& rows = m_tables[request.table.toLower()];
+    std::vector<SnapshotColumn> described;
+    if (rows.IsKept(request, m_database) || !m_database.DescribeColumns(request.table, described)
+        || (!due.empty() && !SameColumns(described, columns)))
+      continue;
+    due.emplace_back(&request, &rows);
+    columns = std::move(described);
+  }
+  if (due.size() < 2)
+    return;
+  QString parts;
+  QString order = QStringLiteral("qv_part");
+  for (size_t part = 0; part < due.size(); ++part) {
+    const Request& request = *due[part].first;
+    parts += (part == 0 ? QStringLiteral("SELECT %1 AS qv_part,t.* FROM ") : QStringLiteral(" UNION ALL SELECT %1,t.* FROM "))
+                 .arg(part)
+             + request.table + QStringLiteral(" t WHERE ") + request.where;
+    order += PartOrder(static_cast<int>(part), request.order);
+    Send(*due[part].second);
+  }
+  Snapshot result;
+  if (!m_database.Query(QStringLiteral("SELECT * FROM (") + parts + QStringLiteral(") qv_rows ORDER BY ") + order,
+                        result)
+      || result.columns.empty()
+      || !SameColumns(std::vector<SnapshotColumn>(result.columns.begin() + 1, result.columns.end()), columns))
+    return;
+  std::vector<Snapshot> ofPart(due.size());
+  for (Snapshot& one : ofPart)
+    for (const SnapshotColumn& column : columns)
+      one.AddColumn(column.name, column.sqlType, column.size);
+  for (auto& values : result.rows) {
+    const size_t part = values.front().value_or(QString()).toULong();
+    if (part >= due.size())
+      return;
+    values.erase(values.begin());
+    ofPart[part].rows.push_back(std::move(values));
+  }
+  for (size_t part = 0; part < due.size(); ++part) {
+    due[part].second->Ask(this, *due[part].first);
+    due[part].second->Take(ofPart[part], m_database);
+  }
 }
 
 bool CDayRowStore::NamesTable(const QString& sql) const
@@ -259,7 +345,7 @@ std::vector<CDayRowStore::Statement> CDayRowStore::UpdateStatements(const Table&
       QString cases;
       for (const Row* row : rowsOfColumn[column]) {
         cases += QLatin1String(" WHEN ") + QString::number(row->recNo) + QLatin1String(" THEN ");
-        AppendLiteral(cases, row->values[column]);
+        AppendLiteral(cases, row->values[column], table.m_columns.columns[column]);
       }
       const QString name = Quoted(table.m_columns.columns[column].name);
       const QString others = rowsOfColumn[column].size() == taken.size() ? QString() : QStringLiteral(" ELSE ") + name;
@@ -289,13 +375,28 @@ std::vector<CDayRowStore::Statement> CDayRowStore::InsertStatements(const Table&
       for (const int column : row->held) {
         if (column != row->held.front())
           sql += QLatin1Char(',');
-        AppendLiteral(sql, row->values[column]);
+        AppendLiteral(sql, row->values[column], table.m_columns.columns[column]);
       }
       sql += QLatin1Char(')');
     }
     statements.push_back({std::move(sql), std::move(same)});
   }
   return statements;
+}
+
+bool CDayRowStore::Table::IsKept(const Request& request, const CDatabase& database) const
+{
+  return m_strWhere == request.where && m_strOrder == request.order && m_strDateColumn == request.dateColumn
+         && !m_bStale && m_nChanges == database.ChangeCount(request.table);
+}
+
+void CDayRowStore::Table::Ask(CDayRowStore* store, const Request& request)
+{
+  m_pStore = store;
+  m_strName = request.table.toLower();
+  m_strWhere = request.where;
+  m_strOrder = request.order;
+  m_strDateColumn = request.dateColumn;
 }
 
 bool CDayRowStore::Table::Load(CDatabase& database)
@@ -307,6 +408,14 @@ bool CDayRowStore::Table::Load(CDatabase& database)
                           + QStringLiteral(" order by ") + m_strOrder,
                       result))
     return false;
+  Take(result, database);
+  return true;
+}
+
+// The rows of a read of the table, as the table's own.
+void CDayRowStore::Table::Take(Snapshot& result, CDatabase& database)
+{
+  m_rows.clear();
   m_nChanges = database.ChangeCount(m_strName);
   m_columns = Snapshot{};
   m_columnOfName.clear();
@@ -322,7 +431,6 @@ bool CDayRowStore::Table::Load(CDatabase& database)
     m_rows.push_back(std::move(row));
   }
   m_bStale = false;
-  return true;
 }
 
 bool CDayRowStore::Table::HasHeldWrites() const

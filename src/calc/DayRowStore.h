@@ -19,6 +19,14 @@
 
 class CDayRowStore : public CHeldWrites {
 public:
+  // What Rows() asks for: where selects the rows, order is the ORDER BY of
+  // the table's reads, dateColumn holds the day.
+  struct Request {
+    QString table;
+    QString where;
+    QString order;
+    QString dateColumn = QStringLiteral("datum");
+  };
   struct Row {
     int recNo = 0;                              // 0 while its INSERT is held back
     std::vector<std::optional<QString>> values; // by the table's columns
@@ -48,7 +56,10 @@ public:
 
   private:
     friend class CDayRowStore;
+    bool IsKept(const Request& request, const CDatabase& database) const;
+    void Ask(CDayRowStore* store, const Request& request);
     bool Load(CDatabase& database);
+    void Take(Snapshot& result, CDatabase& database);
     bool HasHeldWrites() const;
     bool Keep(Row& row, const FieldValues& values) const;
     int ColumnOfValue(size_t position, const QString& name) const;
@@ -86,6 +97,12 @@ public:
               const QString& dateColumn = QStringLiteral("datum"));
   // The table's rows as kept, while no other writer changed them; else null.
   Table* Kept(const QString& table);
+
+  // Reads the requested tables that are not kept as asked for with one
+  // statement when their columns are alike (a month's day and project rows):
+  // one round trip where Rows() would take one per table. Leaves those it
+  // cannot read so to Rows().
+  void ReadTogether(const std::vector<Request>& requests);
 
   // A write of the store did not reach its table: the run must not commit.
   bool Failed() const { return m_bFailed; }

@@ -19,6 +19,7 @@
 
 #include <QDateTime>
 #include <QString>
+#include <QStringList>
 #include <array>
 #include <cstdint>
 #include <deque>
@@ -306,6 +307,18 @@ public:
   void UpdateCheckedAccounts(const QString& date, int recNo, const CDayResult& record);
   // Stores the computed account of the date's vacation year in the person's Vacation row.
   void UpdateVacationAccount(const QString& person, const QString& date);
+  // The person's master data of the vacation account.
+  struct VacationPerson {
+    QString fileNr;
+    QString birthday;
+    QString entry;
+    QString startCyc;
+    QString probation;
+    int yearMode = 0; // HCT
+    int department = 0;
+  };
+  std::optional<VacationPerson> ReadVacationPerson(const QString& person);
+  CVacationSettings ReadVacationSettings();
   // Marks planned vacation in the day rows of future days and keeps the planned totals in step.
   void PlanVacationDays(const QString& first, const QString& last, const QString& person);
   // Closes the week that ends on the Sunday (YYYYMMDD): its sum rules turn
@@ -401,6 +414,9 @@ private:
   // The run's store of day rows, or the given one for a write outside a run.
   CDayRowStore& DayRows(std::optional<CDayRowStore>& own);
   CDayRowStore::Table* DayResultRows(std::optional<CDayRowStore>& own, const QString& table, const QString& cardNr);
+  // How a run asks the store for the person's rows of a day-row and a project-row table.
+  static CDayRowStore::Request DayResultRequest(const QString& table, const QString& cardNr);
+  static CDayRowStore::Request ProjectRowRequest(const QString& table, const QString& cardNr);
   void WriteMonthEnd(const CDayResult& month, const QString& yearMonth);
   // The week's tiers post with the current split and count a flag digit 1..9
   // as checked; the month's post into the record alone, checked by a "1".
@@ -419,6 +435,9 @@ private:
   // The recalculation driver (TimeCalcDriver.cpp).
   struct CPeriod;
   int ReadPerson(const QString& person);
+  // A read of the person's PersStam row with those of the columns the table
+  // has: the row is wide, and every column costs the driver and the server.
+  static QString PersonRowQuery(const QString& person, const QStringList& columns);
   bool OpenMasterTables();
   void CloseMasterTables();
   int CalcOnce(const QString& from, const QString& to, const QString& person, bool& mayRetry);
@@ -465,6 +484,13 @@ private:
   std::vector<CCarriedAccount> m_carriedAccounts;
   CCalcCache m_cache;
   CDayRowStore* m_pDayRows = nullptr; // while a run goes on
+  // Read once in the run's transaction (whose snapshot gives every later
+  // read the same rows); empty outside a run.
+  struct RunReads {
+    std::optional<VacationPerson> vacationPerson;
+    std::optional<CVacationSettings> vacationSettings;
+  };
+  RunReads m_runReads;
   bool m_bLockedPeriodTold = false;   // once per call, not once per attempt
   std::vector<int16_t> m_absenceCodes;   // the day's absence codes
   std::vector<int16_t> m_absenceMinutes; // and their minutes

@@ -81,7 +81,9 @@ void CTimeCalc::ChainLaterDays(const QString& card, const QString& firstDay, int
   const QString last = lastDay.isEmpty() ? GetToday() : lastDay;
   QString day = firstDay;
   CDbTable rows;
-  if (!IsPlainInteger(card) || day.size() != 8 || !IsAllDigits(day) || !OpenDayRows(rows, day))
+  // A run that ended today has no later day to walk: its month's table is
+  // not asked for (after a month's last day it would not exist yet).
+  if (day > last || !IsPlainInteger(card) || day.size() != 8 || !IsAllDigits(day) || !OpenDayRows(rows, day))
     return;
   StoredChainValues stored;
   bool agreed = false;

@@ -173,17 +173,28 @@ int CTimeCalc::LoadDayPlanOfDate(const QString& cardNr, const QString& date, int
 }
 
 // The first day of a run takes the previous day's plan from its day row.
+// In a run that row comes with the month's day and project rows, which the
+// run reads next, in one statement.
 void CTimeCalc::ReadPreviousDayPlan(const QString& cardNr, const QString& date)
 {
   QString previous = date;
   PrevDay(previous);
   if (!IsPlainInteger(previous))
     return;
+  const QString table = MonthTableName(QStringLiteral("ct"), previous);
+  const QString where = QStringLiteral("cardnr=") + SqlNumber(cardNr) + QStringLiteral(" AND datum=") + previous;
+  if (m_pDayRows) {
+    const CDayRowStore::Request request{table, where, QStringLiteral("rec_num")};
+    m_pDayRows->ReadTogether({request, DayResultRequest(MonthTableName(QStringLiteral("ct"), date), cardNr),
+                              ProjectRowRequest(MonthTableName(QStringLiteral("cj"), date), cardNr)});
+    CDayRowStore::Table* rows =
+        theDatabase.DescribeTable(table) ? m_pDayRows->Rows(request.table, request.where, request.order) : nullptr;
+    if (const CDayRowStore::Row* row = rows ? rows->First(previous) : nullptr)
+      m_day.previousCode = rows->FieldInt(*row, QStringLiteral("hard9"));
+    return;
+  }
   CDbTable row;
-  if (row.Query(QStringLiteral("select hard9 from ") + MonthTableName(QStringLiteral("ct"), previous)
-                    + QStringLiteral(" where cardnr=") + SqlNumber(cardNr) + QStringLiteral(" AND datum=") + previous,
-                true)
-      && !row.NotFound())
+  if (row.Query(QStringLiteral("select hard9 from ") + table + QStringLiteral(" where ") + where, true) && !row.NotFound())
     m_day.previousCode = FieldInt(row, QStringLiteral("hard9"));
 }
 

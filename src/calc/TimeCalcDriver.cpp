@@ -195,7 +195,11 @@ int CTimeCalc::CalcOnce(const QString& from, const QString& to, const QString& p
   }
   CDayRowStore dayRows;
   m_pDayRows = &dayRows;
-  const auto runEnds = qScopeGuard([this] { m_pDayRows = nullptr; });
+  m_runReads = {};
+  const auto runEnds = qScopeGuard([this] {
+    m_pDayRows = nullptr;
+    m_runReads = {};
+  });
   LoadStartValues(period, person, limit);
   RunDayLoop(period, person);
   CloseMasterTables();
@@ -249,7 +253,9 @@ int CTimeCalc::ReadPerson(const QString& person)
   CDbTable persons;
   if (!persons.Open(QStringLiteral("PersStam")))
     return -2;
-  if (!persons.Query(QStringLiteral("select * from PersStam where filenr=") + SqlNumber(person), true)
+  if (!persons.Query(PersonRowQuery(person, {"Time1", "StartCyc", "Leave", "Name", "Dptmt", "Free1", "Free2", "Free3",
+                                               "From2", "HCT", "Entry", "Birthday", "Free10"}),
+                     true)
       || persons.NotFound())
     return -3;
   const auto text = [&persons](const char* column) { return persons.GetField(QLatin1String(column)).trimmed(); };
@@ -265,6 +271,18 @@ int CTimeCalc::ReadPerson(const QString& person)
   m_person.Birthday = text("Birthday");
   m_person.PTF = PartTimeFactor(text("Free10"));
   return 1;
+}
+
+QString CTimeCalc::PersonRowQuery(const QString& person, const QStringList& columns)
+{
+  QStringList described;
+  theDatabase.DescribeTable(QStringLiteral("PersStam"), &described);
+  QStringList present;
+  for (const QString& column : columns)
+    if (const QString name = CDbTable::MapColumnName(column); described.contains(name.toLower()))
+      present << QLatin1Char('`') + name + QLatin1Char('`');
+  return QStringLiteral("select ") + (present.isEmpty() ? QStringLiteral("*") : present.join(QLatin1Char(',')))
+         + QStringLiteral(" from PersStam where filenr=") + SqlNumber(person);
 }
 
 bool CTimeCalc::OpenMasterTables()

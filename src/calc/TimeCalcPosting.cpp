@@ -51,13 +51,19 @@ void CTimeCalc::LoadFactors()
   if (m_bFactorsLoaded)
     return;
   m_bFactorsLoaded = true;
-  CDbTable accounts;
-  if (!accounts.Query(QStringLiteral("select code,factor from cntnames where type='T' order by code"), false))
+  // The time accounts of the account list the run keeps, by code.
+  CDbTable& accounts =
+      m_cache.QueryRows(QStringLiteral("Cntnames"), QStringLiteral("select * from cntnames order by rec_num"));
+  if (!accounts.QueryRan())
     return;
   for (bool row = !accounts.NotFound(); row; row = accounts.Next()) {
+    if (CutTrailingBlanks(accounts.GetField(QStringLiteral("type"))).compare(QLatin1String("T"), Qt::CaseInsensitive) != 0)
+      continue;
     const int factor = FieldInt(accounts, QStringLiteral("factor"));
     m_factors.push_back({FieldInt(accounts, QStringLiteral("code")), factor > 0 ? factor : 100});
   }
+  std::stable_sort(m_factors.begin(), m_factors.end(),
+                   [](const CAccountFactor& a, const CAccountFactor& b) { return a.code < b.code; });
 }
 
 int CTimeCalc::TimeFactor(int account) const
@@ -165,8 +171,8 @@ void CTimeCalc::WriteProjectRows(const QString& date, bool placesOnly)
   if (!m_cache.TableExists(name) && !table.CreateTable(name, GetTableFields(name), GetTableIndexes(name)))
     return;
   std::optional<CDayRowStore> own;
-  CDayRowStore::Table* rows =
-      DayRows(own).Rows(name, PersonKeyEquals(QStringLiteral("cardnr"), m_person.fileNr), QStringLiteral("rec_num"));
+  const CDayRowStore::Request request = ProjectRowRequest(name, m_person.fileNr);
+  CDayRowStore::Table* rows = DayRows(own).Rows(request.table, request.where, request.order);
   if (!rows)
     return;
   // The day's rows are reused in rec_num order, one per split; the rest go.
@@ -195,8 +201,8 @@ void CTimeCalc::RemoveProjectRows(const QString& cardNr, const QString& date)
   if (!IsPlainInteger(date) || !m_cache.TableExists(name))
     return;
   std::optional<CDayRowStore> own;
-  if (CDayRowStore::Table* rows =
-          DayRows(own).Rows(name, PersonKeyEquals(QStringLiteral("cardnr"), cardNr), QStringLiteral("rec_num")))
+  const CDayRowStore::Request request = ProjectRowRequest(name, cardNr);
+  if (CDayRowStore::Table* rows = DayRows(own).Rows(request.table, request.where, request.order))
     for (CDayRowStore::Row* row : rows->OfDate(date))
       rows->Remove(*row);
 }

@@ -16,29 +16,67 @@ namespace {
 constexpr int kNoBalance = -60039;
 } // namespace
 
+namespace {
+// Positions the rows a query read on the first of the year; false when none is.
+bool FirstOfYear(CDbTable& rows, int year)
+{
+  for (bool row = rows.First(); row; row = rows.Next())
+    if (FieldInt(rows, QStringLiteral("year")) == year)
+      return true;
+  return false;
+}
+} // namespace
+
+std::optional<CTimeCalc::VacationPerson> CTimeCalc::ReadVacationPerson(const QString& person)
+{
+  if (m_pDayRows && m_runReads.vacationPerson && m_runReads.vacationPerson->fileNr == person)
+    return m_runReads.vacationPerson;
+  CDbTable persons;
+  if (!persons.Query(PersonRowQuery(person, {"Birthday", "Entry", "StartCyc", "Probation", "HCT", "Dptmt"}), true)
+      || persons.NotFound())
+    return std::nullopt;
+  const VacationPerson read{person,
+                            persons.GetField(QStringLiteral("Birthday")),
+                            persons.GetField(QStringLiteral("Entry")),
+                            persons.GetField(QStringLiteral("StartCyc")),
+                            persons.GetField(QStringLiteral("Probation")),
+                            FieldInt(persons, QStringLiteral("HCT")),
+                            FieldInt(persons, QStringLiteral("Dptmt"))};
+  if (m_pDayRows)
+    m_runReads.vacationPerson = read;
+  return read;
+}
+
+CVacationSettings CTimeCalc::ReadVacationSettings()
+{
+  if (!m_pDayRows)
+    return CVacationSettings::Read();
+  if (!m_runReads.vacationSettings)
+    m_runReads.vacationSettings = CVacationSettings::Read();
+  return *m_runReads.vacationSettings;
+}
+
 void CTimeCalc::UpdateVacationAccount(const QString& person, const QString& date)
 {
-  CDbTable persons;
-  if (!persons.Query(QStringLiteral("select * from persstam where filenr=") + SqlNumber(person), true)
-      || persons.NotFound())
+  const std::optional<VacationPerson> who = ReadVacationPerson(person);
+  if (!who)
     return;
-  const QString birthday = persons.GetField(QStringLiteral("Birthday"));
-  const QString entry = persons.GetField(QStringLiteral("Entry"));
-  const int mode = VacationYearMode(FieldInt(persons, QStringLiteral("HCT")), birthday, entry);
-  const CVacationDeadline deadline = m_cache.VacationDeadline(FieldInt(persons, QStringLiteral("Dptmt")));
-  const int year = VacationYearOf(date, mode, birthday, entry);
+  const int mode = VacationYearMode(who->yearMode, who->birthday, who->entry);
+  const CVacationDeadline deadline = m_cache.VacationDeadline(who->department);
+  const int year = VacationYearOf(date, mode, who->birthday, who->entry);
 
   CDbTable vacation;
   if (!OpenOrCreateTable(vacation, QStringLiteral("Vacation")))
     return;
   std::vector<CVacationYear> years;
-  CCalcHelper::CalcVacation(&vacation, persons.GetField(QStringLiteral("StartCyc")), person, birthday, entry,
-                            persons.GetField(QStringLiteral("Probation")), deadline.monthDay, deadline.minimum, years,
-                            mode);
+  CCalcHelper::CalcVacation(&vacation, who->startCyc, person, who->birthday, who->entry, who->probation,
+                            deadline.monthDay, deadline.minimum, years, mode, ReadVacationSettings());
   const auto found = std::find_if(years.begin(), years.end(), [year](const CVacationYear& y) { return y.year == year; });
-  if (found == years.end() || !SeekVacationRow(vacation, person, year))
+  if (found == years.end())
     return;
-  WriteVacationResults(vacation, *found);
+  // The year's row is among the person's rows just read.
+  if (vacation.QueryRan() ? FirstOfYear(vacation, year) : SeekVacationRow(vacation, person, year))
+    WriteVacationResults(vacation, *found);
 }
 
 void CTimeCalc::PlanVacationDays(const QString& first, const QString& last, const QString& person)

@@ -240,8 +240,18 @@ CDayRowStore& CTimeCalc::DayRows(std::optional<CDayRowStore>& own)
 CDayRowStore::Table* CTimeCalc::DayResultRows(std::optional<CDayRowStore>& own, const QString& table,
                                               const QString& cardNr)
 {
-  return DayRows(own).Rows(table, PersonKeyEquals(QStringLiteral("cardnr"), cardNr),
-                           QStringLiteral("cardnr,datum,correction,rec_num"));
+  const CDayRowStore::Request request = DayResultRequest(table, cardNr);
+  return DayRows(own).Rows(request.table, request.where, request.order);
+}
+
+CDayRowStore::Request CTimeCalc::DayResultRequest(const QString& table, const QString& cardNr)
+{
+  return {table, PersonKeyEquals(QStringLiteral("cardnr"), cardNr), QStringLiteral("cardnr,datum,correction,rec_num")};
+}
+
+CDayRowStore::Request CTimeCalc::ProjectRowRequest(const QString& table, const QString& cardNr)
+{
+  return {table, PersonKeyEquals(QStringLiteral("cardnr"), cardNr), QStringLiteral("rec_num")};
 }
 
 // The day's vacation value changed (days or hours): taken grows or shrinks

@@ -2,6 +2,7 @@
 
 #include "calc/RowValues.h"
 #include "common/data/DbTable.h"
+#include "common/data/GeneralOptions.h"
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "common/format/NumberFormat.h"
@@ -52,6 +53,14 @@ CVacationDeadline ReadVacationDeadline(int department)
 bool BeforeDeadline(const CVacationDeadline& deadline, const QString& date)
 {
   return !deadline.monthDay.isEmpty() && date.right(4) <= deadline.monthDay;
+}
+
+CVacationSettings CVacationSettings::Read()
+{
+  CVacationSettings settings;
+  settings.start = ReadVacationStart();
+  settings.rule.LoadHolidayDef();
+  return settings;
 }
 
 bool SeekVacationRow(CDbTable& table, const QString& person, int year)

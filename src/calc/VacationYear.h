@@ -3,6 +3,8 @@
 // computation gives it (CCalcHelper::CalcVacation), and the vacation year a
 // date belongs to.
 
+#include "common/data/VacationRuleHolder.h"
+
 #include <QString>
 #include <QVariant>
 #include <utility>
@@ -25,6 +27,15 @@ struct CVacationYear {
   double fromLeft = 0.0;      // taken and planned before the deadline, at most the takeover
   double lapsed = 0.0;        // the capped carry-over not used before the next year's deadline
   unsigned char overridden = 0; // the row's Holidays replaced the rule
+};
+
+// The company's settings of the vacation account: the rule and the first day
+// counted ("vacstart"), as CCalcHelper::CalcVacation reads them.
+struct CVacationSettings {
+  CVacationRuleHolder rule;
+  QString start;
+
+  static CVacationSettings Read();
 };
 
 // The vacation-year mode in force: 1 from the birthday, 2 from the entry

@@ -142,3 +142,66 @@ TEST_F(DayRowStoreTest, OnlyTheChangedValuesOfStoredRowsAreWritten)
   EXPECT_EQ(person, QStringList({"1|7|20240401|1.0|61|", "2|7|20240402|2.5|120|"}));
   EXPECT_EQ(StoreRows(*rows, {"20240401", "20240402"}), person);
 }
+
+// Tables alike in their columns are read in one statement, each part in its
+// own order, as each table's own read gives its rows; an unlike or missing
+// table is left to its own read.
+TEST_F(DayRowStoreTest, AlikeTablesAreReadTogetherAsEachAlone)
+{
+  const QString twin = kTable + "_twin", other = kTable + "_other";
+  Exec("DROP TABLE IF EXISTS " + twin);
+  Exec("DROP TABLE IF EXISTS " + other);
+  Exec("CREATE TABLE " + twin + " LIKE " + kTable);
+  Exec("INSERT INTO " + twin + " (cardnr, datum, count1, ist) VALUES ('7','20240402','b',2),('7','20240401','a',1),"
+       "('9','20240401','x',0)");
+  Exec("CREATE TABLE " + other + " LIKE " + kTable);
+  Exec("ALTER TABLE " + other + " MODIFY note varchar(6)");
+  const std::vector<CDayRowStore::Request> requests{{kTable, kPerson, kOrder},
+                                                    {twin, kPerson, "rec_num"},
+                                                    {twin + "_missing", kPerson, kOrder},
+                                                    {other, kPerson, kOrder}};
+  const QStringList dates{"20240401", "20240402"};
+  CDbTransaction run; // as a calculation run reads: a missing table is remembered within it
+  for (const CDayRowStore::Request& request : requests)
+    theDatabase.DescribeTable(request.table);
+
+  CDayRowStore apart, together;
+  quint64 statements = theDatabase.StatementCount();
+  together.ReadTogether(requests);
+  EXPECT_EQ(theDatabase.StatementCount(), statements + 1);
+  statements = theDatabase.StatementCount();
+  for (const CDayRowStore::Request& request : {requests[0], requests[1]}) {
+    CDayRowStore::Table* read = together.Rows(request.table, request.where, request.order);
+    CDayRowStore::Table* alone = apart.Rows(request.table, request.where, request.order);
+    ASSERT_TRUE(read && alone) << request.table.toStdString();
+    EXPECT_EQ(StoreRows(*read, dates), StoreRows(*alone, dates)) << request.table.toStdString();
+    std::vector<QString> order;
+    for (const CDayRowStore::Row* row : read->All())
+      order.push_back(read->Field(*row, "rec_num"));
+    std::vector<QString> orderAlone;
+    for (const CDayRowStore::Row* row : alone->All())
+      orderAlone.push_back(alone->Field(*row, "rec_num"));
+    EXPECT_EQ(order, orderAlone) << request.table.toStdString();
+  }
+  EXPECT_EQ(theDatabase.StatementCount(), statements + 2); // the two reads apart only
+  statements = theDatabase.StatementCount();
+  EXPECT_TRUE(together.Rows(other, kPerson, kOrder));
+  EXPECT_EQ(theDatabase.StatementCount(), statements + 1); // unlike: read on its own
+}
+
+// Whole numbers go into the statement without quotes where the column keeps
+// them alike; either way the store keeps what the table keeps.
+TEST_F(DayRowStoreTest, NumbersAreKeptAsTheTableKeepsThem)
+{
+  CDayRowStore store;
+  CDayRowStore::Table* rows = store.Rows(kTable, kPerson, kOrder);
+  ASSERT_TRUE(rows);
+  rows->Update(*rows->First("20240401"), {{"count1", "480"}, {"ist", "-5"}, {"note", "00012"}});
+  rows->Update(*rows->First("20240402"), {{"count1", "1234"}, {"ist", "0"}, {"note", "-7"}});
+  rows->Append({{"CardNr", "7"}, {"Datum", "20240403"}, {"count1", "5"}, {"ist", "123456789"}, {"note", "123456"}});
+  store.SendHeldWrites();
+  QStringList person = TableRows();
+  person.removeIf([](const QString& line) { return line.section('|', 1, 1) != "7"; });
+  EXPECT_EQ(StoreRows(*rows, {"20240401", "20240402", "20240403"}), person);
+  EXPECT_EQ(person.value(1), "2|7|20240402|123|0|-7");
+}

@@ -407,13 +407,30 @@ QString CDatabase::ConnectionString() const
 bool CDatabase::DescribeTable(const QString& name, QStringList* columns, DbError* error)
 {
   const std::lock_guard guard(m_lock);
+  const KnownTable* known = Describe(name, error);
+  if (known && columns)
+    *columns = known->names;
+  return known != nullptr;
+}
+
+bool CDatabase::DescribeColumns(const QString& name, std::vector<SnapshotColumn>& columns, DbError* error)
+{
+  const std::lock_guard guard(m_lock);
+  const KnownTable* known = Describe(name, error);
+  if (known)
+    columns = known->columns;
+  return known != nullptr;
+}
+
+const CDatabase::KnownTable* CDatabase::Describe(const QString& name, DbError* error)
+{
   const QString key = name.toLower();
   auto known = m_tables.constFind(key);
   if (known == m_tables.cend()) {
     if (const auto missing = m_missingTables.constFind(key); missing != m_missingTables.cend()) {
       if (error)
         *error = *missing;
-      return false;
+      return nullptr;
     }
     // An empty read gives the columns; the server answers it far sooner
     // than DESCRIBE, above all for a missing table.
@@ -424,16 +441,15 @@ bool CDatabase::DescribeTable(const QString& name, QStringList* columns, DbError
         m_missingTables.insert(key, failure);
       if (error)
         *error = failure;
-      return false;
+      return nullptr;
     }
-    QStringList names;
+    KnownTable table;
     for (const SnapshotColumn& column : described.columns)
-      names << column.name.toLower();
-    known = m_tables.insert(key, names);
+      table.names << column.name.toLower();
+    table.columns = std::move(described.columns);
+    known = m_tables.insert(key, std::move(table));
   }
-  if (columns)
-    *columns = *known;
-  return true;
+  return &*known;
 }
 
 quint64 CDatabase::ChangeCount(const QString& table) const

@@ -93,6 +93,8 @@ public:
   // and a new session forget it. A missing table is kept only until the
   // transaction ends, so another connection's new table is seen after it.
   bool DescribeTable(const QString& name, QStringList* columns = nullptr, DbError* error = nullptr);
+  // The same with each column's name, type and size as a read of the table gives them.
+  bool DescribeColumns(const QString& name, std::vector<SnapshotColumn>& columns, DbError* error = nullptr);
   // Grows with every change of the table's rows written on this connection,
   // and with every change of the catalog or session (for caches of rows).
   quint64 ChangeCount(const QString& table) const;
@@ -111,6 +113,11 @@ public:
 private:
   friend class CDbTransaction;
   struct Handles;
+  struct KnownTable {
+    QStringList names; // lower-case
+    std::vector<SnapshotColumn> columns;
+  };
+  const KnownTable* Describe(const QString& name, DbError* error);
   bool Run(const QString& sql, const SqlParams& params, Snapshot* result, DbError* error);
   bool RunOnce(const QString& sql, const SqlParams& params, Snapshot* result, DbError& failure);
   bool Recover(const QString& sql, const SqlParams& params, Snapshot* result, DbError& failure);
@@ -134,7 +141,7 @@ private:
   bool m_bTransactionLost = false;  // the open transaction ended early: its later statements fail
   DbError m_transactionLoss;        // why it ended
   QStringList m_deferredTables;     // CREATE TABLE asked for inside a transaction, run before the next one
-  QHash<QString, QStringList> m_tables;         // existing tables and their columns
+  QHash<QString, KnownTable> m_tables;          // existing tables and their columns
   QHash<QString, DbError> m_missingTables;      // found missing in the open transaction
   quint64 m_nCatalogChanges = 0;
   QHash<QString, quint64> m_tableChanges;
