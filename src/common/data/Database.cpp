@@ -141,7 +141,10 @@ bool EndsTransaction(const QString& sql)
                                           QRegularExpression::CaseInsensitiveOption);
   static const QRegularExpression temporary(QStringLiteral("^\\s*\\w+(\\s+OR\\s+REPLACE)?\\s+TEMPORARY\\s"),
                                             QRegularExpression::CaseInsensitiveOption);
-  return catalog.match(sql).hasMatch() && !temporary.match(sql).hasMatch();
+  // The word first: the expressions would go through a long statement's text.
+  static const QStringList words{QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
+                                 QStringLiteral("RENAME"), QStringLiteral("TRUNCATE")};
+  return words.contains(FirstWord(sql)) && catalog.match(sql).hasMatch() && !temporary.match(sql).hasMatch();
 }
 
 // The table that the server's message names as missing, lower-case; empty
@@ -582,7 +585,8 @@ void CDatabase::NoteSuccess(const QString& sql)
     ForgetTable(changed); // a new month table leaves the others' descriptions alone
   else
     ForgetCatalog(); // RENAME, USE, ROLLBACK and what else may change much
-  if (!m_bOutside && changesDatabase.match(sql).hasMatch())
+  if (!m_bOutside && (word == QLatin1String("USE") || word == QLatin1String("DROP"))
+      && changesDatabase.match(sql).hasMatch())
     NoteDatabase();
 }
 
