@@ -78,16 +78,33 @@ bool IsIntegerType(short type)
   return type == SQL_INTEGER || type == SQL_BIGINT || type == SQL_SMALLINT || type == SQL_TINYINT;
 }
 
-// A whole number that the column keeps as its digits, whether quoted or not.
+// A decimal such as "0.0" or "-12.5" that the server reads as an exact
+// decimal literal and writes into a text column with the same characters;
+// "-0.0" would lose its sign that way.
+bool IsPlainDecimal(const QString& text)
+{
+  const qsizetype point = text.indexOf(QLatin1Char('.'));
+  if (point < 0 || point == text.size() - 1 || text.size() > 20)
+    return false;
+  const QString whole = text.left(point);
+  const QString fraction = text.mid(point + 1);
+  const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
+  if (!(whole == QLatin1String("-0") || IsCanonicalInteger(whole)) || !std::all_of(fraction.cbegin(), fraction.cend(), digit))
+    return false;
+  const bool zero = whole.endsWith(QLatin1Char('0')) && whole.size() <= 2
+                    && std::all_of(fraction.cbegin(), fraction.cend(), [](QChar c) { return c == QLatin1Char('0'); });
+  return !(zero && text.startsWith(QLatin1Char('-')));
+}
+
+// A number that the column keeps as its characters, whether quoted or not.
 bool KeepsDigits(const SnapshotColumn& column, const QString& value)
 {
-  return IsCanonicalInteger(value)
-         && (IsIntegerType(column.sqlType)
-             || (IsTextType(column.sqlType) && static_cast<qulonglong>(value.size()) <= column.size));
+  const bool fits = IsTextType(column.sqlType) && static_cast<qulonglong>(value.size()) <= column.size;
+  return (IsCanonicalInteger(value) && (IsIntegerType(column.sqlType) || fits)) || (IsPlainDecimal(value) && fits);
 }
 
 // Values go into the text of the statement: the driver binds thousands of
-// them far more slowly than the server parses them. Whole numbers go without
+// them far more slowly than the server parses them. Numbers go without
 // quotes where the column keeps them alike: the driver takes every quoted
 // value for a token of its own and measures the rest of the statement anew
 // for each.

@@ -199,9 +199,19 @@ TEST_F(DayRowStoreTest, NumbersAreKeptAsTheTableKeepsThem)
   rows->Update(*rows->First("20240401"), {{"count1", "480"}, {"ist", "-5"}, {"note", "00012"}});
   rows->Update(*rows->First("20240402"), {{"count1", "1234"}, {"ist", "0"}, {"note", "-7"}});
   rows->Append({{"CardNr", "7"}, {"Datum", "20240403"}, {"count1", "5"}, {"ist", "123456789"}, {"note", "123456"}});
+  // Decimals as day rows hold them: a negative zero, one that does not fit,
+  // trailing and leading zeros, one that is no plain decimal.
+  const QStringList decimals{"0.0", "-0.0", "-1.5", "12.5", "0.10", "-0.50", "00.5", "1.", ".5", "1e5"};
+  for (qsizetype i = 0; i < decimals.size(); ++i)
+    rows->Append({{"CardNr", "7"}, {"Datum", QString::number(20240410 + i)}, {"count1", decimals[i].left(3)},
+                  {"ist", "1"}, {"note", decimals[i]}});
   store.SendHeldWrites();
   QStringList person = TableRows();
   person.removeIf([](const QString& line) { return line.section('|', 1, 1) != "7"; });
-  EXPECT_EQ(StoreRows(*rows, {"20240401", "20240402", "20240403"}), person);
+  QStringList dates{"20240401", "20240402", "20240403"};
+  for (qsizetype i = 0; i < decimals.size(); ++i)
+    dates << QString::number(20240410 + i);
+  EXPECT_EQ(StoreRows(*rows, dates), person);
+  EXPECT_EQ(person.value(4), "6|7|20240411|-0.|1|-0.0");
   EXPECT_EQ(person.value(1), "2|7|20240402|123|0|-7");
 }
