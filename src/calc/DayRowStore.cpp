@@ -20,13 +20,12 @@ bool IsTextType(short type)
 
 // Digits as QString::number writes a number that fits an INT: no sign but a
 // minus, no leading zero, at most nine digits.
-bool IsCanonicalInteger(const QString& text)
+bool IsCanonicalInteger(QStringView text)
 {
-  const qsizetype digits = text.size() - (text.startsWith(QLatin1Char('-')) ? 1 : 0);
-  if (digits < 1 || digits > 9 || (text.size() > 1 && text[text.size() - digits] == QLatin1Char('0')))
+  const qsizetype digits = text.size() - (text.startsWith(u'-') ? 1 : 0);
+  if (digits < 1 || digits > 9 || (text.size() > 1 && text[text.size() - digits] == u'0'))
     return false;
-  return std::all_of(text.cend() - digits, text.cend(),
-                     [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); });
+  return IsAllDigits(text.last(digits));
 }
 
 // The text a read of the column gives back after the value was written into
@@ -84,16 +83,13 @@ bool IsIntegerType(short type)
 bool IsPlainDecimal(const QString& text)
 {
   const qsizetype point = text.indexOf(QLatin1Char('.'));
-  if (point < 0 || point == text.size() - 1 || text.size() > 20)
+  if (point < 0 || text.size() > 20 || !IsAllDigits(QStringView(text).sliced(point + 1)))
     return false;
-  const QString whole = text.left(point);
-  const QString fraction = text.mid(point + 1);
-  const auto digit = [](QChar c) { return c >= QLatin1Char('0') && c <= QLatin1Char('9'); };
-  if (!(whole == QLatin1String("-0") || IsCanonicalInteger(whole)) || !std::all_of(fraction.cbegin(), fraction.cend(), digit))
-    return false;
-  const bool zero = whole.endsWith(QLatin1Char('0')) && whole.size() <= 2
-                    && std::all_of(fraction.cbegin(), fraction.cend(), [](QChar c) { return c == QLatin1Char('0'); });
-  return !(zero && text.startsWith(QLatin1Char('-')));
+  const QStringView whole = QStringView(text).first(point);
+  // No whole number is written "-0", but "-0.5" is a decimal.
+  if (whole == u"-0")
+    return std::any_of(text.cbegin() + point + 1, text.cend(), [](QChar c) { return c != QLatin1Char('0'); });
+  return IsCanonicalInteger(whole);
 }
 
 // A number that the column keeps as its characters, whether quoted or not.
@@ -171,8 +167,12 @@ CDayRowStore::~CDayRowStore()
 CDayRowStore::Table* CDayRowStore::Rows(const QString& table, const QString& where, const QString& order,
                                         const QString& dateColumn)
 {
-  const Request request{table, where, order, dateColumn};
-  Table& rows = m_tables[table.toLower()];
+  return Rows(Request{table, where, order, dateColumn});
+}
+
+CDayRowStore::Table* CDayRowStore::Rows(const Request& request)
+{
+  Table& rows = m_tables[request.table.toLower()];
   if (!rows.IsKept(request, m_database)) {
     Send(rows);
     rows.Ask(this, request);

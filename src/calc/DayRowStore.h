@@ -93,6 +93,7 @@ public:
   // of the table's reads, dateColumn holds the day. Read when first asked
   // for and again once another writer changed the table. Null when the table
   // cannot be read.
+  Table* Rows(const Request& request);
   Table* Rows(const QString& table, const QString& where, const QString& order,
               const QString& dateColumn = QStringLiteral("datum"));
   // The table's rows as kept, while no other writer changed them; else null.

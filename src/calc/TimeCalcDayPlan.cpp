@@ -188,7 +188,7 @@ void CTimeCalc::ReadPreviousDayPlan(const QString& cardNr, const QString& date)
     m_pDayRows->ReadTogether({request, DayResultRequest(MonthTableName(QStringLiteral("ct"), date), cardNr),
                               ProjectRowRequest(MonthTableName(QStringLiteral("cj"), date), cardNr)});
     CDayRowStore::Table* rows =
-        theDatabase.DescribeTable(table) ? m_pDayRows->Rows(request.table, request.where, request.order) : nullptr;
+        theDatabase.DescribeTable(table) ? m_pDayRows->Rows(request) : nullptr;
     if (const CDayRowStore::Row* row = rows ? rows->First(previous) : nullptr)
       m_day.previousCode = rows->FieldInt(*row, QStringLiteral("hard9"));
     return;

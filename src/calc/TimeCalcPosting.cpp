@@ -172,7 +172,7 @@ void CTimeCalc::WriteProjectRows(const QString& date, bool placesOnly)
     return;
   std::optional<CDayRowStore> own;
   const CDayRowStore::Request request = ProjectRowRequest(name, m_person.fileNr);
-  CDayRowStore::Table* rows = DayRows(own).Rows(request.table, request.where, request.order);
+  CDayRowStore::Table* rows = DayRows(own).Rows(request);
   if (!rows)
     return;
   // The day's rows are reused in rec_num order, one per split; the rest go.
@@ -202,7 +202,7 @@ void CTimeCalc::RemoveProjectRows(const QString& cardNr, const QString& date)
     return;
   std::optional<CDayRowStore> own;
   const CDayRowStore::Request request = ProjectRowRequest(name, cardNr);
-  if (CDayRowStore::Table* rows = DayRows(own).Rows(request.table, request.where, request.order))
+  if (CDayRowStore::Table* rows = DayRows(own).Rows(request))
     for (CDayRowStore::Row* row : rows->OfDate(date))
       rows->Remove(*row);
 }

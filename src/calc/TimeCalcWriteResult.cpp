@@ -241,7 +241,7 @@ CDayRowStore::Table* CTimeCalc::DayResultRows(std::optional<CDayRowStore>& own, 
                                               const QString& cardNr)
 {
   const CDayRowStore::Request request = DayResultRequest(table, cardNr);
-  return DayRows(own).Rows(request.table, request.where, request.order);
+  return DayRows(own).Rows(request);
 }
 
 CDayRowStore::Request CTimeCalc::DayResultRequest(const QString& table, const QString& cardNr)
