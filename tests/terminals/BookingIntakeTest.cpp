@@ -4,6 +4,7 @@
 
 #include "NativeTermFixture.h"
 
+#include "common/data/TableColumns.h"
 #include "platform/Journal.h"
 #include "platform/Signals.h"
 #include "support/MessageScript.h"
@@ -337,6 +338,26 @@ TEST_F(BookingIntakeTest, StagedRecordsAreStoredAndDeletedOnce)
   EXPECT_EQ(Column("SELECT GROUP_CONCAT(buffer ORDER BY rec_num) FROM tempAMX"), "untagged,001 staged by type 9");
   EXPECT_EQ(Read(), 100);
   EXPECT_EQ(Rows("bk202403"), 2);
+}
+
+// Two reads of terminals of one type walk the staged rows at once: the row
+// the other walk holds is passed over once that walk committed, never stored
+// again.
+TEST_F(BookingIntakeTest, AStagedRowAnotherReadTookIsNotStoredAgain)
+{
+  Serve(Line::Pty);
+  Exec(QStringLiteral("CREATE TABLE tempAMX (rec_num INT AUTO_INCREMENT PRIMARY KEY, buffer VARCHAR(100), TermType INT)"));
+  CDbTable bookings;
+  ASSERT_TRUE(OpenOrCreateTable(bookings, QStringLiteral("bk202403")));
+  for (const QByteArray& record : {Record("01", "20240301080000", "12345"), Record("02", "20240301170000", "12345")})
+    Exec(QStringLiteral("INSERT INTO tempAMX (buffer, TermType) VALUES (%1, 0)").arg(SqlLiteral(QString::fromLatin1(record))));
+  const QString first = Column(QStringLiteral("SELECT MIN(rec_num) FROM tempAMX"));
+  EXPECT_EQ(ReadBesideAnotherWalk({QStringLiteral("INSERT INTO bk202403 (Id, PersId, `Date`) VALUES (1, 7, '20240301')"),
+                                   QStringLiteral("DELETE FROM tempAMX WHERE rec_num = ") + first},
+                                  [this] { return Read() == 1; }),
+            3);
+  EXPECT_EQ(Column(QStringLiteral("SELECT GROUP_CONCAT(Id ORDER BY rec_num) FROM bk202403")), "1,2");
+  EXPECT_EQ(Rows("tempAMX"), 0);
 }
 
 TEST_F(BookingIntakeTest, ARecordSentOverAModemIsStoredAndTheLineHungUp)
