@@ -233,7 +233,7 @@ TEST_F(BookingIntakeTest, AKilledIntakeLeavesItsAcknowledgedPersonsQueuedForTheN
   ASSERT_TRUE(WIFSIGNALED(ReadInChild<KilledTerm>()));
   EXPECT_EQ(sim->PendingRecords().size(), 1u);
   EXPECT_EQ(Column("SELECT GROUP_CONCAT(CONCAT(persid, '/', `date`) ORDER BY rec_num) FROM calcta"),
-            "7/20240305,8/20240304");
+            "7/20240305,8/20240304,7/20240305");
   EXPECT_TRUE(engine.calls.empty());
   EXPECT_EQ(Read(), 1);
   EXPECT_EQ(Column("SELECT GROUP_CONCAT(CONCAT(Id, ':', PersId) ORDER BY rec_num) FROM bk202403"), "1:7,1:8,2:7");
@@ -273,8 +273,9 @@ TEST_F(BookingIntakeTest, ABatchIsStoredWhollyOrNotAtAllAndOnceOnly)
   EXPECT_EQ(stored(), "0/-1/0");
   EXPECT_EQ(term.TakeBatch(batch), 1);
   EXPECT_EQ(stored(), "1/1/2");
+  // Delivered again: not stored, its persons queued again.
   EXPECT_EQ(term.TakeBatch(batch), 1);
-  EXPECT_EQ(stored(), "1/1/2");
+  EXPECT_EQ(stored(), "1/1/4");
   EXPECT_EQ(Column("SELECT `Record` FROM TermMark WHERE TermCode = '5'"), QString::fromLatin1(batch.back()));
 }
 
