@@ -341,8 +341,12 @@ bool CTermDatafox::StoreStaged()
     if (intake && !CreateTargetTables(*intake))
       return false;
     CDbTransaction transaction;
-    if (!transaction.IsOpen() || (intake && (!StoreBooking(*intake) || !StoreJobBooking(*intake)))
-        || !theDatabase.Execute(QStringLiteral("DELETE FROM DatafoxStage WHERE `Id` = ?"), {id}) || !transaction.Commit()) {
+    const StagedClaim claim =
+      transaction.IsOpen() ? ClaimStagedRow(QStringLiteral("DatafoxStage"), QStringLiteral("`Id`"), id) : StagedClaim::Failed;
+    if (claim == StagedClaim::Gone)
+      continue;
+    if (claim == StagedClaim::Failed || (intake && (!StoreBooking(*intake) || !StoreJobBooking(*intake)))
+        || !transaction.Commit()) {
       WriteLog(QStringLiteral("\r\nDatensatz %1 konnte nicht gespeichert werden; er und die folgenden bleiben "
                               "für den nächsten Lesevorgang.\r\n")
                  .arg(number));

@@ -266,8 +266,9 @@ int CTermStxCmd::ReadBookings(QString& code)
 }
 
 // The row's kind, then one booking text per part: the head's date and time,
-// the part (a card), the rest of the head. All of a row's bookings are
-// stored and the row deleted in one transaction; a row that fails stays.
+// the part (a card), the rest of the head. The row is claimed, all of its
+// bookings stored and the row deleted in one transaction; a row that fails
+// stays, a row another read took is passed over.
 int CTermStxCmd::DecodeStagedRow(int recNo, const QString& buffer)
 {
   const int kind = buffer.left(3).toInt();
@@ -280,8 +281,10 @@ int CTermStxCmd::DecodeStagedRow(int recNo, const QString& buffer)
   if (!CreateBookingTables(bookings))
     return 0;
   CDbTransaction transaction;
-  if (!transaction.IsOpen())
-    return 0;
+  const StagedClaim claim =
+    transaction.IsOpen() ? ClaimStagedRow(QStringLiteral("tempamx"), QStringLiteral("rec_num"), recNo) : StagedClaim::Failed;
+  if (claim != StagedClaim::Taken)
+    return claim == StagedClaim::Gone ? 1 : 0;
   for (const QString& booking : bookings) {
     if (kind == kJobKind) {
       if (!StoreStxJobBooking(booking, kJobKind))
@@ -293,9 +296,7 @@ int CTermStxCmd::DecodeStagedRow(int recNo, const QString& buffer)
     if (kind != kAccessKind)
       StoreStxJobBooking(booking, kPlainJobKind);
   }
-  return theDatabase.Execute(QStringLiteral("DELETE FROM tempamx WHERE rec_num = ?"), {recNo}) && transaction.Commit()
-           ? 1
-           : 0;
+  return transaction.Commit() ? 1 : 0;
 }
 
 bool CTermStxCmd::CreateBookingTables(const QStringList& bookings)

@@ -76,7 +76,7 @@ void ProcessCalcQueue()
       PrevDay(from);
     const int result = calc.Calc(from, to, row.person);
     if (CalcEndsQueueRow(result))
-      DropFromCalcQueue({row.recNo});
+      DropFromCalcQueue(row.recNos);
     else
       WriteJournalLine(QStringLiteral("Recalculation of person %1 from the queue failed (%2); the row stays queued.")
                            .arg(row.person)

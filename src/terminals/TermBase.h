@@ -234,9 +234,15 @@ protected:
   // the terminal that staged it; a walk takes only its own type's rows.
   bool OpenStagingTable();
   bool StageRecord(const QString& text);
-  // Staged records of this terminal's type: each stored and deleted in one
-  // transaction; the walk stops at the first that cannot be stored.
+  // Staged records of this terminal's type: each claimed, stored and deleted
+  // in one transaction; the walk stops at the first that cannot be stored.
   void WalkStaging();
+  // In the walker's open transaction: locks the staged row whose key column
+  // (a constant name) holds key, and deletes it. A second walk of the same
+  // rows waits for this transaction and then finds the row gone: it skips
+  // the row instead of storing it twice.
+  enum class StagedClaim { Taken, Gone, Failed };
+  static StagedClaim ClaimStagedRow(const QString& table, const QString& keyColumn, const QVariant& key);
   // A failed exchange of the results; the base journals nothing.
   virtual void ResultsFailed(const QString& /*code*/) {}
   void JournalCommError(const QString& code);

@@ -344,11 +344,26 @@ void CTermBase::WalkStaging()
     if (!CreateTargetTables(record))
       return;
     CDbTransaction transaction;
-    if (!transaction.IsOpen() || !StoreBooking(record) || !StoreJobBooking(record)
-        || !theDatabase.Execute(QStringLiteral("DELETE FROM tempamx WHERE rec_num = ?"), {recNo})
-        || !transaction.Commit())
+    const StagedClaim claim =
+      transaction.IsOpen() ? ClaimStagedRow(QStringLiteral("tempamx"), QStringLiteral("rec_num"), recNo)
+                           : StagedClaim::Failed;
+    if (claim == StagedClaim::Gone)
+      continue;
+    if (claim == StagedClaim::Failed || !StoreBooking(record) || !StoreJobBooking(record) || !transaction.Commit())
       return;
   }
+}
+
+CTermBase::StagedClaim CTermBase::ClaimStagedRow(const QString& table, const QString& keyColumn, const QVariant& key)
+{
+  Snapshot rows;
+  if (!theDatabase.Query(QStringLiteral("SELECT 1 FROM %1 WHERE %2 = ? FOR UPDATE").arg(table, keyColumn), {key}, rows))
+    return StagedClaim::Failed;
+  if (rows.rows.empty())
+    return StagedClaim::Gone;
+  return theDatabase.Execute(QStringLiteral("DELETE FROM %1 WHERE %2 = ?").arg(table, keyColumn), {key})
+           ? StagedClaim::Taken
+           : StagedClaim::Failed;
 }
 
 int CTermBase::StoreBooking(const QString& record)

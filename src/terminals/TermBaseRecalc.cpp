@@ -9,25 +9,33 @@
 #include "terminals/CalcEngine.h"
 #include "terminals/TermClock.h"
 
+#include <QHash>
+
 namespace {
-// A queued person: its earliest date and the rows that queued it.
+// A queued person: the period its rows cover and the rows that queued it.
 struct CQueuedPerson {
   QString person;
-  QString date;
+  QString from;
+  QString to;
   std::vector<int> recNos;
 };
 
-// The queue by person, in the order the persons were first queued.
-std::vector<CQueuedPerson> QueuedPersons()
+// The queue by person, in the order the persons were first queued. A row's
+// period reaches from its date to its last day (the date itself when it has
+// none) or today, whichever is later; a person's period covers its rows'.
+std::vector<CQueuedPerson> QueuedPersons(const QString& today)
 {
   std::vector<CQueuedPerson> persons;
+  QHash<QString, size_t> indexOfPerson;
   for (const CQueuedCalc& row : ReadCalcQueue()) {
-    auto person = std::find_if(persons.begin(), persons.end(),
-                               [&row](const CQueuedPerson& queued) { return queued.person == row.person; });
-    if (person == persons.end())
-      person = persons.insert(persons.end(), {row.person, row.date, {}});
-    person->date = std::min(person->date, row.date);
-    person->recNos.push_back(row.recNo);
+    if (!indexOfPerson.contains(row.person)) {
+      indexOfPerson.insert(row.person, persons.size());
+      persons.push_back({row.person, row.date, today, {}});
+    }
+    CQueuedPerson* person = &persons[indexOfPerson.value(row.person)];
+    person->from = std::min(person->from, row.date);
+    person->to = std::max(person->to, row.to.isEmpty() ? row.date : row.to);
+    person->recNos.insert(person->recNos.end(), row.recNos.begin(), row.recNos.end());
   }
   return persons;
 }
@@ -46,13 +54,13 @@ void CTermBase::RunQueuedRecalc(QString& lastPerson, int flag)
   if (!engine)
     return;
   const QString today = m_pClock->Today();
-  for (const CQueuedPerson& queued : QueuedPersons()) {
+  for (const CQueuedPerson& queued : QueuedPersons(today)) {
     if (StopRequested())
       return;
-    QString from = queued.date;
+    QString from = queued.from;
     if (flag == 0)
       PrevDay(from);
-    const int result = engine->Calc(from, today, queued.person);
+    const int result = engine->Calc(from, queued.to, queued.person);
     lastPerson = queued.person;
     if (CalcEndsQueueRow(result))
       DropFromCalcQueue(queued.recNos);

@@ -232,6 +232,27 @@ TEST_F(DatafoxTest, ADatafoxReadEndedAfterStagingLosesNothingAndStoresNothingTwi
   EXPECT_EQ(Rows(QStringLiteral("bk202403")), 3);
 }
 
+// Two reads of the terminal at once: the staged record the other read took
+// is passed over once it committed, never stored again.
+TEST_F(DatafoxTest, AStagedRecordAnotherReadTookIsNotStoredAgain)
+{
+  Define(12);
+  AddDatafox({DatafoxRecord(30, 2, kDay, 8, 0, "345678", "#"), DatafoxRecord(30, 2, kDay, 9, 0, "1234", "#")});
+  ReadInChildEndingWhenSecured();
+  ASSERT_EQ(Staged(), 2);
+  CSimDatafox::Edit(3, 2, [](CSimDatafoxDevice& device) { device.records.clear(); });
+  CDbTable bookings;
+  ASSERT_TRUE(OpenOrCreateTable(bookings, QStringLiteral("bk202403")));
+  const QString first = Scalar(QStringLiteral("SELECT MIN(`Id`) FROM DatafoxStage"));
+  EXPECT_EQ(ReadBesideAnotherWalk({QStringLiteral("INSERT INTO bk202403 (Id, PersId, `Date`, Time) VALUES (1, 7, "
+                                                  "'20240307', 480)"),
+                                   QStringLiteral("DELETE FROM DatafoxStage WHERE `Id` = ") + first},
+                                  [this] { return Read() == 1; }),
+            3);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT GROUP_CONCAT(Time ORDER BY rec_num) FROM bk202403")), QStringLiteral("480,540"));
+  EXPECT_EQ(Staged(), 0);
+}
+
 TEST_F(DatafoxTest, ARecordThatCannotBeStoredEndsTheReadAndWaitsWithTheRestInTheStage)
 {
   Define(11);

@@ -183,8 +183,32 @@ TEST_F(BookingFileImportTest, TwoProcessesImportingOneFileStoreEachLineOnce)
   EXPECT_EQ(results, (QList<int>{0, 1}));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM bk202403")), QString::number(kLines));
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM jb202403")), QString::number(kLines / 2));
-  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM calcta")), "56"); // two persons, 28 days each
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT persid, `date`) FROM calcta")), "56"); // two persons, 28 days each
   EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM importedfile")), "1");
   EXPECT_EQ(Files().size(), 1);
   EXPECT_FALSE(Files().contains(QStringLiteral("import.txt")));
+}
+
+// A terminal read holds its transaction open with a person's day queued; an
+// import of other persons in another process goes on meanwhile instead of
+// waiting for it.
+TEST_F(BookingFileImportTest, AnOpenIntakeDoesNotHoldOffAnImportInAnotherProcess)
+{
+  CDbTable queue;
+  ASSERT_TRUE(OpenOrCreateTable(queue, QStringLiteral("CalcTA")));
+  ASSERT_TRUE(term.QueueRecalc(QStringLiteral("300"), QStringLiteral("20240301")));
+  const QString path = WriteFile(QStringLiteral("import.txt"), "0;P100;05.03.24;8:00;1;;\n0;P200;06.03.24;9:00;1;;\n");
+  CDbTransaction read;
+  ASSERT_TRUE(read.IsOpen());
+  ASSERT_TRUE(term.QueueRecalc(QStringLiteral("300"), QStringLiteral("20240302")));
+  QProcess importer;
+  importer.start(QStringLiteral(QV_IMPORT_CHILD), {TestConnectionString(DatabaseName()), path});
+  const bool finished = importer.waitForFinished(20000);
+  EXPECT_TRUE(finished) << "the import waits for the open read";
+  EXPECT_TRUE(read.Commit());
+  ASSERT_TRUE(finished || importer.waitForFinished(120000));
+  EXPECT_EQ(importer.exitCode(), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(TRIM(persid), '/', `date`) ORDER BY persid, `date`) "
+                                  "FROM calcta")),
+            "100/20240305,200/20240306,300/20240301,300/20240302");
 }

@@ -4,6 +4,7 @@
 
 #include "NativeTermFixture.h"
 
+#include "common/data/TableColumns.h"
 #include "platform/Journal.h"
 #include "platform/Signals.h"
 #include "support/MessageScript.h"
@@ -232,7 +233,7 @@ TEST_F(BookingIntakeTest, AKilledIntakeLeavesItsAcknowledgedPersonsQueuedForTheN
   ASSERT_TRUE(WIFSIGNALED(ReadInChild<KilledTerm>()));
   EXPECT_EQ(sim->PendingRecords().size(), 1u);
   EXPECT_EQ(Column("SELECT GROUP_CONCAT(CONCAT(persid, '/', `date`) ORDER BY rec_num) FROM calcta"),
-            "7/20240305,8/20240304");
+            "7/20240305,8/20240304,7/20240305");
   EXPECT_TRUE(engine.calls.empty());
   EXPECT_EQ(Read(), 1);
   EXPECT_EQ(Column("SELECT GROUP_CONCAT(CONCAT(Id, ':', PersId) ORDER BY rec_num) FROM bk202403"), "1:7,1:8,2:7");
@@ -272,8 +273,9 @@ TEST_F(BookingIntakeTest, ABatchIsStoredWhollyOrNotAtAllAndOnceOnly)
   EXPECT_EQ(stored(), "0/-1/0");
   EXPECT_EQ(term.TakeBatch(batch), 1);
   EXPECT_EQ(stored(), "1/1/2");
+  // Delivered again: not stored, its persons queued again.
   EXPECT_EQ(term.TakeBatch(batch), 1);
-  EXPECT_EQ(stored(), "1/1/2");
+  EXPECT_EQ(stored(), "1/1/4");
   EXPECT_EQ(Column("SELECT `Record` FROM TermMark WHERE TermCode = '5'"), QString::fromLatin1(batch.back()));
 }
 
@@ -337,6 +339,26 @@ TEST_F(BookingIntakeTest, StagedRecordsAreStoredAndDeletedOnce)
   EXPECT_EQ(Column("SELECT GROUP_CONCAT(buffer ORDER BY rec_num) FROM tempAMX"), "untagged,001 staged by type 9");
   EXPECT_EQ(Read(), 100);
   EXPECT_EQ(Rows("bk202403"), 2);
+}
+
+// Two reads of terminals of one type walk the staged rows at once: the row
+// the other walk holds is passed over once that walk committed, never stored
+// again.
+TEST_F(BookingIntakeTest, AStagedRowAnotherReadTookIsNotStoredAgain)
+{
+  Serve(Line::Pty);
+  Exec(QStringLiteral("CREATE TABLE tempAMX (rec_num INT AUTO_INCREMENT PRIMARY KEY, buffer VARCHAR(100), TermType INT)"));
+  CDbTable bookings;
+  ASSERT_TRUE(OpenOrCreateTable(bookings, QStringLiteral("bk202403")));
+  for (const QByteArray& record : {Record("01", "20240301080000", "12345"), Record("02", "20240301170000", "12345")})
+    Exec(QStringLiteral("INSERT INTO tempAMX (buffer, TermType) VALUES (%1, 0)").arg(SqlLiteral(QString::fromLatin1(record))));
+  const QString first = Column(QStringLiteral("SELECT MIN(rec_num) FROM tempAMX"));
+  EXPECT_EQ(ReadBesideAnotherWalk({QStringLiteral("INSERT INTO bk202403 (Id, PersId, `Date`) VALUES (1, 7, '20240301')"),
+                                   QStringLiteral("DELETE FROM tempAMX WHERE rec_num = ") + first},
+                                  [this] { return Read() == 1; }),
+            3);
+  EXPECT_EQ(Column(QStringLiteral("SELECT GROUP_CONCAT(Id ORDER BY rec_num) FROM bk202403")), "1,2");
+  EXPECT_EQ(Rows("tempAMX"), 0);
 }
 
 TEST_F(BookingIntakeTest, ARecordSentOverAModemIsStoredAndTheLineHungUp)

@@ -107,6 +107,26 @@ void NativeTermTest::ReadInDyingChild(const std::function<void()>& read)
     sim->Settle();
 }
 
+int NativeTermTest::ReadBesideAnotherWalk(const QStringList& walk, const std::function<bool()>& read)
+{
+  const QString childSession = Scalar(QStringLiteral("SELECT CONNECTION_ID()"));
+  CDatabase other;
+  EXPECT_TRUE(other.Open(theDatabase.ConnectionString()));
+  EXPECT_TRUE(other.Execute(QStringLiteral("START TRANSACTION")));
+  for (const QString& statement : walk)
+    EXPECT_TRUE(other.Execute(statement)) << statement.toStdString();
+  const pid_t child = fork();
+  if (child == 0)
+    _exit(read() ? 3 : 4);
+  EXPECT_TRUE(WaitForLockWait(childSession)) << "the read does not wait for the other walk";
+  EXPECT_TRUE(other.Execute(QStringLiteral("COMMIT")));
+  int status = 0;
+  EXPECT_EQ(waitpid(child, &status, 0), child);
+  if (sim)
+    sim->Settle();
+  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
 QByteArray NativeTermTest::Journal()
 {
   QFile file(JournalPath());

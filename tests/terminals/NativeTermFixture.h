@@ -52,6 +52,11 @@ protected:
   // once a record's transaction committed, before the terminal hears of it;
   // fails when the child ended otherwise.
   void ReadInDyingChild(const std::function<void()>& read);
+  // Another read's walk holds a staged row it took: a second connection runs
+  // the walk's statements in a transaction it leaves open. The read runs in
+  // a child process; once the child waits for that row, the walk commits.
+  // The child's exit code: 3 when read returned true.
+  int ReadBesideAnotherWalk(const QStringList& walk, const std::function<bool()>& read);
   static QByteArray Journal();
   static int Rows(const QString& table);
 

@@ -6,6 +6,9 @@
 #include "support/TestDatabase.h"
 #include "terminals/TermBase.h"
 
+#include <sys/wait.h>
+#include <unistd.h>
+
 namespace {
 class RecalcQueueTest : public DbTest {
 protected:
@@ -95,13 +98,72 @@ TEST_F(RecalcQueueTest, AQueueNotRunIsWorkedOffByTheNextRun)
   EXPECT_EQ(engine.calls.size(), 2u);
 }
 
-TEST_F(RecalcQueueTest, EachPairIsEnteredOnce)
+// Every entry is a row of its own; the queue reads those of one person and
+// period together.
+TEST_F(RecalcQueueTest, EveryEntryIsARowAndTheQueueReadsThemByPersonAndPeriod)
 {
   CTermBase term;
   for (const char* person : {"7", "O'Neil", "7", "8", "O'Neil"})
     EXPECT_TRUE(term.QueueRecalc(QString::fromLatin1(person), QStringLiteral("20240302")));
   EXPECT_TRUE(term.QueueRecalc(QStringLiteral("7"), QStringLiteral("20240301")));
-  EXPECT_EQ(CalcQueueRows(), "7/20240302/ O'Neil/20240302/ 8/20240302/ 7/20240301/");
+  EXPECT_TRUE(EnterCalcQueue(QStringLiteral("7"), QStringLiteral("20240301"), QStringLiteral("20240305")));
+  EXPECT_EQ(CalcQueueRows(), "7/20240302/ O'Neil/20240302/ 7/20240302/ 8/20240302/ O'Neil/20240302/ 7/20240301/ "
+                             "7/20240301/20240305");
+  QStringList read;
+  for (const CQueuedCalc& row : ReadCalcQueue()) {
+    QStringList recNos;
+    for (const int recNo : row.recNos)
+      recNos << QString::number(recNo);
+    read << row.person + '/' + row.date + '/' + row.to + ':' + recNos.join(',');
+  }
+  EXPECT_EQ(read, QStringList({"7/20240302/:1,3", "O'Neil/20240302/:2,5", "8/20240302/:4", "7/20240301/:6",
+                               "7/20240301/20240305:7"}));
+}
+
+// Another process stores a booking of the day being calculated: its row is
+// not one the run read, so it stays for the next run.
+TEST_F(RecalcQueueTest, ABookingQueuedByAnotherProcessDuringTheRunStaysQueued)
+{
+  CTermBase term;
+  ASSERT_TRUE(term.QueueRecalc(QStringLiteral("7"), QStringLiteral("20240305")));
+  engine.duringCalc = [] {
+    const pid_t child = fork();
+    if (child == 0) {
+      CTermBase intake;
+      CDbTransaction transaction;
+      _exit(transaction.IsOpen() && intake.QueueRecalc(QStringLiteral("7"), QStringLiteral("20240305"))
+                && transaction.Commit()
+              ? 0
+              : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+  };
+  QString last;
+  term.RunQueuedRecalc(last, 0);
+  engine.duringCalc = {};
+  EXPECT_EQ(CalcQueueRows(), "7/20240305/");
+  EXPECT_EQ(Run({}), "7");
+  EXPECT_EQ(engine.calls.size(), 2u);
+  EXPECT_EQ(CalcQueueRows(), "");
+}
+
+// A row with a last day (a group absence queued for persons not calculated
+// yet) is calculated up to that day, even one after today; only a row whose
+// own period was refused is dropped.
+TEST_F(RecalcQueueTest, ARowIsCalculatedOverItsOwnPeriodEvenInTheFuture)
+{
+  ASSERT_TRUE(EnterCalcQueue(QStringLiteral("7"), QStringLiteral("20240320"), QStringLiteral("20240325")));
+  ASSERT_TRUE(EnterCalcQueue(QStringLiteral("8"), QStringLiteral("20240312"), QStringLiteral("20240314")));
+  ASSERT_TRUE(EnterCalcQueue(QStringLiteral("9"), QStringLiteral("20240401"), QStringLiteral("20240402")));
+  engine.results = {{"9", -2}};
+  EXPECT_EQ(Run({{"8", "20240305"}, {"10", "20240306"}}), "10");
+  EXPECT_EQ(engine.calls, (std::vector<CalcCall>{{"20240319", "20240325", "7"},
+                                                 {"20240304", "20240314", "8"},
+                                                 {"20240331", "20240402", "9"},
+                                                 {"20240305", "20240310", "10"}}));
+  EXPECT_EQ(CalcQueueRows(), "9/20240401/20240402");
 }
 
 TEST_F(RecalcQueueTest, WithoutAnEngineTheQueueStays)

@@ -9,6 +9,8 @@ public:
   int Calc(const QString& from, const QString& to, const QString& person) override
   {
     m_record.calls.push_back({from, to, person});
+    if (m_record.duringCalc)
+      m_record.duringCalc();
     const auto result = m_record.results.find(person);
     return result == m_record.results.end() ? 1 : result->second;
   }

@@ -10,6 +10,7 @@
 
 #include <QDateTime>
 #include <QStringList>
+#include <functional>
 #include <map>
 #include <memory>
 
@@ -27,6 +28,7 @@ public:
   std::vector<CalcCall> calls;
   std::map<QString, int> results;  // Calc's result per person; 1 when not scripted
   std::map<QString, int> balances; // GetSaldoToday per person; 0 when not scripted
+  std::function<void()> duringCalc; // runs inside each calculation, while the worker waits for it
   int enginesBuilt = 0;
 };
 

@@ -4,7 +4,11 @@
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
 
+#include <QHash>
 #include <QSet>
+#include <QStringList>
+
+#include <algorithm>
 
 bool EnsureCalcQueue()
 {
@@ -14,43 +18,48 @@ bool EnsureCalcQueue()
 
 bool EnterCalcQueue(const QString& person, const QString& date, const QString& to)
 {
-  const QVariant last = to.isEmpty() ? QVariant() : QVariant(to);
-  return theDatabase.Execute(QStringLiteral("INSERT INTO calcta (persid, `date`, todate) SELECT ?, ?, ? FROM DUAL "
-                                            "WHERE NOT EXISTS (SELECT 1 FROM calcta WHERE persid = ? AND `date` = ? "
-                                            "AND todate <=> ?)"),
-                             {person, date, last, person, date, last});
+  return theDatabase.Execute(QStringLiteral("INSERT INTO calcta (persid, `date`, todate) VALUES (?, ?, ?)"),
+                             {person, date, to.isEmpty() ? QVariant() : QVariant(to)});
 }
 
 namespace {
-// The pairs the table lacks (among its rows that match the condition) go in together.
-bool EnterMissingDays(const QString& table, const QString& condition, const CalcDays& days)
+QString DayKey(const QString& person, const QString& date) { return person.trimmed() + QLatin1Char('/') + date.trimmed(); }
+
+// The rows of the days not in present, each once.
+std::vector<FieldValues> NewDays(QSet<QString> present, const CalcDays& days)
 {
-  if (days.empty()) // the table may not even exist then
-    return true;
-  Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT persid, `date` FROM ") + table + condition, rows))
-    return false;
-  QSet<QString> present;
-  const auto key = [](const QString& person, const QString& date) { return person.trimmed() + QLatin1Char('/') + date.trimmed(); };
-  for (const auto& row : rows.rows)
-    present.insert(key(row[0].value_or(QString()), row[1].value_or(QString())));
-  std::vector<FieldValues> missing;
+  std::vector<FieldValues> rows;
   for (const auto& [person, date] : days)
-    if (!present.contains(key(person, date))) {
-      present.insert(key(person, date));
-      missing.push_back({{QStringLiteral("Persid"), person}, {QStringLiteral("Date"), date}});
+    if (!present.contains(DayKey(person, date))) {
+      present.insert(DayKey(person, date));
+      rows.push_back({{QStringLiteral("Persid"), person}, {QStringLiteral("Date"), date}});
     }
+  return rows;
+}
+
+bool AppendDays(const QString& table, const std::vector<FieldValues>& rows)
+{
+  if (rows.empty()) // the table may not even exist then
+    return true;
   CDbTable target;
-  return target.Open(table) && target.AppendRows(missing);
+  return target.Open(table) && target.AppendRows(rows);
 }
 } // namespace
 
-bool EnterCalcQueue(const CalcDays& days)
-{
-  return EnterMissingDays(QStringLiteral("calcta"), QStringLiteral(" WHERE todate IS NULL"), days);
-}
+bool EnterCalcQueue(const CalcDays& days) { return AppendDays(QStringLiteral("calcta"), NewDays({}, days)); }
 
-bool EnterJobDays(const CalcDays& days) { return EnterMissingDays(QStringLiteral("calcbde"), QString(), days); }
+bool EnterJobDays(const CalcDays& days)
+{
+  if (days.empty())
+    return true;
+  Snapshot rows;
+  if (!theDatabase.Query(QStringLiteral("SELECT persid, `date` FROM calcbde"), rows))
+    return false;
+  QSet<QString> present;
+  for (const auto& row : rows.rows)
+    present.insert(DayKey(row[0].value_or(QString()), row[1].value_or(QString())));
+  return AppendDays(QStringLiteral("calcbde"), NewDays(present, days));
+}
 
 std::vector<CQueuedCalc> ReadCalcQueue()
 {
@@ -59,15 +68,27 @@ std::vector<CQueuedCalc> ReadCalcQueue()
   if (!theDatabase.Query(QStringLiteral("SELECT rec_num, persid, `date`, todate FROM calcta ORDER BY rec_num"), rows))
     return queue;
   const auto text = [](const std::optional<QString>& value) { return value ? value->trimmed() : QString(); };
-  for (const auto& row : rows.rows)
-    queue.push_back({text(row[0]).toInt(), text(row[1]), text(row[2]), text(row[3])});
+  QHash<QString, size_t> indexOfKey;
+  for (const auto& row : rows.rows) {
+    const QString key = DayKey(text(row[1]), text(row[2])) + QLatin1Char('/') + text(row[3]);
+    if (!indexOfKey.contains(key)) {
+      indexOfKey.insert(key, queue.size());
+      queue.push_back({{}, text(row[1]), text(row[2]), text(row[3])});
+    }
+    queue[indexOfKey.value(key)].recNos.push_back(text(row[0]).toInt());
+  }
   return queue;
 }
 
 bool DropFromCalcQueue(const std::vector<int>& recNos)
 {
-  for (const int recNo : recNos) {
-    if (!theDatabase.Execute(QStringLiteral("DELETE FROM calcta WHERE rec_num = ?"), {recNo}))
+  // A person queued by many bookings has many rows: a few hundred go in one statement.
+  constexpr size_t kChunk = 500;
+  for (size_t first = 0; first < recNos.size(); first += kChunk) {
+    QStringList numbers;
+    for (size_t i = first; i < std::min(recNos.size(), first + kChunk); ++i)
+      numbers << QString::number(recNos[i]);
+    if (!theDatabase.Execute(QStringLiteral("DELETE FROM calcta WHERE rec_num IN (%1)").arg(numbers.join(u','))))
       return false;
   }
   return true;

@@ -3,14 +3,18 @@
 // a terminal function enters a (person, date) pair in the transaction that
 // stores the booking, so a queued day survives a crash; a worker recalculates
 // from the table and deletes a row only once its person was recalculated or
-// the engine refused the row's input.
+// the engine refused the row's input. Every booking enters a row of its own,
+// even when its day is queued already: a worker deletes only the rows it read
+// before it read the bookings, so a booking stored while it runs leaves its
+// row for the next run.
 
 #include <QString>
 #include <utility>
 #include <vector>
 
+// The queued rows of one person and period.
 struct CQueuedCalc {
-  int recNo = 0;
+  std::vector<int> recNos;
   QString person; // FileNr
   QString date;   // YYYYMMDD
   QString to;     // YYYYMMDD, empty: the one day date
@@ -18,17 +22,18 @@ struct CQueuedCalc {
 
 // Creates CalcTA when missing; call it before a transaction that enters pairs.
 bool EnsureCalcQueue();
-// Enters the pair unless it is queued already; part of the caller's
-// transaction. A last day (to) makes the row a period from date to it.
+// Enters the pair; part of the caller's transaction. A last day (to) makes
+// the row a period from date to it.
 bool EnterCalcQueue(const QString& person, const QString& date, const QString& to = QString());
-// Enters the one-day pairs (person, date) not queued yet, in a few
-// statements; part of the caller's transaction.
+// Enters the one-day pairs (person, date), each once, in a few statements;
+// part of the caller's transaction.
 using CalcDays = std::vector<std::pair<QString, QString>>;
 bool EnterCalcQueue(const CalcDays& days);
 // The same for CalcBDE, the days whose job bookings wait for evaluation
 // (one row per person and day).
 bool EnterJobDays(const CalcDays& days);
-// The rows queued now, oldest first; empty when there is no queue.
+// The rows queued now, those of one person and period together, in the
+// order they were first queued; empty when there is no queue.
 std::vector<CQueuedCalc> ReadCalcQueue();
 // Deletes the rows worked off; rows another worker deleted meanwhile are no error.
 bool DropFromCalcQueue(const std::vector<int>& recNos);

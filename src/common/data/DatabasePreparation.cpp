@@ -19,8 +19,9 @@
 namespace {
 const QString kVersionKey = QStringLiteral("DBVersion");
 const QString kMonthIndexKey = QStringLiteral("MonthIndex");
-// 2: chexcnt joined the indexed tables after databases had stored 1.
-constexpr int kMonthIndexLevel = 2;
+// 2: chexcnt joined the indexed tables after databases had stored 1;
+// 3: the recalculation queue calcta joined them.
+constexpr int kMonthIndexLevel = 3;
 
 // Every statement of the preparation: a failure is not shown, the next runs.
 bool Run(const QString& sql)
@@ -357,7 +358,7 @@ void IndexMonthTables(const PreparationProgress& progress)
     return;
   CDbTable tables;
   if (!tables.Query(QStringLiteral("SELECT table_name FROM information_schema.tables WHERE table_schema=DATABASE() "
-                                   "AND table_name REGEXP '^((bk|dp|ct|cj|fc)[0-9]{6}|countcorr|chexcnt)$' AND table_name NOT IN "
+                                   "AND table_name REGEXP '^((bk|dp|ct|cj|fc)[0-9]{6}|countcorr|chexcnt|calcta)$' AND table_name NOT IN "
                                    "(SELECT table_name FROM information_schema.statistics WHERE "
                                    "table_schema=DATABASE() AND index_name='person_date') ORDER BY table_name"),
                     false))

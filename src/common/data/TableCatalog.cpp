@@ -99,6 +99,8 @@ constexpr IndexDef kMcDef[] = {{"TMcCode", "Code", kNotDeleted, 0}, {"TMcName", 
 constexpr IndexDef kPassgrp[] = {{"TGroup", "sgroup", kNotDeleted, 0}, {"TName", "Name", kNotDeleted, 0}, {}};
 constexpr IndexDef kParam[] = {{"TParam1", "Param1", kNotDeleted, 0}, {}};
 constexpr IndexDef kSearchPersid[] = {{"TSearch", "Persid", kNotDeleted, 0}, {}};
+// The queue is looked up by person and day; its table is made with that key.
+constexpr IndexDef kSearchPersidDate[] = {{"TSearch", "Persid+DTOS(Date)", kNotDeleted, 0}, {}};
 constexpr IndexDef kMsg[] = {{"TSearch", "Persid", kNotDeleted, 0}, {"TNode", "Node", kNotDeleted, 0}, {}};
 constexpr IndexDef kCustomer[] = {
   {"TSearchID", "CustomerId", kNotDeleted, 0}, {"TSearchName", "Name", kNotDeleted, 0}, {}};
@@ -158,7 +160,8 @@ const std::vector<Lookup>& Lookups()
     {Test::Exact, {"TimeTask", "TimeTaskGPS", "RndGroup"}, kCodeAndName},
     {Test::Exact, {"Shift", "shiftbak"}, kCodeAndName},
     {Test::Exact, {"Task"}, kTasks},
-    {Test::Exact, {"CalcBDE", "CalcTA"}, kSearchPersid},
+    {Test::Exact, {"CalcBDE"}, kSearchPersid},
+    {Test::Exact, {"CalcTA"}, kSearchPersidDate},
     {Test::Exact, {"MSG"}, kMsg},
     {Test::Exact, {"Customer"}, kCustomer},
     {Test::Exact, {"tempAMX"}, kTempAmx},
@@ -219,14 +222,16 @@ const IndexDef* GetTableIndexes(const QString& name)
 
 QString PersonDateColumns(const QString& name)
 {
-  static const QRegularExpression monthTable(QStringLiteral("^((bk|dp|ct|cj|fc)\\d{6}|countcorr|chexcnt)$"),
+  static const QRegularExpression monthTable(QStringLiteral("^((bk|dp|ct|cj|fc)\\d{6}|countcorr|chexcnt|calcta)$"),
                                              QRegularExpression::CaseInsensitiveOption);
   const QRegularExpressionMatch match = monthTable.match(name);
   if (!match.hasMatch())
     return QString();
   const QString prefix = match.captured(2).toLower();
-  return prefix == QLatin1String("bk") || prefix == QLatin1String("dp") ? QStringLiteral("persid,date")
-                                                                         : QStringLiteral("cardnr,datum");
+  return prefix == QLatin1String("bk") || prefix == QLatin1String("dp")
+             || match.captured(1).compare(QLatin1String("calcta"), Qt::CaseInsensitive) == 0
+           ? QStringLiteral("persid,date")
+           : QStringLiteral("cardnr,datum");
 }
 
 QString MonthTableName(const QString& prefix, const QString& date) { return prefix + date.left(6); }

@@ -24,8 +24,8 @@ struct IndexDef {
 const IndexDef* GetTableIndexes(const QString& name);
 
 // The person and date columns ("persid,date" or "cardnr,datum") of a month
-// table that is read person by person (bk, DP, ct, cj, fc), of CountCorr and
-// of chexcnt;
+// table that is read person by person (bk, DP, ct, cj, fc), of CountCorr, of
+// chexcnt and of the recalculation queue CalcTA;
 // empty for others.
 QString PersonDateColumns(const QString& name);
 

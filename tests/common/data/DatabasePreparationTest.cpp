@@ -467,7 +467,7 @@ TEST_F(DatabasePreparationTest, ChexcntGetsItsIndexWhereTheMonthIndexUpgradeRanB
   };
   PrepareDatabase();
   EXPECT_EQ(indexes(), "chexcnt:cardnr,chexcnt:datum,ct202403:cardnr,ct202403:datum");
-  EXPECT_EQ(ReadGeneralOptionInt(QStringLiteral("MonthIndex")), 2);
+  EXPECT_EQ(ReadGeneralOptionInt(QStringLiteral("MonthIndex")), 3);
   Exec("ALTER TABLE chexcnt DROP INDEX person_date");
   PrepareDatabase();
   EXPECT_EQ(indexes(), "ct202403:cardnr,ct202403:datum");
@@ -655,4 +655,25 @@ TEST_F(DatabasePreparationTest, TwoWorkstationsStartingANewDatabaseWriteEveryRow
     }
     EXPECT_EQ(Rows(), expected) << "round " << round;
   }
+}
+
+// The recalculation queue is made with its person and day key; a queue
+// table from before gets it at the next start, once.
+TEST_F(DatabasePreparationTest, TheRecalculationQueueHasAPersonAndDayKeyAndOldQueuesGetItOnce)
+{
+  WriteGeneralOptionInt(QStringLiteral("MonthIndex"), 2);
+  Exec("DROP TABLE IF EXISTS calcta");
+  CreateTable(QStringLiteral("CalcTA"));
+  const auto key = [] {
+    return Scalar("SELECT GROUP_CONCAT(column_name ORDER BY seq_in_index) FROM information_schema.statistics WHERE "
+                  "table_schema=DATABASE() AND table_name='calcta' AND index_name='person_date'");
+  };
+  EXPECT_EQ(key(), "persid,date");
+  Exec("ALTER TABLE calcta DROP INDEX person_date");
+  PrepareDatabase();
+  EXPECT_EQ(key(), "persid,date");
+  EXPECT_EQ(ReadGeneralOptionInt(QStringLiteral("MonthIndex")), 3);
+  Exec("ALTER TABLE calcta DROP INDEX person_date");
+  PrepareDatabase();
+  EXPECT_EQ(key(), "");
 }
