@@ -386,6 +386,12 @@ void CExportGeneratorDlg::OnOK() { SaveMask(); }
 
 void CExportGeneratorDlg::SaveMask()
 {
+  if (!IsAllDigits(m_code.text().trimmed())) {
+    ShowMessage(QStringLiteral("Fehlerhafte Eingabe"), MB_OK | MB_ICONSTOP);
+    m_code.setFocus();
+    m_code.selectAll();
+    return;
+  }
   const QString code = QString::number(m_code.text().trimmed().toInt());
   const QString name = m_name.currentText().trimmed();
   Snapshot catalog;
@@ -426,6 +432,7 @@ void CExportGeneratorDlg::SaveMask()
 void CExportGeneratorDlg::OnAdd()
 {
   m_strHeaderText.clear();
+  m_code.setText(QString::number(m_store.NextNumber()));
   m_code.setEnabled(true);
   m_code.setFocus();
   m_code.selectAll();
