@@ -7,7 +7,7 @@ packages=(build-essential cmake ninja-build ccache qt6-base-dev qt6-serialport-d
   qt6-charts-dev libqt6opengl6-dev unixodbc unixodbc-dev odbc-mariadb
   mariadb-server-core mariadb-client-core libgtest-dev libgmock-dev poppler-utils
   python3-aiosmtpd socat fonts-dejavu-core libssl-dev
-  galera-4 rsync mariadb-server iproute2 libfaketime)
+  galera-4 rsync mariadb-server iproute2 libfaketime qt6-translations-l10n)
 
 missing=()
 for p in "${packages[@]}"; do

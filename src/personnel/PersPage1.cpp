@@ -317,6 +317,12 @@ bool CPersPage1::StoreToSheet()
   if (m_bSearchMode)
     return true;
   PersonRecord& r = m_sheet.Record();
+  // The user number is what the terminals send: digits only.
+  if (const QString user = Edit(IDC_PERS1_CARDNR)->text().trimmed(); !user.isEmpty() && !IsAllDigits(user)) {
+    ShowMessage(QStringLiteral("Fehlerhafte Eingabe"), MB_OK | MB_ICONINFORMATION, QStringLiteral("Fehler"));
+    Edit(IDC_PERS1_CARDNR)->setFocus();
+    return false;
+  }
   QString start = Edit(IDC_PERS1_STARTCYC)->text().trimmed();
   if (start == QLatin1String("__.__.__"))
     start.clear();

@@ -3,6 +3,7 @@
 #include "platform/Journal.h"
 #include "platform/MessageBox.h"
 
+#include <QCoreApplication>
 #include <QDir>
 
 namespace {
@@ -12,7 +13,8 @@ HelpViewerHandler g_hook;
 
 void ShowHelpFile(const QString& path)
 {
-  const QString absolute = QDir::current().absoluteFilePath(path);
+  // From the program's folder, wherever the program was started.
+  const QString absolute = QDir(QCoreApplication::applicationDirPath()).absoluteFilePath(path);
   if (g_hook)
     g_hook(absolute);
   else if (IsUnattended() || !g_presenter)

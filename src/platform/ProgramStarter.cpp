@@ -1,5 +1,9 @@
 #include "platform/ProgramStarter.h"
 
+#include "platform/MessageBox.h"
+
+#include <QDir>
+#include <QFileInfo>
 #include <QProcess>
 
 namespace {
@@ -46,4 +50,30 @@ void StartProgramsInOrder(const QString& program, const QList<QStringList>& argu
   }
   for (const QStringList& arguments : argumentLists)
     Starter()(program, arguments);
+}
+
+void ShowInViewer(const QString& viewer, const QString& path)
+{
+  const QString shown = QDir::toNativeSeparators(path);
+  if (!QFileInfo::exists(path)) {
+    ShowMessage(QStringLiteral("Die Datei %1 gibt es nicht.").arg(shown), MB_OK | MB_ICONSTOP);
+    return;
+  }
+  auto* process = new QProcess;
+  const auto ended = [process, viewer, shown](bool shownWell) {
+    process->deleteLater();
+    if (!shownWell)
+      ShowMessage(QStringLiteral("Die Datei %1 kann nicht angezeigt werden: \"%2\" ließ sich nicht starten oder fand "
+                                 "kein Programm, das sie zeigt.")
+                      .arg(shown, viewer),
+                  MB_OK | MB_ICONSTOP);
+  };
+  QObject::connect(process, &QProcess::finished, process, [ended](int code, QProcess::ExitStatus status) {
+    ended(code == 0 && status == QProcess::NormalExit);
+  });
+  QObject::connect(process, &QProcess::errorOccurred, process, [ended](QProcess::ProcessError error) {
+    if (error == QProcess::FailedToStart)
+      ended(false);
+  });
+  process->start(viewer, {path});
 }

@@ -2,11 +2,10 @@
 
 #include "platform/ColorDialog.h"
 #include "platform/HelpViewer.h"
+#include "platform/ProgramStarter.h"
 
 #include <QApplication>
 #include <QColorDialog>
-#include <QDesktopServices>
-#include <QUrl>
 
 namespace {
 std::optional<unsigned> PresentColorDialog(const ColorDialogRequest& request)
@@ -18,10 +17,7 @@ std::optional<unsigned> PresentColorDialog(const ColorDialogRequest& request)
   return chosen.rgb();
 }
 
-void PresentHelp(const QString& path)
-{
-  QDesktopServices::openUrl(QUrl::fromLocalFile(path));
-}
+void PresentHelp(const QString& path) { ShowInViewer(QStringLiteral("xdg-open"), path); }
 } // namespace
 
 void InstallViewerPrompts()

@@ -233,6 +233,12 @@ std::optional<QString> ExportFilePath(const QString& location, const QString& fi
   return path + QLatin1Char('/') + name;
 }
 
+QString WrittenExportPath(const QString& filePath)
+{
+  const QFileInfo target(filePath);
+  return target.dir().filePath(ExpandDatePattern(target.fileName(), GetToday()));
+}
+
 bool WriteExportFile(QWidget* /*parent*/, ExportParams params)
 {
   ExportRequest scope;
@@ -249,8 +255,7 @@ bool WriteExportFile(QWidget* /*parent*/, ExportParams params)
   AddPersons(request, params.selectionKind, params.selectionCode);
   if (!request.m_pPersons)
     return false;
-  const QFileInfo target(params.filePath);
-  QSaveFile file(target.dir().filePath(ExpandDatePattern(target.fileName(), GetToday())));
+  QSaveFile file(WrittenExportPath(params.filePath));
   // Written beside the target and renamed over it: a failure leaves the old file.
   file.setDirectWriteFallback(false);
   if (!file.open(QIODevice::WriteOnly)) {

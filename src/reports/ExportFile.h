@@ -32,6 +32,8 @@ std::pair<QString, QString> ExportPeriod(int timeZone, const QString& today);
 // written out for today: "D" the day, "M" the month (each taking two
 // characters), "YYYY" the year or "YY" its last two digits.
 QString ExpandDatePattern(const QString& name, const QString& today);
+// The file a run writes today: the path with its name's date pattern expanded.
+QString WrittenExportPath(const QString& filePath);
 // The field separator of a stored SepFields: " " none, "_" one blank.
 QString FieldSeparatorOf(const QString& stored);
 

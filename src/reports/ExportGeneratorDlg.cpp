@@ -11,6 +11,7 @@
 #include "platform/MessageBox.h"
 #include "shell/ShellRegistry.h"
 
+#include <QDir>
 #include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
@@ -386,6 +387,12 @@ void CExportGeneratorDlg::OnOK() { SaveMask(); }
 
 void CExportGeneratorDlg::SaveMask()
 {
+  if (!IsAllDigits(m_code.text().trimmed())) {
+    ShowMessage(QStringLiteral("Fehlerhafte Eingabe"), MB_OK | MB_ICONSTOP);
+    m_code.setFocus();
+    m_code.selectAll();
+    return;
+  }
   const QString code = QString::number(m_code.text().trimmed().toInt());
   const QString name = m_name.currentText().trimmed();
   Snapshot catalog;
@@ -426,6 +433,7 @@ void CExportGeneratorDlg::SaveMask()
 void CExportGeneratorDlg::OnAdd()
 {
   m_strHeaderText.clear();
+  m_code.setText(QString::number(m_store.NextNumber()));
   m_code.setEnabled(true);
   m_code.setFocus();
   m_code.selectAll();
@@ -476,7 +484,16 @@ void CExportGeneratorDlg::OnPeriodKind()
 
 void CExportGeneratorDlg::OnSelectionKind() { FillGroupList(-1); }
 
-void CExportGeneratorDlg::OnRun() { RunExport(m_code.text().trimmed().toInt()); }
+void CExportGeneratorDlg::OnRun() { RunAndNameFile(m_code.text().trimmed().toInt()); }
+
+// A clerk would not find the file otherwise.
+void CExportGeneratorDlg::RunAndNameFile(int code)
+{
+  QString written;
+  if (RunExport(code, &written))
+    ShowMessage(QStringLiteral("Die Exportdatei %1 wurde geschrieben.").arg(QDir::toNativeSeparators(written)),
+                MB_OK | MB_ICONINFORMATION);
+}
 
 void CExportGeneratorDlg::MoveRows(int row, bool insert)
 {
@@ -509,7 +526,7 @@ int CExportGeneratorDlg::OnNotify(int code, NotifyRecord& record)
   return 1;
 }
 
-bool CExportGeneratorDlg::RunExport(int code)
+bool CExportGeneratorDlg::RunExport(int code, QString* written)
 {
   const auto mask = m_store.Read(QString::number(code));
   if (!mask)
@@ -534,6 +551,8 @@ bool CExportGeneratorDlg::RunExport(int code)
     params.firstDay = period.m_strFrom;
     params.lastDay = period.m_strTo;
   }
+  if (written)
+    *written = WrittenExportPath(params.filePath);
   return WriteExportFile(this, params);
 }
 
@@ -542,6 +561,6 @@ void RegisterExportGenerator()
   RegisterModalDialog<CExportGeneratorDlg>("CExportGeneratorDlg");
   ShellRegistry().RegisterTextCall(QStringLiteral("CExportGeneratorDlg::RunExport"), [](const QString& code) {
     CExportGeneratorDlg runner;
-    runner.RunExport(code.toInt());
+    runner.RunAndNameFile(code.toInt());
   });
 }

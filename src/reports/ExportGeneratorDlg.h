@@ -61,8 +61,10 @@ public:
   explicit CExportGeneratorDlg(QWidget* parent = nullptr);
 
   // Runs the stored mask of the code; nothing happens for an unknown code.
-  // True when its file was written.
-  bool RunExport(int code);
+  // True when its file was written, whose path goes into written.
+  bool RunExport(int code, QString* written = nullptr);
+  // RunExport as the user starts it: a message names the file written.
+  void RunAndNameFile(int code);
   // The units of the selection kind into the list, the one of the code chosen.
   void FillGroupList(int code);
   // Shows the mask of the name chosen in the name list.

@@ -78,6 +78,19 @@ QStringList CReportDefStore::Names() const
   return names;
 }
 
+int CReportDefStore::NextNumber() const
+{
+  SqlParams params;
+  const QString kind = KindCondition(params);
+  Snapshot rows;
+  if (!theDatabase.Query(QStringLiteral("SELECT MAX(CAST(") + m_strKey + QStringLiteral(" AS SIGNED)) FROM ") + m_strTable
+                             + QStringLiteral(" WHERE 1=1") + kind,
+                         params, rows)
+      || rows.rows.empty())
+    return 1;
+  return rows.rows.front()[0].value_or(QStringLiteral("0")).toInt() + 1;
+}
+
 std::optional<CReportDefStore::Values> CReportDefStore::Read(const QString& key) const { return ReadBy(m_strKey, key); }
 
 std::optional<CReportDefStore::Values> CReportDefStore::ReadBy(const QString& column, const QString& value) const

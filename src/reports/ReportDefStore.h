@@ -28,6 +28,9 @@ public:
 
   // The names in name order; empty when the table is missing.
   QStringList Names() const;
+  // The number after the highest key, for keys that are numbers (1 on an
+  // empty or missing table).
+  int NextNumber() const;
   // Every column of the row of the key (names in lower case).
   std::optional<Values> Read(const QString& key) const;
   // The same, the first row whose column holds the value.

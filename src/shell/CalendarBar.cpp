@@ -4,6 +4,11 @@
 #include "shell/AccountPane.h"
 #include "shell/FrameAccess.h"
 
+#include <QMenu>
+#include <QSpinBox>
+#include <QToolButton>
+#include <algorithm>
+
 namespace {
 const QString kDateForm = QStringLiteral("yyyyMMdd");
 
@@ -14,6 +19,26 @@ CPeriodCalendar::CPeriodCalendar(QWidget* parent)
     : CRangeCalendar(kMaxSelectedDays, parent)
 {
   SetControlId(this, IDC_PERIOD_CALENDAR);
+  // The user's month change: the arrows, the month menu and the year field.
+  for (const char* arrow : {"qt_calendar_prevmonth", "qt_calendar_nextmonth"})
+    if (auto* button = findChild<QToolButton*>(QLatin1String(arrow)))
+      connect(button, &QToolButton::clicked, this, &CPeriodCalendar::OnMonthTurned);
+  if (auto* months = findChild<QToolButton*>(QStringLiteral("qt_calendar_monthbutton")); months && months->menu())
+    connect(months->menu(), &QMenu::triggered, this, &CPeriodCalendar::OnMonthTurned);
+  if (auto* year = findChild<QSpinBox*>(QStringLiteral("qt_calendar_yearedit")))
+    connect(year, &QSpinBox::editingFinished, this, &CPeriodCalendar::OnMonthTurned);
+}
+
+// The views that show a month follow the calendar's month: the same day of
+// the shown month (or its last) is picked as a click would pick it.
+void CPeriodCalendar::OnMonthTurned()
+{
+  const QDate shown(yearShown(), monthShown(), 1);
+  const QDate from = FirstSelected().isValid() ? FirstSelected() : selectedDate();
+  if (from.year() == shown.year() && from.month() == shown.month())
+    return;
+  const QDate day = shown.addDays(std::min(from.day(), shown.daysInMonth()) - 1);
+  PickDays(day, day);
 }
 
 void CPeriodCalendar::OnSelectionChanged()

@@ -2,7 +2,8 @@
 // The docking pane "Kalender": one month calendar in which the user picks a
 // day or a run of up to 42 days. A single day becomes the main window's
 // current day; any pick asks the main window to refresh the other views and
-// lets the accounts pane sum the picked period. Notice 10006 from the main
+// lets the accounts pane sum the picked period. Turning the month picks the
+// same day of the new month, so the month views follow. Notice 10006 from the main
 // window selects its current day.
 
 #include "common/gui/Notify.h"
@@ -28,6 +29,9 @@ public:
 protected:
   // A pick of the user ended: the current day, the refresh and the accounts.
   void OnSelectionChanged() override;
+
+private:
+  void OnMonthTurned();
 };
 
 class CCalendarBar : public QWidget, public CNotifyReceiver {

@@ -9,21 +9,21 @@
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 #include "platform/Profile.h"
+#include "platform/ProgramStarter.h"
 #include "shell/PersonnelSheet.h"
 #include "shell/ShellRegistry.h"
 
 #include <QPrintDialog>
 #include <QPrinter>
-#include <QProcess>
 
-// The journal in the viewer of the setting "Programs/LogViewer"; a viewer
-// that does not start is not reported.
+// The journal in the viewer of the setting "Programs/LogViewer" (the
+// desktop's by default); a journal it cannot show is said.
 void CMainFrame::OnLogbook()
 {
-  const QString viewer =
-    ApplicationProfile()->value(QStringLiteral("Programs/LogViewer"), QStringLiteral("xdg-open")).toString();
-  if (!viewer.isEmpty())
-    QProcess::startDetached(viewer, {JournalPath()});
+  QString viewer = ApplicationProfile()->value(QStringLiteral("Programs/LogViewer")).toString();
+  if (viewer.trimmed().isEmpty())
+    viewer = QStringLiteral("xdg-open");
+  ShowInViewer(viewer, JournalPath());
 }
 
 void CMainFrame::OnHelpFile() { ShowHelpFile(QStringLiteral("Hlp/Quorvalis.chm")); }

@@ -10,6 +10,7 @@
 #include "reports/ExportGeneratorDlg.h"
 #include "reports/ListGeneratorDlg.h"
 #include "reports/ReportView.h"
+#include "platform/Journal.h"
 #include "platform/MessageBox.h"
 #include "platform/ViewerPrompts.h"
 #include "platform/WidgetPrompts.h"
@@ -37,7 +38,11 @@
 #include "terminals/TermShell.h"
 #include "terminals/setup/TerminalWindows.h"
 
+#include <QCoreApplication>
+#include <QLibraryInfo>
+#include <QLocale>
 #include <QProgressDialog>
+#include <QTranslator>
 #include <QScreen>
 #include <cstdio>
 
@@ -104,8 +109,21 @@ void RegisterProgramWindows()
   BindCalcEngine();
 }
 
+void InstallQtTranslations()
+{
+  static QTranslator translator;
+  if (!translator.isEmpty())
+    return;
+  const QString folder = QLibraryInfo::path(QLibraryInfo::TranslationsPath);
+  if (translator.load(QLocale(QLocale::German, QLocale::Germany), QStringLiteral("qtbase"), QStringLiteral("_"), folder))
+    QCoreApplication::installTranslator(&translator);
+  else
+    WriteJournalLine(QStringLiteral("Die deutschen Texte von Qt (qtbase_de.qm) fehlen in %1.").arg(folder));
+}
+
 CQuorvalisApp::CQuorvalisApp()
 {
+  InstallQtTranslations();
   StartTerminalLibrary();
   SetReportOpener([this](CReportRequest* request) { OpenReportDocument(request); });
   // The time-task tick of every run mode works off the calculation queue.

@@ -16,6 +16,11 @@ class CReportRequest;
 // program does at its start (tests that walk the whole program do the same).
 void RegisterProgramWindows();
 
+// Qt's own texts (standard buttons, file and print dialogs) in German, like
+// every text of the program, whatever the system's language. Once per
+// process; the first step of the start-up.
+void InstallQtTranslations();
+
 class CQuorvalisApp {
 public:
   CQuorvalisApp();

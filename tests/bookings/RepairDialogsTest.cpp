@@ -35,6 +35,15 @@ void Tick(CGridBase& grid, int col, int row)
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
 }
 
+bool ShowsText(const QTableWidget& list, const QString& text)
+{
+  for (int row = 0; row < list.rowCount(); ++row)
+    for (int col = 0; col < list.columnCount(); ++col)
+      if (const QTableWidgetItem* cell = list.item(row, col); cell && cell->text().trimmed() == text)
+        return true;
+  return false;
+}
+
 QStringList Column(const CGridBase& grid, int col)
 {
   QStringList texts;
@@ -203,7 +212,10 @@ TEST_F(RepairDialogsTest, BookingsWithoutAPersonAreMovedToTheCorrectedCardsOwner
     Tick(list, CBadBookingsDlg::COL_DELETE, 0);
     Tick(list, CBadBookingsDlg::COL_DELETE, 1);   // deleted without an owner
     Tick(list, CBadBookingsDlg::COL_MOVE, 2);     // nobody's card: stays, also with "Löschen"
+    const auto* pane = static_cast<CDayInfoBar*>(m_frame->Pane(ID_PANE_DAY)->widget());
+    EXPECT_FALSE(ShowsText(*pane->BookingList(), "07:17"));
     Click(dialog, IDOK);
+    EXPECT_TRUE(ShowsText(*pane->BookingList(), "07:17")) << "the views follow without choosing the person again";
     EXPECT_EQ(Column(list, CBadBookingsDlg::COL_CARD), (QStringList{"77", "88"}));
     EXPECT_EQ(list.GetCellText(CBadBookingsDlg::COL_MOVE, 0), "1");
   });

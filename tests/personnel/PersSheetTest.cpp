@@ -218,6 +218,7 @@ TEST_F(PersSheetTest, DuplicatesAndBadEntriesAreRefusedAndTheFormKept)
   };
   const Case cases[] = {
     {"no real start date", IDC_PERS1_STARTCYC, "31.02.24", "Fehlerhafte Eingabe"},
+    {"user number with letters", IDC_PERS1_CARDNR, "10ab", "Fehlerhafte Eingabe"},
     {"name too long", IDC_PERS1_EMAIL, QString(101, 'e'), "E-Mail"},
   };
   Edit(page, IDC_PERS1_CARDNR)->setText("78");

@@ -3,6 +3,7 @@
 // does not start does not hold up the rest.
 
 #include "platform/ProgramStarter.h"
+#include "support/MessageScript.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -33,4 +34,40 @@ TEST(ProgramStarterTest, EachRunStartsAfterTheOneBeforeHasEnded)
   file.close();
   ASSERT_TRUE(file.open(QIODevice::ReadOnly));
   EXPECT_EQ(file.readAll(), "first\nsecond\nthird\n");
+}
+
+// A file the viewer cannot show is said in a message naming it: a missing
+// file, a viewer that does not start, one that finds no program for the
+// file (xdg-open then ends with 3). A viewer that shows it says nothing.
+TEST(ProgramStarterTest, AFileTheViewerCannotShowIsSaid)
+{
+  QTemporaryDir dir;
+  const QString file = dir.filePath("logfile.txt");
+  QFile(file).open(QIODevice::WriteOnly);
+  const struct {
+    const char* name;
+    QString viewer;
+    QString path;
+    const char* said;  // nullptr: no message
+  } cases[] = {
+    {"shown", "/bin/true", file, nullptr},
+    {"no program for the file", "/bin/false", file, "kann nicht angezeigt werden"},
+    {"no viewer", dir.filePath("no-such-viewer"), file, "kann nicht angezeigt werden"},
+    {"no file", "/bin/true", dir.filePath("missing.txt"), "gibt es nicht"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    MessageScript messages;
+    if (c.said)
+      messages.Expect(IDOK, c.said);
+    ShowInViewer(c.viewer, c.path);
+    QElapsedTimer waited;
+    waited.start();
+    while (waited.elapsed() < (c.said ? 20000 : 1000) && messages.Shown().size() < (c.said ? 1u : 2u))
+      QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
+    if (c.said) {
+      ASSERT_EQ(messages.Shown().size(), 1u);
+      EXPECT_TRUE(messages.Shown()[0].text.contains(c.path));
+    }
+  }
 }

@@ -234,6 +234,15 @@ TEST_F(ExportFileTest, PersonsOfTheSelection)
   }
 }
 
+// A clerk who runs a mask learns where its file went.
+TEST_F(ExportFileTest, ARunTheUserStartsNamesTheFileWritten)
+{
+  MessageScript messages;
+  messages.Expect(IDOK, Target());
+  CExportGeneratorDlg().RunAndNameFile(5);
+  EXPECT_TRUE(QFile::exists(Target()));
+}
+
 // The period comes from the mask or, asked before, from the user; none at all
 // is a date error, and an unknown code does nothing.
 TEST_F(ExportFileTest, PeriodsAskedOrMissing)

@@ -144,19 +144,25 @@ TEST_F(ExportGeneratorDlgTest, MaskIsLoadedSavedCopiedEditedAndDeleted)
     EXPECT_EQ(Stored(5, "PerPerson"), "2");
     EXPECT_FALSE(dlg.IsModified() || Item(dlg, IDOK)->isEnabled());
 
-    // A copy starts as the shown mask without its header; a taken code is refused.
+    // A copy starts as the shown mask without its header, with the next free
+    // number proposed; a taken code and one that is no number are refused.
     Item(dlg, IDC_EG_ADD)->click();
     EXPECT_TRUE(Item<QLineEdit>(dlg, IDC_EG_CODE)->isEnabled());
+    EXPECT_EQ(Item<QLineEdit>(dlg, IDC_EG_CODE)->text(), "7");
     EXPECT_EQ(dlg.HeaderText(), QString());
     Item<QComboBox>(dlg, IDC_EG_NAME)->setEditText(QStringLiteral("Lohn Kopie"));
-    {
-      MessageScript messages;
-      messages.Expect(IDOK, QStringLiteral("Code existiert bereits !!!"));
-      Item(dlg, IDOK)->click();
+    for (const auto& [code, said] : {std::pair{"5", "Code existiert bereits !!!"}, {"7a", "Fehlerhafte Eingabe"}}) {
+      Item<QLineEdit>(dlg, IDC_EG_CODE)->setText(QString::fromLatin1(code));
+      {
+        MessageScript messages;
+        messages.Expect(IDOK, QString::fromUtf8(said));
+        Item(dlg, IDOK)->click();
+      }
+      EXPECT_TRUE(dlg.IsNewMask());
+      EXPECT_EQ(dlg.focusWidget(), dlg.GetDlgItem(IDC_EG_CODE));
+      EXPECT_EQ(Item<QComboBox>(dlg, IDC_EG_NAME)->currentText(), "Lohn Kopie");
+      EXPECT_EQ(Scalar("SELECT COUNT(*) FROM expmaskn"), "2") << code;
     }
-    EXPECT_TRUE(dlg.IsNewMask());
-    EXPECT_EQ(dlg.focusWidget(), dlg.GetDlgItem(IDC_EG_CODE));
-    EXPECT_EQ(Stored(5, "Name"), "Lohn");
     Item<QLineEdit>(dlg, IDC_EG_CODE)->setText(QStringLiteral("7"));
     Item(dlg, IDOK)->click();
     EXPECT_EQ(Stored(7, "Name"), "Lohn Kopie");

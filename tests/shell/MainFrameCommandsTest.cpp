@@ -25,7 +25,9 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QDateTime>
+#include <QCoreApplication>
 #include <QDeadlineTimer>
+#include <QEventLoop>
 #include <QDialog>
 #include <QFile>
 #include <QLineEdit>
@@ -401,6 +403,7 @@ TEST_F(MainFrameCommandsTest, BookingFileImportHandsTheChosenFileToTheTerminalDi
 
 TEST_F(MainFrameCommandsTest, LogbookStartsTheViewerOfTheSettingAndHelpOpensTheHelpFile)
 {
+  WriteJournalLine(QStringLiteral("Logbuch-Test"));
   QTemporaryDir dir;
   const QString viewer = dir.filePath(QStringLiteral("viewer.sh"));
   const QString seen = dir.filePath(QStringLiteral("seen.txt"));
@@ -425,8 +428,17 @@ TEST_F(MainFrameCommandsTest, LogbookStartsTheViewerOfTheSettingAndHelpOpensTheH
   QFile result(seen);
   ASSERT_TRUE(result.open(QIODevice::ReadOnly));
   EXPECT_EQ(QString::fromUtf8(result.readAll()), JournalPath());
-  ASSERT_EQ(helpFiles.size(), 1);
-  EXPECT_TRUE(helpFiles[0].endsWith(QStringLiteral("/Hlp/Quorvalis.chm")));
+  // The help file beside the program, wherever it was started.
+  EXPECT_EQ(helpFiles, QStringList{QCoreApplication::applicationDirPath() + QStringLiteral("/Hlp/Quorvalis.chm")});
+
+  // A viewer that finds no program for the journal: a message names it.
+  ApplicationProfile()->setValue(QStringLiteral("Programs/LogViewer"), QStringLiteral("/bin/false"));
+  MessageScript messages;
+  messages.Expect(IDOK, JournalPath());
+  frame->RunCommand(32889);
+  QDeadlineTimer said(20000);
+  while (messages.Shown().empty() && !said.hasExpired())
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 50);
 }
 
 TEST_F(MainFrameCommandsTest, PrintGoesToTheActiveViewOnTheSharedPrinter)

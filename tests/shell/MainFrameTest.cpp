@@ -26,11 +26,13 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDate>
+#include <QDialogButtonBox>
 #include <QDockWidget>
 #include <QEvent>
 #include <QMdiArea>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPushButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -400,6 +402,17 @@ TEST_F(MainFrameTest, BackgroundModeRunsTheTimeTasksInTheServiceAccountsNameAndE
   EXPECT_FALSE(app.MainFrame()->isVisible());
   g_bTerminalDebug = false;
   TermShell() = {};
+}
+
+// Qt's own buttons and dialogs speak German once the program has started,
+// whatever language the machine runs in.
+TEST_F(MainFrameTest, QtStandardButtonsSpeakGermanAfterTheStart)
+{
+  CQuorvalisApp app;
+  QDialogButtonBox buttons(QDialogButtonBox::Yes | QDialogButtonBox::No | QDialogButtonBox::Cancel);
+  EXPECT_EQ(buttons.button(QDialogButtonBox::Yes)->text(), "&Ja");
+  EXPECT_EQ(buttons.button(QDialogButtonBox::No)->text(), "&Nein");
+  EXPECT_EQ(buttons.button(QDialogButtonBox::Cancel)->text(), "Abbrechen");
 }
 
 TEST_F(MainFrameTest, InteractiveStartOpensTheMonthOverviewAndNotifiesIt)

@@ -218,6 +218,26 @@ TEST_F(ShellPanesTest, RefreshNoticeSelectsTheFramesCurrentDay)
   EXPECT_EQ(frame->CurrentDay(), "20240215");
 }
 
+// The month arrows pick the same day of the next month, so the views that
+// show a month follow; a shorter month takes its last day.
+TEST_F(ShellPanesTest, MonthArrowsMoveTheCurrentDayAndTheViews)
+{
+  const auto frame = MakeFrame();
+  frame->SetCurrentDay("20240131");
+  frame->SendRefresh(REFRESH_CALENDAR, true);
+  frame->show();
+  g_log.clear();
+  CPeriodCalendar* calendar = Calendar(*frame);
+  auto* next = calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth"));
+  ASSERT_NE(next, nullptr);
+  next->click();
+  EXPECT_EQ(frame->CurrentDay(), "20240229");
+  EXPECT_EQ(calendar->SelectedDates(), QList<QDate>{QDate(2024, 2, 29)});
+  EXPECT_EQ(g_log, QStringList{"day:10006"});
+  calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_prevmonth"))->click();
+  EXPECT_EQ(frame->CurrentDay(), "20240129");
+}
+
 TEST_F(ShellPanesTest, NoSelectionHoldsMoreThan42Days)
 {
   const auto frame = MakeFrame();

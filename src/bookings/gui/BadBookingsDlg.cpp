@@ -10,6 +10,7 @@
 #include "common/format/MinutesFormat.h"
 #include "common/gui/WaitCursor.h"
 #include "platform/MessageBox.h"
+#include "shell/FrameAccess.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -169,8 +170,10 @@ void CBadBookingsDlg::OnOK()
   }
   m_btnOk.EnableButton(false);
   std::vector<QString> unrecalculated;
+  bool moved = false;
   for (int row = static_cast<int>(m_items.size()) - 1; row >= 0; --row) {
     const Item& item = m_items[row];
+    moved = moved || item.moved;
     if (item.moved && !RecalculateBookingDay(item.date, item.person, false))
       unrecalculated.push_back(item.person);
     if (item.removed) {
@@ -178,6 +181,9 @@ void CBadBookingsDlg::OnOK()
       m_list.removeRow(row);
     }
   }
+  // The views follow the persons' new bookings, as after the bookings window.
+  if (IMainFrame* frame = TheMainFrame(); frame && moved)
+    frame->NotifyPersonChanged();
   if (!failures.isEmpty())
     ShowMessage(QStringLiteral("Diese Buchungen konnten nicht übernommen werden:\n%1").arg(failures.join(u'\n')),
                 MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));

@@ -2,11 +2,8 @@
 
 #include "common/format/DateUtil.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
-
-namespace {
-constexpr int kFourDigitYearLength = 10;  // DD.MM.YYYY
-} // namespace
 
 CDateEdit::CDateEdit(QWidget* parent)
     : CKitEdit(parent)
@@ -15,7 +12,7 @@ CDateEdit::CDateEdit(QWidget* parent)
 
 FixedLayout CDateEdit::Layout() const
 {
-  return {IsLongForm() ? kFourDigitYearLength : m_nLength, {2, 5}, u'.'};
+  return {m_nLength, {2, 5}, u'.'};
 }
 
 QString CDateEdit::GetDate() const
@@ -26,6 +23,8 @@ QString CDateEdit::GetDate() const
 void CDateEdit::SetDate(const QString& date)
 {
   setText(DateToDisplay(date).left(m_nLength));
+  if (hasFocus())
+    selectAll();  // typing replaces the date set, as on entering the field
 }
 
 QString CDateEdit::IncrementDay()
@@ -50,11 +49,36 @@ int CDateEdit::ClickPlace(int place) const
   return PlaceForClick(text(), place, m_nLength);
 }
 
+QString CDateEdit::EmptyPattern() const
+{
+  return IsLongForm() ? QStringLiteral("__.__.__") : QStringLiteral("__.__");
+}
+
+void CDateEdit::focusInEvent(QFocusEvent* event)
+{
+  CKitEdit::focusInEvent(event);
+  EnterPlaces(event, text().isEmpty() ? 0 : int(text().indexOf(u'_')));
+}
+
 void CDateEdit::OnKeyDown(QKeyEvent* event)
 {
-  m_nCursor = CursorAfterKeyDown(Layout(), SelectionStart(), event->key());
-  if (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)
+  const FixedLayout layout = Layout();
+  m_nCursor = CursorAfterKeyDown(layout, SelectionStart(), event->key());
+  const bool plainArrow = (event->key() == Qt::Key_Left || event->key() == Qt::Key_Right)
+                          && !(event->modifiers() & Qt::ShiftModifier);
+  if (plainArrow) {
     setCursorPosition(m_nCursor);
+  } else if (event->key() == Qt::Key_Delete) {
+    QString edited = text();
+    if (hasSelectedText())
+      ClearPlaces(layout, edited, selectionStart(), selectionEnd());
+    else if (m_nCursor < qMin(layout.length, int(edited.size())))
+      RemoveDigitBefore(layout, edited, m_nCursor + 1);
+    ShowText(edited, m_nCursor);
+  } else if (event->text().isEmpty() || event->matches(QKeySequence::SelectAll)
+             || event->matches(QKeySequence::Copy)) {
+    CKitEdit::OnKeyDown(event);  // moving, selecting and copying as in any edit
+  }
 }
 
 void CDateEdit::OnChar(QChar ch, QKeyEvent*)
@@ -62,7 +86,16 @@ void CDateEdit::OnChar(QChar ch, QKeyEvent*)
   const FixedLayout layout = Layout();
   QString edited = text();
   if (edited.isEmpty())
-    edited = IsLongForm() ? QStringLiteral("__.__.__") : QStringLiteral("__.__");
+    edited = EmptyPattern();
+  const bool edits = ch == u'\b' || IsAsciiDigit(ch);
+  // Typing over a selection replaces it; Backspace only empties it.
+  if (edits && hasSelectedText()) {
+    m_nCursor = ClearPlaces(layout, edited, selectionStart(), selectionEnd());
+    if (ch == u'\b') {
+      ShowText(edited, m_nCursor);
+      return;
+    }
+  }
   if (ch == u'\b' && m_nCursor != 0)
     m_nCursor = RemoveDigitBefore(layout, edited, m_nCursor);
   else if (IsAsciiDigit(ch) && m_nCursor < layout.length)

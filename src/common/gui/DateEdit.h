@@ -1,8 +1,11 @@
 #pragma once
-// An edit for a date typed as DD.MM.YY or DD.MM.YYYY (length 8) or only day
-// and month, DD.MM. (length 6). Digits overwrite the places, the dots are
-// written as the cursor reaches them, free places show "_". A year typed
-// with four digits is kept whole, never cut to two.
+// An edit for a date typed as DD.MM.YY (length 8) or only day and month,
+// DD.MM. (length 6). Digits overwrite the places, the dots are written as
+// the cursor reaches them, free places show "_"; typing stops at the end
+// of the layout, so a year has no more digits than the field shows.
+// Entering the field puts the cursor on the first free place (a full date
+// is selected); a selection, Delete and Backspace work as in any edit,
+// and typing over a selection replaces it.
 
 #include "common/gui/EditTyping.h"
 #include "common/gui/KitEdit.h"
@@ -12,7 +15,7 @@ class CDateEdit : public CKitEdit {
 public:
   explicit CDateEdit(QWidget* parent = nullptr);
 
-  // 8 for DD.MM.YY (typing takes DD.MM.YYYY too); 6, the short form, shows
+  // 8 for DD.MM.YY; 6, the short form, shows
   // day and month only.
   int m_nLength = 6;
 
@@ -27,6 +30,7 @@ public:
   int GetWeekday(QString* pName = nullptr) const;
 
 protected:
+  void focusInEvent(QFocusEvent* event) override;
   void OnKeyDown(QKeyEvent* event) override;
   void OnChar(QChar ch, QKeyEvent* event) override;
   int ClickPlace(int place) const override;
@@ -34,6 +38,7 @@ protected:
 private:
   bool IsLongForm() const { return m_nLength > 6; }
   FixedLayout Layout() const;
+  QString EmptyPattern() const;
 
   int m_nCursor = 0;
 };

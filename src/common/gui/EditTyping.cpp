@@ -84,6 +84,14 @@ int RemoveDigitBefore(const FixedLayout& layout, QString& text, int cursor)
   return StepLeft(layout, cursor);
 }
 
+int ClearPlaces(const FixedLayout& layout, QString& text, int from, int to)
+{
+  for (int place = from; place < qMin(to, int(text.size())); ++place)
+    if (!layout.IsFixed(place))
+      text[place] = u'_';
+  return CursorOffFixed(layout, from);
+}
+
 bool TypeTimeChar(const TimeLayout& layout, QString& text, int& cursor, QChar ch)
 {
   if (IsAsciiDigit(ch)) {

@@ -38,6 +38,10 @@ int TypeDigit(const FixedLayout& layout, QString& text, int cursor, QChar digit)
 // "_". Returns the new cursor (one back, once more over a fixed place).
 int RemoveDigitBefore(const FixedLayout& layout, QString& text, int cursor);
 
+// Empties the places from..to-1 that are not fixed ("_"); returns from,
+// moved off a fixed place, where typing goes on.
+int ClearPlaces(const FixedLayout& layout, QString& text, int from, int to);
+
 // The digits 0..9 of the main keyboard (no other scripts' digits).
 inline bool IsAsciiDigit(QChar ch)
 {

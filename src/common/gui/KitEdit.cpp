@@ -1,5 +1,6 @@
 #include "common/gui/KitEdit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 #include <QMouseEvent>
 
@@ -15,10 +16,11 @@ bool IsDialogKey(const QKeyEvent* event)
 }
 
 // The character a key types, as Windows would deliver it; none for keys
-// that only act on key-down (Delete among them).
+// that only act on key-down (Delete, select all and copy among them).
 QChar TypedChar(const QKeyEvent* event)
 {
-  if (event->key() == Qt::Key_Delete || event->text().isEmpty())
+  if (event->key() == Qt::Key_Delete || event->text().isEmpty() || event->matches(QKeySequence::SelectAll)
+      || event->matches(QKeySequence::Copy))
     return {};
   return event->text().front();
 }
@@ -63,6 +65,16 @@ void CKitEdit::ShowText(const QString& text, int place)
 {
   setText(text);
   setCursorPosition(place);
+}
+
+void CKitEdit::EnterPlaces(const QFocusEvent* event, int firstFree)
+{
+  if (event->reason() == Qt::MouseFocusReason)
+    return;  // the click places the cursor
+  if (firstFree >= 0)
+    setCursorPosition(firstFree);
+  else
+    selectAll();
 }
 
 int CKitEdit::SelectionStart() const

@@ -6,6 +6,7 @@
 
 #include <QLineEdit>
 
+class QFocusEvent;
 class QKeyEvent;
 
 class CKitEdit : public QLineEdit {
@@ -28,6 +29,10 @@ protected:
 
   // Shows the text with the cursor at place (and no selection).
   void ShowText(const QString& text, int place);
+  // On entering a fixed-layout edit from the keyboard or the program: the
+  // cursor on the first free place, or, when none is free (-1), all
+  // selected so that typing replaces it.
+  void EnterPlaces(const QFocusEvent* event, int firstFree);
   // The start of the selection, or the cursor place without one.
   int SelectionStart() const;
 };

@@ -3,6 +3,7 @@
 #include "common/gui/EditTyping.h"
 #include "common/format/TextUtil.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 CMaskEdit::CMaskEdit(QWidget* parent)
@@ -32,8 +33,24 @@ QString CMaskEdit::StripPlaceholders(const QString& text)
 
 void CMaskEdit::OnKeyDown(QKeyEvent* event)
 {
-  if (event->key() != Qt::Key_Delete)
+  if (event->key() != Qt::Key_Delete) {
     CKitEdit::OnKeyDown(event);
+    return;
+  }
+  // Delete empties the selection, or the place at the cursor.
+  int cursor = SelectionStart();
+  QString edited = text();
+  if (hasSelectedText())
+    RemoveSelection(edited);
+  else if (cursor < qMin(m_nLength, int(edited.size())))
+    edited[cursor] = u'_';
+  ShowText(edited, cursor);
+}
+
+void CMaskEdit::RemoveSelection(QString& edited) const
+{
+  edited.remove(selectionStart(), int(selectedText().size()));
+  edited = edited.leftJustified(m_nLength, u'_');
 }
 
 void CMaskEdit::OnChar(QChar ch, QKeyEvent*)
@@ -42,10 +59,8 @@ void CMaskEdit::OnChar(QChar ch, QKeyEvent*)
   QString edited = text();
   // Typing over a selection (a proposed number) replaces all of it.
   const bool replacesSelection = hasSelectedText() && (ch == u'\b' || (ch.unicode() >= 32 && ch.unicode() <= 126));
-  if (replacesSelection) {
-    edited.remove(cursor, int(selectedText().size()));
-    edited = edited.leftJustified(m_nLength, u'_');
-  }
+  if (replacesSelection)
+    RemoveSelection(edited);
   if (ch.unicode() >= 32 && ch.unicode() <= 126) {
     if (cursor >= m_nLength)
       return;
@@ -66,7 +81,9 @@ void CMaskEdit::focusInEvent(QFocusEvent* event)
   for (int i = 0; i < qMin(m_nLength, int(shown.size())); ++i)
     if (shown[i] == u' ')
       shown[i] = u'_';
-  ShowText(shown.leftJustified(m_nLength, u'_'), 0);
+  shown = shown.leftJustified(m_nLength, u'_');
+  setText(shown);
+  EnterPlaces(event, int(shown.indexOf(u'_')));
 }
 
 void CMaskEdit::focusOutEvent(QFocusEvent* event)

@@ -2,7 +2,9 @@
 // Fixed-length fields for short codes and numbers kept in fixed-width text
 // columns. While the field has the focus its free places show "_" and
 // typing overwrites place by place; outside the focus it shows only what
-// was typed.
+// was typed. Entering it puts the cursor on the first free place (a full
+// field is selected); Delete and Backspace empty places, and typing over
+// a selection replaces it.
 
 #include "common/gui/KitEdit.h"
 
@@ -27,6 +29,11 @@ protected:
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   int ClickPlace(int place) const override;
+
+private:
+  // Removes the selected characters; the rest closes up and is filled up
+  // with "_" to the length.
+  void RemoveSelection(QString& edited) const;
 };
 
 // A mask edit that takes digits (and the characters : ; < = > ? @).

@@ -1,5 +1,6 @@
 #include "common/gui/MaskedEdit.h"
 
+#include <QFocusEvent>
 #include <QKeyEvent>
 
 namespace {
@@ -61,11 +62,31 @@ int CMaskedEdit::ClickPlace(int place) const
 {
   if (NextInputPlace(place) < m_strMask.size())
     return place;
+  const int empty = FirstEmptyPlace();
+  return empty >= 0 ? empty : NextInputPlace(0);
+}
+
+int CMaskedEdit::FirstEmptyPlace() const
+{
   const QString shown = text();
   for (int input = NextInputPlace(0); input < m_strMask.size(); input = NextInputPlace(input + 1))
     if (input >= shown.size() || shown[input] == kEmptyPlace)
       return input;
-  return NextInputPlace(0);
+  return -1;
+}
+
+void CMaskedEdit::focusInEvent(QFocusEvent* event)
+{
+  CKitEdit::focusInEvent(event);
+  EnterPlaces(event, FirstEmptyPlace());
+}
+
+int CMaskedEdit::EmptySelection(QString& edited) const
+{
+  for (int place = selectionStart(); place < selectionEnd() && place < edited.size(); ++place)
+    if (IsInputPlace(place))
+      edited[place] = kEmptyPlace;
+  return NextInputPlace(selectionStart());
 }
 
 void CMaskedEdit::OnKeyDown(QKeyEvent* event)
@@ -74,10 +95,14 @@ void CMaskedEdit::OnKeyDown(QKeyEvent* event)
     CKitEdit::OnKeyDown(event);
     return;
   }
+  QString edited = text();
+  if (hasSelectedText()) {
+    ShowText(edited, EmptySelection(edited));
+    return;
+  }
   const int place = NextInputPlace(SelectionStart());
   if (place >= m_strMask.size())
     return;
-  QString edited = text();
   edited[place] = kEmptyPlace;
   ShowText(edited, place);
 }
@@ -85,6 +110,18 @@ void CMaskedEdit::OnKeyDown(QKeyEvent* event)
 void CMaskedEdit::OnChar(QChar ch, QKeyEvent*)
 {
   QString edited = text();
+  const bool edits = ch == u'\b' || ch.isLetterOrNumber();
+  // Typing over a selection replaces it; Backspace only empties it.
+  if (edits && hasSelectedText()) {
+    const int start = EmptySelection(edited);
+    if (ch == u'\b' || start >= m_strMask.size()) {
+      ShowText(edited, start);
+      return;
+    }
+    edited[start] = ch;
+    ShowText(edited, NextInputPlace(start + 1));
+    return;
+  }
   if (ch == u'\b') {
     const int place = PreviousInputPlace(SelectionStart());
     if (place < 0)

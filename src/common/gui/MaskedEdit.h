@@ -3,7 +3,9 @@
 // a letter or a digit and every other character stands fixed ("AAA:AA",
 // "+AAA:AA"). Typing fills the places from the cursor on and jumps over
 // the fixed characters; Backspace and Delete empty a place (a blank).
-// Other characters are refused. Unlike the time edits it does not read
+// Other characters are refused. Entering it puts the cursor on the first
+// empty place (a full field is selected); typing over a selection
+// replaces it. Unlike the time edits it does not read
 // what it holds: its owner does.
 
 #include "common/gui/KitEdit.h"
@@ -26,6 +28,7 @@ public:
   bool IsInputPlace(int place) const;
 
 protected:
+  void focusInEvent(QFocusEvent* event) override;
   void OnKeyDown(QKeyEvent* event) override;
   void OnChar(QChar ch, QKeyEvent* event) override;
   // A click behind the last input place goes to the first empty one.
@@ -33,6 +36,11 @@ protected:
 
 private:
   QString EmptyText() const;
+  // The first input place that holds a blank; -1 when none.
+  int FirstEmptyPlace() const;
+  // Blanks the input places of the selection; returns the first input
+  // place from its start on.
+  int EmptySelection(QString& edited) const;
   // The first input place at or after place; the mask's length when none.
   int NextInputPlace(int place) const;
   // The last input place before place; -1 when none.

@@ -44,5 +44,13 @@ void CPeriodDlg::OnOK()
 {
   m_strFrom = m_editFrom.GetDate();
   m_strTo = m_editTo.GetDate();
+  // A date that cannot be read keeps the dialog open on its field.
+  for (CDateEdit* edit : {&m_editFrom, &m_editTo}) {
+    if (edit->GetDate().isEmpty()) {
+      ShowMessage(QStringLiteral("Datumsfehler !!!"));
+      edit->setFocus();
+      return;
+    }
+  }
   CAppDialog::OnOK();
 }

@@ -1,6 +1,6 @@
 #pragma once
-// Asks for a period. OK takes the two dates as they read: an unreadable
-// date gives an empty text, and the caller checks.
+// Asks for a period. OK takes the two dates; a date that cannot be read
+// is refused with a message and its field gets the focus.
 
 #include "common/gui/AppDialog.h"
 #include "common/gui/DateEdit.h"

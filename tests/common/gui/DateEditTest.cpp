@@ -5,6 +5,8 @@
 #include "common/gui/NumberEdit.h"
 
 #include <QTest>
+#include <functional>
+#include <utility>
 #include <gtest/gtest.h>
 
 namespace {
@@ -22,22 +24,67 @@ protected:
 };
 } // namespace
 
-TEST_F(DateEditTest, TypedYearKeepsItsFourDigitsOrIsNoDate)
+TEST_F(DateEditTest, YearHasNoMoreDigitsThanTheFieldShows)
 {
   const struct {
     const char* typed;
     const char* shown;
     const char* date;
   } cases[] = {
-    {"24122009", "24.12.2009", "20091224"}, {"07122026", "07.12.2026", "20261207"},
-    {"071226", "07.12.26", "20261207"},     {"0712202", "07.12.202", ""},
-    {"071220261", "07.12.2026", "20261207"},
+    {"24122009", "24.12.20", "20201224"}, {"071226", "07.12.26", "20261207"},
+    {"15.12.26", "15.12.26", "20261215"}, {"0712202", "07.12.20", "20201207"},
   };
   for (const auto& c : cases) {
     edit.clear();
     Type(QString::fromLatin1(c.typed));
     EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown)) << c.typed;
     EXPECT_EQ(edit.GetDate(), QString::fromLatin1(c.date)) << c.typed;
+  }
+}
+
+// A clerk retypes a filled date: entering the field selects it, and the
+// usual keys select, delete and move; typing over a selection replaces it.
+TEST_F(DateEditTest, FilledDateIsRetypedAsInAnyEdit)
+{
+  const auto key = [this](Qt::Key k, Qt::KeyboardModifiers mods = {}) { QTest::keyClick(&edit, k, mods); };
+  const struct {
+    const char* name;
+    std::function<void()> keys;
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+    {"entered", [] {}, "18.12.26", "18.12.26"},
+    {"Ctrl+A", [&] { key(Qt::Key_Home); key(Qt::Key_A, Qt::ControlModifier); }, "181126", "18.11.26"},
+    {"Home, Shift+End", [&] { key(Qt::Key_Home); key(Qt::Key_End, Qt::ShiftModifier); }, "1", "1_.__.__"},
+    {"Shift+arrows over the month", [&] {
+       key(Qt::Key_Home); key(Qt::Key_Right); key(Qt::Key_Right);
+       key(Qt::Key_Right, Qt::ShiftModifier); key(Qt::Key_Right, Qt::ShiftModifier);
+     }, "11", "15.11.26"},
+    {"Delete of the selection", [&] { key(Qt::Key_Delete); }, "", "__.__.__"},
+    {"Delete at the cursor closes up", [&] { key(Qt::Key_Home); key(Qt::Key_Delete); }, "", "51.22.6_"},
+    {"Backspace of the selection", [&] { key(Qt::Key_Backspace); }, "3", "3_.__.__"},
+    {"End, then typing", [&] { key(Qt::Key_End); }, "9", "15.12.26"},
+  };
+  edit.m_nLength = 8;
+  for (const auto& c : cases) {
+    edit.SetDate(QStringLiteral("20261215"));
+    FocusControl(&edit);
+    c.keys();
+    TypeText(&edit, QString::fromLatin1(c.typed));
+    EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown)) << c.name;
+    edit.clearFocus();
+  }
+}
+
+TEST_F(DateEditTest, EnteringAnEmptyOrPartDatePutsTheCursorOnTheFirstFreePlace)
+{
+  edit.m_nLength = 8;
+  for (const auto& [date, cursor] : {std::pair{"", 0}, {"__.__.__", 0}, {"15.1_.__", 4}}) {
+    edit.setText(QString::fromLatin1(date));
+    FocusControl(&edit);
+    EXPECT_EQ(edit.cursorPosition(), cursor) << date;
+    EXPECT_FALSE(edit.hasSelectedText()) << date;
+    edit.clearFocus();
   }
 }
 
@@ -95,7 +142,7 @@ TEST_F(DateEditTest, BackspaceClosesUpAcrossTheDots)
   }
 }
 
-TEST_F(DateEditTest, ArrowsJumpOverDotsAndOtherKeysDoNothing)
+TEST_F(DateEditTest, ArrowsJumpOverDotsAndLettersDoNothing)
 {
   Type(QString());
   edit.setText(QStringLiteral("12.34.56"));
@@ -104,11 +151,9 @@ TEST_F(DateEditTest, ArrowsJumpOverDotsAndOtherKeysDoNothing)
   EXPECT_EQ(edit.cursorPosition(), 3);
   QTest::keyClick(&edit, Qt::Key_Left);
   EXPECT_EQ(edit.cursorPosition(), 1);
-  for (const Qt::Key key : {Qt::Key_Delete, Qt::Key_Home, Qt::Key_End, Qt::Key_A}) {
-    QTest::keyClick(&edit, key);
-    EXPECT_EQ(edit.text(), QStringLiteral("12.34.56"));
-    EXPECT_EQ(edit.cursorPosition(), 1);
-  }
+  QTest::keyClick(&edit, Qt::Key_A);
+  EXPECT_EQ(edit.text(), QStringLiteral("12.34.56"));
+  EXPECT_EQ(edit.cursorPosition(), 1);
 }
 
 TEST_F(DateEditTest, StepsDayAcrossYearAndLeapDay)

@@ -7,6 +7,7 @@
 
 #include <QLineEdit>
 #include <QTest>
+#include <memory>
 #include <gtest/gtest.h>
 
 namespace {
@@ -46,7 +47,7 @@ TEST(MaskEditTest, InnerBlankBecomesPlaceholderAndCloses)
   EXPECT_EQ(edit.text(), QStringLiteral("AB"));
 }
 
-TEST(MaskEditTest, IgnoresPlaceBeyondLengthDeleteAndUmlauts)
+TEST(MaskEditTest, IgnoresPlaceBeyondLengthAndUmlauts)
 {
   CNoticeWindow window;
   CMaskEdit edit(&window);
@@ -55,7 +56,6 @@ TEST(MaskEditTest, IgnoresPlaceBeyondLengthDeleteAndUmlauts)
   TypeText(&edit, QStringLiteral("ABCD"));
   EXPECT_EQ(edit.text(), QStringLiteral("ABC"));
   edit.setCursorPosition(1);
-  QTest::keyClick(&edit, Qt::Key_Delete);
   TypeText(&edit, QStringLiteral("\u00e4"));
   EXPECT_EQ(edit.text(), QStringLiteral("ABC"));
   TypeText(&edit, QStringLiteral("\b"));
@@ -151,4 +151,52 @@ TEST(MaskedEditTest, TheSignOfATimeGroupMaskStandsFixed)
   TypeText(&edit, QStringLiteral("9"));
   EXPECT_EQ(edit.GetInputText(), QStringLiteral("-923:45"));
   EXPECT_EQ(edit.cursorPosition(), 2);
+}
+
+// Entered from the keyboard, a field puts the cursor on its first free
+// place or selects what fills it; Ctrl+A selects, Delete empties, and
+// typing over a selection replaces it.
+TEST(FixedLayoutEditTest, EnteringSelectingAndDeleting)
+{
+  const struct {
+    const char* name;
+    const char* mask;  // empty: a CMaskEdit of length 5
+    const char* text;
+    int cursor;        // after entering; -1: all selected
+    QList<QKeyCombination> keys;
+    const char* typed;
+    const char* shown;
+  } cases[] = {
+    {"code: first free place", "", "AB", 2, {}, "X", "ABX__"},
+    {"code: Delete at the cursor", "", "ABCDE", -1, {Qt::Key_Home, Qt::Key_Delete}, "", "_BCDE"},
+    {"code: Ctrl+A, Delete", "", "ABCDE", -1, {Qt::Key_Home, Qt::ControlModifier | Qt::Key_A, Qt::Key_Delete}, "", "_____"},
+    {"masked: first empty place", "AA.AA.AAAA", "01.0 .    ", 4, {}, "3", "01.03.    "},
+    {"masked: full date replaced", "AA.AA.AAAA", "01.03.2026", -1, {}, "0204", "02.04.    "},
+    {"masked: Delete of the selection", "AA.AA.AAAA", "01.03.2026", -1, {Qt::Key_Delete}, "", "  .  .    "},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    TwoFields form;
+    std::unique_ptr<QLineEdit> edit;
+    if (*c.mask) {
+      auto* masked = new CMaskedEdit(&form.window);
+      masked->SetMask(QString::fromLatin1(c.mask));
+      masked->SetInputText(QString::fromLatin1(c.text));
+      edit.reset(masked);
+    } else {
+      auto* code = new CMaskEdit(&form.window);
+      code->m_nLength = 5;
+      code->SetText(QString::fromLatin1(c.text));
+      edit.reset(code);
+    }
+    FocusControl(edit.get());
+    if (c.cursor < 0)
+      EXPECT_EQ(edit->selectedText(), edit->text());
+    else
+      EXPECT_EQ(edit->cursorPosition(), c.cursor);
+    for (const QKeyCombination key : c.keys)
+      QTest::keyClick(edit.get(), key.key(), key.keyboardModifiers());
+    TypeText(edit.get(), QString::fromLatin1(c.typed));
+    EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
+  }
 }

@@ -1,5 +1,7 @@
 // The group, day-plan and period selection dialogs against the test server.
 
+#include "ControlTest.h"
+#include "support/MessageScript.h"
 #include "SelectorFixture.h"
 #include "common/gui/DayProgSelectDlg.h"
 #include "common/gui/GroupSelectDlg.h"
@@ -171,16 +173,30 @@ TEST_F(DayProgSelectTest, OpensLeftOfAPointNearTheMainWindowsRightEdge)
   EXPECT_EQ(dlg.geometry().top(), point.y());
 }
 
-TEST(PeriodDlgTest, ShowsThePeriodAndReturnsWhatTheEditsRead)
+// A clerk types the period as the mask shows it; a date that cannot be
+// read is refused and the dialog stays open on that field.
+TEST(PeriodDlgTest, TypedPeriodIsTakenAndARefusedDateKeepsTheDialogOpen)
 {
-  CPeriodDlg dlg(QStringLiteral("20240301"), QStringLiteral("20240315"));
+  CPeriodDlg dlg(QStringLiteral("20240301"), QString());
   dlg.show();
   EXPECT_EQ(dlg.windowTitle(), QStringLiteral("Zeitspanne"));
-  EXPECT_EQ(dlg.GetDlgItemText(IDC_PERIOD_FROM), QStringLiteral("01.03.24"));
-  static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_PERIOD_FROM))->setText(QStringLiteral("02.04.24"));
-  static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_PERIOD_TO))->setText(QStringLiteral("3_.03.24"));
+  auto* from = static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_PERIOD_FROM));
+  auto* to = static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_PERIOD_TO));
+  EXPECT_EQ(from->text(), QStringLiteral("01.03.24"));
+  EXPECT_EQ(to->text(), QStringLiteral("__.__.__"));
+  FocusControl(from);
+  TypeText(from, QStringLiteral("15.12.26"));
+  {
+    MessageScript messages;
+    messages.Expect(IDOK, QStringLiteral("Datumsfehler !!!"));
+    static_cast<QAbstractButton*>(dlg.GetDlgItem(IDOK))->click();
+  }
+  EXPECT_TRUE(dlg.isVisible());
+  EXPECT_TRUE(to->hasFocus());
+  EXPECT_EQ(from->text(), QStringLiteral("15.12.26"));
+  TypeText(to, QStringLiteral("31.12.26"));
   static_cast<QAbstractButton*>(dlg.GetDlgItem(IDOK))->click();
   EXPECT_EQ(dlg.result(), IDOK);
-  EXPECT_EQ(dlg.m_strFrom, QStringLiteral("20240402"));  // after the to date: the caller checks
-  EXPECT_EQ(dlg.m_strTo, QString());
+  EXPECT_EQ(dlg.m_strFrom, QStringLiteral("20261215"));
+  EXPECT_EQ(dlg.m_strTo, QStringLiteral("20261231"));
 }
