@@ -12,6 +12,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -48,6 +51,20 @@ QString QtInputMask(const QString& mask)
       qtMask += ch;
   }
   return qtMask + QStringLiteral(";_");
+}
+
+// A cell holds a number: a sign, digits, a decimal point or comma.
+bool HoldsNumber(const QString& text)
+{
+  static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]+([.,][0-9]+)?$"));
+  return number.match(text.trimmed()).hasMatch();
+}
+
+// What may be typed into a number on the way to another one.
+QValidator* NumberValidator(QObject* parent)
+{
+  static const QRegularExpression typing(QStringLiteral("^\\s*[-+]?[0-9]*([.,][0-9]*)?\\s*$"));
+  return new QRegularExpressionValidator(typing, parent);
 }
 
 QRect SpinRect(const QRect& cell)
@@ -222,6 +239,8 @@ public:
     const QString mask = index.data(kMaskRole).toString();
     if (!mask.isEmpty())
       edit->setInputMask(QtInputMask(mask));
+    else if (HoldsNumber(index.data().toString()))
+      edit->setValidator(NumberValidator(edit));  // no letters where a number stands
     return edit;
   }
 
@@ -274,15 +293,21 @@ protected:
   }
 
   // Enter ends the edit at once and moves on, as Tab does; the editor does
-  // not pass the key on to the dialog.
+  // not pass the key on to the dialog. While the grid finishes an edit (its
+  // dialog may show a box that takes the focus), the editor's own events
+  // commit and close nothing: the grid closes it once, after the commit.
   bool eventFilter(QObject* watched, QEvent* event) override
   {
+    if (m_pGrid->IsFinishingEdit())
+      return false;
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit && event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        const QPointer<QLineEdit> alive(edit);
         emit commitData(edit);
-        emit closeEditor(edit, QAbstractItemDelegate::SubmitModelCache);
+        if (alive)
+          emit closeEditor(edit, QAbstractItemDelegate::SubmitModelCache);
         return true;
       }
     }
@@ -752,30 +777,54 @@ bool CGridBase::eventFilter(QObject* watched, QEvent* event)
 
 bool CGridBase::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
+  if (trigger == AnyKeyPressed && state() != EditingState)
+    return (editTriggers() & AnyKeyPressed) && TypeIntoCell(index, event);
   const bool editing = QTableWidget::edit(index, trigger, event);
-  if (editing)
+  if (editing) {
     m_editIndex = index;
+    m_pEditor = indexWidget(index);
+  }
   return editing;
 }
 
+bool CGridBase::IsOpenEditor(const QWidget* editor) const
+{
+  return editor && editor == m_pEditor && m_editIndex.isValid() && indexWidget(m_editIndex) == editor;
+}
+
+// The dialog's handler of the edit may show a box or fill the grid anew,
+// which can close and delete the editor: it is used only while it is still
+// the open one.
 void CGridBase::commitData(QWidget* editor)
 {
+  if (m_bFinishingEdit || !IsOpenEditor(editor))
+    return;
   const int col = m_editIndex.column();
   const int row = m_editIndex.row();
+  m_bFinishingEdit = true;
+  bool commit = true;
   if (qobject_cast<QComboBox*>(editor)) {
     QTableWidget::commitData(editor);
     OnCellTypeNotice(CELLTYPE_DROPLIST, col, row, CTM_DROPLIST_SELECTED);
-  } else if (OnEditFinished(col, row, static_cast<QLineEdit*>(editor)->text(), false)) {
-    QTableWidget::commitData(editor);
+    commit = false;
+  } else {
+    commit = OnEditFinished(col, row, static_cast<QLineEdit*>(editor)->text(), false);
   }
+  m_bFinishingEdit = false;
+  if (commit && IsOpenEditor(editor))
+    QTableWidget::commitData(editor);
 }
 
 void CGridBase::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
+  // An editor closed already (by a refresh of the grid) is not touched.
+  if (m_bFinishingEdit || !IsOpenEditor(editor))
+    return;
   const int col = m_editIndex.column();
   const int row = m_editIndex.row();
   const bool textEditor = qobject_cast<QLineEdit*>(editor) != nullptr;
   QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+  m_pEditor = nullptr;
   if (!textEditor)
     return;
   if (hint == QAbstractItemDelegate::RevertModelCache) {
@@ -798,6 +847,22 @@ void CGridBase::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
   setCurrentCell(newRow, newCol);
   if (goOn)
     StartEdit();
+}
+
+// A key typed into a cell starts editing where a double click does; the
+// key is the editor's first input, over the cell's text.
+bool CGridBase::TypeIntoCell(const QModelIndex& index, QEvent* event)
+{
+  if (!index.isValid() || !event || event->type() != QEvent::KeyPress)
+    return false;
+  const QRect cell = visualRect(index);
+  OnDClicked(index.column(), index.row(), cell.center());
+  auto* editor = qobject_cast<QLineEdit*>(m_pEditor.data());
+  if (state() != EditingState || !editor)
+    return false;
+  editor->selectAll();
+  QCoreApplication::sendEvent(editor, event);
+  return true;
 }
 
 // --- inside ---
