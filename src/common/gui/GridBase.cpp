@@ -75,15 +75,17 @@ QRect SpinRect(const QRect& cell)
 
 // The top heading in rows: Qt paints row -1 of the columns not joined there;
 // the rows above it and the joined blocks are painted here in Qt's style.
-// Blocks are rectangles of (column, row), rows negative.
+// Blocks are rectangles of (column, row), rows negative. The heading of the
+// fixed columns' view shows the grid heading's rows, texts and joins.
 class CGridHeading : public QHeaderView {
 public:
-  explicit CGridHeading(QWidget* parent)
+  explicit CGridHeading(QWidget* parent, const CGridHeading* source = nullptr)
       : QHeaderView(Qt::Horizontal, parent)
+      , m_data(source ? source->m_data : &m_own)
   {
   }
 
-  int RowCount() const { return static_cast<int>(m_heights.size()); }
+  int RowCount() const { return static_cast<int>(m_data->heights.size()); }
   bool IsRow(int row) const { return row < 0 && row >= -RowCount(); }
 
   void SetRowCount(int count)
@@ -91,23 +93,23 @@ public:
     // Rows come and go at the top: row -1 stays next to the cells.
     count = std::max(count, 1);
     if (count < RowCount())
-      m_heights.erase(m_heights.begin(), m_heights.end() - count);
+      m_data->heights.erase(m_data->heights.begin(), m_data->heights.end() - count);
     else
-      m_heights.insert(m_heights.begin(), count - RowCount(), -1);
-    std::erase_if(m_texts, [count](const auto& entry) { return entry.first.first < -count; });
-    std::erase_if(m_joins, [count](const QRect& block) { return block.top() < -count; });
+      m_data->heights.insert(m_data->heights.begin(), count - RowCount(), -1);
+    std::erase_if(m_data->texts, [count](const auto& entry) { return entry.first.first < -count; });
+    std::erase_if(m_data->joins, [count](const QRect& block) { return block.top() < -count; });
     Changed();
   }
 
   int RowHeight(int row) const
   {
-    const int height = m_heights[Index(row)];
+    const int height = m_data->heights[Index(row)];
     return height >= 0 ? height : QHeaderView::sizeHint().height();
   }
 
   void SetRowHeight(int row, int height)
   {
-    m_heights[Index(row)] = height;
+    m_data->heights[Index(row)] = height;
     Changed();
   }
 
@@ -124,28 +126,28 @@ public:
   {
     if (row == -1)
       return model()->headerData(col, Qt::Horizontal).toString();
-    const auto found = m_texts.find({row, col});
-    return found == m_texts.end() ? QString() : found->second;
+    const auto found = m_data->texts.find({row, col});
+    return found == m_data->texts.end() ? QString() : found->second;
   }
 
   void SetText(int col, int row, const QString& text)
   {
-    m_texts[{row, col}] = text;
+    m_data->texts[{row, col}] = text;
     viewport()->update();
   }
 
   // A block of one cell only takes the joins it overlaps away.
   void Join(const QRect& block)
   {
-    std::erase_if(m_joins, [&block](const QRect& join) { return join.intersects(block); });
+    std::erase_if(m_data->joins, [&block](const QRect& join) { return join.intersects(block); });
     if (block.width() * block.height() > 1)
-      m_joins.push_back(block);
+      m_data->joins.push_back(block);
     viewport()->update();
   }
 
   QRect Block(int col, int row) const
   {
-    for (const QRect& join : m_joins)
+    for (const QRect& join : m_data->joins)
       if (join.contains(col, row))
         return join;
     return {col, row, 1, 1};
@@ -173,7 +175,7 @@ protected:
       for (int row = -RowCount(); row < -1; ++row)
         if (Block(col, row).width() == 1 && Block(col, row).height() == 1)
           PaintCell(painter, {col, row, 1, 1});
-    for (const QRect& block : m_joins)
+    for (const QRect& block : m_data->joins)
       if (block.right() < count())
         PaintCell(painter, block);
   }
@@ -216,9 +218,13 @@ private:
     viewport()->update();
   }
 
-  std::vector<int> m_heights = {-1};          // top row first; -1 the natural height
-  std::map<std::pair<int, int>, QString> m_texts;  // rows -2 and above, by (row, column)
-  std::vector<QRect> m_joins;
+  struct Rows {
+    std::vector<int> heights = {-1};                // top row first; -1 the natural height
+    std::map<std::pair<int, int>, QString> texts;  // rows -2 and above, by (row, column)
+    std::vector<QRect> joins;
+  };
+  Rows m_own;
+  Rows* m_data;  // the own rows, or the grid heading's
 };
 
 // Editors, check boxes, spin buttons and the grey row of the grid's cells.
@@ -1021,6 +1027,7 @@ void CGridBase::SetFixedColumns(int count)
   m_nFixedCols = count;
   if (!m_pFixedView && count > 0) {
     m_pFixedView = new QTableView(this);
+    m_pFixedView->setHorizontalHeader(new CGridHeading(m_pFixedView, m_pHeading));
     m_pFixedView->setModel(model());
     m_pFixedView->setSelectionModel(selectionModel());
     m_pFixedView->setItemDelegate(itemDelegate());
@@ -1068,6 +1075,7 @@ void CGridBase::PlaceFixedView()
   m_pFixedView->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
   m_pFixedView->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
   m_pFixedView->horizontalHeader()->setVisible(horizontalHeader()->isVisible());
+  m_pFixedView->horizontalHeader()->viewport()->update();
   const int left = frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
   const int top = frameWidth();
   m_pFixedView->setGeometry(left, top, std::min(width, viewport()->width()),
