@@ -178,6 +178,8 @@ void CMonthOvView::CreateGrid()
     m_pGrid->setColumnHidden(c, column.width == 0);
     m_pGrid->SetCellText(c, -1, column.heading);
   }
+  // The grid's inner width changes with the window and with its scroll bar.
+  m_pGrid->viewport()->installEventFilter(this);
   m_pGrid->SetFixedColumns(kFixedColumns);
   m_pGrid->EnableMenu(true);
   m_pGrid->AddMenuItem(ID_STANDARD_DAYPLAN, QStringLiteral("Standard-Tagesplan"));
@@ -225,6 +227,30 @@ void CMonthOvView::resizeEvent(QResizeEvent* event)
   OnSize(event->size().width(), event->size().height());
 }
 
+bool CMonthOvView::eventFilter(QObject* watched, QEvent* event)
+{
+  if (watched == m_pGrid->viewport() && event->type() == QEvent::Resize)
+    FillLastColumn();
+  return QWidget::eventFilter(watched, event);
+}
+
+// The last shown column takes the room the others leave, so that it reaches
+// the right edge; none in a narrow window.
+void CMonthOvView::FillLastColumn()
+{
+  int last = -1;
+  int others = 0;
+  for (int c = 0; c < kColumnCount; ++c) {
+    if (m_columns[static_cast<size_t>(c)].width == 0 || m_pGrid->isColumnHidden(c))
+      continue;
+    if (last >= 0)
+      others += m_pGrid->columnWidth(last);
+    last = c;
+  }
+  if (last >= 0)
+    m_pGrid->setColumnWidth(last, std::max(0, m_pGrid->viewport()->width() - others));
+}
+
 void CMonthOvView::OnSize(int width, int height)
 {
   if (width != 0 && height != 0) {
@@ -237,13 +263,6 @@ void CMonthOvView::OnSize(int width, int height)
   m_pPrevButton->move(width / 2 - 125, 15);
   m_pNextButton->move(width / 2 + 105, 15);
   m_scrollSize = QSize(std::max(width, 600), height);
-  for (int c = kColumnCount - 1; c >= 0; --c) {
-    if (m_columns[static_cast<size_t>(c)].width != 0) {
-      // The last shown column takes what the others leave.
-      m_pGrid->setColumnWidth(c, std::max(0, width - qRound(610 * m_pGrid->WidthScale())));
-      break;
-    }
-  }
 }
 
 // ---- notices

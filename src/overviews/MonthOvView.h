@@ -103,6 +103,7 @@ protected:
 
   void paintEvent(QPaintEvent* event) override;
   void resizeEvent(QResizeEvent* event) override;
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
   struct DayTables;
@@ -111,6 +112,7 @@ private:
   void SetDefaultColumns();
   void ApplyLayoutColumns();
   void CreateGrid();
+  void FillLastColumn();
   void CreateMonthButtons();
   bool MayChangeDayPlans() const;
   QString CurrentRowDate() const;

@@ -30,6 +30,7 @@ bool CEmplProjectAssign::FullAccess() const { return m_sheet.AccessLevel() == kF
 void CEmplProjectAssign::OnInitDialog()
 {
   m_grid.SetColCount(3);
+  m_grid.setEditTriggers(QAbstractItemView::AnyKeyPressed);  // typing edits as a double click does
   m_grid.verticalHeader()->hide();
   m_grid.verticalHeader()->setDefaultSectionSize(kRowHeight);
   m_grid.SetCellText(kColUnit, -1, LangTextOr("MPG017", QString::fromUtf8("Kostenträger")));

@@ -34,6 +34,7 @@ CSubstitution::CSubstitution(QWidget* parent)
 void CSubstitution::SetUpGrid()
 {
   m_grid.SetColCount(3);
+  m_grid.setEditTriggers(QAbstractItemView::AnyKeyPressed);  // typing edits as a double click does
   m_grid.SetCellText(kColApprover, -1, QStringLiteral("Genehmiger"));
   m_grid.SetCellText(kColSubstitute, -1, QStringLiteral("Vertreter"));
   m_grid.SetCellText(kColTo, -1, QStringLiteral("bis"));

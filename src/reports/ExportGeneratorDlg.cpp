@@ -194,7 +194,7 @@ void CExportGeneratorDlg::SetUpFieldGrid()
   font.setWeight(QFont::Medium);
   m_fields.setFont(font);
   m_fields.verticalHeader()->setDefaultSectionSize(18);
-  m_fields.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_fields.setEditTriggers(QAbstractItemView::AnyKeyPressed);  // typing edits as a double click does
   m_fields.setMinimumSize(400, 300);
   m_fields.setRowCount(kFieldRows);
   for (int row = 0; row < kFieldRows; ++row)

@@ -39,7 +39,7 @@ void CListFieldGrid::SetUp(const std::vector<CatalogField>& catalog, const std::
     setColumnWidth(col, widths[size_t(col)]);
     setColumnHidden(col, widths[size_t(col)] == 0);
   }
-  setEditTriggers(QAbstractItemView::NoEditTriggers);
+  setEditTriggers(QAbstractItemView::AnyKeyPressed);  // typing edits as a double click does
   setRowCount(kRows);
   QString choiceText = kNone + QLatin1Char('\n');
   for (const CatalogField& field : choices)

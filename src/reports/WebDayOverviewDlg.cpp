@@ -73,6 +73,7 @@ void CWebDayOverviewDlg::OnInitDialog()
 void CWebDayOverviewDlg::SetUpGrid()
 {
   m_grid.SetColCount(static_cast<int>(std::size(kColumns)));
+  m_grid.setEditTriggers(QAbstractItemView::AnyKeyPressed);  // typing edits as a double click does
   for (int col = 0; col < static_cast<int>(std::size(kColumns)); ++col) {
     m_grid.SetCellText(col, -1, QString::fromUtf8(kColumns[col].heading));
     m_grid.setColumnWidth(col, kColumns[col].width);

@@ -37,6 +37,7 @@ CFormulaEditorDlg::CFormulaEditorDlg(QWidget* parent)
 void CFormulaEditorDlg::OnInitDialog()
 {
   m_grid.SetColCount(kFormulaColumns);
+  m_grid.setEditTriggers(QAbstractItemView::AnyKeyPressed);  // typing edits as a double click does
   m_grid.verticalHeader()->hide();
   int width = 0;
   for (int col = 0; col < kFormulaColumns; ++col) {

@@ -119,6 +119,7 @@ void CHolidayDlg::SetUpGroupList()
 void CHolidayDlg::SetUpHolidayGrid()
 {
   m_grid.SetColCount(kHolidayColumns);
+  m_grid.setEditTriggers(QAbstractItemView::AnyKeyPressed);  // typing edits as a double click does
   m_grid.setRowCount(kGridRows);
   m_grid.verticalHeader()->setDefaultSectionSize(kRowHeight);
   int width = m_grid.verticalHeader()->sizeHint().width() + 2 * m_grid.frameWidth() + 20;

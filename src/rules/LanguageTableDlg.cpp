@@ -60,6 +60,7 @@ CLanguageTableDlg::CLanguageTableDlg(QWidget* parent)
 void CLanguageTableDlg::OnInitDialog()
 {
   m_grid.SetColCount(kColumns);
+  m_grid.setEditTriggers(QAbstractItemView::AnyKeyPressed);  // typing edits as a double click does
   for (int column = 0; column < kColumns; ++column)
     m_grid.setColumnWidth(column, column == 0 ? 70 : 100);
   CDbTable table;

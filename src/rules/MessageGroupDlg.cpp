@@ -63,7 +63,7 @@ void CMessageGroupDlg::OnInitForm()
   m_editCode.setEnabled(false);
   m_lines.SetColCount(3);
   m_lines.verticalHeader()->hide();
-  m_lines.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_lines.setEditTriggers(QAbstractItemView::AnyKeyPressed);  // typing edits as a double click does
   m_lines.SetCellText(kColLine, -1, QStringLiteral("Zeile"));
   m_lines.SetCellText(kColField, -1, QStringLiteral("Feld"));
   m_lines.SetCellText(kColFormat, -1, QStringLiteral("Format"));

@@ -138,7 +138,7 @@ void CPeriodPlanDlg::OnInitForm()
   m_days.SetColCount(kPeriodDayColumns);
   m_days.horizontalHeader()->hide();
   m_days.verticalHeader()->hide();
-  m_days.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_days.setEditTriggers(QAbstractItemView::AnyKeyPressed);  // typing edits as a double click does
   int width = 0;
   for (int col = 0; col < kPeriodDayColumns; ++col) {
     m_days.setColumnWidth(col, kDayWidths[col]);

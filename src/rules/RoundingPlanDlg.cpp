@@ -141,6 +141,7 @@ void CRoundingPlanDlg::SetUpEntryGrid()
   m_grid.setRowCount(kEntryRows);
   m_grid.verticalHeader()->hide();
   m_grid.verticalHeader()->setDefaultSectionSize(kRowHeight);
+  m_grid.setEditTriggers(QAbstractItemView::AnyKeyPressed);  // typing edits as a double click does
   for (int col = 0; col < kRoundingColumns; ++col) {
     m_grid.SetCellText(col, -1, LangTextOr(kColumns[col].key, QString::fromUtf8(kColumns[col].caption)));
     m_grid.setColumnWidth(col, kColumns[col].width);
@@ -289,11 +290,14 @@ bool CRoundingPlanDlg::SavePlan()
 
 void CRoundingPlanDlg::OnOK()
 {
-  const int row = m_list.currentRow();
+  const int code = FormCode();
   if (!SavePlan())
     return;
   FillPlanList();
-  SelectPlanRow(row);
+  // The plan just stored, also when it is new and its row another one.
+  for (int row = 0; row < m_list.rowCount(); ++row)
+    if (m_list.GetCellText(0, row).toInt() == code)
+      SelectPlanRow(row);
   LoadSelectedPlan();
   m_btnOk.EnableButton(false);
   m_editCode.setFocus();

@@ -72,6 +72,7 @@ void CVacationRuleDlg::OnInitDialog()
   m_checkAge.setChecked(AgeBonusOn != 0);
   m_checkService.setChecked(ServiceBonusOn != 0);
   m_grid.SetColCount(2);
+  m_grid.setEditTriggers(QAbstractItemView::AnyKeyPressed);  // typing edits as a double click does
   m_grid.setHorizontalHeaderLabels({QStringLiteral("Lebensalter"), QStringLiteral("Tage")});
   m_grid.setColumnWidth(0, 70);
   m_grid.setColumnWidth(1, 70);

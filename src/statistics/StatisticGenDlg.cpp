@@ -271,7 +271,7 @@ void CStatisticGenDlg::SetUpGrids()
   }
   m_fields.verticalHeader()->setDefaultSectionSize(18);
   m_fields.verticalHeader()->setDefaultAlignment(Qt::AlignRight | Qt::AlignVCenter);
-  m_fields.setEditTriggers(QAbstractItemView::NoEditTriggers);
+  m_fields.setEditTriggers(QAbstractItemView::AnyKeyPressed);  // typing edits as a double click does
   m_fields.setMinimumSize(680, 220);
   m_fields.setRowCount(0);
   for (int row = 0; row < kFieldRows; ++row)

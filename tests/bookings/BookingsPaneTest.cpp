@@ -19,7 +19,10 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QCalendarWidget>
 #include <QComboBox>
+#include <QTableView>
+#include <QTest>
 
 class BookingsPaneTest : public BookingsCompanyTest {
 protected:
@@ -102,7 +105,7 @@ TEST_F(BookingsPaneTest, StoresThroughTheEditAreaAndRefusesWhatDoesNotBelongToTh
   EXPECT_EQ(Bookings(), before + 1);
   EXPECT_EQ(Scalar("SELECT CONCAT(mc, '/', date) FROM bk202401 WHERE persid = '1' AND time = 1050"), "20/20240110");
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(type) FROM changelog"), "10");
-  EXPECT_EQ(pane->Day().bookings.size(), 6u) << "reloaded: the new come and the go put after it";
+  EXPECT_EQ(pane->Day().bookings.size(), 5u) << "reloaded: the new booking, without a mark";
 
   // "> 24:00" on a day that ends at midnight, and a time with open places.
   {
@@ -162,4 +165,30 @@ TEST_F(BookingsPaneTest, HundredthsOutliveARestartAndShowDecimalHours)
   CBookingsPane restarted(nullptr);
   EXPECT_TRUE(static_cast<QCheckBox*>(restarted.GetDlgItem(IDC_BK_HUNDREDTHS))->isChecked());
   EXPECT_TRUE(static_cast<CTimeEdit*>(restarted.GetDlgItem(IDC_BK_TIME))->m_bDecimal);
+}
+
+// A day chosen with the keyboard in the calendar is the day listed and
+// stored on; "Hinzufügen" after a come-marked booking starts without a mark.
+TEST_F(BookingsPaneTest, KeyboardDayIsTheDayShownAndANewBookingHasNoMark)
+{
+  Exec("UPDATE bk202401 SET Clockstate = '50' WHERE persid = '1' AND date = '20240111'");
+  m_frame->RunCommand(32798);
+  CBookingsPane* pane = Pane();
+  auto* calendar = static_cast<QCalendarWidget*>(pane->GetDlgItem(IDC_BK_CALENDAR));
+  auto* days = calendar->findChild<QTableView*>();
+  ASSERT_NE(days, nullptr);
+  days->setFocus();
+  QTest::keyClick(days, Qt::Key_Right);
+  EXPECT_EQ(calendar->selectedDate(), QDate(2024, 1, 11));
+  ASSERT_FALSE(pane->Day().bookings.empty());
+  EXPECT_EQ(pane->Day().bookings[0].date, "20240111");
+  auto* mark = static_cast<QComboBox*>(pane->GetDlgItem(IDC_BK_STATUS));
+  EXPECT_EQ(mark->currentIndex(), 1) << "the first booking, come-marked, shown";
+
+  Click(IDC_BK_ADD);
+  EXPECT_EQ(mark->currentIndex(), 0);
+  TimeField()->setText("18:00");
+  Click(IDOK);
+  EXPECT_EQ(Scalar("SELECT CONCAT(date, '/', TRIM(Clockstate)) FROM bk202401 WHERE persid = '1' AND time = 1080"),
+            "20240111/0");
 }

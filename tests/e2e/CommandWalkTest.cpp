@@ -25,6 +25,8 @@
 #include "platform/FileDialog.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBox.h"
+#include "shell/DayGridCtrl.h"
+#include "shell/DayInfoBar.h"
 #include "platform/ModalDialog.h"
 #include "platform/Profile.h"
 #include "shell/MainFrame.h"
@@ -615,6 +617,106 @@ QWidget* PreparedGrid(QWidget& window, const ContextMenu& menu, std::pair<int, i
     grid->SetCellText(menu.typed, spot.second, QStringLiteral("Eingabe"));
   return grid;
 }
+// A message box as the user meets it: a window of its own that takes the
+// focus and runs its own event loop until it is answered.
+int AnswerLikeABox(const MessageRequest& request)
+{
+  if (QThread::currentThread() != QCoreApplication::instance()->thread())
+    return request.DefaultAnswer();
+  QDialog box;
+  box.setWindowTitle(request.title);
+  QTimer::singleShot(0, &box, &QDialog::accept);
+  box.exec();
+  return request.DefaultAnswer();
+}
+
+QLineEdit* OpenEditor(const QAbstractItemView& grid)
+{
+  return qobject_cast<QLineEdit*>(grid.indexWidget(grid.currentIndex()));
+}
+
+// Types the text into the open editor and ends it with Enter, as the user
+// does; boxes that come are answered. The grid may be gone afterwards.
+void TypeAndEnter(QAbstractItemView& grid, const QString& text)
+{
+  QPointer<QLineEdit> editor = OpenEditor(grid);
+  if (!editor)
+    return;
+  QTest::keyClicks(editor, text);
+  if (editor)
+    QTest::keyClick(editor, Qt::Key_Return);
+  for (int round = 0; round < 3; ++round) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+}
+
+// What a cell may hold after a refused value: no letter where a number stood.
+bool KeepsItsKind(const QString& before, const QString& after)
+{
+  static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]+([.,][0-9]+)?$"));
+  static const QRegularExpression letter(QStringLiteral("[A-Za-z]"));
+  return !number.match(before).hasMatch() || !letter.match(after).hasMatch();
+}
+
+// Every cell of the first rows of every grid in the window that starts
+// editing on a double click gets letters and then a number typed and Enter.
+// The columns that opened an editor, as "grid id:column".
+QStringList TypeIntoEveryGrid(QWidget& window)
+{
+  QStringList edited;
+  const QPointer<QWidget> alive(&window);
+  QList<QPointer<CGridBase>> grids;
+  for (CGridBase* grid : window.findChildren<CGridBase*>())
+    if (grid->isVisible())
+      grids << grid;
+  for (const QPointer<CGridBase>& grid : grids) {
+    for (int row = 0; grid && row < std::min(grid->rowCount(), 2); ++row) {
+      for (int col = 0; grid && alive && col < grid->columnCount(); ++col) {
+        for (const QString& text : {QStringLiteral("abc"), QStringLiteral("30")}) {
+          if (!grid || !alive || grid->isColumnHidden(col) || row >= grid->rowCount())
+            break;
+          if (QLineEdit* left = OpenEditor(*grid))
+            QTest::keyClick(left, Qt::Key_Escape);
+          const QString before = grid->GetCellText(col, row);
+          const QModelIndex cell = grid->model()->index(row, col);
+          grid->scrollTo(cell);
+          QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+          if (!grid || !OpenEditor(*grid))
+            break;
+          edited << QStringLiteral("%1:%2").arg(ControlId(grid)).arg(col);
+          TypeAndEnter(*grid, text);
+          if (grid && row < grid->rowCount())
+            EXPECT_TRUE(KeepsItsKind(before, grid->GetCellText(col, row)))
+              << ControlId(grid) << " " << col << "/" << row << ": " << grid->GetCellText(col, row).toStdString();
+        }
+      }
+    }
+    if (grid && OpenEditor(*grid))
+      QTest::keyClick(OpenEditor(*grid), Qt::Key_Escape);
+  }
+  edited.removeDuplicates();
+  return edited;
+}
+
+// The windows with editable grids, as the commands open them: the grids'
+// columns that must start an editor.
+struct EditableGrids {
+  ContextMenu reach;
+  QStringList columns;  // "grid id:column"
+};
+
+const std::vector<EditableGrids>& EditableGridWindows()
+{
+  static const std::vector<EditableGrids> windows{
+    {{"CRoundingPlanDlg", 32839, 101, {}}, {"101:0", "101:1", "101:2", "101:3"}},
+    {{"CHolidayDlg", 32785, 1100, {}}, {"1100:0"}},
+    {{"CLanguageTableDlg", 32806, 1001, {}}, {"1001:1"}},
+    {{.window = "CFormulaEditorDlg", .command = 32787, .grid = 1185, .spots = {}, .opener = 1087}, {"1185:1"}},
+    {{"CWebDayOverviewDlg", 32802, 101, {}}, {"101:1"}},
+  };
+  return windows;
+}
 } // namespace
 
 class CommandWalkTest : public ProgramTest {
@@ -856,4 +958,44 @@ TEST_F(CommandWalkTest, AReadOnlyUserSeesWhatItMayNotRunDisabledWithTheReason)
   EXPECT_TRUE(std::any_of(disabled.begin(), disabled.end(), [](const Reach& r) {
     return r.where == QStringLiteral("Toolbox Arbeitszeitregelungen: Tagesplan");
   }));
+}
+
+// Enter after a refused value in a grid cell: the box that says so comes
+// once, the editor is not used after the grid was filled anew, and no letter
+// stays where a number stood. Every editable grid, reached as the user
+// reaches it; the day pane's bookings list among them.
+TEST_F(CommandWalkTest, EnterAfterARefusedValueInEveryEditableGrid)
+{
+  CQuorvalisApp app;
+  ASSERT_NO_FATAL_FAILURE(Start(app));
+  CMainFrame& frame = *app.MainFrame();
+  ASSERT_NO_FATAL_FAILURE(PrepareContextMenus(frame));
+  const MessageHandler outer = SetMessageHook(AnswerLikeABox);
+  for (const EditableGrids& window : EditableGridWindows()) {
+    QStringList edited;
+    Visit(frame, window.reach, [&edited, &window](QWidget& shown) {
+      if (window.reach.prepare)
+        window.reach.prepare(shown);
+      edited = TypeIntoEveryGrid(shown);
+    });
+    for (const QString& column : window.columns)
+      EXPECT_TRUE(edited.contains(column)) << window.reach.window << ": no editor in " << column.toStdString()
+                                           << " (edited: " << edited.join(' ').toStdString() << ")";
+  }
+
+  // The day pane: a new booking's go time typed as no clock shows it.
+  frame.SelectPerson(QStringLiteral("1"));
+  frame.SetCurrentDay(QStringLiteral("20240108"));
+  frame.NotifyPersonChanged();
+  auto* pane = static_cast<CDayInfoBar*>(frame.Pane(ID_PANE_DAY)->widget());
+  for (const QString& text : {QStringLiteral("25:00"), QStringLiteral("1630")}) {
+    pane->OnNewBooking();
+    CDayGridCtrl* list = pane->BookingList();
+    const QModelIndex cell = list->currentIndex();
+    list->editItem(list->item(cell.row(), cell.column()));
+    ASSERT_NE(OpenEditor(*list), nullptr) << text.toStdString();
+    TypeAndEnter(*list, text);
+    EXPECT_EQ(OpenEditor(*list), nullptr) << text.toStdString();
+  }
+  SetMessageHook(outer);
 }

@@ -24,6 +24,7 @@
 #include <QMdiArea>
 #include <QMdiSubWindow>
 #include <QPushButton>
+#include <QTest>
 
 namespace {
 const QColor kWhite(255, 255, 255);
@@ -326,18 +327,40 @@ TEST_F(MonthOvViewTest, GrabShowsBandLinesAndTitle)
   EXPECT_EQ(view.Grid()->geometry(), QRect(0, 60, 800, 340));
 }
 
-TEST_F(MonthOvViewTest, NarrowWindowLeavesTheLastColumnEmpty)
+// Shown at any width, the last shown column ends at the grid's right edge,
+// none left in a narrow window; the frozen first columns show their headings
+// as the grid does.
+TEST_F(MonthOvViewTest, LastColumnReachesTheRightEdgeAndFrozenColumnsShowTheirHeadings)
 {
   m_frame.day = "20240301";
   CMonthOvView view;
   view.resize(500, 300);
-  view.OnSize(500, 300);
-  EXPECT_EQ(view.Grid()->columnWidth(MCOL_ABSENCE_NAME), 0);
+  view.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+  CGridBase* grid = view.Grid();
+  EXPECT_EQ(grid->columnWidth(MCOL_ABSENCE_NAME), 0);
   EXPECT_EQ(view.ScrollSize(), QSize(600, 300));
   view.OnSize(0, 0);  // a zero size keeps the last one
   EXPECT_EQ(view.ScrollSize(), QSize(600, 300));
-  view.OnSize(900, 300);
-  EXPECT_EQ(view.Grid()->columnWidth(MCOL_ABSENCE_NAME), 900 - qRound(610 * view.Grid()->WidthScale()));
+  for (const int width : {1400, 900, 1200}) {
+    view.resize(width, 700);
+    QApplication::processEvents();
+    EXPECT_EQ(grid->columnViewportPosition(MCOL_ABSENCE_NAME) + grid->columnWidth(MCOL_ABSENCE_NAME),
+              grid->viewport()->width())
+      << width;
+  }
+
+  // The heading texts of the frozen columns in the heading's colour.
+  const QHeaderView* heading = grid->horizontalHeader();
+  const QImage shot = grid->grab().toImage();
+  int written = 0;
+  for (int x = 0; x < grid->columnViewportPosition(MCOL_TARGET); ++x)
+    for (int y = 0; y < heading->height(); ++y) {
+      const QColor pixel = shot.pixelColor(x, y);
+      written += pixel.blue() > pixel.red() + 80 && pixel.red() < 90;
+    }
+  EXPECT_GT(written, 50);
+  SaveShot(view, QStringLiteral("month-overview-wide"));
 }
 
 TEST_F(MonthOvViewTest, EveryColumnHasItsLayoutWidthScaledByOneFactorAndTheTextsFit)

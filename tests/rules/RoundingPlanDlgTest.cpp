@@ -17,6 +17,8 @@
 #include <QDir>
 
 #include <QAbstractButton>
+#include <QApplication>
+#include <QTest>
 
 namespace {
 class RoundingPlanDlgTest : public DbTest {
@@ -153,6 +155,44 @@ TEST_F(RoundingPlanDlgTest, SavedPlansAreRenumberedReplacedAndDeleted)
   EXPECT_EQ(Code(dlg), QString());
   EXPECT_EQ(Edit(dlg, IDC_RP_NAME)->text(), QString());
   EXPECT_EQ(Cell(dlg, kColFrom, 0), QString());
+}
+
+// A time typed into the selected cell goes in without a double click; after
+// "Übernehmen" of a new plan the form shows the plan stored.
+TEST_F(RoundingPlanDlgTest, TypedTimesGoInAndTheStoredPlanStaysShown)
+{
+  CRoundingPlanDlg dlg;
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+  Button(dlg, IDC_RP_ADD)->click();
+  Edit(dlg, IDC_RP_CODE)->setText(QStringLiteral("12"));
+  Edit(dlg, IDC_RP_NAME)->setText(QStringLiteral("Neu"));
+  CGridBase& grid = dlg.EntryGrid();
+  grid.setFocus();
+  for (int col : {kColFrom, kColTo, kColValue}) {
+    grid.setCurrentCell(0, col);
+    QTest::keyClick(&grid, Qt::Key_6);  // the first key opens the editor and goes into it
+    ASSERT_NE(grid.indexWidget(grid.currentIndex()), nullptr) << col;
+    QTest::keyClicks(QApplication::focusWidget(), col == kColTo ? "30" : ":00");
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    if (QWidget* next = grid.indexWidget(grid.currentIndex()))
+      QTest::keyClick(next, Qt::Key_Escape);
+  }
+  EXPECT_EQ(Cell(dlg, kColFrom, 0), QStringLiteral("6:00"));
+  EXPECT_EQ(Cell(dlg, kColTo, 0), QStringLiteral("630"));  // refused by the save below
+  EXPECT_EQ(Cell(dlg, kColValue, 0), QStringLiteral("6:00"));
+  {
+    MessageScript script;
+    script.Expect(IDOK, QStringLiteral("Fehlerhafte Eingabe"));
+    Button(dlg, IDOK)->click();
+  }
+  dlg.EntryGrid().SetCellText(kColTo, 0, QStringLiteral("6:30"));
+  Button(dlg, IDOK)->click();
+  EXPECT_EQ(Rows(12), QStringLiteral("0:Neu:360:390:-1:360:0:0"));
+  EXPECT_EQ(Code(dlg), QStringLiteral("12"));
+  EXPECT_EQ(Edit(dlg, IDC_RP_NAME)->text(), QStringLiteral("Neu"));
+  EXPECT_EQ(Cell(dlg, kColTo, 0), QStringLiteral(" 6:30"));
+  EXPECT_EQ(dlg.PlanList().currentRow(), 2);
 }
 
 TEST_F(RoundingPlanDlgTest, BadInputIsRefusedAndStoresNothing)

@@ -35,6 +35,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -384,4 +385,25 @@ TEST_F(TimeTaskDlgTest, TheStartBringsTheOnlineTaskTerminalsOnlineUntilTheDialog
   // The dialog's end ended the threads and closed the terminal.
   EXPECT_EQ(CSimZkem::Calls().filter(QStringLiteral("Close")).size(), 1);
   CSimZkem::Clear();
+}
+
+// A desktop without a notification area (the offscreen test platform):
+// "Ablegen in Task-Leiste" starts cleared, ticking it says why it cannot be,
+// and a run leaves the windows as they are.
+TEST_F(TimeTaskDlgTest, WithoutANotificationAreaTheTrayBoxSaysSoAndNothingIsMinimised)
+{
+  ASSERT_FALSE(QSystemTrayIcon::isSystemTrayAvailable());
+  auto dialog = Open();
+  auto* tray = Item<QCheckBox>(*dialog, IDC_TT_TRAY);
+  EXPECT_FALSE(tray->isChecked());
+  {
+    MessageScript script;
+    script.Expect(IDOK, QStringLiteral("keinen Infobereich"));
+    tray->click();
+  }
+  EXPECT_FALSE(tray->isChecked());
+  dialog->OnStart();
+  EXPECT_TRUE(dialog->IsRunning());
+  EXPECT_TRUE(dialog->isVisible());
+  EXPECT_FALSE(dialog->isMinimized());
 }

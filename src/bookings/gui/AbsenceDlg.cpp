@@ -260,6 +260,7 @@ void CAbsenceDlg::SetUpGrid()
   m_pList->clear();
   m_pList->setRowCount(0);
   m_pList->SetColCount(COL_COUNT);
+  m_pList->setEditTriggers(QAbstractItemView::AnyKeyPressed);  // typing edits as a double click does
   m_pList->verticalHeader()->hide();
   QFont font(QStringLiteral("Arial"));
   font.setPixelSize(14);

@@ -52,6 +52,7 @@ void CBadBookingsDlg::BuildControls()
     {"Funktionscode", 130}, {"Übernehmen", 65}, {"Löschen", 65},
   };
   m_list.SetColCount(COL_COUNT);
+  m_list.setEditTriggers(QAbstractItemView::AnyKeyPressed);  // typing edits as a double click does
   for (int col = 0; col < COL_COUNT; ++col) {
     m_list.SetCellText(col, -1, QString::fromUtf8(columns[col].first));
     m_list.SetLayoutColumnWidth(col, columns[col].second);

@@ -100,7 +100,8 @@ CBookingsPane::CBookingsPane(QWidget* parent)
   MapCommand(IDC_BK_HUNDREDTHS, BN_CLICKED, [this] { OnHundredths(); });
   MapCommand(IDC_BK_FRAME_BEFORE, BN_CLICKED, [this] { SetFrameTimeCorrection(FrameEdge::Before); });
   MapCommand(IDC_BK_FRAME_AFTER, BN_CLICKED, [this] { SetFrameTimeCorrection(FrameEdge::After); });
-  connect(m_pCalendar, &QCalendarWidget::clicked, this, [this] { OnDateSelected(); });
+  // A day chosen by mouse or keyboard alike.
+  connect(m_pCalendar, &QCalendarWidget::selectionChanged, this, [this] { OnDateSelected(); });
 }
 
 void CBookingsPane::BuildControls()
@@ -373,7 +374,10 @@ void CBookingsPane::FillBookingList()
 {
   m_pBookings->setRowCount(0);
   m_pAbnormalities->setRowCount(0);
-  m_pCalendar->setSelectedDate(StoredToQDate(m_strDate));
+  {
+    const QSignalBlocker shown(m_pCalendar);
+    m_pCalendar->setSelectedDate(StoredToQDate(m_strDate));
+  }
   if (m_nDayEnd == 0)
     m_nDayEnd = m_nNextDayStart;
   CCalcHelper helper;
@@ -490,6 +494,7 @@ void CBookingsPane::OnAdd()
   m_pFunction->setCurrentIndex(0);
   m_pCost->setCurrentIndex(0);
   m_pProject->setCurrentIndex(0);
+  m_pStatus->setCurrentIndex(0);  // the mark of the booking shown before is not this one's
   m_pBookings->setCurrentCell(-1, -1);
   m_day.selected = -1;
   m_choices[0]->setChecked(true);

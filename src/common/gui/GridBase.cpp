@@ -12,6 +12,9 @@
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
+#include <QPointer>
+#include <QRegularExpression>
+#include <QRegularExpressionValidator>
 #include <QPainter>
 #include <QResizeEvent>
 #include <QScrollBar>
@@ -50,6 +53,20 @@ QString QtInputMask(const QString& mask)
   return qtMask + QStringLiteral(";_");
 }
 
+// A cell holds a number: a sign, digits, a decimal point or comma.
+bool HoldsNumber(const QString& text)
+{
+  static const QRegularExpression number(QStringLiteral("^[-+]?[0-9]+([.,][0-9]+)?$"));
+  return number.match(text.trimmed()).hasMatch();
+}
+
+// What may be typed into a number on the way to another one.
+QValidator* NumberValidator(QObject* parent)
+{
+  static const QRegularExpression typing(QStringLiteral("^\\s*[-+]?[0-9]*([.,][0-9]*)?\\s*$"));
+  return new QRegularExpressionValidator(typing, parent);
+}
+
 QRect SpinRect(const QRect& cell)
 {
   return {cell.right() - kSpinWidth + 1, cell.top(), kSpinWidth, cell.height()};
@@ -58,15 +75,17 @@ QRect SpinRect(const QRect& cell)
 
 // The top heading in rows: Qt paints row -1 of the columns not joined there;
 // the rows above it and the joined blocks are painted here in Qt's style.
-// Blocks are rectangles of (column, row), rows negative.
+// Blocks are rectangles of (column, row), rows negative. The heading of the
+// fixed columns' view shows the grid heading's rows, texts and joins.
 class CGridHeading : public QHeaderView {
 public:
-  explicit CGridHeading(QWidget* parent)
+  explicit CGridHeading(QWidget* parent, const CGridHeading* source = nullptr)
       : QHeaderView(Qt::Horizontal, parent)
+      , m_data(source ? source->m_data : &m_own)
   {
   }
 
-  int RowCount() const { return static_cast<int>(m_heights.size()); }
+  int RowCount() const { return static_cast<int>(m_data->heights.size()); }
   bool IsRow(int row) const { return row < 0 && row >= -RowCount(); }
 
   void SetRowCount(int count)
@@ -74,23 +93,23 @@ public:
     // Rows come and go at the top: row -1 stays next to the cells.
     count = std::max(count, 1);
     if (count < RowCount())
-      m_heights.erase(m_heights.begin(), m_heights.end() - count);
+      m_data->heights.erase(m_data->heights.begin(), m_data->heights.end() - count);
     else
-      m_heights.insert(m_heights.begin(), count - RowCount(), -1);
-    std::erase_if(m_texts, [count](const auto& entry) { return entry.first.first < -count; });
-    std::erase_if(m_joins, [count](const QRect& block) { return block.top() < -count; });
+      m_data->heights.insert(m_data->heights.begin(), count - RowCount(), -1);
+    std::erase_if(m_data->texts, [count](const auto& entry) { return entry.first.first < -count; });
+    std::erase_if(m_data->joins, [count](const QRect& block) { return block.top() < -count; });
     Changed();
   }
 
   int RowHeight(int row) const
   {
-    const int height = m_heights[Index(row)];
+    const int height = m_data->heights[Index(row)];
     return height >= 0 ? height : QHeaderView::sizeHint().height();
   }
 
   void SetRowHeight(int row, int height)
   {
-    m_heights[Index(row)] = height;
+    m_data->heights[Index(row)] = height;
     Changed();
   }
 
@@ -107,28 +126,28 @@ public:
   {
     if (row == -1)
       return model()->headerData(col, Qt::Horizontal).toString();
-    const auto found = m_texts.find({row, col});
-    return found == m_texts.end() ? QString() : found->second;
+    const auto found = m_data->texts.find({row, col});
+    return found == m_data->texts.end() ? QString() : found->second;
   }
 
   void SetText(int col, int row, const QString& text)
   {
-    m_texts[{row, col}] = text;
+    m_data->texts[{row, col}] = text;
     viewport()->update();
   }
 
   // A block of one cell only takes the joins it overlaps away.
   void Join(const QRect& block)
   {
-    std::erase_if(m_joins, [&block](const QRect& join) { return join.intersects(block); });
+    std::erase_if(m_data->joins, [&block](const QRect& join) { return join.intersects(block); });
     if (block.width() * block.height() > 1)
-      m_joins.push_back(block);
+      m_data->joins.push_back(block);
     viewport()->update();
   }
 
   QRect Block(int col, int row) const
   {
-    for (const QRect& join : m_joins)
+    for (const QRect& join : m_data->joins)
       if (join.contains(col, row))
         return join;
     return {col, row, 1, 1};
@@ -156,7 +175,7 @@ protected:
       for (int row = -RowCount(); row < -1; ++row)
         if (Block(col, row).width() == 1 && Block(col, row).height() == 1)
           PaintCell(painter, {col, row, 1, 1});
-    for (const QRect& block : m_joins)
+    for (const QRect& block : m_data->joins)
       if (block.right() < count())
         PaintCell(painter, block);
   }
@@ -199,9 +218,13 @@ private:
     viewport()->update();
   }
 
-  std::vector<int> m_heights = {-1};          // top row first; -1 the natural height
-  std::map<std::pair<int, int>, QString> m_texts;  // rows -2 and above, by (row, column)
-  std::vector<QRect> m_joins;
+  struct Rows {
+    std::vector<int> heights = {-1};                // top row first; -1 the natural height
+    std::map<std::pair<int, int>, QString> texts;  // rows -2 and above, by (row, column)
+    std::vector<QRect> joins;
+  };
+  Rows m_own;
+  Rows* m_data;  // the own rows, or the grid heading's
 };
 
 // Editors, check boxes, spin buttons and the grey row of the grid's cells.
@@ -222,6 +245,8 @@ public:
     const QString mask = index.data(kMaskRole).toString();
     if (!mask.isEmpty())
       edit->setInputMask(QtInputMask(mask));
+    else if (HoldsNumber(index.data().toString()))
+      edit->setValidator(NumberValidator(edit));  // no letters where a number stands
     return edit;
   }
 
@@ -274,15 +299,21 @@ protected:
   }
 
   // Enter ends the edit at once and moves on, as Tab does; the editor does
-  // not pass the key on to the dialog.
+  // not pass the key on to the dialog. While the grid finishes an edit (its
+  // dialog may show a box that takes the focus), the editor's own events
+  // commit and close nothing: the grid closes it once, after the commit.
   bool eventFilter(QObject* watched, QEvent* event) override
   {
+    if (m_pGrid->IsFinishingEdit())
+      return false;
     auto* edit = qobject_cast<QLineEdit*>(watched);
     if (edit && event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        const QPointer<QLineEdit> alive(edit);
         emit commitData(edit);
-        emit closeEditor(edit, QAbstractItemDelegate::SubmitModelCache);
+        if (alive)
+          emit closeEditor(edit, QAbstractItemDelegate::SubmitModelCache);
         return true;
       }
     }
@@ -752,30 +783,54 @@ bool CGridBase::eventFilter(QObject* watched, QEvent* event)
 
 bool CGridBase::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
+  if (trigger == AnyKeyPressed && state() != EditingState)
+    return (editTriggers() & AnyKeyPressed) && TypeIntoCell(index, event);
   const bool editing = QTableWidget::edit(index, trigger, event);
-  if (editing)
+  if (editing) {
     m_editIndex = index;
+    m_pEditor = indexWidget(index);
+  }
   return editing;
 }
 
+bool CGridBase::IsOpenEditor(const QWidget* editor) const
+{
+  return editor && editor == m_pEditor && m_editIndex.isValid() && indexWidget(m_editIndex) == editor;
+}
+
+// The dialog's handler of the edit may show a box or fill the grid anew,
+// which can close and delete the editor: it is used only while it is still
+// the open one.
 void CGridBase::commitData(QWidget* editor)
 {
+  if (m_bFinishingEdit || !IsOpenEditor(editor))
+    return;
   const int col = m_editIndex.column();
   const int row = m_editIndex.row();
+  m_bFinishingEdit = true;
+  bool commit = true;
   if (qobject_cast<QComboBox*>(editor)) {
     QTableWidget::commitData(editor);
     OnCellTypeNotice(CELLTYPE_DROPLIST, col, row, CTM_DROPLIST_SELECTED);
-  } else if (OnEditFinished(col, row, static_cast<QLineEdit*>(editor)->text(), false)) {
-    QTableWidget::commitData(editor);
+    commit = false;
+  } else {
+    commit = OnEditFinished(col, row, static_cast<QLineEdit*>(editor)->text(), false);
   }
+  m_bFinishingEdit = false;
+  if (commit && IsOpenEditor(editor))
+    QTableWidget::commitData(editor);
 }
 
 void CGridBase::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
+  // An editor closed already (by a refresh of the grid) is not touched.
+  if (m_bFinishingEdit || !IsOpenEditor(editor))
+    return;
   const int col = m_editIndex.column();
   const int row = m_editIndex.row();
   const bool textEditor = qobject_cast<QLineEdit*>(editor) != nullptr;
   QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
+  m_pEditor = nullptr;
   if (!textEditor)
     return;
   if (hint == QAbstractItemDelegate::RevertModelCache) {
@@ -798,6 +853,22 @@ void CGridBase::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
   setCurrentCell(newRow, newCol);
   if (goOn)
     StartEdit();
+}
+
+// A key typed into a cell starts editing where a double click does; the
+// key is the editor's first input, over the cell's text.
+bool CGridBase::TypeIntoCell(const QModelIndex& index, QEvent* event)
+{
+  if (!index.isValid() || !event || event->type() != QEvent::KeyPress)
+    return false;
+  const QRect cell = visualRect(index);
+  OnDClicked(index.column(), index.row(), cell.center());
+  auto* editor = qobject_cast<QLineEdit*>(m_pEditor.data());
+  if (state() != EditingState || !editor)
+    return false;
+  editor->selectAll();
+  QCoreApplication::sendEvent(editor, event);
+  return true;
 }
 
 // --- inside ---
@@ -956,6 +1027,7 @@ void CGridBase::SetFixedColumns(int count)
   m_nFixedCols = count;
   if (!m_pFixedView && count > 0) {
     m_pFixedView = new QTableView(this);
+    m_pFixedView->setHorizontalHeader(new CGridHeading(m_pFixedView, m_pHeading));
     m_pFixedView->setModel(model());
     m_pFixedView->setSelectionModel(selectionModel());
     m_pFixedView->setItemDelegate(itemDelegate());
@@ -1003,6 +1075,7 @@ void CGridBase::PlaceFixedView()
   m_pFixedView->verticalHeader()->setDefaultSectionSize(verticalHeader()->defaultSectionSize());
   m_pFixedView->horizontalHeader()->setFixedHeight(horizontalHeader()->height());
   m_pFixedView->horizontalHeader()->setVisible(horizontalHeader()->isVisible());
+  m_pFixedView->horizontalHeader()->viewport()->update();
   const int left = frameWidth() + (verticalHeader()->isVisible() ? verticalHeader()->width() : 0);
   const int top = frameWidth();
   m_pFixedView->setGeometry(left, top, std::min(width, viewport()->width()),

@@ -1,7 +1,10 @@
 #pragma once
 // The grid of the system's dialogs: a table with top and side headings,
 // cell types (check box, drop list, spin buttons), notes and masks, in-cell
-// editing that the dialog starts, an optional sort on a click into the top
+// editing that the dialog starts (on a typed key as well where the dialog
+// adds AnyKeyPressed to the edit triggers: the key then acts as a double
+// click into the cell and is the editor's first input; letters are refused
+// where the cell holds a number), an optional sort on a click into the top
 // heading, a light-grey current row while the grid does not have the focus,
 // and a pop-up menu. Every event goes to the dialog as a notice with a code
 // from 9000 to 9014 (Notify.h) and a record whose int 0 is mostly the
@@ -13,6 +16,7 @@
 #include <QPersistentModelIndex>
 #include <QPixmap>
 #include <QPoint>
+#include <QPointer>
 #include <QRect>
 #include <QTableWidget>
 #include <QString>
@@ -73,6 +77,8 @@ public:
   // refuses (OnEditStarting).
   bool StartEdit();
   void RedrawAll();
+  // Whether the dialog's handler of an ended edit is running.
+  bool IsFinishingEdit() const { return m_bFinishingEdit; }
 
   // Sort on a click into the top heading, with an arrow in the heading;
   // keepLastRow leaves a totals row last.
@@ -167,10 +173,14 @@ private:
   // The column under a point of the viewport, the fixed columns first.
   int ColumnAt(QPoint point) const;
   void PlaceFixedView();
+  bool IsOpenEditor(const QWidget* editor) const;
+  bool TypeIntoCell(const QModelIndex& index, QEvent* event);
 
   CGridHeading* m_pHeading;
   QString m_strSavedText;  // the current cell's text when it became current
   QPersistentModelIndex m_editIndex;  // the cell being edited
+  QPointer<QWidget> m_pEditor;          // its editor
+  bool m_bFinishingEdit = false;
   bool m_bSortOnHeading = false;
   bool m_bKeepLastRow = false;
   int m_nSortCol = -1;

@@ -3,6 +3,7 @@
 #include "common/gui/Notify.h"
 
 #include <QHeaderView>
+#include <utility>
 
 CQVGridCtrl::CQVGridCtrl(QWidget* parent)
     : CQVGridCtrl(parent, true)
@@ -103,7 +104,17 @@ void CQVGridCtrl::commitData(QWidget* editor)
   const QString before = CellText(col, row);
   QTableWidget::commitData(editor);
   if (CellText(col, row) != before)
-    OnItemChanged(row, col);
+    m_changedIndex = m_editIndex;
+}
+
+// The parent hears of a change once the editor is closed: its handler may
+// show a box or fill the grid anew, which must not meet the editor.
+void CQVGridCtrl::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
+{
+  QTableWidget::closeEditor(editor, hint);
+  const QPersistentModelIndex changed = std::exchange(m_changedIndex, QPersistentModelIndex());
+  if (changed.isValid())
+    OnItemChanged(changed.row(), changed.column());
 }
 
 void CQVGridCtrl::ApplyListSettings()

@@ -40,6 +40,7 @@ protected:
 
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void commitData(QWidget* editor) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
 private:
   void ApplyListSettings();
@@ -47,5 +48,6 @@ private:
   QString CellText(int col, int row) const;
 
   int m_nDefaultColumnWidth = 50;
-  QPersistentModelIndex m_editIndex;  // the cell being edited
+  QPersistentModelIndex m_editIndex;     // the cell being edited
+  QPersistentModelIndex m_changedIndex;  // committed changed, told on closing
 };

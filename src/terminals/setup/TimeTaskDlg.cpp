@@ -14,6 +14,7 @@
 #include "terminals/TermShell.h"
 #include "terminals/setup/TerminalPickLists.h"
 
+#include <QApplication>
 #include <QCoreApplication>
 #include <QEvent>
 #include <QGridLayout>
@@ -226,10 +227,10 @@ void CTimeTaskDlg::OnInitDialog()
     ApplyVisibility();
   if (m_bAutoStart && !StopRequested())
     OnStart();
-  m_bTray = true;
-  m_checkTray.setChecked(true);
-  if (m_bAutoStart)
-    MinimizeWindows();
+  m_bTray = QSystemTrayIcon::isSystemTrayAvailable();
+  m_checkTray.setChecked(m_bTray);
+  if (m_bAutoStart && m_bTray)
+    HideToTray();
 }
 
 void CTimeTaskDlg::FillCombos()
@@ -497,7 +498,7 @@ void CTimeTaskDlg::OnStart()
   m_bRunning = true;
   m_runner.Start();
   if (m_bTray)
-    MinimizeWindows();
+    HideToTray();
   m_timer.start();
 }
 
@@ -544,23 +545,49 @@ void CTimeTaskDlg::OnCancel()
 
 void CTimeTaskDlg::OnTrayClicked()
 {
+  if (m_checkTray.isChecked() && !QSystemTrayIcon::isSystemTrayAvailable()) {
+    ShowMessage(QString::fromUtf8("Der Desktop hat keinen Infobereich: die Zeitaufträge bleiben als Fenster sichtbar."),
+                MB_OK | MB_ICONINFORMATION, QStringLiteral("Ablegen in Task-Leiste"));
+    m_checkTray.setChecked(false);
+  }
   m_bTray = m_checkTray.isChecked();
   if (m_bRunning && m_bTray)
-    MinimizeWindows();
+    HideToTray();
 }
 
-// Without a notification area the windows stay in the task bar.
-void CTimeTaskDlg::MinimizeWindows()
+// The main window and the dialog go; the icon's double click brings them
+// back. The dialog is hidden past QDialog's own hiding, which would end the
+// modal run.
+void CTimeTaskDlg::HideToTray()
 {
+  if (!m_pTrayIcon) {
+    m_pTrayIcon = new QSystemTrayIcon(windowIcon().isNull() ? QApplication::windowIcon() : windowIcon(), this);
+    m_pTrayIcon->setToolTip(QString::fromUtf8("Zeitaufträge"));
+    connect(m_pTrayIcon, &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
+      if (reason == QSystemTrayIcon::DoubleClick)
+        ShowFromTray();
+    });
+  }
+  m_pTrayIcon->show();
   if (parentWidget())
-    parentWidget()->window()->showMinimized();
-  showMinimized();
+    parentWidget()->window()->hide();
+  QWidget::setVisible(false);
 }
 
-void CTimeTaskDlg::changeEvent(QEvent* event)
+void CTimeTaskDlg::ShowFromTray()
 {
-  CAppDialog::changeEvent(event);
-  if (event->type() != QEvent::WindowStateChange || isMinimized() || !m_bRunning || m_bAutoStart)
+  if (m_pTrayIcon)
+    m_pTrayIcon->hide();
+  if (parentWidget())
+    parentWidget()->window()->show();
+  show();
+}
+
+// Shown again while a run started by the user goes on: the box is cleared.
+void CTimeTaskDlg::showEvent(QShowEvent* event)
+{
+  CAppDialog::showEvent(event);
+  if (!m_bRunning || m_bAutoStart)
     return;
   m_bTray = false;
   m_checkTray.setChecked(false);

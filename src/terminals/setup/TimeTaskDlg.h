@@ -3,9 +3,10 @@
 // editing side finds a task by its number, shows the fields of its function
 // and writes it whole; the running side drives a CTimeTaskRunner with timer
 // 1000 every 30 seconds until "&Beenden", or in a background mode until the
-// program is asked to end (the service: until 23:59). There is no
-// notification area here: "Ablegen in Task-Leiste" minimises the windows
-// instead of hiding them.
+// program is asked to end (the service: until 23:59). "Ablegen in
+// Task-Leiste" hides the windows behind an icon in the desktop's
+// notification area; a desktop without one leaves the box cleared and says
+// so when it is ticked.
 
 #include "common/gui/AppDialog.h"
 #include "common/gui/DateEdit.h"
@@ -20,6 +21,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSystemTrayIcon>
 #include <QTimer>
 #include <array>
 
@@ -88,7 +90,7 @@ protected:
   void OnInitDialog() override;
   void OnOK() override;
   void OnCancel() override;
-  void changeEvent(QEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
 private:
   void BuildControls();
@@ -106,7 +108,8 @@ private:
   int SelectedCode() const;
   void OnBrowse();
   void OnTrayClicked();
-  void MinimizeWindows();
+  void HideToTray();
+  void ShowFromTray();
   void EndRun(int result);
 
   QListWidget m_listTasks;
@@ -144,6 +147,7 @@ private:
   int m_nShownRecNo = -1; // the row of the shown task; -1 for a new one
   bool m_bReadOnly = false;
   bool m_bTray = true;
+  QSystemTrayIcon* m_pTrayIcon = nullptr;  // made on the first hiding
   bool m_bAutoStart = false;
   bool m_bRunning = false;
   bool m_bClosing = false;
