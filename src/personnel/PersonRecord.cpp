@@ -151,6 +151,15 @@ bool WriteRecord(PersonRecord& record, const PersonRecord& loaded, bool newPerso
   record.recNo = recNo;
   return true;
 }
+
+QString WithoutLeadingZeros(const QString& number)
+{
+  const QString trimmed = number.trimmed();
+  qsizetype first = 0;
+  while (first < trimmed.size() && trimmed[first] == u'0')
+    ++first;
+  return trimmed.mid(first);
+}
 } // namespace
 
 bool WidenPasswordColumn()
@@ -294,10 +303,18 @@ std::vector<DuplicateNumber> CheckDuplicates(const PersonRecord& record, bool ne
   };
   // Only numbers that count are asked for: empty ones would match every
   // person without one.
+  // The terminal intake finds a card's owner without leading zeros: "0042"
+  // and "42" are one card.
+  const auto isCard = [](const char* column) { return column == std::string_view("cardnr"); };
   QStringList conditions;
   SqlParams params;
   for (const auto& number : numbers)
     if (LeadingInt(number.value) != 0) {
+      if (isCard(number.column)) {
+        conditions << QStringLiteral("TRIM(LEADING '0' FROM TRIM(cardnr))=?");
+        params << WithoutLeadingZeros(number.value);
+        continue;
+      }
       conditions << QString::fromLatin1(number.column) + QStringLiteral("=?");
       params << (number.column == std::string_view("filenr") ? QVariant(LeadingInt(number.value)) : QVariant(number.value));
     }
@@ -316,8 +333,11 @@ std::vector<DuplicateNumber> CheckDuplicates(const PersonRecord& record, bool ne
     const int column = rows.ColumnIndex(QString::fromLatin1(number.column));
     const bool held = std::any_of(rows.rows.begin(), rows.rows.end(), [&](const auto& row) {
       const QString stored = row[column].value_or(QString());
-      return number.column == std::string_view("filenr") ? LeadingInt(stored) == LeadingInt(number.value)
-                                                         : stored.trimmed().compare(number.value.trimmed(), Qt::CaseInsensitive) == 0;
+      if (number.column == std::string_view("filenr"))
+        return LeadingInt(stored) == LeadingInt(number.value);
+      if (isCard(number.column))
+        return WithoutLeadingZeros(stored).compare(WithoutLeadingZeros(number.value), Qt::CaseInsensitive) == 0;
+      return stored.trimmed().compare(number.value.trimmed(), Qt::CaseInsensitive) == 0;
     });
     if (held)
       found.push_back({number.column, QString::fromUtf8(number.label)});

@@ -17,6 +17,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSaveFile>
+#include <algorithm>
 
 namespace {
 enum SelectionKind { kAll, kDepartment, kCompanyArea, kClient, kCostCentre, kFilterGroup };
@@ -42,6 +43,41 @@ bool IsWithin(const QString& path, const QString& folder)
 }
 
 void Refuse(const QString& text) { ShowMessage(text, MB_OK | MB_ICONSTOP); }
+
+const QString kAllowedFoldersKey = QStringLiteral("Folders/ExportAllowed");
+
+// The folders besides the export folder that the administrator lets masks
+// write to, separated by ';'.
+QStringList AllowedFolders()
+{
+  QStringList folders{ExportFolder()};
+  for (const QString& item : ApplicationProfile()->value(kAllowedFoldersKey).toStringList())
+    for (const QString& folder : item.split(QLatin1Char(';'), Qt::SkipEmptyParts))
+      if (QDir::isAbsolutePath(folder.trimmed()))
+        folders << QDir::cleanPath(folder.trimmed());
+  return folders;
+}
+
+bool IsAllowedFolder(const QString& path)
+{
+  const QStringList folders = AllowedFolders();
+  return std::any_of(folders.begin(), folders.end(), [&path](const QString& folder) { return IsWithin(path, folder); });
+}
+
+// A file that a desktop or shell would run or start by itself: hidden files
+// (autostart, profiles) and executable or desktop-entry extensions.
+bool IsRunnableName(const QString& name)
+{
+  static const QStringList kRunnable{
+      QStringLiteral("desktop"), QStringLiteral("sh"),  QStringLiteral("bash"), QStringLiteral("zsh"),
+      QStringLiteral("csh"),     QStringLiteral("ksh"), QStringLiteral("py"),   QStringLiteral("pl"),
+      QStringLiteral("exe"),     QStringLiteral("com"), QStringLiteral("bat"),  QStringLiteral("cmd"),
+      QStringLiteral("ps1"),     QStringLiteral("vbs"), QStringLiteral("run"),  QStringLiteral("appimage"),
+      QStringLiteral("service")};
+  const QString trimmed = name.trimmed();
+  return trimmed.startsWith(QLatin1Char('.'))
+         || kRunnable.contains(QFileInfo(trimmed).suffix(), Qt::CaseInsensitive);
+}
 
 // The persons of the selection in name order: a filter group's members
 // without the disabled ones, else every person of the unit, disabled ones too.
@@ -209,7 +245,7 @@ bool IsTypedLocationAllowed(const QString& location)
   const QString normalised = NormalisedLocation(location);
   if (HasParentStep(normalised))
     return false;
-  return !QDir::isAbsolutePath(normalised) || IsWithin(normalised, ExportFolder());
+  return !QDir::isAbsolutePath(normalised) || IsAllowedFolder(normalised);
 }
 
 std::optional<QString> ExportFilePath(const QString& location, const QString& file)
@@ -218,6 +254,12 @@ std::optional<QString> ExportFilePath(const QString& location, const QString& fi
   if (name.trimmed().isEmpty() || name.contains(QLatin1Char('/')) || name.contains(QLatin1Char('\\'))
       || name.contains(QStringLiteral(".."))) {
     Refuse(QStringLiteral("Der Dateiname \"%1\" ist kein einfacher Name; es wurde keine Exportdatei geschrieben.").arg(name));
+    return std::nullopt;
+  }
+  if (const QString written = ExpandDatePattern(name, GetToday()); IsRunnableName(written)) {
+    Refuse(QStringLiteral("Der Dateiname \"%1\" ist für eine Exportdatei nicht erlaubt: er beginnt mit \".\" oder endet "
+                          "auf eine ausführbare Endung. Es wurde keine Exportdatei geschrieben.")
+               .arg(written));
     return std::nullopt;
   }
   const QString folder = NormalisedLocation(location);
@@ -230,6 +272,12 @@ std::optional<QString> ExportFilePath(const QString& location, const QString& fi
     path = QDir::cleanPath(folder);
   else if (!folder.trimmed().isEmpty())
     path = QDir::cleanPath(path + QLatin1Char('/') + folder);
+  if (!IsAllowedFolder(path)) {
+    Refuse(QStringLiteral("Der Ordner \"%1\" liegt nicht im Exportordner %2 und ist in der Einstellung %3 (Quorvalis "
+                          "Net.ini) nicht erlaubt; es wurde keine Exportdatei geschrieben.")
+               .arg(path, ExportFolder(), kAllowedFoldersKey));
+    return std::nullopt;
+  }
   return path + QLatin1Char('/') + name;
 }
 

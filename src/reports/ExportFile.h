@@ -41,11 +41,13 @@ QString FieldSeparatorOf(const QString& stored);
 // "export" in the data-files folder; made when missing.
 QString ExportFolder();
 // The path of a mask's file, or nothing after a message: the file is a
-// plain name; the location ("\" read as "/") lies within the export folder
-// unless it is a folder outside it that the folder dialog chose (absolute).
+// plain name that is neither hidden nor runnable (".desktop", ".sh", ...);
+// the location ("\" read as "/") lies within the export folder or within a
+// folder that the setting "Folders/ExportAllowed" lists (separated by ';').
+// A mask is written by others: the folder button's choice is checked too.
 std::optional<QString> ExportFilePath(const QString& location, const QString& file);
 // A location typed by hand: empty, relative, or absolute within the export
-// folder, and leaving it nowhere ("..").
+// folder or an allowed folder, and leaving it nowhere ("..").
 bool IsTypedLocationAllowed(const QString& location);
 
 // Builds the request, computes it and writes the file; messages go to the

@@ -403,8 +403,8 @@ void CExportGeneratorDlg::SaveMask()
     return;
   }
   if (m_location.text() != m_strBrowsedLocation && !IsTypedLocationAllowed(m_location.text())) {
-    ShowMessage(QStringLiteral("Der Ort muss im Exportordner %1 liegen; einen anderen Ordner wählen Sie über die "
-                               "Schaltfläche neben dem Ort.")
+    ShowMessage(QStringLiteral("Der Ort muss im Exportordner %1 liegen oder in einem Ordner, den die Einstellung "
+                               "Folders/ExportAllowed (Quorvalis Net.ini) erlaubt.")
                     .arg(ExportFolder()),
                 MB_OK | MB_ICONSTOP);
     m_location.setFocus();

@@ -11,6 +11,9 @@
 #include <QSaveFile>
 #include <QStandardPaths>
 #include <cstdio>
+#include <grp.h>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 // Long enough for a process that takes its time to stop.
@@ -55,6 +58,7 @@ CSystemdServiceManager::CSystemdServiceManager()
       m_bSystemUnits ? QStringLiteral("/etc/systemd/system")
                      : QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation) + QStringLiteral("/systemd/user");
   m_unitFolder = profile->value(QStringLiteral("ServiceManager/UnitFolder"), defaultFolder).toString();
+  m_strServiceUser = profile->value(QStringLiteral("ServiceManager/User")).toString().trimmed();
   m_systemctl = QStandardPaths::findExecutable(QStringLiteral("systemctl"));
 }
 
@@ -83,7 +87,7 @@ int CSystemdServiceManager::Run(const QStringList& arguments)
 }
 
 QString CSystemdServiceManager::ProcessUnit(const QString& service, int process, const QString& commandLine,
-                                            const QString& workingDir)
+                                            const QString& workingDir, const ServiceAccount& account)
 {
   QStringList words;
   for (const QString& word : QProcess::splitCommand(commandLine))
@@ -100,6 +104,11 @@ QString CSystemdServiceManager::ProcessUnit(const QString& service, int process,
   text += QStringLiteral("Environment=%1 %2\nRestart=always\n")
               .arg(Quoted(QStringLiteral("QUORVALIS_CONFIG_DIR=") + ConfigFolder(), false),
                    Quoted(QStringLiteral("QUORVALIS_DATA_DIR=") + DefaultDataFolder(), false));
+  // A system unit would run as root: it runs as its account, and may neither
+  // gain rights nor change the system's files. No PrivateTmp: the private
+  // database server's socket lies in /tmp, shared with the workstation.
+  if (!account.user.isEmpty())
+    text += QStringLiteral("User=%1\nGroup=%2\nNoNewPrivileges=yes\nProtectSystem=full\n").arg(account.user, account.group);
   return text;
 }
 
@@ -110,8 +119,29 @@ QString CSystemdServiceManager::TargetUnit(const QString& service, const QString
            systemUnits ? QStringLiteral("multi-user.target") : QStringLiteral("default.target"));
 }
 
+bool CSystemdServiceManager::FindServiceAccount()
+{
+  const QByteArray wanted = m_strServiceUser.toLocal8Bit();
+  const passwd* account = wanted.isEmpty() ? getpwuid(getuid()) : getpwnam(wanted.constData());
+  if (!account) {
+    Fail(QStringLiteral("Das Konto \"%1\" aus ServiceManager/User gibt es nicht.").arg(m_strServiceUser));
+    return false;
+  }
+  if (account->pw_uid == 0) {
+    Fail(QStringLiteral("Systemdienste laufen nicht als root: ServiceManager/User (Quorvalis Net.ini) nennt das Konto, "
+                        "unter dem der Service laufen soll."));
+    return false;
+  }
+  const group* primary = getgrgid(account->pw_gid);
+  m_account = {QString::fromLocal8Bit(account->pw_name),
+               primary ? QString::fromLocal8Bit(primary->gr_name) : QString::number(account->pw_gid)};
+  return true;
+}
+
 int CSystemdServiceManager::Install()
 {
+  if (m_bSystemUnits && !FindServiceAccount())
+    return 1;
   const QString service = ServiceName();
   QStringList units;
   for (const CServiceProcess& process : CServiceManagerIni().Processes()) {
@@ -120,7 +150,7 @@ int CSystemdServiceManager::Install()
       continue;
     if (QProcess::splitCommand(process.commandLine).isEmpty())
       return Fail(QStringLiteral("Prozess %1 in QVServMan.ini hat keine Befehlszeile.").arg(process.number));
-    if (!WriteUnit(name, ProcessUnit(service, process.number, process.commandLine, process.workingDir)))
+    if (!WriteUnit(name, ProcessUnit(service, process.number, process.commandLine, process.workingDir, m_account)))
       return 1;
     units << name;
   }

@@ -13,7 +13,8 @@ public:
   // The service the main program installs.
   static QString ServiceName() { return QStringLiteral("QVServiceManager"); }
 
-  // Reads the settings ("ServiceManager/SystemUnits", "ServiceManager/UnitFolder")
+  // Reads the settings ("ServiceManager/SystemUnits", "ServiceManager/UnitFolder",
+  // "ServiceManager/User")
   // and QVServMan.ini of the configuration folder.
   CSystemdServiceManager();
 
@@ -21,9 +22,15 @@ public:
   // 0 done, 1 failed (the reason on stderr), 2 a command line it does not know.
   int Run(const QStringList& arguments);
 
+  // The account a system unit runs as; empty for user units.
+  struct ServiceAccount {
+    QString user;
+    QString group;
+  };
+
   // The unit texts, for the process's command line and working folder.
   static QString ProcessUnit(const QString& service, int process, const QString& commandLine,
-                             const QString& workingDir);
+                             const QString& workingDir, const ServiceAccount& account = {});
   static QString TargetUnit(const QString& service, const QStringList& processUnits, bool systemUnits);
 
 private:
@@ -36,8 +43,13 @@ private:
   bool WriteUnit(const QString& name, const QString& text);
   QStringList InstalledProcessUnits() const;
   int Fail(const QString& message) const;
+  // The account of system units: "ServiceManager/User", else the one that
+  // installs them, never root; its primary group. False after a message.
+  bool FindServiceAccount();
 
   bool m_bSystemUnits = false;
   QString m_unitFolder;
   QString m_systemctl; // empty: not on PATH
+  QString m_strServiceUser; // "ServiceManager/User"
+  ServiceAccount m_account;
 };

@@ -235,6 +235,7 @@ void CMailReportDlg::OnMailsDone()
   }
   if (failures.isEmpty()) {
     Finish(kAllSent);
+    m_closeTimer.start(); // only a whole success closes by itself
     return;
   }
   const qsizetype total = static_cast<qsizetype>(m_records.size());
@@ -256,7 +257,6 @@ void CMailReportDlg::Finish(const QString& outcome)
   SetMessage(outcome);
   m_btnOk.setEnabled(true);
   m_btnCancel.setEnabled(false);
-  m_closeTimer.start();
 }
 
 void RegisterMailReportDlg()

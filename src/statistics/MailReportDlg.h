@@ -3,7 +3,8 @@
 // HTML attachment to the block's address, one connection and one message
 // per mail, on a worker thread while the window shows "n von m" and can
 // cancel after the current mail. Then it names every address whose mail did
-// not go (also in the journal) and closes after 3 seconds or on "OK".
+// not go (also in the journal) and closes on "OK"; after 3 seconds by
+// itself only when every mail went, so that a failure stays to be read.
 
 #include "common/gui/AppDialog.h"
 #include "statistics/ReportMail.h"

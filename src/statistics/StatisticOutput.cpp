@@ -67,6 +67,14 @@ QString NumberText(double value, const QString& format, bool chartMode)
 {
   return FormatNumberMask(value, chartMode ? kChartNumberMask : format);
 }
+
+// A name in the chart file stays on its line and in its cell.
+QString ChartText(QString text)
+{
+  for (const QChar separator : {QChar(u'\r'), QChar(u'\n'), QChar(u'\t')})
+    text.replace(separator, QLatin1Char(' '));
+  return text;
+}
 } // namespace
 
 QString EvaluateFormula(const QString& formula, const QString& format, double* value,
@@ -159,7 +167,7 @@ bool WriteStatisticChartFile(const QString& path, const StatisticDefinition& def
                              QString* error)
 {
   const int columns = definition.ColumnCount();
-  QStringList lines{QStringLiteral("[FORMAT]"), QStringLiteral("CHARTNAME=") + CutTrailingBlanks(definition.header),
+  QStringList lines{QStringLiteral("[FORMAT]"), QStringLiteral("CHARTNAME=") + ChartText(CutTrailingBlanks(definition.header)),
                     QStringLiteral("AXIS=") + definition.locationText.mid(54, kAxisTitleLength)};
   if (!result.intervals.empty()) {
     QString headers, types, periods;
@@ -167,11 +175,11 @@ bool WriteStatisticChartFile(const QString& path, const StatisticDefinition& def
     for (int c = 0; c < columns; ++c)
       if (definition.columns[c].chart) {
         ++flagged;
-        headers += definition.columns[c].header + QLatin1Char(';');
+        headers += ChartText(definition.columns[c].header) + QLatin1Char(';');
         types += definition.columns[c].chartType + QLatin1Char(';');
       }
     for (const StatisticInterval& interval : result.intervals)
-      periods += interval.label + QLatin1Char(';');
+      periods += ChartText(interval.label) + QLatin1Char(';');
     lines << QStringLiteral("SUBCOLS=%1").arg(flagged) << QStringLiteral("SUBCOLHEADER=") + headers
           << QStringLiteral("CHARTOPTIONS=") + definition.locationText.mid(10, 44)
           << QStringLiteral("CHARTTYPES=") + types << QStringLiteral("PERIODS=") + periods
@@ -179,7 +187,7 @@ bool WriteStatisticChartFile(const QString& path, const StatisticDefinition& def
           << QStringLiteral("[DATA]");
     FormulaValues values{};
     for (int row = 0; row < result.groupNames.size(); ++row) {
-      QString line = result.groupNames[row] + QLatin1Char('\t');
+      QString line = ChartText(result.groupNames[row]) + QLatin1Char('\t');
       for (StatisticInterval& interval : result.intervals)
         for (int c = 0; c < columns; ++c) {
           StatisticCell& cell = interval.cells[c][row];
@@ -223,6 +231,8 @@ bool ReadStatisticChartFile(const QString& path, StatisticChartData& data)
       inData = true;
     } else if (inData && !line.isEmpty()) {
       QStringList cells = line.split(QLatin1Char('\t'));
+      if (cells.size() < 2) // no group name and its tab: no data line
+        continue;
       StatisticChartData::Line row{cells.takeFirst(), {}};
       cells.removeLast();  // every value ends with a tab
       for (QString cell : cells)

@@ -2,7 +2,8 @@
 // job bookings, corrections, queue entries and a mark of the file (name,
 // size, checksum) commit in one transaction; only then is it renamed. A
 // marked file found again under its old name (the rename never came) is
-// only renamed.
+// only renamed. A file that grows while it is read, or whose last line has
+// no line end yet, is left for the next run: its writer is not done.
 
 #include "terminals/TermBase.h"
 
@@ -13,12 +14,16 @@
 #include "terminals/TermShell.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QFileInfo>
 #include <QSet>
 #include <map>
 
 namespace {
 constexpr int kMaxRenameCounter = 999;
+// How long a file whose last line has no line end must stand still before
+// that line counts as whole: its writer may not have finished it yet.
+constexpr qint64 kSettleSeconds = 60;
 
 // The columns a correction never writes: the row's key and its flag.
 const QStringList kCorrectionKeys{QStringLiteral("cardnr"), QStringLiteral("datum"), QStringLiteral("correction")};
@@ -52,6 +57,13 @@ bool WriteMark(const CFileMark& mark)
 {
   return theDatabase.Execute(QStringLiteral("INSERT INTO importedfile (`Checksum`, `Size`, `FileName`) VALUES (?, ?, ?)"),
                              MarkParams(mark));
+}
+
+bool IsFinished(const QFile& file, const QByteArray& bytes)
+{
+  if (bytes.isEmpty() || bytes.endsWith('\n'))
+    return true;
+  return file.fileTime(QFileDevice::FileModificationTime).secsTo(QDateTime::currentDateTimeUtc()) >= kSettleSeconds;
 }
 
 struct CFilePerson {
@@ -196,6 +208,14 @@ int CTermBase::ImportBookingFile(const QString& source)
   if (!file.open(QIODevice::ReadOnly))
     return 0;
   const QByteArray bytes = file.readAll();
+  // A file its writer is still adding to is left for the next run.
+  if (file.size() != bytes.size()) {
+    WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + source
+             + QStringLiteral(" wurde beim Lesen noch geschrieben; sie wird beim nächsten Lauf eingelesen\r\n"));
+    return 0;
+  }
+  if (!IsFinished(file, bytes))
+    return 0;
   file.close();
   const CFileMark mark{QFileInfo(source).absoluteFilePath(), bytes.size(),
                        QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())};

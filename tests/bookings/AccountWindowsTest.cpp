@@ -124,14 +124,16 @@ TEST_F(AccountWindowsTest, EntriesCreateReplaceAndRefuseTheDaysCorrection)
   EXPECT_EQ(Correction("saldo"), "45") << "replaced, not added";
   {
     MessageScript script;
-    script.Expect(IDOK, "Fehlerhafte Eingabe");
-    script.Expect(IDOK, "Fehlerhafte Eingabe");
+    for (int refused = 0; refused < 3; ++refused)
+      script.Expect(IDOK, "Fehlerhafte Eingabe");
     Enter(editor, 0, "-1000:00");
     EXPECT_NE(OpenEditor(editor.List()), nullptr) << "the cell opens again";
     EXPECT_EQ(editor.List().currentRow(), 0);
     EXPECT_EQ(Cell(editor, kColCorrection, 0), "+  0:45") << "showing what is stored";
     QTest::keyClick(OpenEditor(editor.List()), Qt::Key_Escape);
     Enter(editor, 1, "1:75");
+    QTest::keyClick(OpenEditor(editor.List()), Qt::Key_Escape);
+    Enter(editor, 0, "x1"); // no time, not 0:00
   }
   EXPECT_EQ(Correction("saldo"), "45");
   EXPECT_EQ(Correction("IFNULL(hard8, '-')"), "-");

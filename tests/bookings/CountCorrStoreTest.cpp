@@ -134,7 +134,9 @@ TEST(ParseCorrectionTest, TimesAsParseMinutesReadsThemCountsByTheirLeadingNumber
     {"1:30", AccountKind::Time, 90},      {"-0:30", AccountKind::Time, -30},   {"0:45", AccountKind::Time, 45},
     {"2", AccountKind::Time, 120},        {"-999:59", AccountKind::Time, -59999},
     {"-1000:00", AccountKind::Time, std::nullopt}, {"1_:__", AccountKind::Time, std::nullopt},
-    {"1:75", AccountKind::Time, std::nullopt},     {"3", AccountKind::Count, 3},
+    {"1:75", AccountKind::Time, std::nullopt},     {"x1", AccountKind::Time, std::nullopt},
+    {"abc", AccountKind::Time, std::nullopt},      {"", AccountKind::Time, 0},
+    {"3", AccountKind::Count, 3},
     {"2,5", AccountKind::Count, 2},       {"-4", AccountKind::Count, -4},
   };
   for (const auto& c : cases)

@@ -118,6 +118,7 @@ TEST_F(PersonRecordTest, NumbersAnotherPersonHoldsAreFoundInOrderAndOwnNumbersAr
 {
   const int other = AddPerson(5, "Anders", "cardnr='123', persnr='1', accesscard='777'");
   AddPerson(6, "Text", "persnr='P1'");
+  AddPerson(7, "Nullen", "cardnr='0042'");
   struct Case {
     const char* name;
     const char* cardNr;
@@ -135,6 +136,10 @@ TEST_F(PersonRecordTest, NumbersAnotherPersonHoldsAreFoundInOrderAndOwnNumbersAr
     {"all in order", "123", "1", "777", 5, {"Benutzernummer", "Personalnummer", "Kartennummer", "Systemnr."}},
     {"zero", "0", "0", "0", 9, {}},
     {"free numbers", "124", "2", "778", 9, {}},
+    // The intake finds a card's owner without leading zeros.
+    {"user number typed with leading zeros", "00123", "", "", 9, {"Benutzernummer"}},
+    {"user number stored with leading zeros", "42", "", "", 9, {"Benutzernummer"}},
+    {"leading zeros only, not trailing ones", "420", "", "", 9, {}},
   };
   for (const Case& c : cases) {
     PersonRecord record = NewRecord(c.fileNr, "Neu");
@@ -151,7 +156,9 @@ TEST_F(PersonRecordTest, NumbersAnotherPersonHoldsAreFoundInOrderAndOwnNumbersAr
   twin.cardNr = "123";
   PersonRecord none;
   EXPECT_EQ(SavePerson(twin, none, true).status, SaveStatus::Duplicate);
-  EXPECT_EQ(Rows(), 2);
+  twin.cardNr = "042";
+  EXPECT_EQ(SavePerson(twin, none, true).status, SaveStatus::Duplicate);
+  EXPECT_EQ(Rows(), 3);
   // The loaded person saved unchanged does not find itself.
   PersonRecord self;
   ASSERT_TRUE(LoadPerson(other, self));

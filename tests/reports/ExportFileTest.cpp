@@ -13,6 +13,7 @@
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "common/gui/PeriodDlg.h"
+#include "platform/Profile.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
 
@@ -383,35 +384,52 @@ TEST(ExportNames, PeriodsOfTheMask)
   }
 }
 
-// A file is a plain name; a location lies within the export folder unless
-// the folder dialog chose it; refused paths say so.
+// A file is a plain name that nothing runs; a location lies within the
+// export folder or a folder the setting allows, whoever wrote the mask;
+// refused paths say so, and which setting allows a folder.
 TEST(ExportNames, PathsStayWhereTheyBelong)
 {
   const QString folder = ExportFolder();
+  ApplicationProfile()->setValue("Folders/ExportAllowed", "/srv/lohn; /opt/out/;relative");
   const struct {
     const char* location;
     const char* file;
     QString expected; // empty: refused
+    const char* message = "keine Exportdatei geschrieben";
   } cases[] = {{"", "a.txt", folder + "/a.txt"},
                {"   ", "a.txt", folder + "/a.txt"},
                {"lohn\\maerz  ", "a.txt", folder + "/lohn/maerz/a.txt"},
                {"/srv/lohn", "a.txt", "/srv/lohn/a.txt"},
+               {"/srv/lohn/2024", "a<DDMMYY>.txt", "/srv/lohn/2024/a<DDMMYY>.txt"},
+               {"/opt/out", "a.txt", "/opt/out/a.txt"},
+               {"/srv/lohnx", "a.txt", "", "Folders/ExportAllowed"},
+               {"/home/u/.config/autostart", "a.txt", "", "Folders/ExportAllowed"},
+               {"relative", "a.txt", folder + "/relative/a.txt"},
                {"..\\etc", "a.txt", ""},
                {"lohn/../../x", "a.txt", ""},
                {"", "../a.txt", ""},
                {"", "sub/a.txt", ""},
                {"", "sub\\a.txt", ""},
-               {"", "", ""}};
+               {"", "", ""},
+               {"", ".profile", "", "ausführbare Endung"},
+               {"", "lohn.desktop", "", "ausführbare Endung"},
+               {"", "lohn.SH", "", "ausführbare Endung"},
+               {"", "lohn.des<ktop>", "", "lohn.desktop"}};
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.location) + "|" + c.file);
     MessageScript messages;
     if (c.expected.isEmpty())
-      messages.Expect(IDOK, QStringLiteral("keine Exportdatei geschrieben"));
+      messages.Expect(IDOK, QString::fromUtf8(c.message));
     EXPECT_EQ(ExportFilePath(QString::fromLatin1(c.location), QString::fromLatin1(c.file)).value_or(QString()), c.expected);
   }
   for (const auto& [typed, allowed] : {std::pair{QString(), true}, {QStringLiteral("lohn"), true},
-                                       {folder + "/lohn", true}, {QStringLiteral("/etc"), false},
-                                       {QStringLiteral("a/../../b"), false}, {QStringLiteral("..\\b"), false}})
+                                       {folder + "/lohn", true}, {QStringLiteral("/srv/lohn/x"), true},
+                                       {QStringLiteral("/etc"), false}, {QStringLiteral("a/../../b"), false},
+                                       {QStringLiteral("..\\b"), false}})
     EXPECT_EQ(IsTypedLocationAllowed(typed), allowed) << typed.toStdString();
+  ApplicationProfile()->remove("Folders/ExportAllowed");
+  MessageScript messages;
+  messages.Expect(IDOK, QStringLiteral("Folders/ExportAllowed"));
+  EXPECT_FALSE(ExportFilePath(QStringLiteral("/srv/lohn"), QStringLiteral("a.txt")));
 }
 } // namespace

@@ -9,8 +9,12 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QSettings>
+#include <QStandardPaths>
 #include <QTemporaryDir>
+#include <grp.h>
 #include <gtest/gtest.h>
+#include <pwd.h>
+#include <unistd.h>
 
 namespace {
 const QString kTarget = QStringLiteral("QVServiceManager.target");
@@ -131,21 +135,67 @@ TEST_F(ServManTest, UserUnitsGoThroughInstallStartRestartStopAndRemoval)
   EXPECT_EQ(Calls(), QStringList{"--user|show-environment"});
 }
 
-TEST_F(ServManTest, SystemUnitsBySettingGoToTheirFolderWithoutUser)
+// System units by setting: in their folder, run as the account the setting
+// names (else the installing one), never as root, and hardened. Where the
+// machine has systemd-analyze, systemd itself reads the written units.
+TEST_F(ServManTest, SystemUnitsRunAsTheirAccountNeverAsRoot)
 {
-  {
-    QSettings profile(root.filePath("config/Quorvalis Net.ini"), QSettings::IniFormat);
-    profile.setValue("ServiceManager/SystemUnits", true);
-    profile.setValue("ServiceManager/UnitFolder", root.filePath("system"));
-  }
+  const passwd* nobody = getpwnam("nobody");
+  ASSERT_NE(nobody, nullptr);
+  const QString nobodyGroup = QString::fromLocal8Bit(getgrgid(nobody->pw_gid)->gr_name);
+  QSettings profile(root.filePath("config/Quorvalis Net.ini"), QSettings::IniFormat);
+  profile.setValue("ServiceManager/SystemUnits", true);
+  profile.setValue("ServiceManager/UnitFolder", root.filePath("system"));
   unitFolder = root.filePath("system");
-  PutIni("[Process1]\r\nCommandLine = /opt/qv/quorvalis /TTSERVICE\r\nWorkingDir= /opt/qv/\r\n");
-  const CRun run = Run({"-i"});
+  const QString program = QStringLiteral(QV_SERVMAN_PROGRAM);
+  PutIni("[Process1]\r\nCommandLine = \"" + program.toUtf8() + "\" /TTSERVICE\r\nWorkingDir= /tmp/\r\n");
+
+  const auto install = [&](const QString& user) {
+    profile.setValue("ServiceManager/User", user);
+    profile.sync();
+    QDir(unitFolder).removeRecursively();
+    return Run({"-i"});
+  };
+  CRun run = install("root");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.errors.contains("nicht als root: ServiceManager/User")) << qPrintable(run.errors);
+  EXPECT_TRUE(Units().isEmpty());
+  run = install("no-such-account-here");
+  EXPECT_EQ(run.exitCode, 1);
+  EXPECT_TRUE(run.errors.contains("gibt es nicht")) << qPrintable(run.errors);
+  if (geteuid() != 0) { // without a setting the installing account
+    run = install(QString());
+    ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
+    EXPECT_TRUE(Unit("QVServiceManager-process1.service").contains("\nUser=" + QString::fromLocal8Bit(getpwuid(geteuid())->pw_name) + "\n"));
+  } else {
+    EXPECT_EQ(install(QString()).exitCode, 1) << "root installs: the setting must name the account";
+  }
+
+  run = install("nobody");
   ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
   EXPECT_EQ(Calls(), QStringList({"show-environment", "daemon-reload", "enable|" + kTarget}));
+  EXPECT_TRUE(Unit("QVServiceManager-process1.service")
+                  .endsWith("Restart=always\nUser=nobody\nGroup=" + nobodyGroup
+                            + "\nNoNewPrivileges=yes\nProtectSystem=full\n"))
+      << qPrintable(Unit("QVServiceManager-process1.service"));
   EXPECT_TRUE(Unit(kTarget).endsWith("WantedBy=multi-user.target\n"));
   EXPECT_EQ(Run({"-b", "1"}).exitCode, 0);
   EXPECT_EQ(Calls(), QStringList({"show-environment", "restart|QVServiceManager-process1.service"}));
+
+  const QString analyze = QStandardPaths::findExecutable("systemd-analyze");
+  if (analyze.isEmpty())
+    GTEST_SKIP() << "no systemd-analyze on this machine: the units were checked by their text only";
+  QProcess verify;
+  verify.setProcessChannelMode(QProcess::MergedChannels);
+  verify.start(analyze, {"verify", "--man=no", QDir(unitFolder).filePath("QVServiceManager-process1.service"),
+                         QDir(unitFolder).filePath(kTarget)});
+  ASSERT_TRUE(verify.waitForFinished(60000));
+  EXPECT_EQ(verify.exitCode(), 0);
+  // systemd warns of what it ignores and still exits with 0; only its note on
+  // the account "nobody", which every machine has, may stand.
+  QStringList complaints = QString::fromUtf8(verify.readAll()).split('\n', Qt::SkipEmptyParts);
+  complaints.removeIf([](const QString& line) { return line.contains("Special user nobody configured"); });
+  EXPECT_TRUE(complaints.isEmpty()) << qPrintable(complaints.join('\n'));
 }
 
 TEST_F(ServManTest, RefusalsSayWhyAndFail)

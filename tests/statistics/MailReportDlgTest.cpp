@@ -16,6 +16,7 @@
 #include "support/Shot.h"
 #include "support/TestDatabase.h"
 
+#include <QAbstractButton>
 #include <QCoreApplication>
 #include <QDeadlineTimer>
 #include <QFile>
@@ -92,7 +93,10 @@ protected:
                         QString::fromLatin1(::testing::UnitTest::GetInstance()->current_test_info()->name()));
       shown.OnTimer(CMailReportDlg::kCloseTimerId + 1); // not the dialog's timer
       EXPECT_TRUE(shown.isVisible());
-      shown.OnTimer(CMailReportDlg::kCloseTimerId);
+      if (run.closeTimerStarted)
+        shown.OnTimer(CMailReportDlg::kCloseTimerId);
+      else // a failure waits for the user
+        static_cast<QAbstractButton*>(shown.GetDlgItem(IDOK))->click();
       EXPECT_FALSE(shown.isVisible());
     });
     run.result = dialog.DoModal();
@@ -198,6 +202,7 @@ TEST_F(MailReportDlgTest, RefusedRecipientIsNamedAndTheOthersGo)
   doc.m_pFirstRow->m_pNext->m_strEmail = refused; // Lena
   const DialogRun run = RunDialog(doc);
 
+  EXPECT_FALSE(run.closeTimerStarted) << "the failure stays until the user closes it";
   ASSERT_EQ(run.records.size(), 4u);
   EXPECT_EQ(FailedAddresses(run), QStringList{refused});
   ExpectFailuresNamed(run, {refused + QStringLiteral(": Empfänger, Antwort 550")});

@@ -160,6 +160,43 @@ TEST(StatisticChartFileTest, TwoColumnsOneFlaggedOverThreeMonthsWithBothTotals)
   EXPECT_EQ(data.lines[1].values, (std::vector<double>{150, 330, 510, 690}));
 }
 
+// Names with line breaks and tabs stay on their line; a data line another
+// program cut short (no tab) is passed over, not read as an empty list.
+TEST(StatisticChartFileTest, NamesStayOnTheirLineAndShortLinesArePassedOver)
+{
+  StatisticDefinition d;
+  d.header = QStringLiteral("Zwei\nZeilen");
+  d.locationText = FormatLocation(d.location);
+  d.columns[0] = {61, QString(), QStringLiteral("##.##"), true, QStringLiteral("Geld\tneu"), QStringLiteral("10")};
+  StatisticResult result;
+  result.groupKeys = {QStringLiteral("7"), QStringLiteral("8")};
+  result.groupNames = {QStringLiteral("Ad\r\nam"), QStringLiteral("B\tx")};
+  result.intervals = BuildIntervals(2, QStringLiteral("20240101"), QStringLiteral("20240131"), 1, 2);
+  result.intervals[0].cells[0][0].value = 3;
+  result.intervals[0].cells[0][1].value = 4;
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("QVChart.txt"));
+  ASSERT_TRUE(WriteStatisticChartFile(path, d, result));
+  StatisticChartData data;
+  ASSERT_TRUE(ReadStatisticChartFile(path, data));
+  EXPECT_EQ(data.title, QStringLiteral("Zwei Zeilen"));
+  EXPECT_EQ(data.headers, QStringList{"Geld neu"});
+  ASSERT_EQ(data.lines.size(), 2u);
+  EXPECT_EQ(data.lines[0].group, QStringLiteral("Ad  am"));
+  EXPECT_EQ(data.lines[0].values, std::vector<double>{3});
+  EXPECT_EQ(data.lines[1].group, QStringLiteral("B x"));
+
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write("[FORMAT]\r\n[DATA]\r\nkaputt\r\nAdam\t1,5\t\r\n");
+  file.close();
+  data = {};
+  ASSERT_TRUE(ReadStatisticChartFile(path, data));
+  ASSERT_EQ(data.lines.size(), 1u);
+  EXPECT_EQ(data.lines[0].group, QStringLiteral("Adam"));
+  EXPECT_EQ(data.lines[0].values, std::vector<double>{1.5});
+}
+
 TEST(StatisticChartFileTest, WithoutIntervalsOnlyTheHeadIsWritten)
 {
   StatisticDefinition d;

@@ -6,6 +6,7 @@
 #include "terminals/TermBase.h"
 #include "terminals/TermShell.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
@@ -45,6 +46,13 @@ protected:
     EXPECT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(bytes);
     return path;
+  }
+  // As if its writer had finished a while ago.
+  static void StandStill(const QString& path)
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    file.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime);
   }
   QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files); }
 
@@ -108,6 +116,7 @@ TEST_F(BookingFileImportTest, EachKindOfLineReachesItsTables)
     SetUp();
     dialog.statusTexts.clear();
     const QString path = WriteFile(QStringLiteral("import.txt"), c.file);
+    StandStill(path);
     EXPECT_EQ(term.ImportBookingFile(path), 1);
     EXPECT_EQ(Bookings("bk202403"), c.bookings);
     EXPECT_EQ(Rows("jb202403", "TRIM(persid), DATE_FORMAT(`date`, '%Y%m%d'), `time`, mc, TRIM(jobstr)"), c.jobs);
@@ -155,6 +164,30 @@ TEST_F(BookingFileImportTest, AFileStoredBeforeIsOnlyRenamed)
   // New content under the same name is a new file.
   EXPECT_EQ(term.ImportBookingFile(WriteFile(QStringLiteral("import.txt"), "0;P200;05.03.24;9:00;3;AUF-2;\n")), 1);
   EXPECT_EQ(Bookings("bk202403"), "200/20240305/480/3 200/20240305/540/3");
+}
+
+// Another system's process writes the file while the time task imports it:
+// a last line without its line end is not taken half (a correction of 120
+// minutes written as far as "1"); the file stays for the next run, which
+// takes it whole.
+TEST_F(BookingFileImportTest, AFileStillBeingWrittenWaitsForItsLastLine)
+{
+  const QString path = dir.filePath(QStringLiteral("import.txt"));
+  QProcess writer;
+  writer.start(QStringLiteral(QV_WRITER_CHILD),
+               {path, QStringLiteral("0;P100;05.03.24;8:00;1;;\n0;P100;05.03.24;9:00;1;;Time1:1"), QStringLiteral("20;\n")});
+  ASSERT_TRUE(writer.waitForReadyRead(30000)) << writer.errorString().toStdString();
+  EXPECT_EQ(term.ImportBookingFile(path), 0);
+  EXPECT_EQ(Bookings("bk202403"), "");
+  EXPECT_EQ(Files(), QStringList{"import.txt"});
+
+  writer.write("go\n");
+  ASSERT_TRUE(writer.waitForFinished(30000));
+  ASSERT_EQ(writer.exitCode(), 0);
+  EXPECT_EQ(term.ImportBookingFile(path), 1);
+  EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1 100/20240305/540/1");
+  EXPECT_EQ(Rows("ct202403", "TRIM(cardnr), time1"), "100/120");
+  EXPECT_EQ(Files(), QStringList{"import2403051.txt"});
 }
 
 // Two terminal services (two processes) import one file at once: every line

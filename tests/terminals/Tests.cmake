@@ -36,6 +36,10 @@ qv_add_test(qv_bookingfile_import_tests LABEL db SOURCES BookingFileImportTest.c
 # An import in a process of its own, beside the test's.
 add_executable(qv_booking_import_child ${CMAKE_CURRENT_LIST_DIR}/BookingImportChild.cpp)
 target_link_libraries(qv_booking_import_child PRIVATE qv_terminals)
-add_dependencies(qv_bookingfile_import_tests qv_booking_import_child)
-target_compile_definitions(qv_bookingfile_import_tests PRIVATE QV_IMPORT_CHILD="$<TARGET_FILE:qv_booking_import_child>")
+# A writer of a booking file in a process of its own.
+add_executable(qv_booking_writer_child ${CMAKE_CURRENT_LIST_DIR}/BookingWriterChild.cpp)
+target_link_libraries(qv_booking_writer_child PRIVATE Qt6::Core)
+add_dependencies(qv_bookingfile_import_tests qv_booking_import_child qv_booking_writer_child)
+target_compile_definitions(qv_bookingfile_import_tests PRIVATE QV_IMPORT_CHILD="$<TARGET_FILE:qv_booking_import_child>"
+  QV_WRITER_CHILD="$<TARGET_FILE:qv_booking_writer_child>")
 qv_add_test(qv_checkinout_import_tests LABEL db SOURCES CheckInOutImportTest.cpp LIBS qv_terminals_test_support)

@@ -203,6 +203,8 @@ bool COdbcStatement::FetchAll(Snapshot& result)
 {
   std::vector<Column> columns;
   const bool ok = DescribeColumns(result, columns);
+  if (ok && columns.empty()) // the statement ran and has no result set: no rows
+    return true;
   const bool anyLong = std::any_of(columns.begin(), columns.end(), [](const Column& c) { return c.chars == 0; });
   const bool fetched = ok && (anyLong ? FetchRows(result) : FetchBlocks(result, columns));
   if (!fetched)

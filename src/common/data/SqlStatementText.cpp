@@ -62,3 +62,26 @@ bool IsSelectStatement(const QString& sql)
   return rest.startsWith(QStringLiteral("select"), Qt::CaseInsensitive)
          && (rest.size() == 6 || !(rest[6].isLetterOrNumber() || rest[6] == u'_'));
 }
+
+bool IsPlainQuery(const QString& sql)
+{
+  // The words outside quotes and comments; a skipped literal parts words.
+  QStringList words{QString()};
+  qsizetype last = -1;
+  ForEachPlainChar(sql, [&](qsizetype k) {
+    const QChar c = sql[k];
+    const bool inWord = c.isLetterOrNumber() || c == u'_' || c == u'$';
+    if (!inWord || k != last + 1) {
+      if (!words.last().isEmpty())
+        words << QString();
+    }
+    if (inWord)
+      words.last() += c.toUpper();
+    last = k;
+  });
+  const QString text = QLatin1Char(' ') + words.join(QLatin1Char(' ')) + QLatin1Char(' ');
+  for (const char* form : {" INTO ", " FOR UPDATE ", " LOCK IN SHARE MODE ", " FOR SHARE "})
+    if (text.contains(QLatin1String(form)))
+      return false;
+  return IsSelectStatement(sql);
+}

@@ -9,3 +9,6 @@
 bool IsSingleStatement(const QString& sql);
 // The first word, after blanks, comments and opening parentheses, is SELECT.
 bool IsSelectStatement(const QString& sql);
+// A SELECT that only reads and shows: no INTO (a file or variables) and no
+// locking read (FOR UPDATE, LOCK IN SHARE MODE).
+bool IsPlainQuery(const QString& sql);

@@ -64,16 +64,20 @@ int ParseMinutes(const QString& text, int* pError)
       *pError = -1;
     return -1;
   };
-  if (text.contains(u'_'))
+  if (text.trimmed().isEmpty())
+    return 0;
+  // Hours, or hours and minutes, with a sign in front: "x1" or "abc" is no
+  // time, not 0:00.
+  static const QRegularExpression shape(QStringLiteral("^\\s*([-+]?)\\s*([0-9]*)(:([0-9]*))?\\s*$"));
+  const QRegularExpressionMatch match = shape.match(text);
+  if (!match.hasMatch() || (match.capturedLength(2) == 0 && match.capturedLength(4) == 0))
     return fail();
-  const qsizetype colon = text.indexOf(u':');
-  if (colon < 0)
-    return LeadingInt(text) * 60;
-  const int hours = LeadingInt(QStringView(text).left(colon));
-  const int minutes = LeadingInt(QStringView(text).mid(colon + 1));
+  const int hours = LeadingInt(match.capturedView(2));
+  const int minutes = LeadingInt(match.capturedView(4));
   if (!IsMinuteOfHour(minutes))
     return fail();
-  return hours < 0 || text.contains(u'-') ? hours * 60 - minutes : hours * 60 + minutes;
+  const int value = hours * 60 + minutes;
+  return match.capturedView(1) == u"-" ? -value : value;
 }
 
 int ParseClockMinutes(const QString& text)

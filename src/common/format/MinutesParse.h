@@ -7,8 +7,9 @@
 
 // "+HHH:MM" (FormatSignedMinutes reads back); bad minutes give -1.
 int ParseSignedMinutes(const QString& text);
-// "H:MM" or whole hours "H"; "-" anywhere makes it negative ("-0:30").
-// A placeholder or bad minutes give -1 and set *pError to -1, else 0.
+// "H:MM" or whole hours "H", a sign in front ("-0:30"); an empty field is 0.
+// A placeholder, anything else that is no time ("x1", "1:30h") or bad
+// minutes give -1 and set *pError to -1, else 0.
 int ParseMinutes(const QString& text, int* pError = nullptr);
 // A clock time of the day typed as "H:MM", "HH:MM" or whole hours "H":
 // minutes 0..1439, else -1 (letters, "0745", hours past 23).

@@ -42,6 +42,9 @@ void CSqlCommandDlg::OnOK()
     refusal = QStringLiteral("Bitte nur einen SQL-Befehl eingeben!");
   else if (m_bSelectOnly && !IsSelectStatement(text))
     refusal = QStringLiteral("Die SQL-Liste führt nur eine Abfrage (SELECT) aus!");
+  else if (m_bSelectOnly && !IsPlainQuery(text))
+    refusal = QStringLiteral("Die SQL-Liste zeigt nur an: kein INTO (Datei oder Variable), kein FOR UPDATE und kein "
+                             "LOCK IN SHARE MODE!");
   if (!refusal.isEmpty()) {
     ShowMessage(refusal);
     return;

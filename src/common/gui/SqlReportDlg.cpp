@@ -68,6 +68,9 @@ bool CSqlReportDlg::RunQuery(const QString& sql)
     ShowMessage(kFailed);
     return false;
   }
+  // Ran, and asked again it would run again: said apart from a failure.
+  if (table.FieldCount() == 0)
+    ShowMessage(QStringLiteral("Der SQL-Befehl wurde ausgeführt; er liefert keine Zeilen."));
   const int columns = std::min(table.FieldCount(), kMaxColumns);
   m_grid.setRowCount(0);
   m_grid.SetColCount(columns);

@@ -32,6 +32,24 @@ TEST(SqlStatementText, OneStatementAndQueriesAreToldApart)
   }
 }
 
+TEST(SqlStatementText, PlainQueriesNeitherWriteNorLock)
+{
+  const std::pair<const char*, bool> cases[] = {
+    {"select name from t where name = 'into outfile'", true},
+    {"select `into`, x.into_y from t -- into outfile '/tmp/x'\n", true},
+    {"select 1 into @x", false},
+    {"SELECT * FROM t INTO OUTFILE '/tmp/x'", false},
+    {"select a from t limit 1 into dumpfile '/tmp/x'", false},
+    {"select 'a'into@x", false},
+    {"select 1 /*!into outfile '/tmp/x' */", false},
+    {"select * from t for\n update", false},
+    {"select * from t lock in share mode", false},
+    {"delete from t", false},
+  };
+  for (const auto& [sql, plain] : cases)
+    EXPECT_EQ(IsPlainQuery(QString::fromUtf8(sql)), plain) << sql;
+}
+
 TEST(SqlLiteral, EscapesQuotesBackslashesAndNulAndKeepsEverythingElse)
 {
   const QChar nul(0);

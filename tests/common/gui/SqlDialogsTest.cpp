@@ -9,6 +9,7 @@
 #include "support/TestDatabase.h"
 
 #include <QAbstractButton>
+#include <QFile>
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QTemporaryDir>
@@ -96,6 +97,34 @@ TEST_F(SqlDialogsTest, ListShowsOneSelectWithItsLiteralsAsTypedWithRecordNumbers
   EXPECT_EQ(Column(grid, 2), (QStringList{"1", "2", "3"}));
   ClickHeading(grid, 2);
   EXPECT_EQ(Column(grid, 2), (QStringList{"1", "2", "3"}));
+}
+
+// The list only shows: a SELECT that writes a file or variables, or locks
+// rows, is refused before it runs; a statement that ran without a result
+// set is not reported as failed.
+TEST_F(SqlDialogsTest, ListRefusesWritingAndLockingFormsAndTellsRanFromFailed)
+{
+  QTemporaryDir dir;
+  const QString out = dir.filePath("out.txt");
+  MessageScript boxes;
+  for (int i = 0; i < 4; ++i)
+    boxes.Expect(IDOK, "zeigt nur an");
+  ModalScript modal;
+  modal.Expect<CSqlCommandDlg>([&](CSqlCommandDlg& dlg) {
+    Enter(dlg, "SELECT * FROM sqltest INTO OUTFILE '" + out + "'");
+    Enter(dlg, "SELECT name FROM sqltest LIMIT 1 INTO DUMPFILE '" + out + "'");
+    Enter(dlg, "SELECT name INTO @x FROM sqltest LIMIT 1");
+    Enter(dlg, "SELECT * FROM sqltest WHERE code = 1 FOR UPDATE");
+    EXPECT_TRUE(dlg.isVisible());
+    Enter(dlg, "SELECT name FROM sqltest WHERE name = 'into'");
+  });
+  CSqlReportDlg list;
+  list.show();
+  EXPECT_FALSE(QFile::exists(out));
+  EXPECT_EQ(list.Grid().GetCellText(0, 0), "");
+
+  boxes.Expect(IDOK, "Der SQL-Befehl wurde ausgeführt; er liefert keine Zeilen.");
+  EXPECT_TRUE(list.RunQuery("DO 1"));
 }
 
 TEST_F(SqlDialogsTest, AFailedQueryIsAskedAgainAndCancelEndsTheList)
