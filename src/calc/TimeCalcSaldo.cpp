@@ -4,13 +4,13 @@
 #include "calc/TimeCalc.h"
 
 #include "calc/RowValues.h"
+#include "common/data/DayBalance.h"
 #include "common/format/DateUtil.h"
 #include "common/format/TextUtil.h"
 
 namespace {
 constexpr int kCounts = 40;
 constexpr int kTimes = 50;
-constexpr int kNoBalance = -60039; // a row written for a day not calculated
 
 // Without a StartCyc the walk ends before the oldest day-result month that
 // exists; without any it ends at once, at the date itself.

@@ -6,15 +6,12 @@
 #include "calc/CalcHelper.h"
 #include "calc/RowValues.h"
 #include "calc/VacationYear.h"
+#include "common/data/DayBalance.h"
 #include "common/data/GeneralOptions.h"
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "common/format/NumberFormat.h"
 #include "common/format/TextUtil.h"
-
-namespace {
-constexpr int kNoBalance = -60039;
-} // namespace
 
 namespace {
 // Positions the rows a query read on the first of the year; false when none is.

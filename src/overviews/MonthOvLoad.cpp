@@ -5,6 +5,7 @@
 #include "calc/CalcHelper.h"
 #include "calc/RowValues.h"
 #include "common/data/Database.h"
+#include "common/data/DayBalance.h"
 #include "common/data/DbTable.h"
 #include "common/data/LangText.h"
 #include "common/format/DateUtil.h"
@@ -32,7 +33,6 @@ enum ResultColumn : int {
   RES_HARD11,
 };
 
-constexpr int kNoResult = -60039;
 constexpr int kMinutesPerDay = 1440;
 const QColor kChangedPlan(0, 0, 255);
 const QString kTimeMask = QStringLiteral("99:99");
@@ -206,7 +206,7 @@ void CMonthOvView::LoadMonth()
                                    " LEFT JOIN mcdef m ON m.`code` = r.`mc`"
                                    " WHERE r.`cardnr` = ? AND r.`saldo` <> %2 ORDER BY r.`datum`")
                         .arg(month)
-                        .arg(kNoResult),
+                        .arg(kNoBalance),
                     {tables.person}, results);
   tables.dayProg.Open(QStringLiteral("DayProg"));
   tables.dpChange.Open(QStringLiteral("DpChange"));

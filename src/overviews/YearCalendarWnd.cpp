@@ -89,7 +89,7 @@ QString CYearCalendarWnd::DayInfo(int col, int row) const
   const CYearDayItem& day = m_year.items[size_t(row)][size_t(col)];
   return QStringLiteral("Tagesplan: %1\nSoll: %2\nIst: %3\nT-Saldo: %4\nK-Saldo: %5\nAbwesenheit: %6")
       .arg(day.dayPlan.left(20), FormatAccountMinutesRounded(day.target), FormatAccountMinutesRounded(day.actual),
-           FormatSignedMinutesEx(day.dayBalance), FormatSignedMinutesEx(day.balance), day.absence.left(20));
+           FormatSignedMinutesEx(day.dayBalance), day.balance ? FormatSignedMinutesEx(*day.balance) : QString(), day.absence.left(20));
 }
 
 void CYearCalendarWnd::OnDClicked(int col, int row, QPoint point)

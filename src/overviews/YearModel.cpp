@@ -2,6 +2,7 @@
 
 #include "calc/CalcHelper.h"
 #include "common/data/Database.h"
+#include "common/data/DayBalance.h"
 #include "common/format/DateUtil.h"
 #include "common/format/StoredColor.h"
 
@@ -92,7 +93,8 @@ void LoadMonth(YearModel& model, int month, const QString& fileNr, const std::ve
     item.target = Text(row[DAY_SOLL]).toInt();
     item.actual = Text(row[DAY_IST]).toInt();
     item.dayBalance = Text(row[DAY_DSALDO]).toInt();
-    item.balance = Text(row[DAY_SALDO]).toInt();
+    if (const int balance = Text(row[DAY_SALDO]).toInt(); HasBalance(balance))
+      item.balance = balance;
     const auto plan = plans.find(Text(row[DAY_PLAN]).toInt());
     if (plan != plans.end())
       item.dayPlan = plan->second;

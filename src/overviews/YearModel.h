@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QString>
 #include <array>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -22,7 +23,7 @@ struct CYearDayItem {
   int target = 0;
   int actual = 0;
   int dayBalance = 0;
-  int balance = 0;  // running balance at the end of the day
+  std::optional<int> balance;  // running balance at the end of the day; none before it is calculated
 };
 
 struct YearCell {

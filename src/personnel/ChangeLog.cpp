@@ -62,9 +62,14 @@ QString ChangeDetail(int type, const QString& dateFrom, const QString& dateTo, c
   return QString();
 }
 
-bool ReadChangeLog(const ChangeLogFilter& filter, std::vector<ChangeLogLine>& lines)
+bool ReadChangeLog(const ChangeLogFilter& filter, std::vector<ChangeLogLine>& lines, QString* error)
 {
   lines.clear();
+  // On a new database the journal and the joined tables may not exist yet.
+  for (const QString& name : {kTable, QStringLiteral("Password"), QStringLiteral("PersStam")}) {
+    CDbTable table;
+    OpenOrCreateTable(table, name);
+  }
   // Rows of an unknown author or person are not listed; the service
   // account's rows carry its name as their key. Keys compare as text.
   QString sql = QStringLiteral(
@@ -86,8 +91,12 @@ bool ReadChangeLog(const ChangeLogFilter& filter, std::vector<ChangeLogLine>& li
   }
   sql += QStringLiteral(" ORDER BY c.`timestamp`, c.`rec_num`");
   Snapshot result;
-  if (!theDatabase.Query(sql, params, result))
+  DbError failure;
+  if (!theDatabase.Query(sql, params, result, &failure)) {
+    if (error)
+      *error = failure.message;
     return false;
+  }
   for (const auto& row : result.rows) {
     const auto text = [&row](int i) { return row[i].value_or(QString()); };
     const QString stamp = text(0);  // YYYY-MM-DD HH:MM:SS

@@ -57,9 +57,9 @@ struct ChangeLogLine {
 };
 
 // The rows of known authors (users and the service account) and persons
-// under the filter, oldest first;
-// false (and no rows) when the query fails.
-bool ReadChangeLog(const ChangeLogFilter& filter, std::vector<ChangeLogLine>& lines);
+// under the filter, oldest first; the tables it joins are created when
+// missing. False (no rows, the server's message in error) when the query fails.
+bool ReadChangeLog(const ChangeLogFilter& filter, std::vector<ChangeLogLine>& lines, QString* error = nullptr);
 
 // The detail text of a row: its dates as DD.MM.YY, its time as H:MM with a
 // leading blank below ten hours, and its code.

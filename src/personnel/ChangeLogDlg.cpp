@@ -99,7 +99,9 @@ void CChangeLogDlg::LoadChangeLog()
     filter.dateTo = m_pTo->GetDate();
   }
   std::vector<ChangeLogLine> lines;
-  ReadChangeLog(filter, lines);
+  QString error;
+  if (!ReadChangeLog(filter, lines, &error))
+    ShowMessage(QStringLiteral("Das Änderungsprotokoll konnte nicht gelesen werden.\n") + error, MB_OK | MB_ICONSTOP);
   m_list.Clear(false, false);
   for (int row = 0; row < static_cast<int>(lines.size()); ++row) {
     const ChangeLogLine& line = lines[row];

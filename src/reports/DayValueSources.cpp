@@ -15,6 +15,7 @@
 #include "calc/RowValues.h"
 #include "calc/VacationYear.h"
 #include "common/data/Database.h"
+#include "common/data/DayBalance.h"
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesFormat.h"
 #include "common/format/NumberFormat.h"
@@ -281,6 +282,9 @@ int CTestDoc::BuildDayValueList(std::vector<CDayValueItem>& items, const QString
     {"Sav", "Savetime", LeadingNumber(RowValue(*row, QStringLiteral("Hard8")))},
   };
   for (const auto& value : base) {
+    // A day not calculated yet lists no balance.
+    if (QLatin1String(value.key) == QLatin1String("Sal") && !HasBalance(static_cast<int>(value.value)))
+      continue;
     const QString label = GetDepartmentField(QString::fromLatin1(value.label), 0, 30);
     if (!label.isEmpty())
       items.push_back({QString::fromLatin1(value.key), label, value.value, 0});

@@ -30,7 +30,7 @@ constexpr int kExportNumberCode = 155;
 constexpr int kTargetDaysCode = 171;
 constexpr int kProjectCode = 203;
 constexpr int kCostCode = 204;
-constexpr int kNoBalance = -60000; // a running balance at or below it counts as 0
+constexpr int kNoBalanceLimit = -60000; // a running balance at or below it is none
 
 // Codes whose week sums the week-sum line shows.
 bool HasWeekSum(int code)
@@ -334,7 +334,10 @@ void PersonDayLoop::AddDayRow(CDbTable& row)
     group.Absent += LeadingInt(row.GetField(QStringLiteral("Absent")));
   group.DSaldo += LeadingInt(row.GetField(QStringLiteral("DSaldo")));
   const int balance = LeadingInt(row.GetField(QStringLiteral("Saldo")));
-  group.Saldo = m_doc.m_nClosingBalance = balance <= kNoBalance ? 0 : balance;
+  // A day without a balance (not calculated yet) shows the last calculated day's.
+  if (balance > kNoBalanceLimit)
+    m_doc.m_nClosingBalance = balance;
+  group.Saldo = m_doc.m_nClosingBalance;
   m_doc.m_nActualTotal += ist;
   m_doc.m_nTargetTotal += soll;
 }

@@ -1,6 +1,7 @@
 #include "reports/ReportFormat.h"
 
 #include "common/format/MinutesFormat.h"
+#include "common/format/NumberFormat.h"
 #include "common/format/TextUtil.h"
 
 #include <QRegularExpression>
@@ -64,7 +65,7 @@ std::optional<double> EvaluateFormulaValue(const QString& formula, std::span<con
     return std::nullopt;
   qsizetype pos = 0;
   double result = ReadOperand(formula, pos, values).value_or(0.0);
-  for (;;) {
+  for (bool first = true;; first = false) {
     SkipBlanks(formula, pos);
     if (pos >= formula.size())
       break;
@@ -75,14 +76,7 @@ std::optional<double> EvaluateFormulaValue(const QString& formula, std::span<con
     const std::optional<double> operand = ReadOperand(formula, pos, values);
     if (!operand)
       break;
-    if (op == QLatin1Char('+'))
-      result += *operand;
-    else if (op == QLatin1Char('-'))
-      result -= *operand;
-    else if (op == QLatin1Char('*'))
-      result *= *operand;
-    else if (*operand != 0.0)
-      result /= *operand;
+    result = ApplyFormulaStep(result, op, *operand, first);
   }
   return result;
 }

@@ -125,7 +125,7 @@ void CBreakPlanDlg::OnWithZone()
 
 void CBreakPlanDlg::ClearRecord()
 {
-  for (CDurationEdit* edit : {&m_editDuration, &m_editAfter, &m_editFrom, &m_editTo})
+  for (CTimeEdit* edit : TimeFields())
     edit->SetMinutes(0);
   m_checkBde.setChecked(false);
   m_checkWithZone.setChecked(false);
@@ -150,10 +150,15 @@ void CBreakPlanDlg::LoadRecord(const MasterRecord& record)
   }
 }
 
-// The durations in this order, whatever the kind; then the name.
+std::array<CTimeEdit*, 4> CBreakPlanDlg::TimeFields()
+{
+  return {&m_editAfter, &m_editDuration, &m_editFrom, &m_editTo};
+}
+
+// The times in this order, whatever the kind; then the name.
 bool CBreakPlanDlg::CheckRecord()
 {
-  for (CDurationEdit* edit : {&m_editAfter, &m_editDuration, &m_editFrom, &m_editTo}) {
+  for (CTimeEdit* edit : TimeFields()) {
     if (edit->GetMinutes() < 0) {
       ShowMessage(QStringLiteral("Fehlerhafte Eingabe !"), MB_OK | MB_ICONSTOP, QStringLiteral("Warnung"));
       edit->setFocus();

@@ -15,6 +15,7 @@
 #include <QGroupBox>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <array>
 
 // Control ids.
 enum : int {
@@ -61,6 +62,8 @@ private:
   bool IsAutoBreak() const { return m_radioAuto.isChecked(); }
   // The zone is stored for a zone break, and for an automatic break "mit Zone".
   bool ZoneUsed() const { return !IsAutoBreak() || m_checkWithZone.isChecked(); }
+  // The time fields in the order of their checks.
+  std::array<CTimeEdit*, 4> TimeFields();
 
   QGroupBox m_groupKind;
   QGroupBox m_groupZone;
@@ -73,6 +76,7 @@ private:
   QCheckBox m_checkWithZone;
   QCheckBox m_checkBde;
   QCheckBox m_checkPaid;
-  CDurationEdit m_editFrom;
-  CDurationEdit m_editTo;
+  // Times of the day, as the day plan's: hours up to 23.
+  CTimeEdit m_editFrom;
+  CTimeEdit m_editTo;
 };

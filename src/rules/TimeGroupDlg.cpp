@@ -372,11 +372,8 @@ void CTimeGroupDlg::ClearRecord()
   SelectCode(m_comboHolidayGroup, kNoPlan, kNoPlan);
   for (QComboBox& combo : m_comboDayPlans)
     SelectCode(combo, kNoPlan, kNoPlan);
-  // The "Kein Saldo" flags and the formulas stay for the new group.
-  for (CSumRule& sum : m_sums) {
-    sum.threshold = 0;
-    sum.text.clear();
-  }
+  m_sums = {};
+  m_formulas = {};
   EnableCapping(true);
 }
 

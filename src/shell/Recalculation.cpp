@@ -4,6 +4,7 @@
 #include "calc/DayRowStore.h"
 #include "calc/RowValues.h"
 #include "calc/TimeCalc.h"
+#include "common/data/DayBalance.h"
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
 #include "common/format/DateUtil.h"
@@ -30,7 +31,8 @@ bool RebuildMonth(CDayRowStore& store, const QString& person, const QString& mon
   QString date = month + QStringLiteral("01");
   for (; date.left(6) == month && date <= to; NextDay(date)) {
     CDayRowStore::Row* row = rows->First(date);
-    if (!row || date < from)
+    // A day not calculated yet keeps its mark and adds nothing, as a day without a row.
+    if (!row || date < from || !HasBalance(rows->FieldInt(*row, QStringLiteral("Saldo"))))
       continue;
     if (date == from)
       balance = rows->FieldInt(*row, QStringLiteral("Saldo"));

@@ -175,6 +175,9 @@ UserSaveOutcome SaveUserAccount(const UserSaveRequest& request)
   const QString password = CutTrailingBlanks(request.password);
   if (newDigest && password.isEmpty())
     return UserSaveOutcome::EmptyPassword;
+  // A user without a group would see an empty menu.
+  if (PasswordGroupName(request.account.group).isEmpty())
+    return UserSaveOutcome::NoGroup;
   CDbTable users;
   if (!OpenOrCreateTable(users, kPassword))
     return UserSaveOutcome::NoTable;
@@ -223,6 +226,9 @@ QString UserSaveMessage(UserSaveOutcome outcome)
     return QStringLiteral("Dieser Benutzername ist bereits vergeben.");
   case UserSaveOutcome::EmptyPassword:
     return kEmptyPassword;
+  case UserSaveOutcome::NoGroup:
+    return QStringLiteral("Es gibt keine Paßwortgruppe für den Benutzer.\n"
+                          "Bitte zuerst unter \"Paßwortgruppen\" eine Gruppe anlegen und wählen.");
   case UserSaveOutcome::Saved:
     break;
   }

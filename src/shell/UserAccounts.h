@@ -74,6 +74,7 @@ enum class UserSaveOutcome {
   EmptyName,
   NameTaken,       // another user has that name
   EmptyPassword,   // a new user, or a changed password, without one
+  NoGroup,         // the chosen password group does not exist
 };
 
 // Writes the user's row in one statement: the digest only for a new user

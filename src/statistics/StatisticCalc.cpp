@@ -1,6 +1,7 @@
 #include "statistics/StatisticCalc.h"
 
 #include "common/data/Database.h"
+#include "common/data/DayBalance.h"
 #include "common/data/GroupMembers.h"
 #include "common/format/DateUtil.h"
 #include "common/format/TextUtil.h"
@@ -17,6 +18,9 @@ constexpr int kCodeText = 164;  // the short name of a function code, read from 
 constexpr int kCodeField = 14;
 
 QString Text(const std::optional<QString>& value) { return value.value_or(QString()); }
+
+// The running balance and the capping account: the last day stands for a period.
+bool IsBalanceCode(int code) { return code == 9 || code == 100; }
 
 // A field text as C's atof reads it: its leading number, or 0.
 double FieldNumber(const QString& text) { return std::atof(text.trimmed().toLatin1().constData()); }
@@ -234,6 +238,10 @@ public:
       at[c] = static_cast<int>(select.size());
       select << field;
     }
+    // A row of a day not calculated gives no balance.
+    const int balanceAt = present.contains(QStringLiteral("saldo")) ? static_cast<int>(select.size()) : -1;
+    if (balanceAt >= 0)
+      select << QStringLiteral("Saldo");
     Snapshot rows;
     if (!theDatabase.Query(QStringLiteral("SELECT ") + select.join(QLatin1Char(',')) + QStringLiteral(" FROM ")
                                + table.toLower()
@@ -243,12 +251,12 @@ public:
     if (m_bBookings)
       m_bookingCounts = DayBookingCounts(month);
     for (const auto& row : rows.rows)
-      Row(row, at);
+      Row(row, at, balanceAt < 0 || HasBalance(Text(row[balanceAt]).trimmed().toInt()));
     return true;
   }
 
 private:
-  void Row(const std::vector<std::optional<QString>>& row, const std::vector<int>& at)
+  void Row(const std::vector<std::optional<QString>>& row, const std::vector<int>& at, bool hasBalance)
   {
     const QString card = Text(row[0]);
     const QString date = Text(row[1]).trimmed();
@@ -258,7 +266,7 @@ private:
     StatisticInterval* interval = MatchingInterval(date);
     for (std::size_t c = 0; c < m_sources.size(); ++c) {
       const ColumnSource& source = m_sources[c];
-      if (source.field.isEmpty())
+      if (source.field.isEmpty() || (!hasBalance && IsBalanceCode(source.code)))
         continue;
       double value = at[c] < 0 ? 0 : FieldNumber(Text(row[at[c]]));
       if (source.code == 171 || source.code == 177)
@@ -279,7 +287,7 @@ private:
 
   void Add(int code, int c, int group, double value, StatisticInterval* interval)
   {
-    if (code == 9 || code == 100) {
+    if (IsBalanceCode(code)) {
       if (value == 0)
         return;
       if (interval) {

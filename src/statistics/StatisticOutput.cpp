@@ -94,16 +94,7 @@ QString EvaluateFormula(const QString& formula, const QString& format, double* v
       break;
     SkipBlanks(formula, pos);
     const double right = ReadOperand(formula, pos, interval, values);
-    if (op == QLatin1Char('+'))
-      result += right;
-    else if (op == QLatin1Char('-'))
-      result -= right;
-    else if (op == QLatin1Char('*'))
-      result *= right;
-    else if (right != 0)
-      result /= right;
-    else if (first)
-      result = 0;
+    result = ApplyFormulaStep(result, op, right, first);
   }
   *value = result;
   return format.contains(QLatin1Char('#')) ? NumberText(result, format, chartMode)

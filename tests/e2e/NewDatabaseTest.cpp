@@ -7,7 +7,9 @@
 //     actual time, target time and balance shows each person's values;
 //   - the five statistics of the menu "Statistik" open and compute;
 //   - an export mask chooses its field from the catalog;
-//   - the password groups list every menu point, and a group's rights hold.
+//   - the password groups list every menu point, and a group's rights hold;
+//   - a first booking is calculated and journalled, and vacation planned
+//     after today leaves the balances of the calculated days alone.
 // Expected values follow from the day rows below: a sum list adds up the
 // actual and target times and shows the balance of the last day; a
 // statistic by month adds the days' values and keeps the last balance.
@@ -19,6 +21,9 @@
 #include "common/format/MinutesFormat.h"
 #include "common/gui/GridBase.h"
 #include "common/gui/ZoomView.h"
+#include "bookings/AbsenceStore.h"
+#include "bookings/BookingStore.h"
+#include "personnel/ChangeLog.h"
 #include "reports/ExportGeneratorDlg.h"
 #include "reports/ListGeneratorDlg.h"
 #include "reports/ReportDefStore.h"
@@ -291,6 +296,56 @@ QAbstractButton& Button(CPasswordGroupDlg& dialog, int id)
   return *static_cast<QAbstractButton*>(dialog.GetDlgItem(id));
 }
 } // namespace
+
+// Nothing defined yet but a person and an absence code: the first booking is
+// calculated, both changes are journalled, and the overtime statistic over
+// the month ends on the last calculated day's balance although vacation is
+// planned after today.
+TEST_F(NewDatabaseTest, AFirstBookingAndPlannedVacationOnAnEmptyDatabase)
+{
+  CQuorvalisApp app;
+  ASSERT_NO_FATAL_FAILURE(StartAsServiceAccount(app));
+  CDbTable table;
+  ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("PersStam")));
+  Exec("INSERT INTO persstam (FileNr, Name, StartCyc, Disabled) VALUES (7, 'Adam', '20240401', 'F')");
+  Exec("INSERT INTO mcdef (Code, Name, Short) VALUES (3, 'Urlaub', 'UR')");
+
+  BookingEdit edit;
+  edit.person = QStringLiteral("7");
+  edit.displayedDate = edit.date = QStringLiteral("20240408");
+  edit.time = 480;
+  const BookingResult booked = StoreBooking(edit, ListedDay{{}, -1, true});
+  EXPECT_EQ(booked.outcome, BookingOutcome::Added);
+  EXPECT_TRUE(booked.recalculated);
+
+  CAbsenceStore absences;
+  ASSERT_TRUE(absences.PrepareTables());
+  ASSERT_TRUE(absences.Insert({QStringLiteral("7"), 3, QStringLiteral("20240411"), QStringLiteral("20240412")}));
+  EXPECT_TRUE(RecalculateAbsence(QStringLiteral("7"), QStringLiteral("20240411"), QStringLiteral("20240412")));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ct202404 WHERE cardnr='7' AND saldo=-60039"), "2");
+  const QString last =
+      Scalar("SELECT saldo FROM ct202404 WHERE cardnr='7' AND saldo<>-60039 ORDER BY datum DESC LIMIT 1");
+  ASSERT_FALSE(last.isEmpty());
+
+  StatisticResult overtime;
+  overtime.groupKeys = QStringList{"7"};
+  overtime.groupNames = QStringList{"Adam"};
+  const auto row = CReportDefStore::OfTable(QStringLiteral("Statistic")).Read(QStringLiteral(" 0Intern 4"));
+  ASSERT_TRUE(row.has_value());
+  ASSERT_TRUE(ComputeStatistic(ReadStatisticDefinition(*row), QStringLiteral("20240401"), QStringLiteral("20240430"),
+                               {}, overtime));
+  ASSERT_FALSE(overtime.intervals.empty());
+  EXPECT_EQ(overtime.intervals[0].cells[0][0].value, last.toDouble());
+
+  ChangeLogFilter everyone;
+  everyone.serviceAccount = g_strCurrentUser;
+  std::vector<ChangeLogLine> lines;
+  ASSERT_TRUE(ReadChangeLog(everyone, lines));
+  ASSERT_EQ(lines.size(), 2u);
+  EXPECT_EQ(lines[0].change, QStringLiteral("Hinzufügen einer Buchung"));
+  EXPECT_EQ(lines[1].change, QStringLiteral("Hinzufügen einer Abwesenheit"));
+  EXPECT_EQ(lines[1].person, QStringLiteral("Adam"));
+}
 
 // The service account sets up a group: read only everywhere, no access to
 // the day plans. A user of that group is refused the day plans and sees the

@@ -12,6 +12,7 @@
 #include "personnel/PersonnelWindows.h"
 #include "platform/MessageBox.h"
 #include "shell/ShellRegistry.h"
+#include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/TestDatabase.h"
 #include "TestFrame.h"
@@ -209,6 +210,16 @@ TEST_F(ChangeLogTest, TheDialogListsUnderItsFilters)
   static_cast<QCheckBox*>(dlg.GetDlgItem(IDC_CHANGELOG_PERIOD))->setChecked(false);
   refresh->click();
   EXPECT_EQ(list.rowCount(), 6);
+}
+
+TEST_F(ChangeLogTest, AFailingQueryIsReportedAndListsNothing)
+{
+  Exec("CREATE TABLE changelog (other INT)");
+  CChangeLogDlg dlg;
+  MessageScript messages;
+  messages.Expect(IDOK, QStringLiteral("Das Änderungsprotokoll konnte nicht gelesen werden."));
+  dlg.show();
+  EXPECT_EQ(dlg.List().rowCount(), 0);
 }
 
 TEST_F(ChangeLogTest, TheMenuCommandOpensTheDialogOnAMissingTable)

@@ -123,8 +123,9 @@ TEST_F(PersonRowsTest, DayModeGivesALinePerDayAndMonthModeOneLineWithThePeriodsS
     qsizetype lines;
     QString firstGroup, fifteenth, lastGroup;
   } cases[] = {
-    {{10, 21}, 31, "20240301|||1|2|10", "20240315|-1||0|0|0", "20240331|||31|62|0"},
-    {{21, 5}, 1, "20240331|||481|962|0", "20240331|||481|962|0", "20240331|||481|962|0"},
+    // The 31st is not calculated: the 30th's balance stands.
+    {{10, 21}, 31, "20240301|||1|2|10", "20240315|-1||0|0|0", "20240331|||31|62|300"},
+    {{21, 5}, 1, "20240331|||481|962|300", "20240331|||481|962|300", "20240331|||481|962|300"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.codes.front());
@@ -139,7 +140,7 @@ TEST_F(PersonRowsTest, DayModeGivesALinePerDayAndMonthModeOneLineWithThePeriodsS
     EXPECT_EQ(doc->m_strDate.toStdString(), "20240331");
     EXPECT_EQ(doc->m_nActualTotal, 481);
     EXPECT_EQ(doc->m_nTargetTotal, 30 * 480);
-    EXPECT_EQ(doc->m_nClosingBalance, 0); // -60039 counts as no balance
+    EXPECT_EQ(doc->m_nClosingBalance, 300);
   }
 }
 

@@ -17,9 +17,10 @@ TEST(ColumnFormula, OperatorsRunLeftToRightWithoutPrecedence)
   } cases[] = {
     {"F1+F2*F3", 20.0},    // (2 + 3) * 4
     {"100-F1", 98.0},
-    {"F1/F4", 2.0},        // a division by 0 keeps the previous result
+    {"F1/F4", 0.0},        // a division by 0 as the first step: 0
     {"F4/F4", 0.0},
-    {"F1+F2/F4", 5.0},
+    {"F1+F2/F4", 5.0},     // later: the previous result stays
+    {"F1/F4+F3", 4.0},
     {" F5 * 1.5 - -2 ", 17.0},
     {"F1+F21", 2.0},       // beyond F20: 0
     {"F1+F", 2.0},         // F without a number: 0

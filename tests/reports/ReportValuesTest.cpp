@@ -254,6 +254,16 @@ TEST_F(ReportValuesTest, ItemLinesThresholdsMarkersAndExportPadding)
             std::string("[Verw][02.24][S\"-\"      ][40:00]\n[Verw][04.24][Ist       ][43:50]"));
 }
 
+// The balance line of a sum list ends on the last calculated day: the 8th
+// holds planned vacation, not calculated yet.
+TEST_F(ReportValuesTest, ASumListsBalanceIsTheLastCalculatedDays)
+{
+  Exec("UPDATE ct202403 SET saldo = -60039 WHERE cardnr = '7' AND datum = '20240308'");
+  Define({{105, "4"}, {10, "MM.YY"}, {103, "10"}, {104, "HH:MM"}}, {{"PageFormat", "1"}});
+  const QString report = Run({QStringLiteral("7")}, kFirst, kLast);
+  EXPECT_TRUE(report.contains(QStringLiteral("[Saldo     ][03:08]"))) << report.toStdString();
+}
+
 // Two day records of one day (two projects): the bookings fill the first;
 // the second gets empty and blank texts.
 TEST_F(ReportValuesTest, BookingsFillTheDaysFirstRecordOnly)

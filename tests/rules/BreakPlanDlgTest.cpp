@@ -16,6 +16,7 @@
 #include "support/TestRights.h"
 
 #include <QAbstractButton>
+#include <QTest>
 
 namespace {
 class BreakPlanDlgTest : public DbTest {
@@ -41,7 +42,15 @@ protected:
   }
   static QLineEdit* Edit(CBreakPlanDlg& dlg, int id) { return static_cast<QLineEdit*>(dlg.GetDlgItem(id)); }
   static QAbstractButton* Button(CBreakPlanDlg& dlg, int id) { return static_cast<QAbstractButton*>(dlg.GetDlgItem(id)); }
-  static void SetTime(CBreakPlanDlg& dlg, int id, int minutes) { static_cast<CDurationEdit*>(dlg.GetDlgItem(id))->SetMinutes(minutes); }
+  static void SetTime(CBreakPlanDlg& dlg, int id, int minutes) { static_cast<CTimeEdit*>(dlg.GetDlgItem(id))->SetMinutes(minutes); }
+  // Typed from the start of what the field shows.
+  static void Type(CBreakPlanDlg& dlg, int id, const char* text)
+  {
+    QLineEdit* field = Edit(dlg, id);
+    field->setFocus();
+    field->setCursorPosition(0);
+    QTest::keyClicks(field, QString::fromLatin1(text));
+  }
 
   static void SelectCode(CBreakPlanDlg& dlg, int code)
   {
@@ -162,6 +171,28 @@ TEST_F(BreakPlanDlgTest, ChecksInTheirOrderRefuseAndWriteNothing)
     EXPECT_EQ(Edit(dlg, IDC_BP_NAME)->text(), QString::fromUtf8(c.name)) << c.what;  // the form stays
   }
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM breakgrp"), QStringLiteral("0"));
+}
+
+TEST_F(BreakPlanDlgTest, TypedTimesAreReadAsWrittenAndAZoneStaysWithinTheDay)
+{
+  CBreakPlanDlg dlg;
+  dlg.show();
+  Enter(dlg, {4, "Mittag", false, false, 0, 0, 0, 0, false});
+  Type(dlg, IDC_BP_DURATION, "0:30");
+  Type(dlg, IDC_BP_FROM, "12:00");
+  Type(dlg, IDC_BP_TO, "12:45");
+  Button(dlg, IDOK)->click();
+  EXPECT_EQ(Row(4), QStringLiteral("Mittag|0|30|0|720|765|T"));
+
+  MessageScript script;
+  for (const char* end : {"25:00", "24:00"}) {
+    Enter(dlg, {5, "Nacht", false, false, 30, 0, 1320, 0, false});
+    Type(dlg, IDC_BP_TO, end);
+    script.Expect(IDOK, QStringLiteral("Fehlerhafte Eingabe !"));
+    Button(dlg, IDOK)->click();
+    EXPECT_EQ(dlg.focusWidget(), dlg.GetDlgItem(IDC_BP_TO)) << end;
+  }
+  EXPECT_EQ(Row(5), QString());
 }
 
 TEST_F(BreakPlanDlgTest, ANumberInUseOverwritesItsPlanAndDeleteAsksFirst)

@@ -214,6 +214,8 @@ TEST_F(TimeGroupDlgTest, ANewGroupStoresNoneForEveryEmptyChoice)
   group.tpPreHol = 1;
   group.tpHol = {1, 2, 3, 1, 2, 3};
   group.calcType = 0;
+  group.sums[1] = {"8    9    0    0    100  ", "1", 480};
+  group.formulas = {{"Rest", "SO", "T1=T2"}};
   WriteTimeGroup(group);
   CTimeGroupDlg dlg;
   dlg.show();
@@ -238,6 +240,9 @@ TEST_F(TimeGroupDlgTest, ANewGroupStoresNoneForEveryEmptyChoice)
   };
   for (const auto& [column, value] : stored)
     EXPECT_EQ(Column(5, column), QString::fromLatin1(value)) << column;
+  // Nothing of the group shown before: its flags, sums and formulas.
+  for (const char* column : {"check01", "sum01", "sumtime1", "formel1"})
+    EXPECT_NE(Column(5, column), Column(4, column)) << column;
 }
 
 TEST_F(TimeGroupDlgTest, CapsOfEitherSignAreStoredBackWithTheirOwnSign)

@@ -74,22 +74,22 @@ TEST_F(RecalcCommandsTest, BalanceRebuildChainsAcrossTheMonthEnd)
   Exec("DELETE FROM ct202402");
   Exec("INSERT INTO ct202401 (CardNr, Datum, Saldo, DSaldo) VALUES ('1', '20240130', 100, 5), "
        "('1', '20240131', 0, 10), ('2', '20240131', 7, 10)");
-  // The 2nd has no row; the 4th lies after the period.
+  // The 2nd is planned vacation, not calculated; the 4th lies after the period.
   Exec("INSERT INTO ct202402 (CardNr, Datum, Saldo, DSaldo) VALUES ('1', '20240201', 0, 20), "
-       "('1', '20240203', 0, 30), ('1', '20240204', 0, 40)");
+       "('1', '20240202', -60039, 0), ('1', '20240203', 0, 30), ('1', '20240204', 0, 40)");
   const auto frame = MakeFrame();
   ModalScript dialogs;
   ChooseAll(dialogs, QStringLiteral("30.01.24"), QStringLiteral("03.02.24"));
   frame->RunCommand(32901);
   EXPECT_EQ(Balances("ct202401", "1"), QStringLiteral("30=100,31=110"));
-  EXPECT_EQ(Balances("ct202402", "1"), QStringLiteral("1=130,3=160,4=0"));
+  EXPECT_EQ(Balances("ct202402", "1"), QStringLiteral("1=130,2=-60039,3=160,4=0"));
   // Without a start row the chain starts at 0.
   EXPECT_EQ(Balances("ct202401", "2"), QStringLiteral("31=10"));
 
   // From equal to to changes nothing.
   ChooseAll(dialogs, QStringLiteral("04.02.24"), QStringLiteral("04.02.24"));
   frame->RunCommand(32901);
-  EXPECT_EQ(Balances("ct202402", "1"), QStringLiteral("1=130,3=160,4=0"));
+  EXPECT_EQ(Balances("ct202402", "1"), QStringLiteral("1=130,2=-60039,3=160,4=0"));
 }
 
 namespace {

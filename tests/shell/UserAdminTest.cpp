@@ -248,6 +248,26 @@ TEST_F(UserAdminTest, BadInputIsRefusedWithAMessageAndWritesNothing)
   }
 }
 
+TEST_F(UserAdminTest, NoUserIsSavedWhileNoPasswordGroupExists)
+{
+  Exec("CREATE TEMPORARY TABLE kept_groups SELECT * FROM passgrp");
+  Exec("DELETE FROM passgrp");
+  {
+    CUserAdminDlg dialog;
+    dialog.show();
+    Button(dialog, IDC_USER_ADD)->click();
+    Edit(dialog, IDC_USER_NAME)->setText("neu");
+    Edit(dialog, IDC_USER_PASSWORD)->setText("eins");
+    Edit(dialog, IDC_USER_CONFIRMATION)->setText("eins");
+    MessageScript script;
+    script.Expect(IDOK, QStringLiteral("\"Paßwortgruppen\""));
+    Button(dialog, IDOK)->click();
+  }
+  Exec("INSERT INTO passgrp SELECT * FROM kept_groups");
+  Exec("DROP TEMPORARY TABLE kept_groups");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM password WHERE User = 'neu'"), "0");
+}
+
 TEST_F(UserAdminTest, AUserRemovedMeanwhileIsNotFound)
 {
   CUserAdminDlg dialog;

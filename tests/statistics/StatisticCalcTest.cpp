@@ -106,6 +106,26 @@ TEST_F(StatisticCalcTest, DayIntervalsAddEachDay)
   EXPECT_EQ(Column(result, 11, 1), (Values{-30, -30}));
 }
 
+TEST_F(StatisticCalcTest, DaysNotCalculatedYetGiveNoBalance)
+{
+  // Vacation planned for the 16th and 17th, days after the last calculated one.
+  CDbTable table;
+  ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("ct202403")));
+  Exec("INSERT INTO ct202403 (CardNr, Datum, Ist, Saldo, MC) VALUES ('7', '20240315', 480, 45, 0),"
+       " ('7', '20240316', NULL, -60039, 3), ('7', '20240317', NULL, -60039, 3)");
+  const StatisticResult month = Compute(Definition(0, 2), {"7"}, QStringLiteral("20240301"), QStringLiteral("20240331"));
+  ASSERT_EQ(month.intervals.size(), 2u);
+  EXPECT_EQ(Column(month, 0, 1), (Values{45, 45}));
+  EXPECT_EQ(Column(month, 1, 1), (Values{45, 45}));
+  const StatisticResult days = Compute(Definition(0, 0), {"7"}, QStringLiteral("20240315"), QStringLiteral("20240317"));
+  ASSERT_EQ(days.intervals.size(), 4u);
+  EXPECT_EQ(Column(days, 1, 1), (Values{0, 0}));
+  EXPECT_EQ(Column(days, 2, 1), (Values{0, 0}));
+  EXPECT_EQ(Column(days, 3, 1), (Values{45, 45}));
+  EXPECT_EQ(Column(days, 1, 2), (Values{3, 3}));  // the planned absence's code still counts
+  Exec("DROP TABLE ct202403");
+}
+
 TEST_F(StatisticCalcTest, GroupKinds)
 {
   // Departments: the row of card 9, whose person is unknown, counts nowhere.

@@ -390,6 +390,16 @@ void WidenChangeLogAuthor()
       WidenTextColumns(QStringLiteral("changelog"), {QStringLiteral("level1")}, field->width);
 }
 
+// The master tables the calculation keeps open: a new database calculates
+// its first booking or absence before any editor has created them.
+void CreateCalculationTables()
+{
+  for (const char* name : {"McDef", "Cyclus", "DpChange", "Departm"}) {
+    CDbTable table;
+    OpenOrCreateTable(table, QString::fromLatin1(name));
+  }
+}
+
 // A calculation reads its person by the file number; older person tables
 // get the index here.
 void IndexPersonTable()
@@ -559,6 +569,9 @@ void PrepareDatabase(const PreparationProgress& progress)
   WidenChangeLogAuthor();
   DecimalVacationColumns();
   UpgradeDatabaseVersion();
+  // After the numbered steps, so that a new database gets these tables in
+  // their current layout.
+  CreateCalculationTables();
   // After the numbered steps, which find no GeneralOptions in a new database.
   IndexMonthTables(progress);
   FitTablesForCluster();

@@ -88,3 +88,16 @@ QString FormatNumberMask(double value, const QString& mask)
 
   return out + m.mid(i);
 }
+
+double ApplyFormulaStep(double running, QChar op, double operand, bool firstStep)
+{
+  if (op == QLatin1Char('+'))
+    return running + operand;
+  if (op == QLatin1Char('-'))
+    return running - operand;
+  if (op == QLatin1Char('*'))
+    return running * operand;
+  if (operand != 0)
+    return running / operand;
+  return firstStep ? 0 : running;
+}

@@ -16,3 +16,8 @@ void CutToTwoDecimals(QString& text);
 // digits are cut, not rounded. A mask without '#' is a field width for
 // the value's "%f" text.
 QString FormatNumberMask(double value, const QString& mask);
+
+// One step of a column formula, applied left to right: op is '+', '-', '*'
+// or '/'. A division by 0 keeps the running value, or gives 0 when it is
+// the formula's first step.
+double ApplyFormulaStep(double running, QChar op, double operand, bool firstStep);

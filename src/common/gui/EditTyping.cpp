@@ -92,8 +92,31 @@ int ClearPlaces(const FixedLayout& layout, QString& text, int from, int to)
   return CursorOffFixed(layout, from);
 }
 
+namespace {
+// The separator typed among the hours: the hours typed so far move right up
+// to it ("7:" shows " 7:__"), and the minutes are typed afresh.
+bool TypeSeparator(const TimeLayout& layout, QString& text, int& cursor)
+{
+  const int separator = layout.places.fixedPlaces.value(0, -1);
+  const int first = layout.digitSkipsSign ? 1 : 0;
+  cursor = qMax(cursor, first);
+  if (cursor >= separator)
+    return false;
+  QString hours = text.mid(first, cursor - first);
+  if (hours.isEmpty())
+    hours = QStringLiteral("0");
+  const QString sign = text.leftJustified(first, u'_').left(first);
+  text = sign + hours.rightJustified(separator - first, u' ') + layout.places.fixedChar
+         + QString(layout.places.length - separator - 1, u'_');
+  cursor = separator + 1;
+  return true;
+}
+} // namespace
+
 bool TypeTimeChar(const TimeLayout& layout, QString& text, int& cursor, QChar ch)
 {
+  if (ch == layout.places.fixedChar)
+    return TypeSeparator(layout, text, cursor);
   if (IsAsciiDigit(ch)) {
     if (cursor == 0 && layout.digitSkipsSign)
       cursor = 1;

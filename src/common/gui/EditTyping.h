@@ -66,6 +66,7 @@ struct TimeLayout {
                                 // from any place; else only at place 0
 };
 
-// A typed character: a digit, Backspace, "+" or "-". Changes text and
+// A typed character: a digit, Backspace, "+", "-" or the separator (typed
+// among the hours, it ends them: "0:30" reads as written). Changes text and
 // cursor and returns true, or returns false when the character is ignored.
 bool TypeTimeChar(const TimeLayout& layout, QString& text, int& cursor, QChar ch);

@@ -157,9 +157,11 @@ TEST_F(DatabasePreparationTest, EmptyDatabaseGetsTheVersionAndOnlyTheTablesOfIts
 {
   PrepareDatabase();
 
-  // Besides the steps' tables, those of the rows a database comes with.
-  EXPECT_EQ(TableNames(), (QStringList{"abschluss", "access", "antragslog", "generaloptions", "listflds", "msgflds", "report",
-                                        "staticid", "statistic"}));
+  // Besides the steps' tables, those of the rows a database comes with and
+  // the master tables a calculation needs.
+  EXPECT_EQ(TableNames(), (QStringList{"abschluss", "access", "antragslog", "cyclus", "departm", "dpchange",
+                                        "generaloptions", "listflds", "mcdef", "msgflds", "report", "staticid",
+                                        "statistic"}));
   EXPECT_EQ(StoredVersions(), "1.320000");
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(id ORDER BY id) FROM generaloptions"), "DBVersion,MonthIndex");
   EXPECT_EQ(Scalar("SELECT ENGINE FROM INFORMATION_SCHEMA.TABLES WHERE TABLE_SCHEMA = DATABASE() AND TABLE_NAME = "
@@ -223,8 +225,8 @@ TEST_F(DatabasePreparationTest, ColumnChecksLeaveMissingMonthTablesMissing)
 
   PrepareDatabase();
 
-  EXPECT_EQ(TableNames(), (QStringList{"access", "bk202402", "generaloptions", "listflds", "msgflds", "report",
-                                      "staticid", "statistic"}));
+  EXPECT_EQ(TableNames(), (QStringList{"access", "bk202402", "cyclus", "departm", "dpchange", "generaloptions",
+                                      "listflds", "mcdef", "msgflds", "report", "staticid", "statistic"}));
   EXPECT_EQ(ColumnType("bk202402", "clockstate"), "");
 }
 

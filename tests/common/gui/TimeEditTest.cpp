@@ -39,6 +39,28 @@ TEST(TimeEditTest, TypedDigitsFillThePatternAroundTheSeparator)
   EXPECT_EQ(form.edit.GetMinutes(), 510);
 }
 
+TEST(TimeEditTest, TheSeparatorTypedEndsTheHours)
+{
+  const struct {
+    const char* shown;  // before typing, the cursor at the start
+    const char* typed;
+    const char* text;
+    int minutes;
+  } cases[] = {
+    {"__:__", "0:30", " 0:30", 30},  {" 0:00", "0:30", " 0:30", 30}, {"12:45", "7:15", " 7:15", 435},
+    {" 0:00", ":30", " 0:30", 30},   {"__:__", "08:30", "08:30", 510}, {" 0:00", "7:5", " 7:5_", -1},
+    {"__:__", "12::30", "12:30", 750},
+  };
+  for (const auto& c : cases) {
+    Form<CDurationEdit> form;
+    form.edit.setText(QString::fromLatin1(c.shown));
+    form.edit.setCursorPosition(0);
+    TypeText(&form.edit, QString::fromLatin1(c.typed));
+    EXPECT_EQ(form.edit.text(), QString::fromLatin1(c.text)) << c.shown << " " << c.typed;
+    EXPECT_EQ(form.edit.GetMinutes(), c.minutes) << c.shown << " " << c.typed;
+  }
+}
+
 TEST(TimeEditTest, DecimalModeTypesAndReadsHundredths)
 {
   Form<CTimeEdit> form;
