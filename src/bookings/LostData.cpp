@@ -137,6 +137,33 @@ private:
   QString m_last;
   std::map<QString, MonthTable> m_months;
 };
+
+// One piece of a line: its booking is added when it lies in the period and
+// its card has an owner. False when a batch could not be stored.
+bool ReadPiece(const QByteArray& piece, const QString& first, const QString& last,
+               const QHash<QString, QString>& owners, LostDataWriter& writer, LostDataResult& result)
+{
+  if (piece.trimmed().isEmpty())
+    return true;
+  const std::optional<LostBooking> booking = ParseLostDataLine(piece);
+  if (!booking) {
+    ++result.badLines;
+    return true;
+  }
+  if (booking->date < first || booking->date > last)
+    return true;
+  const QString person = owners.value(CardKey(booking->card));
+  if (person.isEmpty())
+    return true;
+  if (booking->minutes < 0) {
+    ++result.badLines;
+    return true;
+  }
+  if (writer.Add(person, *booking, result.inserted))
+    return true;
+  result.failed = true;
+  return false;
+}
 } // namespace
 
 std::optional<LostBooking> ParseLostDataLine(const QByteArray& line)
@@ -186,26 +213,10 @@ LostDataResult ReadLostData(const QString& path, const QString& first, const QSt
     QByteArray line = file.readLine();
     while (line.endsWith('\n') || line.endsWith('\r'))
       line.chop(1);
-    if (line.trimmed().isEmpty())
-      continue;
-    const std::optional<LostBooking> booking = ParseLostDataLine(line);
-    if (!booking) {
-      ++result.badLines;
-      continue;
-    }
-    if (booking->date < first || booking->date > last)
-      continue;
-    const QString person = owners.value(CardKey(booking->card));
-    if (person.isEmpty())
-      continue;
-    if (booking->minutes < 0) {
-      ++result.badLines;
-      continue;
-    }
-    if (!writer.Add(person, *booking, result.inserted)) {
-      result.failed = true;
-      return result;
-    }
+    // A longer line goes on as a further piece, read like a line of its own.
+    for (qsizetype from = 0; from < line.size(); from += kPieceLength)
+      if (!ReadPiece(line.mid(from, kPieceLength), first, last, owners, writer, result))
+        return result;
   }
   result.failed = !writer.FlushAll(result.inserted);
   if (progress)

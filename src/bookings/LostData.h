@@ -3,7 +3,8 @@
 // were lost on their way into the database. Each line of the period whose
 // card belongs to a person, and which that person's month table does not
 // hold yet (same person, day and minute, whatever the code), goes into
-// that month's booking table with Id 31. Tables are not created, nothing is
+// that month's booking table with Id 31. A line longer than 199 characters
+// is read in pieces of 199, each as a line of its own. Tables are not created, nothing is
 // recalculated: the bookings count at the persons' next recalculation.
 
 #include <QByteArray>

@@ -188,6 +188,8 @@ const Row kTaskRows[] = {
   {TT_SEND_TIME, {8}, RunDriver<CTermTilde, &CTermBase::SendTime>},
   {TT_READ_BOOKINGS, {15}, RunDriver<CTermParenCmd, &CTermBase::ReadBookings>},
   {TT_SEND_TIME, {15}, RunDriver<CTermParenCmd, &CTermBase::SendTime>},
+  // The list driver finds no line for this type and journals the failed open.
+  {TT_SEND_RESULTS, {15}, RunOwn<CTermDatafox, &CTermDatafox::SendListsWithoutTasks>},
 };
 
 struct Table {

@@ -1,6 +1,7 @@
 #include "reports/TestDoc.h"
 
 #include "calc/DayRowStore.h"
+#include "common/data/Database.h"
 #include "common/data/GroupPersonNode.h"
 #include "common/data/ReportRequest.h"
 #include "common/data/TableColumns.h"
@@ -50,6 +51,46 @@ QString QuotedProjects(const QString& selection)
 }
 
 QString DepartmentKey(const QString& key) { return QString::asprintf("%3d", key.trimmed().toInt()); }
+
+// The groups of an export mask's grouping 1 to 3: the person's column that
+// names the group, and the table of the groups' names.
+struct ExportGrouping {
+  const char* column;
+  const char* table;
+};
+constexpr ExportGrouping kExportGroupings[] = {{"Time1", "departm"}, {"Dptmt", "deps"}, {"Cost", "cost"}};
+
+// The code of every person's group.
+QHash<QString, int> GroupOfPersons(const ExportGrouping& grouping)
+{
+  QHash<QString, int> groups;
+  Snapshot rows;
+  if (theDatabase.Query(QStringLiteral("SELECT FileNr, %1 FROM persstam").arg(QLatin1String(grouping.column)), rows))
+    for (const auto& row : rows.rows)
+      groups.insert(row[0].value_or(QString()).trimmed(), LeadingInt(row[1].value_or(QString())));
+  return groups;
+}
+
+// The name of every group; none when the table is missing.
+QHash<int, QString> GroupNames(const ExportGrouping& grouping)
+{
+  QHash<int, QString> names;
+  Snapshot rows;
+  if (theDatabase.DescribeTable(QLatin1String(grouping.table))
+      && theDatabase.Query(QStringLiteral("SELECT Code, Name FROM %1").arg(QLatin1String(grouping.table)), rows))
+    for (const auto& row : rows.rows)
+      names.insert(LeadingInt(row[0].value_or(QString())), CutTrailingBlanks(row[1].value_or(QString())));
+  return names;
+}
+
+// Entries the document made itself, freed with it.
+struct OwnedEntries {
+  OwnedEntries() = default;
+  ~OwnedEntries() { FreePersonList(head); }
+  OwnedEntries(const OwnedEntries&) = delete;
+  OwnedEntries& operator=(const OwnedEntries&) = delete;
+  GroupPersonNode* head = nullptr;
+};
 } // namespace
 
 CTestDoc::CTestDoc() = default;
@@ -77,11 +118,16 @@ bool CTestDoc::Calculate()
   m_strProjectNo = request->m_strText2;
   m_nLineNo = 0;
   if (OpenTables(*request)) {
-    m_Progress.SetRange(CountEntries(request->m_pPersons), request->m_strFrom, request->m_strTo);
+    OwnedEntries groups;
+    const GroupPersonNode* entries = request->m_pPersons;
+    if (m_nMode == 1 && m_nPerPerson > 0)
+      entries = groups.head = ExportGroupEntries(request->m_pPersons);
+    m_Progress.SetRange(CountEntries(entries), request->m_strFrom, request->m_strTo);
     m_Progress.Open();
     m_dPersonTotal = {};
     m_dWeekSum = {};
-    const bool done = m_nPerPerson > 0 && m_nPageFormat == 0 ? CalculatePerDay(*request) : RunEntries(*request);
+    const bool done =
+      m_nPerPerson > 0 && m_nPageFormat == 0 ? CalculatePerDay(entries, *request) : RunEntries(entries, *request);
     m_bColumnsFailed = !done;
     m_Progress.Step(m_Progress.Range());
     m_Progress.Close();
@@ -140,8 +186,10 @@ void CTestDoc::ReadDefinition()
   m_nFilterFooter = LeadingInt(Definition(QStringLiteral("filterfooter")));
   m_strRow1 = Definition(QStringLiteral("Row1"));
   m_strRow2 = Definition(QStringLiteral("Row2"));
-  // An export run hands persons whatever the mask groups by.
-  m_nPerPerson = m_nMode == 1 ? 0 : LeadingInt(Definition(QStringLiteral("PerPerson")));
+  m_nPerPerson = LeadingInt(Definition(QStringLiteral("PerPerson")));
+  // A mask offers four groupings; any other value exports persons.
+  if (m_nMode == 1 && (m_nPerPerson < 0 || m_nPerPerson > int(std::size(kExportGroupings))))
+    m_nPerPerson = 0;
   m_nDateStyle = LeadingInt(Definition(QStringLiteral("Date")));
 }
 
@@ -157,10 +205,10 @@ void CTestDoc::CloseTables()
   m_pCyclus.reset();
 }
 
-bool CTestDoc::RunEntries(const CReportRequest& request)
+bool CTestDoc::RunEntries(const GroupPersonNode* entries, const CReportRequest& request)
 {
   int entryNo = 0;
-  for (const GroupPersonNode* entry = request.m_pPersons; entry;) {
+  for (const GroupPersonNode* entry = entries; entry;) {
     if (!m_bOneBlock) {
       m_dPersonTotal = {};
       m_dWeekSum = {};
@@ -174,7 +222,7 @@ bool CTestDoc::RunEntries(const CReportRequest& request)
       m_bNextEntry = true;
       if (m_nPageFormat == 1 && m_nPerPerson == 0)
         HeadOnlyBlock(*entry);
-    } else if (!PersonBlock(*entry, request)) {
+    } else if (!PersonBlock(*entry, *entries, request)) {
       return false;
     }
     if (m_bNextEntry) {
@@ -188,17 +236,15 @@ bool CTestDoc::RunEntries(const CReportRequest& request)
 
 void CTestDoc::FindEntryPerson(const GroupPersonNode& entry)
 {
-  // Only a department gives more than one pass.
-  m_bNextEntry = m_nPerPerson != 1;
+  // Only a group gives more than one pass.
+  m_bNextEntry = m_nPerPerson == 0;
   if (m_nPerPerson == 0) {
     if (SeekPerson(entry.fileNr))
       m_strPersId = entry.fileNr.trimmed();
     return;
   }
-  if (m_nPerPerson != 1)
-    return;
   if (m_nDeptPerson == 0)
-    m_deptPersons = DepartmentPersons(entry.fileNr);
+    m_deptPersons = GroupPersons(entry.fileNr);
   if (m_nDeptPerson >= m_deptPersons.size())
     return;
   m_strPersId = m_deptPersons[m_nDeptPerson++];
@@ -206,6 +252,31 @@ void CTestDoc::FindEntryPerson(const GroupPersonNode& entry)
     m_bNextEntry = true;
     m_nDeptPerson = 0;
   }
+}
+
+QStringList CTestDoc::GroupPersons(const QString& key)
+{
+  if (m_nMode == 1)
+    return m_exportGroups.value(LeadingInt(key));
+  return m_nPerPerson == 1 ? DepartmentPersons(key) : QStringList();
+}
+
+GroupPersonNode* CTestDoc::ExportGroupEntries(const GroupPersonNode* persons)
+{
+  const ExportGrouping& grouping = kExportGroupings[m_nPerPerson - 1];
+  const QHash<QString, int> groupOf = GroupOfPersons(grouping);
+  m_exportGroups.clear();
+  for (const GroupPersonNode* person = persons; person; person = person->next) {
+    const QString fileNr = person->fileNr.trimmed();
+    if (groupOf.contains(fileNr))
+      m_exportGroups[groupOf.value(fileNr)] << fileNr;
+  }
+  const QHash<int, QString> names = GroupNames(grouping);
+  GroupPersonNode* head = nullptr;
+  GroupPersonNode* tail = nullptr;
+  for (auto group = m_exportGroups.cbegin(); group != m_exportGroups.cend(); ++group)
+    tail = AppendPerson(head, tail, QString::number(group.key()), names.value(group.key()));
+  return head;
 }
 
 QStringList CTestDoc::DepartmentPersons(const QString& department)
@@ -252,7 +323,8 @@ void CTestDoc::ReadTimeGroup()
   m_strGroupName = groups.GetField(QStringLiteral("Name"));
 }
 
-bool CTestDoc::PersonBlock(const GroupPersonNode& entry, const CReportRequest& request)
+bool CTestDoc::PersonBlock(const GroupPersonNode& entry, const GroupPersonNode& firstEntry,
+                           const CReportRequest& request)
 {
   SeekPerson(m_strPersId);
   m_strPersName = m_nPageFormat == 1 && !entry.groupName.isEmpty() ? entry.groupName : entry.name;
@@ -265,7 +337,7 @@ bool CTestDoc::PersonBlock(const GroupPersonNode& entry, const CReportRequest& r
     m_nLines = 0;
   }
   m_pCurRow->m_strEmail = Persons().GetField(QStringLiteral("EMAIL"));
-  const bool sumListOfAll = m_nPageFormat == 1 && m_nPerPerson == 0 && request.m_pPersons->fileNr.isEmpty();
+  const bool sumListOfAll = m_nPageFormat == 1 && m_nPerPerson == 0 && firstEntry.fileNr.isEmpty();
   if (!sumListOfAll)
     FillPageHead();
   const int person = Persons().GetRecNo();
@@ -286,11 +358,11 @@ void CTestDoc::HeadOnlyBlock(const GroupPersonNode& entry)
   m_dGrandTotal = {};
 }
 
-bool CTestDoc::CalculatePerDay(const CReportRequest& request)
+bool CTestDoc::CalculatePerDay(const GroupPersonNode* entries, const CReportRequest& request)
 {
   AddRow();
   int entryNo = 0;
-  for (const GroupPersonNode* entry = request.m_pPersons; entry; entry = entry->next, ++entryNo) {
+  for (const GroupPersonNode* entry = entries; entry; entry = entry->next, ++entryNo) {
     m_dGrandTotal = {};
     m_dWeekSum = {};
     int dayNo = 0;
@@ -318,8 +390,7 @@ bool CTestDoc::CalculateDay(const GroupPersonNode& entry, const QString& day)
   m_strDate = m_strEndDate = day;
   m_strPersId.clear();
   m_bNextEntry = false;
-  if (m_nPerPerson == 1)
-    m_strPersId = DepartmentPersons(entry.fileNr).value(0);
+  m_strPersId = GroupPersons(entry.fileNr).value(0);
   FillPageHead();
   m_bSums = m_bBalances = m_bAbsence = false;
   m_pCurRow->m_strPersHead[0] = entry.name;

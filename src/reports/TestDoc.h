@@ -18,6 +18,7 @@
 #include "shell/Document.h"
 
 #include <QHash>
+#include <QMap>
 #include <QString>
 #include <QStringList>
 #include <array>
@@ -161,7 +162,9 @@ public:
   int m_nFilterHeader = 0;
   int m_nFilterFooter = 0;
   int m_nPageFormat = 0;  // 0 day list, 1 sum list; 2 is stored as 0 with m_bOneBlock
-  int m_nPerPerson = 0;   // 0 the entries are persons, 1 departments
+  // 0 the entries are persons; a list's 1 departments; an export mask's
+  // 1 time groups, 2 departments, 3 cost centres
+  int m_nPerPerson = 0;
   bool m_bOneBlock = false;
   bool m_bExport = false;
   int m_nMode = 0; // of the request: 0 report, 1 export
@@ -187,6 +190,7 @@ public:
   int m_nTpPreHol = 0;
   QString m_szCyclus;
   bool m_bNextEntry = false;
+  QMap<int, QStringList> m_exportGroups; // a grouped export's persons by group code
 
   // The day loop.
   QString m_strDate;    // YYYYMMDD
@@ -248,18 +252,22 @@ private:
   void ReadDefinition();
   QString Definition(const QString& column);
   void CloseTables();
-  bool RunEntries(const CReportRequest& request);
+  bool RunEntries(const GroupPersonNode* entries, const CReportRequest& request);
   // The next person of the entry into m_strPersId, one per pass.
   void FindEntryPerson(const GroupPersonNode& entry);
-  // The file numbers of a department's persons in name order.
+  // The file numbers of a group entry's persons in name order.
+  QStringList GroupPersons(const QString& key);
   QStringList DepartmentPersons(const QString& department);
+  // A grouped export: one entry per group of the chosen persons, by group
+  // code, named as the group; its persons are the chosen ones only.
+  GroupPersonNode* ExportGroupEntries(const GroupPersonNode* persons);
   bool SeekPerson(const QString& fileNr);
   void ReadPersonValues();
   void ReadTimeGroup();
-  bool PersonBlock(const GroupPersonNode& entry, const CReportRequest& request);
+  bool PersonBlock(const GroupPersonNode& entry, const GroupPersonNode& firstEntry, const CReportRequest& request);
   void HeadOnlyBlock(const GroupPersonNode& entry);
   // The per-day variant of department lists in page format 0.
-  bool CalculatePerDay(const CReportRequest& request);
+  bool CalculatePerDay(const GroupPersonNode* entries, const CReportRequest& request);
   static bool IsPeriodDay(const QString& day, const QString& lastDay);
   bool CalculateDay(const GroupPersonNode& entry, const QString& day);
   // Column set-up steps.

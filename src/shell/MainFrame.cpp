@@ -113,6 +113,9 @@ CMainFrame::CMainFrame()
 
 CMainFrame::~CMainFrame()
 {
+  // The pages close with the base class, after this object's members are
+  // gone: activating the next page must not reach them.
+  m_pMdiArea->disconnect(this);
   if (TheMainFrame() == this)
     SetTheMainFrame(nullptr);
 }

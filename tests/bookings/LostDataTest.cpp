@@ -1,5 +1,5 @@
 // Lost terminal data read back from a text file: the line's fields, the
-// month of each booking, the period, the owners of the cards, the
+// pieces of a long line, the month of each booking, the period, the owners of the cards, the
 // duplicates, bad dates and times counted, a file that does not open, and
 // a reading stopped halfway.
 #include "BookingsFixture.h"
@@ -112,6 +112,20 @@ TEST_F(LostDataTest, BookingsOfThePeriodGoToTheirMonthOnceAndOnlyForKnownCards)
   const LostDataResult again = ReadLostData(path, "20240130", "20240202");
   EXPECT_EQ(again.inserted, 0) << "a second reading adds nothing";
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM bk202402").toInt(), 2);
+}
+
+TEST_F(LostDataTest, ALineLongerThanAPieceGoesOnAsAFurtherPiece)
+{
+  QByteArray first = Line("20240130", "0800", "1001;1;").trimmed();
+  first = first.leftJustified(199, 'x');
+  const QByteArray second = Line("20240201", "0815", "1002;2;").trimmed();
+  const QByteArray third = Line("20240202", "1630", "1002;2;");
+  const QString path = Write(first + second.leftJustified(199, ' ') + third);
+  const LostDataResult result = ReadLostData(path, "20240130", "20240202");
+  EXPECT_EQ(result.inserted, 3);
+  EXPECT_EQ(result.badLines, 0);
+  EXPECT_EQ(Read("bk202401"), "1/20240130/480/480/480/1");
+  EXPECT_EQ(Read("bk202402"), "2/20240201/495/495/495/2 2/20240202/990/990/990/2");
 }
 
 TEST_F(LostDataTest, APeriodThatIsNoDateOrAMonthWithoutTableReadsNothing)

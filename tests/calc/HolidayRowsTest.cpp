@@ -97,7 +97,8 @@ TEST_F(HolidayRowsTest, OwnHolidaysAsStoredForTheDialogAndDatedAndSortedForTheEn
 TEST_F(HolidayRowsTest, ShortAndMissingGroups)
 {
   WriteHolidayGroup(1, std::vector<HolidayRow>(5));
-  const std::vector<const HolidayNode*> shortGroup = Nodes(BuildHolidayList(2024, "1", kDialogHolidayList));
+  const HolidayList shortList = BuildHolidayList(2024, "1", kDialogHolidayList);
+  const std::vector<const HolidayNode*> shortGroup = Nodes(shortList);
   ASSERT_EQ(shortGroup.size(), 18u);
   EXPECT_EQ(shortGroup[4]->enabled, 1);
   for (size_t k = 5; k < 18; ++k) {

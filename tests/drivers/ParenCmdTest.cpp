@@ -1,10 +1,12 @@
 // The type-15 terminal against the text simulator over TCP and a pty: a
 // read from a time task, the empty reply, replies cut anywhere, silence, a
 // count the records do not fill, undecodable fields, the clock commands, the
-// notices and the import of a record file.
+// results of a time task, the notices and the import of a record file.
 
 #include "TextTermFixture.h"
 
+#include "common/data/DbTable.h"
+#include "common/data/TableColumns.h"
 #include "drivers/TermDispatch.h"
 #include "drivers/TermParenCmd.h"
 #include "drivers/TimeTaskStore.h"
@@ -185,6 +187,22 @@ TEST_F(ParenCmdTest, TheClockGoesAsNumbersWithoutLeadingZerosAndEachSilenceIsJou
   EXPECT_EQ(Run(&CTermParenCmd::SendTime), 0);
   EXPECT_EQ(text->CommandsStartingWith("(1,settime").size(), 1u);
   EXPECT_EQ(Journal().count("Kommunikationsfehler Terminal 1."), 1);
+}
+
+TEST_F(ParenCmdTest, ResultsOfATimeTaskGoToTheListDriverWhichHasNoLineForThisTypeAndJournalsIt)
+{
+  Exec(QStringLiteral("DROP TABLE IF EXISTS MsgParam"));
+  CDbTable messages;
+  ASSERT_TRUE(OpenOrCreateTable(messages, QStringLiteral("MsgParam")));
+  Exec(QStringLiteral("INSERT INTO MsgParam (Code, Field1) VALUES (1, 5)"));
+  Exec(QStringLiteral("UPDATE PersStam SET Pass = 'xxxxxx001' WHERE FileNr = 7"));
+  ServeText(Protocol::Paren, Line::Tcp, 15);
+  EXPECT_EQ(RunTaskOperation(TT_SEND_RESULTS, CTermRun{nullptr, QStringLiteral("5"), 15}), 0);
+  text->Settle();
+  EXPECT_TRUE(text->Commands().empty());
+  EXPECT_TRUE(Journal().contains("Sende Listen.")) << Journal().toStdString();
+  EXPECT_TRUE(Journal().contains("Initialisierung fehlgeschlagen !")) << Journal().toStdString();
+  Exec(QStringLiteral("DROP TABLE MsgParam"));
 }
 
 TEST_F(ParenCmdTest, NoticesCarryTheBalanceOfThePersonsOfTheTerminal)

@@ -87,6 +87,8 @@ protected:
     Exec("DELETE FROM ct202403");
     Exec("DELETE FROM chexcnt");
     Exec("DELETE FROM groupdef");
+    Exec("DELETE FROM deps");
+    Exec("DELETE FROM cost");
     ReportTest::TearDown();
   }
 
@@ -242,6 +244,31 @@ TEST_F(ExportFileTest, ARunTheUserStartsNamesTheFileWritten)
   messages.Expect(IDOK, Target());
   CExportGeneratorDlg().RunAndNameFile(5);
   EXPECT_TRUE(QFile::exists(Target()));
+}
+
+// A sum list per group of the mask's grouping: one line per time group,
+// department or cost centre with the sums of its persons; the groups hold
+// only the persons the selection chose.
+TEST_F(ExportFileTest, GroupedSumListsHaveALinePerGroup)
+{
+  Exec("UPDATE expmaskn SET InMenu='0', HeaderFile='', PageFormat='1', SepLines='2', Field0='111', Format0='8',"
+       " Header0='Name', Field1='6', Format1='HH:MM', Header1='Ist', Field2='', Header2='', Field3='', Header3=''");
+  Exec("UPDATE persstam SET Time1 = IF(FileNr = 8, 1, 2), Cost = IF(FileNr = 9, 6, 5)");
+  Exec("INSERT INTO departm (Code, Name) VALUES (1, 'Frueh'), (2, 'Spaet')");
+  Exec("INSERT INTO deps (Code, Name) VALUES (1, 'Lager'), (2, 'Buero')");
+  Exec("INSERT INTO cost (Code, Name) VALUES (5, 'K5'), (6, 'K6')");
+  const char* const golden[] = {"export-persons.txt", "export-time-groups.txt", "export-departments.txt",
+                                "export-cost-centres.txt"};
+  for (int grouping = 0; grouping < 4; ++grouping) {
+    SCOPED_TRACE(grouping);
+    Exec(QStringLiteral("UPDATE expmaskn SET PerPerson='%1'").arg(grouping));
+    ASSERT_TRUE(Run());
+    ExpectGolden(QString::fromLatin1(golden[grouping]), ReadAll(Target()));
+  }
+  // Department 1 holds Adam and Christ: each has a cost centre of his own.
+  Exec("UPDATE expmaskn SET FilterGrp='1', GrpSpec='1'");
+  ASSERT_TRUE(Run());
+  EXPECT_EQ(ReadAll(Target()).toStdString(), "K5;25:00\r\nK6;26:00\r\n");
 }
 
 // The period comes from the mask or, asked before, from the user; none at all

@@ -68,10 +68,11 @@ protected:
     ASSERT_EQ(::send(m_peer, bytes.constData(), static_cast<size_t>(bytes.size()), 0), bytes.size());
   }
 
-  // Lets the socket work until count messages came (at most two seconds).
-  void PumpUntil(size_t count)
+  // Lets the socket work until count messages came and droppedCount were
+  // dropped (at most two seconds).
+  void PumpUntil(size_t count, size_t droppedCount = 0)
   {
-    for (int i = 0; i < 400 && messages.size() < count; ++i)
+    for (int i = 0; i < 400 && (messages.size() < count || dropped.size() < droppedCount); ++i)
       socket.Pump(5);
   }
 
@@ -237,7 +238,8 @@ TEST_F(ConnectSocTest, RandomLengthsInRandomPiecesGiveEveryMessageWithinTheLimit
     at += piece;
     socket.Pump(1);
   }
-  PumpUntil(within.size());
+  // The last frames may be oversized ones, dropped after the last message.
+  PumpUntil(within.size(), beyond.size());
   EXPECT_TRUE(messages == within) << messages.size() << " of " << within.size();
   EXPECT_EQ(dropped, beyond);
 }
