@@ -120,9 +120,8 @@ void COnlineDevices::ReconnectPass()
     if (!device->m_bConnected) {
       if (device->Connect(device->m_strTermCode) == 1)
         device->ResumeOnline();
-    } else if (device->m_bStoreFailed) {
-      // An online booking that could not be stored is still in the log.
-      device->ResumeOnline();
+    } else {
+      device->RetryFailedStore();
     }
   }
 }

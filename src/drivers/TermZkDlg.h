@@ -73,6 +73,9 @@ public:
   // does the same on a connection the time tasks opened.
   bool StartOnline(const QString& termCode);
   int ResumeOnline();
+  // Resumes a connected link whose online booking could not be stored, so
+  // that the terminal's log delivers it again; false when none waited.
+  bool RetryFailedStore();
   // Event 17: a booking made at the terminal (flag non-zero: not valid).
   void OnBookingEvent(const CZkemLogRecord& record, int flag);
   // Timers 10000 to 10003 show their text when they fire.

@@ -113,6 +113,15 @@ int CTermZkDlg::ResumeOnline()
   return enabled ? 1 : 0;
 }
 
+bool CTermZkDlg::RetryFailedStore()
+{
+  std::lock_guard lock(m_deviceLock);
+  if (!m_bConnected || !m_bStoreFailed)
+    return false;
+  ResumeOnline();
+  return true;
+}
+
 bool CTermZkDlg::SaveBooking(int year, int month, int day, int hour, int minute, int second, int state, quint32 user,
                              int* outFlag)
 {

@@ -35,6 +35,20 @@
 #include <gtest/gtest.h>
 
 namespace {
+// A booking of card 123 as the terminal control reports it.
+CZkemLogRecord CardBooking(const QDate& day, int hour, int minute)
+{
+  CZkemLogRecord booking;
+  booking.userText = QStringLiteral("123");
+  booking.state = 8;
+  booking.year = day.year();
+  booking.month = day.month();
+  booking.day = day.day();
+  booking.hour = hour;
+  booking.minute = minute;
+  return booking;
+}
+
 // The main window: it records the notices the dialog sends it.
 class NoticeFrame : public QMainWindow, public CNotifyReceiver {
 public:
@@ -417,14 +431,7 @@ TEST_F(TermCommDlgTest, OnlineModeStoresEachReportedBookingUntilCancelled)
     CSimZkem::Install(device);
   }
   const QDate today = QDate::currentDate();
-  CZkemLogRecord booking;
-  booking.userText = QStringLiteral("123");
-  booking.state = 8;
-  booking.year = today.year();
-  booking.month = today.month();
-  booking.day = today.day();
-  booking.hour = 7;
-  booking.minute = 58;
+  CZkemLogRecord booking = CardBooking(today, 7, 58);
   auto dialog = Open(TF_ONLINE, {"A-Finger", "C-Finger", "B-Tor"});
   QTimer::singleShot(50, [&] {
     CSimZkem::InjectBooking(QStringLiteral("COM2"), 1, booking);
@@ -455,6 +462,34 @@ TEST_F(TermCommDlgTest, OnlineModeStoresEachReportedBookingUntilCancelled)
   EXPECT_FALSE(plain->IsCancelled());
 }
 
+TEST_F(TermCommDlgTest, OnlineModeTakesABookingThatCouldNotBeStoredFromTheLogAMinuteLater)
+{
+  AddTerminal(4, QStringLiteral("A-Finger"), 16);
+  Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, CardNr) VALUES ('Anna', 7, '123')"));
+  ApplicationProfile()->setValue(QString::fromLatin1(kLibrariesSetting), QStringLiteral("simulated"));
+  CSimZkem::Clear();
+  CSimZkemDevice device;
+  device.connection = QStringLiteral("COM2");
+  CSimZkem::Install(device);
+  // A month table without its booking columns refuses every row.
+  Exec(QStringLiteral("DROP TABLE IF EXISTS bk202403"));
+  Exec(QStringLiteral("CREATE TABLE bk202403 (rec_num INT AUTO_INCREMENT PRIMARY KEY, `Date` CHAR(8), PersId CHAR(9))"));
+  const CZkemLogRecord booking = CardBooking(QDate(2024, 3, 5), 8, 0);
+  auto dialog = Open(TF_ONLINE, {"A-Finger"});
+  QTimer::singleShot(50, [&] { CSimZkem::InjectBooking(QStringLiteral("COM2"), 1, booking); });
+  QTimer::singleShot(200, [&] {
+    EXPECT_TRUE(Journal().contains("Buchung konnte nicht gespeichert werden")) << Journal().toStdString();
+    Exec(QStringLiteral("DROP TABLE bk202403"));
+    clock.Set(clock.Now().addSecs(61));
+  });
+  QTimer::singleShot(400, Button(*dialog, IDC_TC_ABORT), &QPushButton::click);
+  Run(*dialog);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('/', Time, PersId)) FROM bk202403")),
+            QStringLiteral("480/7"));
+  EXPECT_EQ(CSimZkem::Calls().filter(QStringLiteral("EnableEvents")).last(), QStringLiteral("EnableEvents 1,65353"));
+  CSimZkem::Clear();
+}
+
 TEST_F(TermCommDlgTest, TypeSixteenTerminalsFailPlainlyWithoutTheControlAndAreReadAndGiveUsersWhenSimulated)
 {
   AddTerminal(4, QStringLiteral("Finger"), 16);
@@ -464,15 +499,7 @@ TEST_F(TermCommDlgTest, TypeSixteenTerminalsFailPlainlyWithoutTheControlAndAreRe
   CSimZkem::Clear();
   CSimZkemDevice device;
   device.connection = QStringLiteral("COM2");
-  CZkemLogRecord booking;
-  booking.userText = QStringLiteral("123");
-  booking.state = 8;
-  booking.year = 2024;
-  booking.month = 3;
-  booking.day = 4;
-  booking.hour = 7;
-  booking.minute = 58;
-  device.records = {booking};
+  device.records = {CardBooking(QDate(2024, 3, 4), 7, 58)};
   device.users = {{QStringLiteral("55"), QStringLiteral("Neu"), QString(), 0, true, 4711, {}}};
   CSimZkem::Install(device);
   auto dialog = Open(TF_READ_BOOKINGS);

@@ -27,6 +27,7 @@ namespace {
 constexpr int kTemplate = 135;
 constexpr int kOnlineWaitMs = 300;
 constexpr int kOnlinePollMs = 20;
+constexpr int kOnlineRetryMs = 60000;
 
 const char* const kFunctionTexts[] = {
   "Buchungen empfangen", "Ergebnisse senden", "Buch. empfangen / Erg. senden", "Uhren synchronisieren",
@@ -394,10 +395,18 @@ void CTermCommDlg::RunOnlineDevices(const std::vector<Target>& targets)
     device->StartOnline(target.code);
     devices.push_back(std::move(device));
   }
+  QDateTime lastRetry = SystemClock().Now();
   while (!m_bCancel && !StopRequested()) {
     QCoreApplication::processEvents(QEventLoop::AllEvents, kOnlinePollMs);
     TickBusyIcon(1);
     QThread::msleep(kOnlinePollMs);
+    // As in the time tasks: a booking that could not be stored is taken
+    // from the terminal's log again once a minute.
+    if (lastRetry.msecsTo(SystemClock().Now()) >= kOnlineRetryMs) {
+      lastRetry = SystemClock().Now();
+      for (const auto& device : devices)
+        device->RetryFailedStore();
+    }
   }
   for (const auto& device : devices) {
     std::lock_guard lock(device->DeviceLock());
