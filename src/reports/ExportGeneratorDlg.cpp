@@ -6,12 +6,12 @@
 #include "common/data/Database.h"
 #include "common/format/DateUtil.h"
 #include "common/format/TextUtil.h"
+#include "common/gui/ArialFont.h"
 #include "common/gui/PeriodDlg.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "shell/ShellRegistry.h"
 
-#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -188,10 +188,7 @@ void CExportGeneratorDlg::SetUpFieldGrid()
     m_fields.SetCellText(col, -1, QString::fromUtf8(columns[col].first));
     m_fields.setColumnWidth(col, columns[col].second);
   }
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(14);
-  font.setWeight(QFont::Medium);
-  m_fields.setFont(font);
+  m_fields.setFont(ArialFont(14, QFont::Medium));
   m_fields.verticalHeader()->setDefaultSectionSize(18);
   m_fields.setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_fields.setMinimumSize(400, 300);
