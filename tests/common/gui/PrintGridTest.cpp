@@ -17,6 +17,7 @@ TEST(PrintGridTest, ColumnsWiderThanThePageOrTheirCellsKeepTheirText)
     grid.setColumnWidth(column, widths[column]);
     grid.setItem(0, column, new QTableWidgetItem(QString::fromLatin1(texts[column]) + QString(300, QLatin1Char('x'))));
   }
+  grid.show(); // the headings print as shown
   QTemporaryDir folder;
   PdfPrinter pdf(folder.filePath(QStringLiteral("grid.pdf")));
   ASSERT_EQ(GridPageCount(grid, pdf.Printer()), 3);
