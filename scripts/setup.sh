@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(build-essential cmake ninja-build ccache qt6-base-dev qt6-serialport-dev
   qt6-charts-dev libqt6opengl6-dev unixodbc unixodbc-dev odbc-mariadb
   mariadb-server-core mariadb-client-core libgtest-dev libgmock-dev poppler-utils
-  python3-aiosmtpd socat fonts-dejavu-core libssl-dev
+  python3-aiosmtpd socat fonts-dejavu-core fonts-liberation2 libssl-dev
   galera-4 rsync mariadb-server iproute2 libfaketime qt6-translations-l10n)
 
 missing=()

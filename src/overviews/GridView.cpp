@@ -1,6 +1,7 @@
 #include "overviews/GridView.h"
 
 #include "common/data/LangText.h"
+#include "common/gui/ArialFont.h"
 #include "overviews/GridDoc.h"
 #include "overviews/ListDoc.h"
 #include "overviews/ListPainting.h"
@@ -35,11 +36,11 @@ QString PeriodText(const CGridDoc& document)
 }
 } // namespace
 
-QFont GridLayout::Font(int weight) const { return ListFont(Hundredths(fontSize), weight); }
+QFont GridLayout::Font(int weight) const { return ArialFont(Hundredths(fontSize), weight); }
 
 QFont GridLayout::TitleFont() const
 {
-  return ListFont(Hundredths(fontSize * kDefaultTitleSize / kDefaultSize), QFont::Bold, true);
+  return ArialFont(Hundredths(fontSize * kDefaultTitleSize / kDefaultSize), QFont::Bold, true);
 }
 
 int GridLayout::FirstRowTop() const { return tableTop + kPad + rowHeight; }
@@ -58,17 +59,28 @@ GridLayout GridLayout::Compute(const GridSnapshot& snapshot, QSize page, int lis
   // Under the title, and under the time and period lines beside it.
   layout.tableTop = layout.frame.top() + kHeadGap + std::max(layout.titleHeight, 2 * layout.lineHeight) + kHeadGap;
 
+  // A column that would end beyond the frame starts the next run of pages;
+  // one wider than a page is cut at the frame.
+  const int right = layout.frame.right() - kPad;
   int x = layout.frame.left();
+  int part = 0;
+  bool partUsed = false;
   for (int column = 0; column < snapshot.m_nColumns; ++column) {
     const int width = snapshot.m_widths[size_t(column)];
-    const int left = x + kPad;
-    if (width <= 0 || left + width > layout.frame.right()) {
+    if (width <= 0) {
       layout.columns.push_back({});
       continue;
     }
-    layout.columns.push_back({left, width});
-    x = left + width + kColumnGap;
+    if (partUsed && x + kPad + width > right) {
+      ++part;
+      x = layout.frame.left();
+    }
+    const int left = x + kPad;
+    layout.columns.push_back({left, std::min(width, right - left), part});
+    partUsed = true;
+    x = left + layout.columns.back().width + kColumnGap;
   }
+  layout.parts = part + 1;
 
   // A page ends after a row when the next one would reach the frame's bottom.
   layout.pageStarts.push_back(0);
@@ -113,10 +125,11 @@ CGridView::CGridView(CGridDoc* document, QWidget* parent)
 
 void CGridView::DrawPage(QPainter& painter, int page)
 {
+  const int rowPages = int(m_layout.pageStarts.size());
   painter.setPen(QPen(Qt::black, 1));
   painter.drawRect(m_layout.frame);
   DrawPageHeader(painter, page);
-  DrawRows(painter, page);
+  DrawRows(painter, (page - 1) % rowPages + 1, (page - 1) / rowPages);
 }
 
 void CGridView::DrawPageHeader(QPainter& painter, int page)
@@ -136,13 +149,13 @@ void CGridView::DrawPageHeader(QPainter& painter, int page)
   painter.drawLine(frame.left(), m_layout.tableTop, frame.right(), m_layout.tableTop);
 }
 
-void CGridView::DrawRows(QPainter& painter, int page)
+void CGridView::DrawRows(QPainter& painter, int rowPage, int part)
 {
   const GridSnapshot& snapshot = m_pDocument->m_snapshot;
   const QRect& frame = m_layout.frame;
   const int r = m_layout.rowHeight;
   painter.setFont(m_layout.Font(QFont::Normal));
-  const auto [first, end] = PageRows(page, snapshot.RowCount());
+  const auto [first, end] = PageRows(rowPage, snapshot.RowCount());
   const std::vector<GridRowLook> looks = ShadeRows(snapshot, first, end);
   int top = m_layout.FirstRowTop();
   for (int row = first; row < end; ++row) {
@@ -151,7 +164,8 @@ void CGridView::DrawRows(QPainter& painter, int page)
                      look.grey ? kGreyBand : QColor(Qt::white));
     for (size_t column = 0; column < m_layout.columns.size(); ++column) {
       const GridLayout::Column& span = m_layout.columns[column];
-      if (span.width == 0 || (column == 0 && !look.showFirst) || (column == 2 && !look.showThird))
+      if (span.width == 0 || span.part != part || (column == 0 && !look.showFirst) ||
+          (column == 2 && !look.showThird))
         continue;
       const int align = snapshot.m_alignments[column] == GridSnapshot::kAlignRight ? Qt::AlignRight : Qt::AlignLeft;
       DrawClipped(painter, QRect(span.left, top + kPad, span.width, r), align, snapshot.Text(int(column), row));
@@ -163,7 +177,7 @@ void CGridView::DrawRows(QPainter& painter, int page)
   painter.setFont(m_layout.Font(QFont::Bold));
   for (size_t column = 0; column < m_layout.columns.size(); ++column) {
     const GridLayout::Column& span = m_layout.columns[column];
-    if (span.width == 0)
+    if (span.width == 0 || span.part != part)
       continue;
     DrawClipped(painter, QRect(span.left, m_layout.tableTop + kPad, span.width, r), Qt::AlignHCenter,
                 snapshot.m_texts[column].value(0));

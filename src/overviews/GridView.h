@@ -2,7 +2,8 @@
 // The print view of the grid print: landscape pages of the default printer
 // in hundredths of an inch, a framed page head with title, date, time, page
 // and period, the grid's columns at their screen widths and its rows on
-// bands, a run of rows of one group in grey.
+// bands, a run of rows of one group in grey. Columns that do not fit across
+// continue on further pages, after all the rows of the ones before.
 
 #include "overviews/ListPageView.h"
 
@@ -18,6 +19,7 @@ struct GridLayout {
   struct Column {
     int left = 0;
     int width = 0; // 0: not shown
+    int part = 0;  // which run of pages across shows it
   };
 
   QRect frame;
@@ -27,7 +29,8 @@ struct GridLayout {
   int rowHeight = 0;   // a row's text and its padding
   int tableTop = 0;    // the rule under the page head
   std::vector<Column> columns;
-  std::vector<int> pageStarts; // first data row of each page
+  int parts = 1;               // runs of pages across
+  std::vector<int> pageStarts; // first data row of each page of a run
 
   static GridLayout Compute(const GridSnapshot& snapshot, QSize page, int listFontSize);
   QFont Font(int weight) const;
@@ -52,6 +55,7 @@ public:
   explicit CGridView(CGridDoc* document, QWidget* parent = nullptr);
 
   const std::vector<int>& PageStarts() const override { return m_layout.pageStarts; }
+  int GetPageCount() const override { return int(m_layout.pageStarts.size()) * m_layout.parts; }
   const GridLayout& Layout() const { return m_layout; }
 
 protected:
@@ -59,7 +63,7 @@ protected:
 
 private:
   void DrawPageHeader(QPainter& painter, int page);
-  void DrawRows(QPainter& painter, int page);
+  void DrawRows(QPainter& painter, int rowPage, int part);
 
   CGridDoc* m_pDocument;
   QString m_strPageLabel;

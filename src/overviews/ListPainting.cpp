@@ -8,18 +8,6 @@ namespace {
 constexpr qreal kNarrowest = 2.0 / 3.0;
 }
 
-QFont ListFont(int height, int weight, bool underline)
-{
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(std::max(1, height));
-  font.setWeight(QFont::Weight(weight));
-  font.setUnderline(underline);
-  // The substitute of Arial here runs wider: condensed, the lists' columns
-  // hold what they were laid out for.
-  font.setStretch(QFont::Condensed);
-  return font;
-}
-
 qreal FitFactor(const QFont& font, const QString& text, int width)
 {
   const qreal needed = QFontMetricsF(font).horizontalAdvance(text);

@@ -1,5 +1,6 @@
 #include "overviews/PersView.h"
 
+#include "common/gui/ArialFont.h"
 #include "overviews/ListPainting.h"
 #include "overviews/PersDoc.h"
 #include "shell/ShellRegistry.h"
@@ -17,9 +18,9 @@ constexpr int kPad = 3;
 constexpr int kTextHeight = 14;  // 13 screen pixels
 constexpr int kTitleHeight = 21; // 20 screen pixels
 
-QFont TitleFont() { return ListFont(kTitleHeight, QFont::Bold, true); }
-QFont NormalFont() { return ListFont(kTextHeight, QFont::Normal); }
-QFont BoldFont() { return ListFont(kTextHeight, QFont::Bold); }
+QFont TitleFont() { return ArialFont(kTitleHeight, QFont::Bold, true); }
+QFont NormalFont() { return ArialFont(kTextHeight, QFont::Normal); }
+QFont BoldFont() { return ArialFont(kTextHeight, QFont::Bold); }
 } // namespace
 
 PersLayout PersLayout::Compute(const CPersDoc& document, QSize page)
@@ -31,8 +32,8 @@ PersLayout PersLayout::Compute(const CPersDoc& document, QSize page)
   layout.titleHeight = QFontMetrics(TitleFont()).height();
   layout.lineHeight = normal.height();
   layout.charWidth = normal.horizontalAdvance(QStringLiteral("Wqnjl")) / 5;
-  // The substitute of Arial here runs wider than the list was laid out
-  // for: the character narrows until every column keeps its place.
+  // Where the font runs wider than the list was laid out for, the character
+  // narrows until every column keeps its place.
   int characters = 0;
   int gaps = kPad;
   for (int column = 0; column <= document.m_nLastColumn; ++column) {

@@ -1,5 +1,6 @@
 #include "overviews/VacationView.h"
 
+#include "common/gui/ArialFont.h"
 #include "overviews/ListPainting.h"
 #include "overviews/VacationDoc.h"
 #include "shell/ShellRegistry.h"
@@ -14,9 +15,9 @@ constexpr int kCharWidth = 6;
 constexpr int kNormalHeight = 14;
 constexpr int kTitleHeight = 22;
 
-QFont TitleFont() { return ListFont(kTitleHeight, QFont::Bold, true); }
-QFont NormalFont() { return ListFont(kNormalHeight, QFont::Normal); }
-QFont BoldFont() { return ListFont(kNormalHeight, QFont::Bold); }
+QFont TitleFont() { return ArialFont(kTitleHeight, QFont::Bold, true); }
+QFont NormalFont() { return ArialFont(kNormalHeight, QFont::Normal); }
+QFont BoldFont() { return ArialFont(kNormalHeight, QFont::Bold); }
 } // namespace
 
 VacationLayout VacationLayout::Compute(const CVacationDoc& document, QSize page)

@@ -1,5 +1,6 @@
 #include "overviews/WeekListView.h"
 
+#include "common/gui/ArialFont.h"
 #include "overviews/ListPainting.h"
 #include "overviews/WeekList.h"
 #include "shell/ShellRegistry.h"
@@ -26,7 +27,7 @@ QString PeriodText(const CWeekList& document)
 
 QFont WeekListLayout::Font(int weight, bool title) const
 {
-  return ListFont(title ? fontSize + 4 * fontSize / kDefaultSize : fontSize, weight, title);
+  return ArialFont(title ? fontSize + 4 * fontSize / kDefaultSize : fontSize, weight, title);
 }
 
 WeekListLayout WeekListLayout::Compute(const CListDoc& document, QSize page, int listFontSize, int blockRows,

@@ -4,6 +4,7 @@
 #include "common/data/AccessRights.h"
 #include "common/data/LangText.h"
 #include "common/format/DateUtil.h"
+#include "common/gui/ArialFont.h"
 #include "common/gui/FilterDlg.h"
 #include "common/gui/GridBase.h"
 #include "common/gui/ImageButton.h"
@@ -95,9 +96,7 @@ void CYearAbsenceDlg::OnInitDialog()
   m_pLegend->setEditTriggers(QAbstractItemView::NoEditTriggers);
   m_pLegend->setSelectionMode(QAbstractItemView::NoSelection);
 
-  m_yearFont = QFont(QStringLiteral("Arial"));
-  m_yearFont.setPixelSize(25);
-  m_yearFont.setBold(true);
+  m_yearFont = ArialFont(25, QFont::Bold);
   m_pYear->setFont(m_yearFont);
   m_strYear = GetToday();
   ShowYearLabel();

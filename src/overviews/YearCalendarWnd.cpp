@@ -1,6 +1,7 @@
 #include "overviews/YearCalendarWnd.h"
 
 #include "common/format/MinutesFormat.h"
+#include "common/gui/ArialFont.h"
 
 #include <QHeaderView>
 #include <QMouseEvent>
@@ -44,9 +45,7 @@ void CYearCalendarWnd::OnSetup()
   setSelectionMode(QAbstractItemView::ExtendedSelection);
   setSelectionBehavior(QAbstractItemView::SelectItems);
   setEditTriggers(QAbstractItemView::NoEditTriggers);
-  m_font = QFont(QStringLiteral("Arial"));
-  m_font.setPixelSize(16);
-  m_font.setWeight(QFont::Medium);
+  m_font = ArialFont(16, QFont::Medium);
   setFont(m_font);
   horizontalHeader()->setMinimumSectionSize(kColumnWidth);
   for (int col = 0; col < kYearDayColumns; ++col) {

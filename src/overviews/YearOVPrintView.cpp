@@ -1,5 +1,6 @@
 #include "overviews/YearOVPrintView.h"
 
+#include "common/gui/ArialFont.h"
 #include "overviews/YearOVPrint.h"
 
 #include <QFontMetricsF>
@@ -14,15 +15,6 @@ constexpr qreal kMargin = 33;
 constexpr qreal kCharWidth = 6;
 constexpr int kNameColumnChars = 20;
 constexpr int kCountColumnChars = 4;
-
-QFont ArialFont(qreal height, bool bold, bool underline = false)
-{
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(std::max(1, qRound(height)));
-  font.setBold(bold);
-  font.setUnderline(underline);
-  return font;
-}
 
 qreal TextHeight(const QFont& font) { return QFontMetricsF(font).height(); }
 
@@ -58,9 +50,9 @@ void CYearOVPrintView::OnInitialUpdate()
 
 void CYearOVPrintView::CreateFonts()
 {
-  m_titleFont = ArialFont(S(22), true, true);
-  m_normalFont = ArialFont(S(14), false);
-  m_boldFont = ArialFont(S(14), true);
+  m_titleFont = ArialFont(qRound(S(22)), QFont::Bold, true);
+  m_normalFont = ArialFont(qRound(S(14)));
+  m_boldFont = ArialFont(qRound(S(14)), QFont::Bold);
 }
 
 const CYearPrintRow* CYearOVPrintView::Page(int person) const

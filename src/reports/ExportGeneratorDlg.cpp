@@ -6,13 +6,13 @@
 #include "common/data/Database.h"
 #include "common/format/DateUtil.h"
 #include "common/format/TextUtil.h"
+#include "common/gui/ArialFont.h"
 #include "common/gui/PeriodDlg.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 #include "shell/ShellRegistry.h"
 
 #include <QDir>
-#include <QFont>
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
@@ -189,10 +189,7 @@ void CExportGeneratorDlg::SetUpFieldGrid()
     m_fields.SetCellText(col, -1, QString::fromUtf8(columns[col].first));
     m_fields.setColumnWidth(col, columns[col].second);
   }
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(14);
-  font.setWeight(QFont::Medium);
-  m_fields.setFont(font);
+  m_fields.setFont(ArialFont(14, QFont::Medium));
   m_fields.verticalHeader()->setDefaultSectionSize(18);
   m_fields.setEditTriggers(QAbstractItemView::AnyKeyPressed);  // typing edits as a double click does
   m_fields.setMinimumSize(400, 300);

@@ -1,6 +1,7 @@
 #include "reports/ReportPainter.h"
 
 #include "common/data/GeneralOptions.h"
+#include "common/gui/ArialFont.h"
 #include "reports/TestDoc.h"
 
 #include <QFontMetrics>
@@ -13,15 +14,6 @@ constexpr int kDefaultFontSize = 14;
 const QString kWeekSumLabel = QStringLiteral("Wochensumme: ");
 const QString kCarryLabel = QStringLiteral("Übertrag aus Vormonat: ");
 const QString kCarryOnLabel = QStringLiteral("Übertrag in Folgemonat: ");
-
-QFont ArialFont(int size, bool bold, bool underline = false)
-{
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(std::max(1, size));
-  font.setBold(bold);
-  font.setUnderline(underline);
-  return font;
-}
 
 int TextHeight(const QFont& font) { return QFontMetrics(font).boundingRect(QStringLiteral("Wq")).height(); }
 int TextWidth(const QFont& font, const QString& text) { return QFontMetrics(font).horizontalAdvance(text); }
@@ -78,9 +70,9 @@ CReportPainter::CReportPainter(const CTestDoc& document, QSize page, int fontSiz
     , m_nRight(page.width() - kMargin)
     , m_nBottom(page.height() - kMargin)
     , m_nLineHeight(static_cast<int>(fontSize * 18.0 / 14.0))
-    , m_titleFont(ArialFont(m_nLineHeight, true, true))
-    , m_normalFont(ArialFont(fontSize, false))
-    , m_boldFont(ArialFont(fontSize, true))
+    , m_titleFont(ArialFont(m_nLineHeight, QFont::Bold, true))
+    , m_normalFont(ArialFont(fontSize))
+    , m_boldFont(ArialFont(fontSize, QFont::Bold))
     , m_hTitle(TextHeight(m_titleFont))
     , m_hNormal(TextHeight(m_normalFont))
     , m_hBold(TextHeight(m_boldFont))

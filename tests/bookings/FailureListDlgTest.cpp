@@ -430,3 +430,34 @@ TEST_F(FailureListDlgTest, PrintOpensTheGridPrintWithTitleAndPeriod)
     EXPECT_TRUE(text.contains(QString::fromUtf8(part))) << part;
   EXPECT_FALSE(text.contains(QStringLiteral("03.01.24")));
 }
+
+// Far wider than a narrow page, the list goes on across further pages:
+// every column and every day of both opened persons is printed, once.
+TEST_F(FailureListDlgTest, NarrowPagesKeepEveryColumnAndEveryDay)
+{
+  QTemporaryDir folder;
+  PdfPrinter printer(folder.filePath(QStringLiteral("list.pdf")), QPageSize::A6);
+  RunDialog([](CFailureListDlg& dialog) {
+    ChoosePersons(dialog, {}, QStringLiteral("01.01.24"), QStringLiteral("31.03.24"));
+    Notice(dialog, NM_GRID_LCLICKED, 0, 0);
+    Notice(dialog, NM_GRID_LCLICKED, 0, 4);
+    ASSERT_EQ(dialog.List().rowCount(), 7);
+    Click(dialog, IDC_FAILURE_PRINT);
+  });
+  auto* view = m_frame->findChild<CGridView*>();
+  ASSERT_TRUE(view);
+  ASSERT_TRUE(view->PrintTo(printer.Printer()));
+  const QStringList pages = printer.Pages();
+  ASSERT_EQ(pages.size(), view->GetPageCount());
+  EXPECT_GT(view->Layout().parts, 2);
+  for (int n = 0; n < pages.size(); ++n) {
+    EXPECT_TRUE(pages[n].contains(QStringLiteral("Seite: %1").arg(n + 1))) << n;
+    EXPECT_TRUE(pages[n].contains(QStringLiteral("01.01.24 - 31.03.24"))) << n;
+  }
+  const QString text = pages.join(QString());
+  for (const char* heading : {"Name", "Personalnr", "Abteilung", "Kostenstelle", "Firmenbereich", "Mandant",
+                              "unger. Anz.", "harte KV", "Rahmenzeit", "kein Eintrag", "P1", "P2"})
+    EXPECT_TRUE(text.contains(QString::fromUtf8(heading))) << heading;
+  for (const char* once : {"Summe :", "03.01.24", "04.01.24", "05.01.24", "09.01.24"})
+    EXPECT_EQ(text.count(QString::fromUtf8(once)), 1) << once;
+}

@@ -221,6 +221,43 @@ TEST_F(GridPrintTest, PagesInALandscapePdf)
   EXPECT_GT(picture.Gray(probeX, layout.FirstRowTop() + 1), 250);
 }
 
+// Columns that do not fit across start a further run of pages, after all
+// the rows of the ones before; one wider than a page is cut at the frame.
+TEST_F(GridPrintTest, ColumnsThatDoNotFitGoOnLaterPages)
+{
+  CGridBase grid;
+  std::vector<QByteArray> store;
+  Fill(grid, Groups(2, store));
+  grid.SetCellText(1, 0, QStringLiteral("Anfang") + QString(400, QLatin1Char('x')));
+  grid.setColumnWidth(1, 5000);
+  CReportRequest request;
+  request.m_strName = QStringLiteral("Abnormitätenliste");
+  CGridDoc document;
+  document.TakeSnapshot(grid, request);
+  QTemporaryDir folder;
+  PdfPrinter printer(folder.filePath(QStringLiteral("grid.pdf")));
+  CGridView view(&document);
+  const GridLayout& layout = view.Layout();
+  ASSERT_EQ(layout.parts, 3);
+  const int parts[] = {0, 1, 2, 2};
+  for (size_t column = 0; column < 4; ++column)
+    EXPECT_EQ(layout.columns[column].part, parts[column]) << column;
+  EXPECT_EQ(layout.columns[1].left + layout.columns[1].width + 3, layout.frame.right());
+  ASSERT_EQ(layout.pageStarts.size(), 1u);
+  EXPECT_EQ(view.GetPageCount(), 3);
+
+  ASSERT_TRUE(view.PrintTo(printer.Printer()));
+  const QStringList pages = printer.Pages();
+  ASSERT_EQ(pages.size(), 3);
+  const struct {
+    const char* text;
+    int page;
+  } expected[] = {{"Person 1", 0}, {"Anfang", 1}, {"Tag-5", 1}, {"Anzahl", 2}, {"Rahmen", 2}};
+  for (const auto& e : expected)
+    for (int n = 0; n < 3; ++n)
+      EXPECT_EQ(pages[n].contains(QLatin1String(e.text)), n == e.page) << e.text << " " << n;
+}
+
 TEST_F(GridPrintTest, OpensOnlyWhileTheGridIsPublished)
 {
   QMdiArea area;

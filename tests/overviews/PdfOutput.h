@@ -29,14 +29,14 @@ struct PagePicture {
   bool DarkNear(int x, int y) const { return Gray(x - 1, y) < 250 || Gray(x, y) < 250 || Gray(x + 1, y) < 250; }
 };
 
-// An A4 PDF printer that is the default printer while it lives.
+// A PDF printer (A4 unless told) that is the default printer while it lives.
 class PdfPrinter {
 public:
-  explicit PdfPrinter(const QString& path)
+  explicit PdfPrinter(const QString& path, QPageSize::PageSizeId size = QPageSize::A4)
   {
     m_printer.setOutputFormat(QPrinter::PdfFormat);
     m_printer.setOutputFileName(path);
-    m_printer.setPageSize(QPageSize(QPageSize::A4));
+    m_printer.setPageSize(QPageSize(size));
     SetDefaultPrinter(&m_printer);
   }
   ~PdfPrinter() { SetDefaultPrinter(nullptr); }

@@ -1,6 +1,6 @@
-// The main of every test program: offscreen windows, a fixed locale,
-// numbers with a decimal point as in the program, and no message box or file
-// dialog that a test did not script.
+// The main of every test program: offscreen windows, a fixed locale, the
+// tests' own fonts, numbers with a decimal point as in the program, and no
+// message box or file dialog that a test did not script.
 #include "platform/Folders.h"
 #include "support/MessageScript.h"
 
@@ -8,10 +8,35 @@
 #include <gmock/gmock.h>
 #include <gtest/gtest.h>
 #include <cstdlib>
+#include <string>
 
 #ifdef QV_TEST_GUI
+#include "common/gui/ArialFont.h"
+
 #include <QApplication>
+#include <QFontInfo>
 using TestApplication = QApplication;
+
+namespace {
+// Pages and widths are measured with these faces: without them a test
+// would fail on a wrong measure instead of on the missing package.
+class FontCheck : public ::testing::Environment {
+public:
+  void SetUp() override
+  {
+    const struct {
+      QFont font;
+      std::string face;
+      const char* package;
+    } needed[] = {{ArialFont(14), kArialFace.toStdString(), "fonts-liberation2"},
+                  {QFont(QStringLiteral("DejaVu Sans")), "DejaVu Sans", "fonts-dejavu-core"}};
+    for (const auto& face : needed)
+      ASSERT_EQ(QFontInfo(face.font).family().toStdString(), face.face)
+        << "The tests need the font " << face.face << " of the Debian package " << face.package
+        << " (scripts/setup.sh installs it).";
+  }
+};
+} // namespace
 #else
 #include <QCoreApplication>
 using TestApplication = QCoreApplication;
@@ -21,6 +46,8 @@ int main(int argc, char** argv)
 {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
   setenv("LC_ALL", "C.UTF-8", 1);
+  setenv("FONTCONFIG_FILE", QV_TEST_FONTS, 1);
+  unsetenv("FONTCONFIG_SYSROOT");
   // Journals and data of a test run never reach the user's own folders.
   QTemporaryDir dataFolder;
   if (!getenv("QUORVALIS_DATA_DIR"))
@@ -28,6 +55,9 @@ int main(int argc, char** argv)
   TestApplication app(argc, argv);
   KeepCNumericLocale();
   ::testing::InitGoogleMock(&argc, argv);
+#ifdef QV_TEST_GUI
+  ::testing::AddGlobalTestEnvironment(new FontCheck);
+#endif
   FailUnscriptedPrompts();
   return RUN_ALL_TESTS();
 }

@@ -7,6 +7,7 @@
 #include "common/data/LangText.h"
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesFormat.h"
+#include "common/gui/ArialFont.h"
 #include "common/gui/DateEdit.h"
 #include "common/gui/GridBase.h"
 #include "common/gui/GroupSelectDlg.h"
@@ -104,10 +105,7 @@ void CAbsenceDlg::BuildControls()
   auto* prev = AddControl(IDC_ABS_PREV_YEAR, new QPushButton(QStringLiteral("<")));
   prev->setToolTip(QStringLiteral("vorheriges Jahr"));
   m_pYear = AddControl(IDC_ABS_YEAR, new QPushButton);
-  QFont yearFont(QStringLiteral("Arial"));
-  yearFont.setPixelSize(20);
-  yearFont.setBold(true);
-  m_pYear->setFont(yearFont);
+  m_pYear->setFont(ArialFont(20, QFont::Bold));
   m_pYear->setFlat(true);
   auto* next = AddControl(IDC_ABS_NEXT_YEAR, new QPushButton(QStringLiteral(">")));
   next->setToolTip(QStringLiteral("nächstes Jahr"));
@@ -262,10 +260,7 @@ void CAbsenceDlg::SetUpGrid()
   m_pList->SetColCount(COL_COUNT);
   m_pList->setEditTriggers(QAbstractItemView::AnyKeyPressed);  // typing edits as a double click does
   m_pList->verticalHeader()->hide();
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(14);
-  font.setWeight(QFont::Medium);
-  m_pList->setFont(font);
+  m_pList->setFont(ArialFont(14, QFont::Medium));
   m_pList->setSelectionMode(QAbstractItemView::ExtendedSelection);
   for (int col = 0; col < COL_COUNT; ++col) {
     const GridColumn& column = kColumns[col];

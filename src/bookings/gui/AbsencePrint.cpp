@@ -1,9 +1,13 @@
 #include "bookings/gui/AbsencePrint.h"
 
+#include "common/gui/ArialFont.h"
+
 #include <QFontMetrics>
 #include <QPainter>
 #include <QPrinter>
+#include <algorithm>
 #include <array>
+#include <numeric>
 
 namespace {
 constexpr int kMargin = 100;     // device units on every side
@@ -11,12 +15,10 @@ constexpr int kInset = 10;       // texts from the frame and between columns
 constexpr int kScreenDpi = 96;
 constexpr std::array<int, 4> kColumnChars{30, 30, 12, 12};
 
-QFont ArialFont(int height, int weight, const QPaintDevice& device)
+// A height in screen pixels at the device's resolution.
+QFont DeviceFont(int height, int weight, const QPaintDevice& device)
 {
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(height * device.logicalDpiY() / kScreenDpi);
-  font.setWeight(static_cast<QFont::Weight>(weight));
-  return font;
+  return ArialFont(height * device.logicalDpiY() / kScreenDpi, weight);
 }
 
 struct PageLayout {
@@ -32,19 +34,20 @@ PageLayout MakeLayout(QPrinter& printer)
 {
   PageLayout layout;
   layout.frame = QRect(QPoint(kMargin, kMargin), QPoint(printer.width() - kMargin, printer.height() - kMargin));
-  layout.title = ArialFont(20, 700, printer);
+  layout.title = DeviceFont(20, QFont::Bold, printer);
   layout.title.setUnderline(true);
-  layout.text = ArialFont(13, 400, printer);
-  layout.heading = ArialFont(13, 700, printer);
+  layout.text = DeviceFont(13, QFont::Normal, printer);
+  layout.heading = DeviceFont(13, QFont::Bold, printer);
   const QFontMetrics metrics(layout.text, &printer);
   layout.textHeight = metrics.height();
-  const int average = metrics.horizontalAdvance(QStringLiteral("Wqnjl")) / 5;
+  // The character narrows until every column fits between the margins,
+  // rather than a column being left out.
+  const int characters = std::accumulate(kColumnChars.begin(), kColumnChars.end(), int(kColumnChars.size()));
+  const int room = layout.frame.width() - int(kColumnChars.size() + 1) * kInset;
+  const int average = std::min(metrics.horizontalAdvance(QStringLiteral("Wqnjl")) / 5, room / characters);
   int left = layout.frame.left() + kInset;
-  // A column that would cross the right margin is left out.
   for (const int chars : kColumnChars) {
     const int width = (chars + 1) * average;
-    if (left + width > layout.frame.right())
-      break;
     layout.columns.emplace_back(left, width);
     left += width + kInset;
   }

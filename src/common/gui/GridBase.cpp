@@ -1,5 +1,6 @@
 #include "common/gui/GridBase.h"
 
+#include "common/gui/ArialFont.h"
 #include "common/gui/Notify.h"
 
 #include <QApplication>
@@ -346,10 +347,7 @@ CGridBase::CGridBase(QWidget* parent)
   setEditTriggers(NoEditTriggers);
   setSelectionMode(SingleSelection);
   setSelectionBehavior(SelectItems);
-  QFont font(QStringLiteral("Arial"));
-  font.setPixelSize(14);
-  font.setWeight(QFont::Medium);
-  setFont(font);
+  setFont(ArialFont(14, QFont::Medium));
   // The headings' clicks come through the event filter; clickable Qt
   // headings would select columns and turn the sort arrow themselves.
   horizontalHeader()->setSectionsClickable(false);

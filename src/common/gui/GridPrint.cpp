@@ -56,8 +56,11 @@ struct GridPages {
   }
 };
 
-void DrawCell(QPainter& painter, const QRect& rect, const QString& text, bool heading)
+// A cell wider than the page is drawn up to the page's edge: its text,
+// centred or not, stays on the paper, cut at that edge.
+void DrawCell(QPainter& painter, const QRect& page, const QRect& cell, const QString& text, bool heading)
 {
+  const QRect rect = cell & page;
   if (heading)
     painter.fillRect(rect, QColor(235, 235, 235));
   painter.drawRect(rect);
@@ -75,12 +78,12 @@ void DrawPage(QPainter& painter, const QTableWidget& grid, const GridPages& page
   int x = pages.sideWidth;
   for (int c = cols.first; c <= cols.last; ++c) {
     const int width = pages.Scaled(grid.columnWidth(c));
-    DrawCell(painter, QRect(x, 0, width, pages.headingHeight), heading(c), true);
+    DrawCell(painter, pages.page, QRect(x, 0, width, pages.headingHeight), heading(c), true);
     int y = pages.headingHeight;
     for (int r = rows.first; r <= rows.last && r < grid.rowCount(); ++r) {
       const int height = pages.Scaled(grid.rowHeight(r));
       const QTableWidgetItem* item = grid.item(r, c);
-      DrawCell(painter, QRect(x, y, width, height), item ? item->text() : QString(), false);
+      DrawCell(painter, pages.page, QRect(x, y, width, height), item ? item->text() : QString(), false);
       y += height;
     }
     x += width;
@@ -89,7 +92,7 @@ void DrawPage(QPainter& painter, const QTableWidget& grid, const GridPages& page
   for (int r = rows.first; r <= rows.last && r < grid.rowCount() && pages.sideWidth > 0; ++r) {
     const int height = pages.Scaled(grid.rowHeight(r));
     const QTableWidgetItem* item = grid.verticalHeaderItem(r);
-    DrawCell(painter, QRect(0, y, pages.sideWidth, height), item ? item->text() : QString::number(r + 1), true);
+    DrawCell(painter, pages.page, QRect(0, y, pages.sideWidth, height), item ? item->text() : QString::number(r + 1), true);
     y += height;
   }
 }

@@ -2,7 +2,7 @@ qv_add_test(qv_edits_tests LABEL gui
   SOURCES DateEditTest.cpp MaskEditTest.cpp TimeEditTest.cpp ClickTypingTest.cpp ControlTest.cpp
   LIBS qv_common_gui)
 qv_add_test(qv_controls_tests LABEL gui
-  SOURCES AppDialogTest.cpp ExampleDlg.cpp ExampleListView.cpp ExampleNumberDlg.cpp GridBaseTest.cpp QVGridCtrlTest.cpp ZoomViewTest.cpp
+  SOURCES AppDialogTest.cpp ExampleDlg.cpp ExampleListView.cpp ExampleNumberDlg.cpp GridBaseTest.cpp QVGridCtrlTest.cpp ZoomViewTest.cpp PrintGridTest.cpp
           SeparatorStaticTest.cpp ImageButtonTest.cpp ControlTest.cpp TGChangeGridTest.cpp
   LIBS qv_common_gui)
 qv_add_test(qv_controls_db_tests LABEL db GUI SOURCES CaptionsDbTest.cpp LIBS qv_common_gui)
