@@ -421,7 +421,7 @@ TEST_F(TermZkTest, TheDemoFolderGivesATerminalToReadAndUsersToReceive)
   ResetTerminalLibraries();
   EXPECT_EQ(RunTermOperation(TF_READ_BOOKINGS, {&link, QStringLiteral("6"), 16}), 1);
   EXPECT_EQ(BookingRows("bk202403"), "31/20240304/495/495/495/30/6/6/0/7/1/-1");
-  EXPECT_EQ(Calls("NextLogRecordText").size(), 2) << "the demo terminal is an extended model";
+  EXPECT_EQ(Calls("NextLogRecordText").size(), 4) << "the demo terminal is an extended model (read, then before the erase)";
   EXPECT_EQ(RunTermOperation(TF_RECEIVE_USERS, {&link, QStringLiteral("6"), 16}), 1);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT accesscard FROM PersStam WHERE TRIM(FileNr) = '77'")), "4711");
   ResetTerminalLibraries();
