@@ -8,6 +8,7 @@
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
 #include "personnel/ChangeLog.h"
+#include "platform/MessageBox.h"
 
 #include <QStringList>
 
@@ -130,16 +131,48 @@ bool CAbsenceStore::Overlaps(const QString& persId, const QString& from, const Q
 
 bool CAbsenceStore::Insert(const AbsenceRecord& record)
 {
-  return RunInTransaction([&] {
-    CDbTable absent;
-    return absent.Open(QStringLiteral("Absent"))
-           && absent.AppendRow({{QStringLiteral("PersId"), record.persId},
-                                {QStringLiteral("AbsCode"), record.code},
-                                {QStringLiteral("From"), record.from},
-                                {QStringLiteral("To"), record.to},
-                                {QStringLiteral("Time"), record.time}})
-           && (!m_bJournal || WriteChangeLog(JournalEntry(CHANGE_ABSENCE_ADDED, record)));
+  return RunInTransaction([&] { return AppendRow(record); });
+}
+
+AbsenceInsert CAbsenceStore::InsertIfFree(const AbsenceRecord& record)
+{
+  bool overlaps = false;
+  // The person's row lock makes a second workstation's entry wait; its
+  // overlap test reads after the lock, so it sees the row this one stored.
+  const bool stored = RunInTransaction([&] {
+    Snapshot person;
+    if (!theDatabase.Query(QStringLiteral("SELECT rec_num FROM persstam WHERE FileNr = ? FOR UPDATE"),
+                           {record.persId}, person))
+      return false;
+    overlaps = Overlaps(record.persId, record.from, record.to);
+    return !overlaps && AppendRow(record);
   });
+  return stored ? AbsenceInsert::Stored : overlaps ? AbsenceInsert::Overlaps : AbsenceInsert::NotStored;
+}
+
+AbsenceInsert CAbsenceStore::InsertAskingOnOverlap(const AbsenceRecord& record)
+{
+  const AbsenceInsert result = InsertIfFree(record);
+  if (result != AbsenceInsert::Overlaps)
+    return result;
+  if (ShowMessage(QStringLiteral("Für diesen Zeitraum liegt bereits eine Abwesenheit vor.\n"
+                                 "Soll die Eingabe dennoch übernommen werden?"),
+                  MB_YESNO | MB_ICONQUESTION, QStringLiteral("Achtung"))
+      != IDYES)
+    return AbsenceInsert::Overlaps;
+  return Insert(record) ? AbsenceInsert::Stored : AbsenceInsert::NotStored;
+}
+
+bool CAbsenceStore::AppendRow(const AbsenceRecord& record)
+{
+  CDbTable absent;
+  return absent.Open(QStringLiteral("Absent"))
+         && absent.AppendRow({{QStringLiteral("PersId"), record.persId},
+                              {QStringLiteral("AbsCode"), record.code},
+                              {QStringLiteral("From"), record.from},
+                              {QStringLiteral("To"), record.to},
+                              {QStringLiteral("Time"), record.time}})
+         && (!m_bJournal || WriteChangeLog(JournalEntry(CHANGE_ABSENCE_ADDED, record)));
 }
 
 bool CAbsenceStore::Read(int recNum, AbsenceRecord& record) const { return ReadRow(recNum, record, false); }

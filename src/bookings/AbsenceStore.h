@@ -53,6 +53,8 @@ void AbsenceListRange(int year, const QString& periodFrom, const QString& period
 // it has no Deps row.
 std::vector<PersonEntry> DepartmentPersons(const QString& department);
 
+enum class AbsenceInsert { Stored, Overlaps, NotStored };
+
 class CAbsenceStore {
 public:
   // Creates Absent and ChangeLog when missing, before any transaction;
@@ -68,6 +70,13 @@ public:
   // The row and its change-log row (type 30) in one transaction; false when
   // it was not committed (nothing is stored then).
   bool Insert(const AbsenceRecord& record);
+  // The same under the person's row lock, only when none of the person's
+  // rows shares a day with the record's (Overlaps: nothing stored). Two
+  // workstations entering one person's period at once store one row.
+  AbsenceInsert InsertIfFree(const AbsenceRecord& record);
+  // InsertIfFree; on an overlap the user is asked, and the row stored
+  // alongside when the answer is yes (Overlaps: declined).
+  AbsenceInsert InsertAskingOnOverlap(const AbsenceRecord& record);
   // Deletes the row with its change-log row (type 32) in one transaction;
   // the row as it was into deleted. False when the row is gone or the
   // delete was not committed.
@@ -83,6 +92,7 @@ public:
   static std::optional<int> CodeOfReason(const QString& name);
 
 private:
+  bool AppendRow(const AbsenceRecord& record);
   bool ReadRow(int recNum, AbsenceRecord& record, bool forUpdate) const;
 
   bool m_bJournal = false;

@@ -172,26 +172,34 @@ int CTimeCalc::CalcOnce(const QString& from, const QString& to, const QString& p
   StartOfPeriod(period);
   LoadAbsences(person, period.first, period.end);
   LoadTimeGroup();
-  if (period.first > period.latest) {
-    PlanVacationDays(from, period.last, person);
-    CloseMasterTables();
-    return -5;
-  }
-  if (period.last > period.latest) {
-    PlanVacationDays(DayAfter(period.latest), period.last, person);
-    period.last = period.latest;
-  }
+  // Days after the last that may be evaluated only get their planned vacation.
+  const bool evaluates = period.first <= period.latest;
+  const QString planFirst = evaluates ? DayAfter(period.latest) : from;
+  const QString planLast = period.last;
   const QString limit = LockedPeriodLimit();
-  RaiseToLockedPeriod(period.first, limit);
+  if (evaluates) {
+    period.last = std::min(period.last, period.latest);
+    RaiseToLockedPeriod(period.first, limit);
+  }
   CreateDayTables(period);
-  // One transaction for the run: the days' writes reach the disk together,
-  // and the person's row lock makes a second run of the person wait for it
-  // and read its rows.
+  // One transaction for the run, the planned vacation included: the days'
+  // writes reach the disk together, and the person's row lock makes a second
+  // run of the person wait for it and read its rows.
   CDbTransaction run;
   if (!run.IsOpen() || !LockPerson(person)) {
     mayRetry = run.MayRetry();
     CloseMasterTables();
     return kNotStored;
+  }
+  if (planFirst <= planLast)
+    PlanVacationDays(planFirst, planLast, person);
+  if (!evaluates) {
+    CloseMasterTables();
+    if (!run.Commit()) {
+      mayRetry = run.MayRetry();
+      return kNotStored;
+    }
+    return -5;
   }
   CDayRowStore dayRows;
   m_pDayRows = &dayRows;

@@ -42,11 +42,13 @@ void Journal(const QString& text, const DbError& error)
   AppendJournalText(text + QStringLiteral(": ") + error.message + QStringLiteral("\r\n"));
 }
 
-// From the boundary back, month by month, while a booking table is there to
-// rename; the day results of a month go first.
+// From the month before the boundary's back, month by month, while a booking
+// table is there to rename; the day results of a month go first. The month
+// just before the boundary stays: its last day carries the running balance
+// into the first day a recalculation may change.
 void ArchiveMonthTables(const QString& boundary)
 {
-  for (QString month = PreviousMonth(boundary.left(6)); !month.isEmpty(); month = PreviousMonth(month)) {
+  for (QString month = PreviousMonth(PreviousMonth(boundary.left(6))); !month.isEmpty(); month = PreviousMonth(month)) {
     const QString results = QStringLiteral("ct") + month;
     const QString bookings = QStringLiteral("bk") + month;
     if (theDatabase.DescribeTable(results))
@@ -84,7 +86,8 @@ QString ArchiveBoundary(int lockMode, const QString& lockValue, const QDate& tod
     first = QDate::fromString(lockValue.trimmed(), QStringLiteral("yyyyMMdd"));
   else if (lockMode == 1 && lockValue.trimmed().toInt() > 0)
     first = QDate(today.year(), today.month(), 1).addMonths(-lockValue.trimmed().toInt());
-  if (!first.isValid())
+  // A lock date typed ahead would archive the tables in use.
+  if (!first.isValid() || first > today)
     return {};
   return first.toString(QStringLiteral("yyyyMM")) + QStringLiteral("01");
 }

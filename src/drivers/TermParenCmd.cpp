@@ -115,6 +115,9 @@ int CTermParenCmd::ReadRecords(const QString& code)
   }
   const int count = LeadingInt(QString::fromLatin1(buffer.mid(15, 5)));
   qsizetype offset = kHeaderLength;
+  // The terminal gave the records away with its reply: one that cannot be
+  // stored is journalled whole and the read goes on with the rest.
+  int result = 1;
   for (int i = 0; i < count; ++i) {
     if (PumpAndCheckCancel())
       return 0;
@@ -129,11 +132,14 @@ int CTermParenCmd::ReadRecords(const QString& code)
         return 0;
       }
     }
-    if (!StoreRecord(FromCp1252(buffer.mid(offset + 8, kFieldLength))))
-      return 0;
+    const QString field = FromCp1252(buffer.mid(offset + 8, kFieldLength));
+    if (!StoreRecord(field)) {
+      JournalLostRecord(field);
+      result = 0;
+    }
     offset += kRecordLength;
   }
-  return 1;
+  return result;
 }
 
 bool CTermParenCmd::ReceiveMore(QByteArray& buffer, qsizetype wanted)

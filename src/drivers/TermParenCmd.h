@@ -17,7 +17,8 @@ public:
   static constexpr int kEmptyReplyLength = 43;
 
   // 1 records stored and recalculated, 100 none new, 0 not reachable, no
-  // reply, or a record that could not be stored.
+  // reply, or a record that could not be stored (journalled; the others are
+  // stored all the same).
   int ReadBookings(QString& code) override;
   // 1, or 0 when the terminal was not reachable or a command not answered.
   int SendTime(QString& code) override;

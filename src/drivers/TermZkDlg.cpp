@@ -381,13 +381,11 @@ int CTermZkDlg::StoreRow(const CRow& row, int terminal, const QString& cost)
   return !row.recalc || m_Base.QueueRecalc(row.persId, row.date) ? 1 : 0;
 }
 
-bool CTermZkDlg::ReadLogs()
+bool CTermZkDlg::LoadLogs(std::vector<CZkemLogRecord>& records, std::vector<QByteArray>& keys)
 {
-  m_nStored = 0;
+  records.clear();
+  keys.clear();
   m_Control->LoadLogRecords(m_nMachine);
-  m_bExtended = m_Control->IsExtendedModel(m_nMachine);
-  std::vector<CZkemLogRecord> records;
-  std::vector<QByteArray> keys;
   for (;;) {
     CZkemLogRecord record;
     int reserved = 0;
@@ -405,6 +403,17 @@ bool CTermZkDlg::ReadLogs()
     if (m_pCommDlg)
       m_pCommDlg->TickBusyIcon(1);
   }
+  return true;
+}
+
+bool CTermZkDlg::ReadLogs()
+{
+  m_nStored = 0;
+  m_bExtended = m_Control->IsExtendedModel(m_nMachine);
+  std::vector<CZkemLogRecord> records;
+  std::vector<QByteArray> keys;
+  if (!LoadLogs(records, keys))
+    return false;
   // Records a read stored before it was interrupted lead the delivery.
   const size_t known = KnownRecords(kMarkKind, keys, m_pIntake->StoredMark());
   const QHash<int, int> functions = McDefFunctions();
@@ -446,7 +455,7 @@ bool CTermZkDlg::ReadLogs()
     batch << row.Text();
   }
   if (read == 0)
-    return known == 0 || EraseStored();
+    return known == 0 || EraseStored(keys);
   if (assigned / read <= 0.8) {
     WriteLog(QStringLiteral("!!! FEHLER !!!\r\nEs sind zuviele nicht zuordnenbare Datensätze vorhanden.\r\n"
                             "Die Kommunikation wurde abgebrochen!\r\n"));
@@ -457,12 +466,24 @@ bool CTermZkDlg::ReadLogs()
     return false;
   }
   m_nStored = static_cast<int>(batch.size());
-  return EraseStored();
+  return EraseStored(keys);
 }
 
-// The stored bookings leave the terminal; once they did, the mark is done with.
-bool CTermZkDlg::EraseStored()
+// The stored bookings leave the terminal; once they did, the mark is done
+// with. The erase takes the whole log: a booking made since the load would
+// go with it, so the log is loaded again and erased only when it holds just
+// what was read. Otherwise all stays, and the mark keeps the next read from
+// storing the read records again.
+bool CTermZkDlg::EraseStored(const std::vector<QByteArray>& keys)
 {
+  std::vector<CZkemLogRecord> records;
+  std::vector<QByteArray> now;
+  if (!LoadLogs(records, now))
+    return true;
+  if (now != keys) {
+    WriteLog(QStringLiteral("Neue Buchungen seit dem Auslesen, die Buchungen bleiben im Terminal.\r\n"));
+    return true;
+  }
   if (m_Control->EraseLogRecords(m_nMachine))
     m_pIntake->ClearMark();
   return true;

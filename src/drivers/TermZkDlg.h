@@ -152,9 +152,13 @@ private:
   // events never waits for a slow connect.
   bool LockForHandler(std::unique_lock<std::recursive_mutex>& lock, const std::function<void()>& retry);
   void SendUserMessage(const CZkemLogRecord& record, quint32 user, const QString& text);
-  // Erases the terminal's bookings once they are stored; always true, as
-  // the erase reports nothing (the mark keeps them from being stored twice).
-  bool EraseStored();
+  // The terminal's bookings and their keys, loaded afresh; false when the
+  // read was cancelled.
+  bool LoadLogs(std::vector<CZkemLogRecord>& records, std::vector<QByteArray>& keys);
+  // Erases the terminal's bookings once they are stored, unless others came
+  // since they were read (the keys); always true, as the erase reports
+  // nothing (the mark keeps them from being stored twice).
+  bool EraseStored(const std::vector<QByteArray>& keys);
 
   // The variants of like calls, by model and firmware.
   bool NextUser(CZkemUser& user, QString& userText);

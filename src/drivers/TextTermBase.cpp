@@ -108,6 +108,11 @@ void CTextTermBase::JournalBadRecord(const QString& record)
   WriteLog(JournalStamp() + QStringLiteral("Fehlerhafter Datensatz nicht gespeichert: ") + record + QStringLiteral("\r\n"));
 }
 
+void CTextTermBase::JournalLostRecord(const QString& record)
+{
+  WriteLog(JournalStamp() + QStringLiteral("Datensatz konnte nicht gespeichert werden: ") + record + QStringLiteral("\r\n"));
+}
+
 FieldValues CTextTermBase::TextBookingRow(const CTextBooking& booking) const
 {
   return {{QStringLiteral("Id"), 31},         {QStringLiteral("Date"), booking.date},
@@ -131,9 +136,7 @@ int CTextTermBase::StoreTextBooking(const CTextBooking& booking)
   if (!OpenOrCreateTable(target, TextBookingTable(booking)) || !EnsureIntakeTables())
     return 0;
   target.Close();
-  CDbTransaction transaction;
-  return transaction.IsOpen() && StoreBookingRow(booking.card, booking.date, TextBookingRow(booking))
-             && transaction.Commit()
+  return RunInTransaction([&] { return StoreBookingRow(booking.card, booking.date, TextBookingRow(booking)) != 0; })
            ? 1
            : 0;
 }

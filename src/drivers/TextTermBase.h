@@ -38,10 +38,13 @@ protected:
   void JournalNoReply(const QString& code);
   // A record that cannot be decoded: journalled, not stored.
   void JournalBadRecord(const QString& record);
+  // A record the terminal gave away that could not be stored: the journal
+  // keeps it for entering by hand.
+  void JournalLostRecord(const QString& record);
   // The booking with its person's queue entry in one transaction: into the
   // month's booking table of its date, or Badbooks when nobody owns the
-  // card. 0 when a table is missing and cannot be created, or the
-  // transaction failed.
+  // card, in one transaction run again when another writer made it lose.
+  // 0 when a table is missing and cannot be created, or it was not stored.
   int StoreTextBooking(const CTextBooking& booking);
   // The FieldValues of a booking row of these terminals, without PersId.
   FieldValues TextBookingRow(const CTextBooking& booking) const;

@@ -226,13 +226,10 @@ void CYearAbsenceDlg::EnterAbsence(int commandId)
     ShowMessage(QStringLiteral("Datenbank konnte nicht geöffnet werden !!!"), MB_OK | MB_ICONSTOP);
     return;
   }
-  if (store.Overlaps(person, period.from, period.to)
-      && ShowMessage(QStringLiteral("Für diesen Zeitraum liegt bereits eine Abwesenheit vor.\n"
-                                    "Soll die Eingabe dennoch übernommen werden?"),
-                     MB_YESNO | MB_ICONQUESTION, QStringLiteral("Achtung"))
-             != IDYES)
+  const AbsenceInsert stored = store.InsertAskingOnOverlap({person, item->code, period.from, period.to, 0});
+  if (stored == AbsenceInsert::Overlaps)
     return;
-  if (!store.Insert({person, item->code, period.from, period.to, 0})) {
+  if (stored == AbsenceInsert::NotStored) {
     ShowMessage(QStringLiteral("Die Abwesenheit konnte nicht gespeichert werden."), MB_OK | MB_ICONSTOP);
     return;
   }

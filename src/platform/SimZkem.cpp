@@ -10,7 +10,6 @@ struct CSimZkem::CState {
   int machine = 0;    // of the device the open reached
   std::vector<CZkemLogRecord> loaded;
   size_t logCursor = 0;
-  QString loadedFrom; // connection and number the loaded records came from
   std::vector<CSimZkemUser> users;
   size_t userCursor = 0;
   quint32 card = 0;
@@ -220,7 +219,6 @@ bool CSimZkem::LoadLogRecords(int machine)
   return Run(*m_state, "LoadLogRecords", {Arg(machine)}, machine, {}, [&](CSimZkemDevice& device) {
     m_state->loaded = device.faults.noData ? std::vector<CZkemLogRecord>{} : device.records;
     m_state->logCursor = 0;
-    m_state->loadedFrom = device.connection + QLatin1Char('/') + Arg(device.number);
     return true;
   });
 }
@@ -252,12 +250,10 @@ bool CSimZkem::NextLogRecord(int machine, CZkemLogRecord& record, int& reserved)
 bool CSimZkem::EraseLogRecords(int machine)
 {
   return Run(*m_state, "EraseLogRecords", {Arg(machine)}, machine, {}, [&](CSimZkemDevice& device) {
-    // Only what was loaded: a booking made since stays for the next read.
-    const bool fromHere = m_state->loadedFrom == device.connection + QLatin1Char('/') + Arg(device.number);
-    const size_t loaded = fromHere ? std::min(m_state->loaded.size(), device.records.size()) : 0;
-    device.records.erase(device.records.begin(), device.records.begin() + static_cast<long>(loaded));
+    // The whole log, as the makers' library does: also a booking made since
+    // the load.
+    device.records.clear();
     m_state->loaded.clear();
-    m_state->loadedFrom.clear();
     return true;
   });
 }

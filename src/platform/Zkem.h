@@ -46,7 +46,8 @@ public:
   virtual bool GetFirmware(int machine, QString& firmware) = 0;
 
   // Bookings: loaded into the control, fetched one by one (false after the
-  // last); they leave the terminal only by EraseLogRecords.
+  // last); they leave the terminal only by EraseLogRecords, which erases the
+  // whole log, also what came after the load.
   virtual bool LoadLogRecords(int machine) = 0;
   virtual bool NextLogRecordText(int machine, CZkemLogRecord& record) = 0;
   virtual bool NextLogRecord(int machine, CZkemLogRecord& record, int& reserved) = 0;

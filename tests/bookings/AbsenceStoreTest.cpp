@@ -11,7 +11,9 @@
 #include <QStringList>
 #include <QThread>
 #include <atomic>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 class AbsenceStoreTest : public BookingsCompanyTest {
 protected:
@@ -221,4 +223,35 @@ TEST_F(AbsenceStoreTest, AGroupCancelledQueuesThePersonsLeftWithThePeriod)
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ct202401 WHERE cardnr = 1 AND datum = '20240115'"), "1");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ct202401 WHERE cardnr = 2 AND datum = '20240115'"), "0");
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT(persid, '/', `date`, '/', todate)) FROM calcta"), "2/20240115/20240116");
+}
+
+// Two workstations enter overlapping periods for one person at once: the
+// second waits on the person's row lock, then finds the first's row and
+// stores nothing.
+TEST_F(AbsenceStoreTest, TwoWorkstationsEnteringOverlappingPeriodsStoreOneRow)
+{
+  CDatabase first;
+  ASSERT_TRUE(first.Open(theDatabase.ConnectionString()));
+  ASSERT_TRUE(first.Execute("START TRANSACTION"));
+  Snapshot locked;
+  ASSERT_TRUE(first.Query("SELECT rec_num FROM persstam WHERE FileNr = '1' FOR UPDATE", locked));
+  ASSERT_TRUE(first.Execute("INSERT INTO absent (persid, abscode, fromdate, todate, `time`) "
+                            "VALUES ('1', 20, '20240108', '20240112', 0)"));
+  const QString childSession = SessionId(theDatabase);
+  const pid_t child = fork();
+  if (child == 0) {
+    const AbsenceInsert result = m_store.InsertIfFree({"1", 21, "20240110", "20240111", 0});
+    _exit(result == AbsenceInsert::Overlaps ? 3 : result == AbsenceInsert::Stored ? 4 : 5);
+  }
+  EXPECT_TRUE(WaitForLockWait(childSession)) << "the second entry does not wait for the first";
+  ASSERT_TRUE(first.Execute("COMMIT"));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 3);
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(abscode) FROM absent WHERE persid = '1'"), "20");
+
+  // A period that shares no day is stored.
+  EXPECT_EQ(m_store.InsertIfFree({"1", 21, "20240113", "20240113", 0}), AbsenceInsert::Stored);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM absent WHERE persid = '1'"), "2");
 }

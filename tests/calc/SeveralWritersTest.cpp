@@ -13,7 +13,9 @@
 
 #include <QFile>
 #include <QProcess>
+#include <sys/wait.h>
 #include <thread>
+#include <unistd.h>
 
 namespace {
 const QString kToday = QStringLiteral("20240110");
@@ -130,4 +132,37 @@ TEST_F(SeveralWritersTest, ARunLostToADeadlockRunsAgainAKilledOneFailsAndStoresN
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM ct202401 WHERE cardnr=1 AND saldo=99999").toInt(), deadlock ? 0 : 10);
     EXPECT_EQ(RowsAndDays("202401"), std::make_pair(10, 10));
   }
+}
+
+// The vacation planned after today is written in the run's transaction,
+// under the person's lock: while another writer holds the person, a run
+// (a second process) has written none of it.
+TEST_F(SeveralWritersTest, PlannedVacationWaitsForThePersonLikeTheRestOfTheRun)
+{
+  DropAllTables();
+  WriteSyntheticCompany(8, "20231201", "20240131");
+  CDatabase holder;
+  ASSERT_TRUE(holder.Open(theDatabase.ConnectionString()));
+  ASSERT_TRUE(holder.Execute("START TRANSACTION"));
+  Snapshot person;
+  ASSERT_TRUE(holder.Query("SELECT rec_num FROM PersStam WHERE filenr=4 FOR UPDATE", person));
+  const QString runSession = SessionId(theDatabase);
+  const pid_t child = fork();
+  if (child == 0)
+    _exit(CTimeCalc().Calc("20240101", "20240131", "4") == 1 ? 0 : 1); // person 4's vacation on the 11th and 12th
+  const bool waited = WaitForLockWait(runSession);
+  CDatabase watcher;
+  ASSERT_TRUE(watcher.Open(theDatabase.ConnectionString()));
+  const QString planned = "SELECT COUNT(*) FROM ct202401 WHERE cardnr=4 AND hard5 LIKE 'P%'";
+  Snapshot before;
+  EXPECT_TRUE(watcher.Query(planned, before));
+  ASSERT_TRUE(holder.Execute("ROLLBACK"));
+  int status = 0;
+  ASSERT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(waited) << "the run does not wait for the person";
+  ASSERT_FALSE(before.rows.empty());
+  EXPECT_EQ(before.rows[0][0].value_or(QString()), "0") << "planned before the person was free";
+  ASSERT_TRUE(WIFEXITED(status));
+  EXPECT_EQ(WEXITSTATUS(status), 0);
+  EXPECT_EQ(Scalar(planned), "2");
 }

@@ -9,6 +9,9 @@
 #include "common/data/TableColumns.h"
 #include "drivers/DailyMaintenance.h"
 #include "drivers/TimeTaskRunner.h"
+#include "calc/SyntheticCompany.h"
+#include "calc/TimeCalc.h"
+#include "common/format/DateUtil.h"
 #include "support/TestDatabase.h"
 #include "terminals/TermFakes.h"
 
@@ -81,6 +84,7 @@ TEST(ArchiveBoundaryTest, TheLockedPeriodGivesTheFirstOfTheBoundaryMonth)
     {1, "3", QDate(2025, 5, 1), "20250201"},        {1, "1", QDate(2025, 1, 1), "20241201"},
     {1, "0", QDate(2025, 5, 1), ""},                {1, "", QDate(2025, 5, 1), ""},
     {2, "3", QDate(2025, 5, 1), ""},
+    {0, "20250501", QDate(2025, 5, 1), "20250501"}, {0, "20250601", QDate(2025, 5, 1), ""},
   };
   for (const Case& c : cases)
     EXPECT_EQ(ArchiveBoundary(c.mode, QString::fromLatin1(c.value), c.today), QString::fromLatin1(c.boundary))
@@ -93,7 +97,8 @@ TEST_F(DailyMaintenanceTest, TheFirstOfAMonthArchivesWhatLiesBeforeTheLockedMont
   EXPECT_EQ(Tables(), "bk202411,bk202412,bk202501,bk202502,ct202410,ct202411,ct202501");
 
   Maintain(QDate(2025, 5, 1));
-  const QString archived = "ar_bk202411,ar_bk202412,ar_bk202501,ar_ct202410,ar_ct202411,ar_ct202501,bk202502";
+  // January carries the balance into February, the first open month.
+  const QString archived = "ar_bk202411,ar_bk202412,ar_ct202410,ar_ct202411,bk202501,bk202502,ct202501";
   EXPECT_EQ(Tables(), archived);
   EXPECT_EQ(Column("SELECT GROUP_CONCAT(persid ORDER BY persid) FROM absent"), "2,3,4,5,6");
   EXPECT_EQ(Column("SELECT GROUP_CONCAT(persid ORDER BY persid) FROM ar_absent"), "1");
@@ -141,4 +146,32 @@ TEST_F(DailyMaintenanceTest, ArchivingIsOffOrWithoutABoundaryOrACopyFailsAndNoth
     Maintain(QDate(2025, 5, 1));
     EXPECT_EQ(Column("SELECT COUNT(*) FROM absent"), "6");
   }
+}
+
+// A recalculation from the first open day after archiving finds the balance
+// the day before carried, as it did before.
+class ArchivedBalanceTest : public DbTest {};
+
+TEST_F(ArchivedBalanceTest, ARecalculationFromTheLimitKeepsTheRunningBalance)
+{
+  DropAllTables();
+  WriteSyntheticCompany(4, "20231101", "20240131");
+  SetClockOverride([] { return QDateTime(QDate(2024, 1, 10), QTime(18, 0)); });
+  g_nCalcLockMode = 2;
+  ASSERT_EQ(CTimeCalc().Calc("20231101", "20240110", "4"), 1);
+  const auto balance = [] { return Scalar("SELECT saldo FROM ct202401 WHERE cardnr=4 AND datum='20240110'"); };
+  const QString before = balance();
+  ASSERT_NE(before.toInt(), 0);
+
+  g_nCalcLockMode = 0;
+  g_strCalcLockValue = QStringLiteral("20240101");
+  ArchiveBefore(ArchiveBoundary(g_nCalcLockMode, g_strCalcLockValue, QDate(2024, 1, 1)));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE() AND table_name "
+                   "IN ('ar_ct202311', 'ar_bk202311')"),
+            "2");
+  EXPECT_EQ(CTimeCalc().Calc("20240101", "20240110", "4"), 1);
+  EXPECT_EQ(balance(), before);
+  g_nCalcLockMode = 0;
+  g_strCalcLockValue.clear();
+  SetClockOverride({});
 }

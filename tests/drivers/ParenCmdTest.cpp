@@ -139,7 +139,9 @@ TEST_F(ParenCmdTest, SilenceOrMissingRecordsFailTheReadAndKeepWhatWasStored)
   EXPECT_EQ(engine.calls, (std::vector<CalcCall>{{"20240304", "20240305", "7"}, {"20240304", "20240305", "8"}}));
 }
 
-TEST_F(ParenCmdTest, ARecordThatCannotBeStoredEndsTheReadWithAFailure)
+// The terminal gave its records away with the reply: one that cannot be
+// stored is journalled, the others are stored, and the read fails.
+TEST_F(ParenCmdTest, ARecordThatCannotBeStoredIsJournalledAndTheRestStored)
 {
   // A booking table that takes no booking row.
   Exec(QStringLiteral("CREATE TABLE bk202403 (rec_num INT AUTO_INCREMENT PRIMARY KEY)"));
@@ -148,8 +150,11 @@ TEST_F(ParenCmdTest, ARecordThatCannotBeStoredEndsTheReadWithAFailure)
   text->AddRecord(Field("23", "0800"));
   text->AddRecord(Field("06", "0900"));
   EXPECT_EQ(Run(&CTermParenCmd::ReadBookings), 0);
-  EXPECT_EQ(Bookings(QStringLiteral("Badbooks")), "31/20240305/420/0/5/0/5/0"); // the one before stays
+  EXPECT_EQ(Bookings(QStringLiteral("Badbooks")), "31/20240305/420/0/5/0/5/0 31/20240305/540/0/6/0/5/0");
   EXPECT_EQ(Rows(QStringLiteral("bk202403")), 0);
+  EXPECT_EQ(Journal().count("Datensatz konnte nicht gespeichert werden: "), 1) << Journal().toStdString();
+  EXPECT_TRUE(Journal().contains("Datensatz konnte nicht gespeichert werden: " + Field("23", "0800")))
+    << Journal().toStdString();
 }
 
 TEST_F(ParenCmdTest, FieldsThatCannotBeDecodedAreJournalledNotStored)

@@ -33,6 +33,14 @@ protected:
   void BatchCommitted() override { _exit(0); }
 };
 
+// A booking made at the terminal after the read loaded the log, before it
+// is erased.
+CZkemLogRecord g_madeDuringRead;
+class BusyZk : public CTermZkDlg {
+protected:
+  void BatchCommitted() override { CSimZkem::InjectBooking(kNet, 1, g_madeDuringRead); }
+};
+
 class TermZkTest : public NativeTermTest {
 protected:
   void SetUp() override
@@ -174,7 +182,7 @@ TEST_F(TermZkTest, AReadStoresEachBookingByItsFunctionCodeAndErasesTheTerminal)
   EXPECT_TRUE(Net().records.empty());
   EXPECT_EQ(Mark(), QString()) << "the erase confirmed the batch";
   EXPECT_EQ(engine.calls, (std::vector<CalcCall>{{"20240303", "20240305", "7"}}));
-  EXPECT_EQ(Calls("NextLogRecord").size(), 8) << "the plain model's call, up to the end";
+  EXPECT_EQ(Calls("NextLogRecord").size(), 16) << "the plain model's call, up to the end, for the read and the erase";
   const QByteArray journal = Journal();
   EXPECT_TRUE(journal.contains("*************** Auslesen der Buchungen ***************\r\n"));
   EXPECT_TRUE(journal.contains("1;20240304; 81500;123;1;1;0\r\n"));
@@ -263,6 +271,22 @@ TEST_F(TermZkTest, AReadKilledAfterItsCommitIsNotStoredTwiceAndTheNextReadErases
   ASSERT_EQ(Net().records.size(), 3u);
   EXPECT_TRUE(Read());
   EXPECT_EQ(Rows("bk202403"), 3);
+  EXPECT_TRUE(Net().records.empty());
+  EXPECT_EQ(Mark(), QString());
+}
+
+// The erase takes the whole log: with a booking made since the load the log
+// stays, and the next read stores just that one and erases.
+TEST_F(TermZkTest, ABookingMadeDuringTheReadIsNotErasedUnstored)
+{
+  AddBookings({Booking("123", 8, QTime(8, 0, 0)), Booking("124", 8, QTime(8, 1, 0))});
+  g_madeDuringRead = Booking("124", 8, QTime(9, 0, 0));
+  EXPECT_TRUE(Read<BusyZk>());
+  EXPECT_EQ(Rows("bk202403"), 2);
+  EXPECT_EQ(Net().records.size(), 3u);
+  EXPECT_TRUE(Journal().contains("Neue Buchungen seit dem Auslesen"));
+  EXPECT_TRUE(Read());
+  EXPECT_EQ(BookingRows("bk202403").count(' '), 2) << "three rows, the first two not again";
   EXPECT_TRUE(Net().records.empty());
   EXPECT_EQ(Mark(), QString());
 }
@@ -397,7 +421,7 @@ TEST_F(TermZkTest, TheDemoFolderGivesATerminalToReadAndUsersToReceive)
   ResetTerminalLibraries();
   EXPECT_EQ(RunTermOperation(TF_READ_BOOKINGS, {&link, QStringLiteral("6"), 16}), 1);
   EXPECT_EQ(BookingRows("bk202403"), "31/20240304/495/495/495/30/6/6/0/7/1/-1");
-  EXPECT_EQ(Calls("NextLogRecordText").size(), 2) << "the demo terminal is an extended model";
+  EXPECT_EQ(Calls("NextLogRecordText").size(), 4) << "the demo terminal is an extended model (read, then before the erase)";
   EXPECT_EQ(RunTermOperation(TF_RECEIVE_USERS, {&link, QStringLiteral("6"), 16}), 1);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT accesscard FROM PersStam WHERE TRIM(FileNr) = '77'")), "4711");
   ResetTerminalLibraries();

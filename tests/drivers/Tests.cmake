@@ -13,7 +13,7 @@ target_compile_definitions(qv_datafox_tests PRIVATE QV_DEMO_DIR="${CMAKE_SOURCE_
 qv_add_test(qv_term_record_fuzz_tests LABEL db SOURCES TermRecordFuzzTest.cpp LIBS qv_drivers qv_native_term_fixture)
 qv_add_test(qv_timetask_store_tests LABEL db SOURCES TimeTaskStoreTest.cpp LIBS qv_drivers qv_test_support)
 qv_add_test(qv_timetask_runner_tests LABEL db SOURCES TimeTaskRunnerTest.cpp LIBS qv_drivers qv_native_term_fixture)
-qv_add_test(qv_daily_maintenance_tests LABEL db SOURCES DailyMaintenanceTest.cpp LIBS qv_drivers qv_terminals_test_support)
+qv_add_test(qv_daily_maintenance_tests LABEL db SOURCES DailyMaintenanceTest.cpp LIBS qv_drivers qv_terminals_test_support qv_calc_test_support)
 qv_add_test(qv_termzk_tests LABEL db SOURCES TermZkTest.cpp TermZkUsersTest.cpp LIBS qv_drivers qv_native_term_fixture)
 qv_add_test(qv_termzk_online_tests LABEL db SOURCES TermZkOnlineTest.cpp LIBS qv_drivers qv_native_term_fixture)
 qv_add_test(qv_online_devices_tests LABEL db SOURCES OnlineDevicesTest.cpp LIBS qv_drivers qv_native_term_fixture)

@@ -147,7 +147,7 @@ TEST_F(ZkemTest, EachModelAndFirmwareAnswersOnlyItsOwnVariants)
   }
 }
 
-TEST_F(ZkemTest, BookingsLeaveOnlyByEraseAndOnlyThoseLoaded)
+TEST_F(ZkemTest, BookingsLeaveOnlyByEraseWhichTakesTheWholeLog)
 {
   CSimZkemDevice device = Device(true, QStringLiteral("Ver 6.60"));
   device.connection = QStringLiteral("COM3");
@@ -169,7 +169,8 @@ TEST_F(ZkemTest, BookingsLeaveOnlyByEraseAndOnlyThoseLoaded)
   EXPECT_EQ(readAll(), (QStringList{"123", "124"})) << "reading removes nothing";
   CSimZkem::InjectBooking(QStringLiteral("COM3"), 2, Booking(QStringLiteral("125"), 1));
   EXPECT_TRUE(zk->EraseLogRecords(2));
-  EXPECT_EQ(readAll(), QStringList{"125"}) << "a booking made since the load stays";
+  EXPECT_EQ(readAll(), QStringList()) << "a booking made since the load goes too";
+  CSimZkem::InjectBooking(QStringLiteral("COM3"), 2, Booking(QStringLiteral("126"), 1));
   zk->Close();
   EXPECT_FALSE(zk->EraseLogRecords(2)) << "closed";
   EXPECT_EQ(CSimZkem::Device(QStringLiteral("COM3"), 2).records.size(), 1u);

@@ -475,15 +475,11 @@ void CAbsenceDlg::StoreForPersons(const AbsenceRecord& entry, GroupPersonNode* p
   for (GroupPersonNode* person = persons; person; person = person->next) {
     if (person->fileNr.isEmpty())
       continue;
-    if (askOverlap && m_store.Overlaps(person->fileNr, entry.from, entry.to)
-        && ShowMessage(QStringLiteral("Für diesen Zeitraum liegt bereits eine Abwesenheit vor.\n"
-                                      "Soll die Eingabe dennoch übernommen werden?"),
-                       MB_YESNO | MB_ICONQUESTION, QStringLiteral("Achtung"))
-               != IDYES)
-      continue;
     AbsenceRecord record = entry;
     record.persId = person->fileNr;
-    if (!m_store.Insert(record))
+    const bool stored = askOverlap ? m_store.InsertAskingOnOverlap(record) != AbsenceInsert::NotStored
+                                   : m_store.Insert(record);
+    if (!stored)
       failed << person->name;
   }
   if (!failed.isEmpty())

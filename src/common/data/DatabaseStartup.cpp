@@ -7,10 +7,15 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QTextStream>
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <sql.h>
 #include <sqlext.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 QString g_strDataSource = QStringLiteral("quorvalis");
 
@@ -45,6 +50,24 @@ bool OpenNamed(const QString& line, const QString& origin, QString* error)
                .arg(failures.join(QStringLiteral("; ")), origin);
   return false;
 }
+
+// Why an ini file that did not open cannot be read; empty when there is none:
+// no such file in a folder the program may read and search, or no folder.
+// Anything else (a folder of other ids or modes, a path through a file, a
+// share that refuses root) may hide the file that names the database.
+QString WhyIniUnreadable(const QString& iniPath, const QString& openError)
+{
+  struct stat info;
+  if (::stat(QFile::encodeName(iniPath).constData(), &info) == 0)
+    return QStringLiteral("%1 cannot be read: %2.").arg(iniPath, openError);
+  if (errno != ENOENT)
+    return QStringLiteral("%1 cannot be read: %2.").arg(iniPath, QString::fromLocal8Bit(std::strerror(errno)));
+  const QString folder = QFileInfo(iniPath).absolutePath();
+  if (::access(QFile::encodeName(folder).constData(), R_OK | X_OK) != 0 && errno != ENOENT)
+    return QStringLiteral("The folder %1 of %2 cannot be read or searched: %3.")
+        .arg(folder, QFileInfo(iniPath).fileName(), QString::fromLocal8Bit(std::strerror(errno)));
+  return {};
+}
 } // namespace
 
 std::optional<QString> ReadIniDatabaseLine(const QString& iniPath, QString* problem)
@@ -55,9 +78,10 @@ std::optional<QString> ReadIniDatabaseLine(const QString& iniPath, QString* prob
     return std::nullopt;
   };
   QFile file(iniPath);
-  if (!file.open(QIODevice::ReadOnly | QIODevice::Text))
-    return file.exists() ? report(QStringLiteral("%1 cannot be read: %2.").arg(iniPath, file.errorString()))
-                         : std::nullopt;
+  if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+    const QString why = WhyIniUnreadable(iniPath, file.errorString());
+    return why.isEmpty() ? std::nullopt : report(why);
+  }
   QTextStream in(&file);
   QString misspelled;
   while (!in.atEnd()) {

@@ -19,9 +19,10 @@ extern QString g_strDataSource;
 QString WithoutPassword(const QString& connect);
 
 // The line after the first line containing "[SQLDB]", or nothing when the
-// file or the line is missing. A file that exists but cannot be read, or that
-// spells the section in another case, gives nothing and says so in problem:
-// its database is meant and must not be replaced by another.
+// file or the line is missing. A file that exists but cannot be read, a
+// folder that cannot be read or searched, or a file that spells the section
+// in another case gives nothing and says so in problem: its database is
+// meant and must not be replaced by another.
 std::optional<QString> ReadIniDatabaseLine(const QString& iniPath, QString* problem = nullptr);
 // Whether unixODBC's odbc.ini files (the user's or the system's) define a
 // data source of this name.

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <unistd.h>
 
 namespace {
 void WriteFile(const QString& path, const QByteArray& text)
@@ -63,9 +64,49 @@ TEST_F(DatabaseStartupTest, IniLineAfterTheSectionNamesTheDatabase)
   QString problem;
   EXPECT_EQ(ReadIniDatabaseLine(m_config.filePath("missing.ini"), &problem), std::nullopt);
   EXPECT_TRUE(problem.isEmpty());
+  EXPECT_EQ(ReadIniDatabaseLine(m_config.filePath("no folder/Quorvalis.ini"), &problem), std::nullopt);
+  EXPECT_TRUE(problem.isEmpty());
+}
+
+// Only a file that is not there means "no ini"; whatever else keeps it from
+// being read stops the start, naming it.
+TEST_F(DatabaseStartupTest, AnIniOrFolderThatCannotBeReachedStopsTheStart)
+{
+  WriteFile(m_config.filePath("file"), "[SQLDB]\nshared\n");
   ASSERT_TRUE(QDir(m_config.path()).mkdir("unreadable.ini"));
-  EXPECT_EQ(ReadIniDatabaseLine(m_config.filePath("unreadable.ini"), &problem), std::nullopt);
-  EXPECT_TRUE(problem.contains("unreadable.ini cannot be read")) << problem.toStdString();
+  ASSERT_TRUE(QDir(m_config.path()).mkdir("closed"));
+  WriteFile(m_config.filePath("closed/Quorvalis.ini"), "[SQLDB]\nshared\n");
+  struct Case {
+    QString folder;
+    const char* file;
+    const char* problem;
+  } cases[] = {
+      {m_config.path(), "unreadable.ini", "unreadable.ini cannot be read"},
+      // Root reads every folder: a path through a file fails for it as well.
+      {m_config.filePath("file"), "Quorvalis.ini", "file/Quorvalis.ini cannot be read: Not a directory"},
+      {m_config.filePath("closed"), "Quorvalis.ini", "closed/Quorvalis.ini cannot be read: Permission denied"},
+      {m_config.filePath("closed"), "missing.ini", "closed of missing.ini cannot be read or searched"},
+  };
+  ASSERT_TRUE(QFile::setPermissions(m_config.filePath("closed"), {}));
+  const bool root = geteuid() == 0;
+  for (const Case& c : cases) {
+    if (root && c.folder.endsWith("closed"))
+      continue; // modes do not hold for root
+    SCOPED_TRACE(c.problem);
+    QString problem;
+    EXPECT_EQ(ReadIniDatabaseLine(c.folder + "/" + c.file, &problem), std::nullopt);
+    EXPECT_TRUE(problem.contains(c.problem)) << problem.toStdString();
+  }
+  QFile::setPermissions(m_config.filePath("closed"), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+
+  // The start stops with the message rather than start an empty database.
+  qputenv("QUORVALIS_CONFIG_DIR", m_config.filePath("file").toLocal8Bit());
+  theDatabase.Close();
+  CStartupDatabase startup;
+  QString error;
+  EXPECT_FALSE(startup.Open(&error));
+  EXPECT_FALSE(startup.UsesPrivateServer());
+  EXPECT_TRUE(error.contains("file/Quorvalis.ini cannot be read")) << error.toStdString();
 }
 
 TEST_F(DatabaseStartupTest, ConfiguredDatabaseIsOpened)
