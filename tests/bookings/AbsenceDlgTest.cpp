@@ -479,7 +479,9 @@ TEST_F(AbsenceDlgTest, PrintsTheListOnPagesWithoutTheTimeAndNothingWhenEmpty)
   Click(IDC_ABS_PRINT);
 }
 
-TEST(AbsencePrintTest, AColumnThatWouldCrossTheMarginIsLeftOut)
+// A page too narrow for the four columns at the usual width narrows the
+// characters: every column keeps its heading and its cell.
+TEST(AbsencePrintTest, ANarrowPageKeepsEveryColumn)
 {
   QTemporaryDir dir;
   QPrinter printer(QPrinter::HighResolution);
@@ -492,8 +494,8 @@ TEST(AbsencePrintTest, AColumnThatWouldCrossTheMarginIsLeftOut)
   text.start("pdftotext", {printer.outputFileName(), "-"});
   ASSERT_TRUE(text.waitForFinished());
   const QString page = QString::fromUtf8(text.readAllStandardOutput());
-  EXPECT_TRUE(page.contains("Berg") && page.contains("Name"));
-  EXPECT_FALSE(page.contains("Grund") || page.contains("Urlaub") || page.contains("Beginn"));
+  for (const char* text : {"Name", "Berg", "Grund", "Urlaub", "Beginn", "02.01.24", "03.01.24"})
+    EXPECT_TRUE(page.contains(text)) << text;
   EXPECT_TRUE(page.contains("01.01.2024") && !page.contains(" - ")) << "one day: the first day alone";
 }
 

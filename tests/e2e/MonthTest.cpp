@@ -1158,6 +1158,8 @@ protected:
   {
     STEP("6: Export");
     ApplicationProfile()->setValue(QStringLiteral("Folders/Export"), m_output.path());
+    MessageScript written;
+    written.Expect(IDOK, QStringLiteral("SALDEN.TXT wurde geschrieben"));
     ModalScript windows;
     windows.Expect<CExportGeneratorDlg>([](CExportGeneratorDlg& dlg) {
       Click(dlg, IDC_EG_ADD);

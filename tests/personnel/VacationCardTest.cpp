@@ -334,11 +334,10 @@ TEST_F(VacationPageEditTest, TypedValuesGoToTheYearsRowAndThePageRecomputes)
   if (Editor(grid))
     QTest::keyClick(Editor(grid), Qt::Key_Escape);
 
-  // No number: refused with a message, the old value kept.
+  // Letters are not taken where a number stands: the old value is kept.
   MessageScript messages;
-  messages.Expect(IDOK, QString::fromUtf8("keine Zahl"));
   TypeInto(grid, CVacationGrid::kColAdd, row2009, "zwei");
-  EXPECT_EQ(messages.Shown().size(), 1u);
+  EXPECT_TRUE(messages.Shown().empty());
   EXPECT_DOUBLE_EQ(StoredNumber(42, 2009, "sadd"), 0);
   EXPECT_EQ(grid.GetCellText(CVacationGrid::kColAdd, row2009), "0.00");
   if (Editor(grid))

@@ -18,6 +18,7 @@
 #include "shell/ReportDocuments.h"
 #include "shell/ShellPanes.h"
 #include "support/GridInput.h"
+#include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/TestRights.h"
 
@@ -170,6 +171,10 @@ TEST_F(ReportCommandsTest, ExportGeneratorOpensFromTheMenuAndMasksRunFromItAndTh
   const QString file = ExportFolder() + QStringLiteral("/tage.txt");
   QFile::remove(file);
   MakeFrame();
+  // Each run the user starts names the file it wrote.
+  MessageScript messages;
+  messages.Expect(IDOK, file);
+  messages.Expect(IDOK, file);
   ModalScript modal;
   modal.Expect<CExportGeneratorDlg>([](CExportGeneratorDlg& dlg) {
     EXPECT_EQ(static_cast<QLineEdit*>(dlg.GetDlgItem(IDC_EG_CODE))->text(), QStringLiteral("3"));

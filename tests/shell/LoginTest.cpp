@@ -2,6 +2,7 @@
 // and language of the logged-in user.
 #include "shell/Login.h"
 
+#include "common/data/DatabasePreparation.h"
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
 #include "common/data/PasswordDigest.h"
@@ -116,6 +117,24 @@ TEST_F(LoginTest, DialogShowsThePartsMessagesAndRemembersTheLastUser)
   EXPECT_EQ(dialog.m_nGroup, 10);
   EXPECT_EQ(dialog.m_strPersId, "7");
   EXPECT_EQ(ApplicationProfile()->value("Settings/LastUser").toString(), "anna");
+}
+
+// The start reads the workstation's last user; the log-in offers the name
+// when that user still exists, and the password is what remains to type.
+TEST_F(LoginTest, TheLastUserIsOfferedWhileTheUserExists)
+{
+  for (const auto& [last, offered] : {std::pair{"anna", "anna"}, {"niemand", ""}}) {
+    ApplicationProfile()->setValue("Settings/LastUser", last);
+    g_strCurrentUser.clear();
+    GetLastUser(&g_nLanguage, &g_nUserGroup, &g_strCurrentUser);
+    CLoginDlg dialog;
+    ModalScript modal;
+    modal.Expect<CLoginDlg>([offered](CLoginDlg& login) {
+      EXPECT_EQ(static_cast<QLineEdit*>(login.GetDlgItem(IDC_LOGIN_USER))->text(), offered);
+      login.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+  }
 }
 
 TEST_F(LoginTest, TheServiceAccountIsCreatedOnlyOnTheFirstStart)

@@ -124,7 +124,7 @@ TEST_F(SqlDialogsTest, ListRefusesWritingAndLockingFormsAndTellsRanFromFailed)
   EXPECT_EQ(list.Grid().GetCellText(0, 0), "");
 
   boxes.Expect(IDOK, "Der SQL-Befehl wurde ausgeführt; er liefert keine Zeilen.");
-  EXPECT_TRUE(list.RunQuery("DO 1"));
+  EXPECT_TRUE(list.RunQuery("SET @listed = 1"));
 }
 
 TEST_F(SqlDialogsTest, AFailedQueryIsAskedAgainAndCancelEndsTheList)
