@@ -7,6 +7,7 @@
 
 #include "calc/CalcProgress.h"
 #include "calc/RowValues.h"
+#include "common/data/DayBalance.h"
 #include "common/data/Globals.h"
 #include "common/data/TableCatalog.h"
 #include "common/data/TableColumns.h"
@@ -76,7 +77,7 @@ bool HasValidDayRow(const QString& person, const QString& date)
   return IsDate(date) && row.Open(MonthTableName(QStringLiteral("ct"), date))
          && row.Query(QStringLiteral("select saldo from ") + row.TableName() + QStringLiteral(" where ")
                           + PersonKeyEquals(QStringLiteral("cardnr"), person) + QStringLiteral(" and datum=")
-                          + SqlLiteral(date) + QStringLiteral(" and saldo<>-60039"),
+                          + SqlLiteral(date) + QStringLiteral(" and saldo<>") + QString::number(kNoBalance),
                       false)
          && !row.NotFound();
 }

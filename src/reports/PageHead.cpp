@@ -4,6 +4,7 @@
 
 #include "calc/RowValues.h"
 #include "common/data/Database.h"
+#include "common/data/DayBalance.h"
 #include "common/data/ReportRequest.h"
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesFormat.h"
@@ -14,9 +15,8 @@
 #include <optional>
 
 namespace {
-// A day table marks an invalid balance with -60039; anything this low is no balance.
+// A day table marks a row without a balance with kNoBalance; anything this low is no balance.
 constexpr int kInvalidBalance = -60000;
-constexpr int kInvalidMark = -60039;
 
 bool StartsWithT(const QString& text) { return text.startsWith(QLatin1Char('T')); }
 
@@ -120,7 +120,7 @@ void CTestDoc::FillBalances()
     if (opening > kInvalidBalance)
       texts[CReportRow::Opening] = FormatSignedMinutesEx(opening);
   }
-  const int countedOpening = opening == kInvalidMark ? 0 : opening;
+  const int countedOpening = !HasBalance(opening) ? 0 : opening;
   texts[CReportRow::CurrentMonth] = FormatSignedMinutesEx(m_nActualTotal - m_nTargetTotal);
   texts[CReportRow::Forfeited] = FormatSignedMinutesEx(forfeited);
   texts[CReportRow::Closing] = FormatSignedMinutesEx(closing);
