@@ -30,8 +30,8 @@
 #include "common/gui/VirtualKey.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
-#include "shell/MainFrame.h"
-#include "shell/ShellPanes.h"
+#include "app/MainFrame.h"
+#include "app/ShellPanes.h"
 
 #include <QApplication>
 #include <QAbstractButton>

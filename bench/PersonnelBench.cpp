@@ -12,11 +12,11 @@
 #include "common/data/Globals.h"
 #include "common/data/TableColumns.h"
 #include "common/data/PersonSelector.h"
-#include "personnel/FilterGroupDlg.h"
+#include "personnel/gui/FilterGroupDlg.h"
 #include "personnel/FilterGroups.h"
-#include "personnel/PersPage1.h"
-#include "personnel/PersSheet.h"
-#include "personnel/StandInDlg.h"
+#include "personnel/gui/PersPage1.h"
+#include "personnel/gui/PersSheet.h"
+#include "personnel/gui/StandInDlg.h"
 #include "platform/MessageBox.h"
 
 #include <QAbstractButton>

@@ -1,7 +1,7 @@
 #include "platform/Folders.h"
 #include "platform/Signals.h"
 #include "shell/CalcWorkers.h"
-#include "shell/QuorvalisApp.h"
+#include "app/QuorvalisApp.h"
 #include "shell/RunModes.h"
 
 #include <QApplication>

@@ -1,7 +1,7 @@
-#include "shell/AboutDlg.h"
+#include "app/AboutDlg.h"
 
 #include "platform/MessageBox.h"
-#include "shell/DialogPicture.h"
+#include "app/DialogPicture.h"
 
 #include <QFrame>
 #include <QGridLayout>

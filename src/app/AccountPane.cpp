@@ -1,4 +1,4 @@
-#include "shell/AccountPane.h"
+#include "app/AccountPane.h"
 
 #include "common/data/DbTable.h"
 #include "common/gui/Notify.h"

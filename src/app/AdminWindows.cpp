@@ -1,4 +1,4 @@
-#include "shell/AdminWindows.h"
+#include "app/AdminWindows.h"
 
 #include "common/gui/SqlReportDlg.h"
 #include "shell/ShellRegistry.h"

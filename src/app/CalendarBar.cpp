@@ -1,7 +1,7 @@
-#include "shell/CalendarBar.h"
+#include "app/CalendarBar.h"
 
 #include "common/format/DateUtil.h"
-#include "shell/AccountPane.h"
+#include "app/AccountPane.h"
 #include "shell/FrameAccess.h"
 
 #include <QMenu>

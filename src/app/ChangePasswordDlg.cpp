@@ -1,4 +1,4 @@
-#include "shell/ChangePasswordDlg.h"
+#include "app/ChangePasswordDlg.h"
 
 #include "platform/MessageBox.h"
 #include "shell/UserAccounts.h"

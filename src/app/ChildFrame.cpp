@@ -1,4 +1,4 @@
-#include "shell/ChildFrame.h"
+#include "app/ChildFrame.h"
 
 CChildFrame::CChildFrame(QWidget* view)
 {

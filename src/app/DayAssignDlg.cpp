@@ -1,4 +1,4 @@
-#include "shell/DayAssignDlg.h"
+#include "app/DayAssignDlg.h"
 
 #include "platform/MessageBox.h"
 

@@ -1,4 +1,4 @@
-#include "shell/DayGridCtrl.h"
+#include "app/DayGridCtrl.h"
 
 #include "common/gui/Notify.h"
 

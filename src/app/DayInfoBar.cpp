@@ -1,4 +1,4 @@
-#include "shell/DayInfoBar.h"
+#include "app/DayInfoBar.h"
 
 #include "calc/CalcHelper.h"
 #include "calc/DayResult.h"
@@ -10,12 +10,12 @@
 #include "common/format/MinutesFormat.h"
 #include "common/format/MinutesParse.h"
 #include "common/format/TextUtil.h"
-#include "personnel/ChangeCommentDlg.h"
+#include "personnel/gui/ChangeCommentDlg.h"
 #include "platform/MessageBox.h"
 #include "shell/AccountTotals.h"
-#include "shell/DayAssignDlg.h"
-#include "shell/DayGridCtrl.h"
-#include "shell/DayInfoToolBar.h"
+#include "app/DayAssignDlg.h"
+#include "app/DayGridCtrl.h"
+#include "app/DayInfoToolBar.h"
 #include "shell/FrameAccess.h"
 
 #include <QHeaderView>

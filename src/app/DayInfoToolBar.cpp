@@ -1,4 +1,4 @@
-#include "shell/DayInfoToolBar.h"
+#include "app/DayInfoToolBar.h"
 
 #include <QAction>
 

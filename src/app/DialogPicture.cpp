@@ -1,4 +1,4 @@
-#include "shell/DialogPicture.h"
+#include "app/DialogPicture.h"
 
 #include "common/gui/Notify.h"
 

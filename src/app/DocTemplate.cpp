@@ -1,6 +1,6 @@
-#include "shell/DocTemplate.h"
+#include "app/DocTemplate.h"
 
-#include "shell/ChildFrame.h"
+#include "app/ChildFrame.h"
 #include "shell/Document.h"
 #include "shell/ShellRegistry.h"
 

@@ -1,10 +1,10 @@
-#include "shell/LoginDlg.h"
+#include "app/LoginDlg.h"
 
 #include "common/data/Globals.h"
 #include "common/data/LangText.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
-#include "shell/DialogPicture.h"
+#include "app/DialogPicture.h"
 
 #include <QFrame>
 #include <QGridLayout>

@@ -1,13 +1,13 @@
-#include "shell/MainFrame.h"
+#include "app/MainFrame.h"
 
-#include "shell/MenuLogo.h"
+#include "app/MenuLogo.h"
 
 #include "common/data/GeneralOptionsHolder.h"
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
 #include "common/data/AccessRights.h"
 #include "shell/Commands.h"
-#include "shell/NavigationToolBox.h"
+#include "app/NavigationToolBox.h"
 #include "platform/Journal.h"
 #include "platform/MessageBox.h"
 #include "shell/ShellRegistry.h"

@@ -9,7 +9,7 @@
 #include "common/data/TACommunicator.h"
 #include "common/gui/Notify.h"
 #include "shell/FrameAccess.h"
-#include "shell/MenuLogo.h"
+#include "app/MenuLogo.h"
 
 #include <QList>
 #include <QMainWindow>

@@ -1,20 +1,20 @@
 // The command dispatcher of the main frame and the commands it handles itself.
-#include "shell/MainFrame.h"
+#include "app/MainFrame.h"
 
 #include "common/data/Database.h"
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
 #include "platform/MessageBox.h"
-#include "shell/AboutDlg.h"
+#include "app/AboutDlg.h"
 #include "common/data/AccessRights.h"
 #include "common/format/DateUtil.h"
 #include "common/gui/SqlCommandDlg.h"
 #include "shell/DatabaseCheck.h"
 #include "shell/Commands.h"
 #include "common/gui/ZoomView.h"
-#include "shell/DocTemplate.h"
-#include "shell/NavigationToolBox.h"
-#include "shell/PasswordGroupDlg.h"
+#include "app/DocTemplate.h"
+#include "app/NavigationToolBox.h"
+#include "app/PasswordGroupDlg.h"
 #include "shell/ShellRegistry.h"
 
 #include <QAction>

@@ -1,13 +1,13 @@
 // The evaluations of the main frame that open a report or an overview, and
 // the predefined statistics.
-#include "shell/MainFrame.h"
+#include "app/MainFrame.h"
 
 #include "common/data/DbTable.h"
 #include "common/data/ReportRequest.h"
 #include "common/format/DateUtil.h"
 #include "platform/MessageBox.h"
-#include "shell/DocTemplate.h"
-#include "shell/ReportDocuments.h"
+#include "app/DocTemplate.h"
+#include "app/ReportDocuments.h"
 #include "shell/ShellRegistry.h"
 
 #include <QMdiArea>

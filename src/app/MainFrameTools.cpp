@@ -1,6 +1,6 @@
 // The main frame's commands that reach outside programs, files, the
 // printer and the personnel sheet.
-#include "shell/MainFrame.h"
+#include "app/MainFrame.h"
 
 #include "common/gui/ZoomView.h"
 #include "platform/FileDialog.h"

@@ -1,4 +1,4 @@
-#include "shell/MenuLogo.h"
+#include "app/MenuLogo.h"
 
 #include <QFont>
 #include <QLinearGradient>

@@ -1,4 +1,4 @@
-#include "shell/NavigationToolBox.h"
+#include "app/NavigationToolBox.h"
 
 #include "common/data/DbTable.h"
 #include "common/format/TextUtil.h"

@@ -1,4 +1,4 @@
-#include "shell/PasswordGroupDlg.h"
+#include "app/PasswordGroupDlg.h"
 
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"

@@ -1,5 +1,5 @@
 // The recalculation commands of the main frame.
-#include "shell/MainFrame.h"
+#include "app/MainFrame.h"
 
 #include "calc/TimeCalc.h"
 #include "calc/gui/CalcProgressDlg.h"

@@ -1,9 +1,9 @@
-#include "shell/ReportDocuments.h"
+#include "app/ReportDocuments.h"
 
 #include "common/data/DbTable.h"
 #include "common/data/ReportRequest.h"
 #include "common/format/TextUtil.h"
-#include "shell/DocTemplate.h"
+#include "app/DocTemplate.h"
 
 namespace {
 constexpr int kBalanceListFormat = 5;

@@ -1,10 +1,10 @@
-#include "shell/ShellPanes.h"
+#include "app/ShellPanes.h"
 
-#include "shell/AccountPane.h"
-#include "shell/CalendarBar.h"
-#include "shell/DayInfoBar.h"
-#include "shell/MainFrame.h"
-#include "shell/NavigationToolBox.h"
+#include "app/AccountPane.h"
+#include "app/CalendarBar.h"
+#include "app/DayInfoBar.h"
+#include "app/MainFrame.h"
+#include "app/NavigationToolBox.h"
 #include "shell/ShellRegistry.h"
 
 void RegisterShellPanes()

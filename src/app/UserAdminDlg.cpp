@@ -1,8 +1,8 @@
-#include "shell/UserAdminDlg.h"
+#include "app/UserAdminDlg.h"
 
 #include "common/data/AccessRights.h"
 #include "platform/MessageBox.h"
-#include "shell/PasswordGroupDlg.h"
+#include "app/PasswordGroupDlg.h"
 #include "shell/UserAccounts.h"
 
 #include <QGridLayout>

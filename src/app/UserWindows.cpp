@@ -1,9 +1,9 @@
-#include "shell/UserWindows.h"
+#include "app/UserWindows.h"
 
-#include "shell/ChangePasswordDlg.h"
+#include "app/ChangePasswordDlg.h"
 #include "shell/FrameAccess.h"
 #include "shell/ShellRegistry.h"
-#include "shell/UserAdminDlg.h"
+#include "app/UserAdminDlg.h"
 
 void RegisterUserWindows()
 {

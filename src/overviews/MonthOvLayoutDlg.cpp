@@ -1,7 +1,7 @@
 #include "overviews/MonthOvLayoutDlg.h"
 
 #include "platform/MessageBox.h"
-#include "shell/VisualManager.h"
+#include "overviews/VisualManager.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>

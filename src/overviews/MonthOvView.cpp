@@ -12,7 +12,7 @@
 #include "common/gui/DayProgSelectDlg.h"
 #include "common/gui/GridBase.h"
 #include "overviews/MonthPictures.h"
-#include "personnel/ChangeCommentDlg.h"
+#include "personnel/gui/ChangeCommentDlg.h"
 #include "personnel/ChangeLog.h"
 #include "platform/MessageBox.h"
 #include "shell/FrameAccess.h"

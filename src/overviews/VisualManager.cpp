@@ -1,4 +1,4 @@
-#include "shell/VisualManager.h"
+#include "overviews/VisualManager.h"
 
 #include "shell/FrameAccess.h"
 

@@ -1,4 +1,4 @@
-#include "terminals/setup/ComParamsDlg.h"
+#include "terminalwindows/ComParamsDlg.h"
 
 #include "common/data/AccessRights.h"
 #include "common/data/LangText.h"

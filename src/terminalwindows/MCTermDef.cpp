@@ -1,4 +1,4 @@
-#include "terminals/setup/MCTermDef.h"
+#include "terminalwindows/MCTermDef.h"
 
 #include "common/data/AccessRights.h"
 #include "common/data/DbTable.h"

@@ -1,4 +1,4 @@
-#include "terminals/setup/ModemDlg.h"
+#include "terminalwindows/ModemDlg.h"
 
 #include "common/data/AccessRights.h"
 #include "common/data/LangText.h"

@@ -1,4 +1,4 @@
-#include "terminals/setup/TermCommDlg.h"
+#include "terminalwindows/TermCommDlg.h"
 
 #include "common/data/DbTable.h"
 #include "common/data/LangText.h"
@@ -11,7 +11,7 @@
 #include "platform/Signals.h"
 #include "terminals/TermClock.h"
 #include "terminals/TermShell.h"
-#include "terminals/setup/TerminalPickLists.h"
+#include "terminalwindows/TerminalPickLists.h"
 
 #include <QApplication>
 #include <QCloseEvent>

@@ -1,4 +1,4 @@
-#include "terminals/setup/TermDefDlg.h"
+#include "terminalwindows/TermDefDlg.h"
 
 #include "common/data/MasterDataStore.h"
 #include "platform/MessageBox.h"

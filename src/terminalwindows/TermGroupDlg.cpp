@@ -1,4 +1,4 @@
-#include "terminals/setup/TermGroupDlg.h"
+#include "terminalwindows/TermGroupDlg.h"
 
 #include "common/data/MasterDataStore.h"
 #include "platform/MessageBox.h"

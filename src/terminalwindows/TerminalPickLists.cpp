@@ -1,4 +1,4 @@
-#include "terminals/setup/TerminalPickLists.h"
+#include "terminalwindows/TerminalPickLists.h"
 
 #include "common/data/DbTable.h"
 

@@ -1,16 +1,16 @@
-#include "terminals/setup/TerminalWindows.h"
+#include "terminalwindows/TerminalWindows.h"
 
 #include "drivers/TermZkDlg.h"
 #include "shell/FrameAccess.h"
 #include "shell/ShellRegistry.h"
 #include "terminals/TermShell.h"
-#include "terminals/setup/ComParamsDlg.h"
-#include "terminals/setup/MCTermDef.h"
-#include "terminals/setup/ModemDlg.h"
-#include "terminals/setup/TermCommDlg.h"
-#include "terminals/setup/TermDefDlg.h"
-#include "terminals/setup/TermGroupDlg.h"
-#include "terminals/setup/TimeTaskDlg.h"
+#include "terminalwindows/ComParamsDlg.h"
+#include "terminalwindows/MCTermDef.h"
+#include "terminalwindows/ModemDlg.h"
+#include "terminalwindows/TermCommDlg.h"
+#include "terminalwindows/TermDefDlg.h"
+#include "terminalwindows/TermGroupDlg.h"
+#include "terminalwindows/TimeTaskDlg.h"
 
 void RegisterTerminalWindows()
 {

@@ -1,4 +1,4 @@
-#include "terminals/setup/TimeTaskDlg.h"
+#include "terminalwindows/TimeTaskDlg.h"
 
 #include "common/data/DbTable.h"
 #include "common/data/GeneralOptions.h"
@@ -12,7 +12,7 @@
 #include "platform/MessageBox.h"
 #include "platform/Signals.h"
 #include "terminals/TermShell.h"
-#include "terminals/setup/TerminalPickLists.h"
+#include "terminalwindows/TerminalPickLists.h"
 
 #include <QApplication>
 #include <QCoreApplication>

@@ -17,7 +17,7 @@
 #include "overviews/GridView.h"
 #include "overviews/OverviewWindows.h"
 #include "platform/Profile.h"
-#include "shell/NavigationToolBox.h"
+#include "app/NavigationToolBox.h"
 #include "shell/ShellRegistry.h"
 #include "support/GoldenFile.h"
 #include "support/MessageScript.h"

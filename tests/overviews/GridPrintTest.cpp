@@ -9,7 +9,7 @@
 #include "common/gui/GridBase.h"
 #include "overviews/GridDoc.h"
 #include "overviews/OverviewWindows.h"
-#include "shell/DocTemplate.h"
+#include "app/DocTemplate.h"
 #include "support/TestDatabase.h"
 #include "MonthFrame.h"
 #include "PdfOutput.h"

@@ -10,7 +10,7 @@
 #include "common/gui/GridBase.h"
 #include "overviews/MonthOvView.h"
 #include "platform/MessageBox.h"
-#include "shell/VisualManager.h"
+#include "overviews/VisualManager.h"
 #include "support/Shot.h"
 #include "support/TestDatabase.h"
 #include "support/ViewerScript.h"

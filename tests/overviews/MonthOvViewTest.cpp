@@ -12,7 +12,7 @@
 #include "common/gui/GridBase.h"
 #include "overviews/MonthPictures.h"
 #include "overviews/OverviewWindows.h"
-#include "shell/DocTemplate.h"
+#include "app/DocTemplate.h"
 #include "shell/ShellRegistry.h"
 #include "support/MessageScript.h"
 #include "support/Shot.h"

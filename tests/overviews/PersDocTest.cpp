@@ -8,7 +8,7 @@
 #include "common/format/DateUtil.h"
 #include "overviews/OverviewWindows.h"
 #include "overviews/PersDoc.h"
-#include "shell/DocTemplate.h"
+#include "app/DocTemplate.h"
 #include "support/TestDatabase.h"
 #include "MonthFrame.h"
 #include "PdfOutput.h"

@@ -10,7 +10,7 @@
 #include "common/data/ReportRequest.h"
 #include "overviews/OverviewWindows.h"
 #include "overviews/WeekListView.h"
-#include "shell/ReportDocuments.h"
+#include "app/ReportDocuments.h"
 
 #include <QMdiArea>
 #include <QMdiSubWindow>

@@ -12,7 +12,7 @@
 #include "overviews/ListPainting.h"
 #include "overviews/OverviewWindows.h"
 #include "overviews/WeekList.h"
-#include "shell/DocTemplate.h"
+#include "app/DocTemplate.h"
 #include "support/TestDatabase.h"
 #include "CancelProgress.h"
 #include "PdfOutput.h"

@@ -4,7 +4,7 @@
 
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
-#include "personnel/ChangeCommentDlg.h"
+#include "personnel/gui/ChangeCommentDlg.h"
 #include "personnel/ChangeComments.h"
 #include "support/MessageScript.h"
 #include "support/TestDatabase.h"

@@ -4,8 +4,8 @@
 
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
-#include "personnel/PersonnelWindows.h"
-#include "personnel/StandInDlg.h"
+#include "personnel/gui/PersonnelWindows.h"
+#include "personnel/gui/StandInDlg.h"
 #include "shell/ShellRegistry.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"

@@ -9,7 +9,7 @@
 #include "common/data/TableColumns.h"
 #include "common/format/MinutesFormat.h"
 #include "reports/ReportView.h"
-#include "shell/DocTemplate.h"
+#include "app/DocTemplate.h"
 #include "support/MessageScript.h"
 
 #include <QMdiArea>

@@ -19,4 +19,4 @@ qv_add_test(qv_network_message_dlg_tests LABEL db GUI SOURCES NetworkMessageDlgT
 qv_add_test(qv_holiday_dlg_tests LABEL db GUI SOURCES HolidayDlgTest.cpp SchoolHolidayDlgTest.cpp LIBS qv_rules qv_calc_test_support)
 qv_add_test(qv_time_group_dlg_tests LABEL db GUI SOURCES TimeGroupDlgTest.cpp LIBS qv_rules qv_calc_test_support)
 qv_add_test(qv_account_def_dlg_tests LABEL db GUI SOURCES AccountDefDlgTest.cpp
-  LIBS qv_rules qv_shell_gui qv_calc_test_support)
+  LIBS qv_rules qv_app qv_calc_test_support)

@@ -2,10 +2,10 @@
 // A real main frame for the day pane's tests, and typing into its bookings
 // list as a user does.
 
-#include "shell/DayGridCtrl.h"
-#include "shell/DayInfoBar.h"
-#include "shell/MainFrame.h"
-#include "shell/ShellPanes.h"
+#include "app/DayGridCtrl.h"
+#include "app/DayInfoBar.h"
+#include "app/MainFrame.h"
+#include "app/ShellPanes.h"
 
 #include <QApplication>
 #include <QDockWidget>

@@ -2,11 +2,11 @@
 // once, a typed one half a second later, and the day's results follow.
 #include "DayPaneFrame.h"
 #include "calc/SyntheticCompany.h"
-#include "shell/DayGridCtrl.h"
-#include "shell/DayInfoBar.h"
-#include "shell/DayInfoToolBar.h"
-#include "shell/MainFrame.h"
-#include "shell/ShellPanes.h"
+#include "app/DayGridCtrl.h"
+#include "app/DayInfoBar.h"
+#include "app/DayInfoToolBar.h"
+#include "app/MainFrame.h"
+#include "app/ShellPanes.h"
 #include "shell/ShellRegistry.h"
 
 #include "calc/TimeCalc.h"

@@ -1,7 +1,7 @@
 // The main frame's commands over a real database, every target a stand-in
 // registered in the shell's seams: the right each command tests, the kinds
 // of target, the evaluations, the outside programs and the printer.
-#include "shell/MainFrame.h"
+#include "app/MainFrame.h"
 
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"

@@ -1,21 +1,21 @@
 // The main frame over a real database: bars and panes, the person list by
 // the group's scope, the command dispatcher with its rights, the records of
 // modeless windows, the refresh notices, and the run modes of start-up.
-#include "shell/MainFrame.h"
+#include "app/MainFrame.h"
 
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
 #include "common/data/TableColumns.h"
-#include "shell/AboutDlg.h"
-#include "shell/LoginDlg.h"
-#include "shell/MenuLogo.h"
+#include "app/AboutDlg.h"
+#include "app/LoginDlg.h"
+#include "app/MenuLogo.h"
 #include "shell/ServiceAccount.h"
-#include "shell/DocTemplate.h"
+#include "app/DocTemplate.h"
 #include "shell/Document.h"
 #include "shell/MonthLayout.h"
-#include "shell/QuorvalisApp.h"
+#include "app/QuorvalisApp.h"
 #include "shell/ShellRegistry.h"
-#include "shell/VisualManager.h"
+#include "overviews/VisualManager.h"
 #include "support/ModalScript.h"
 #include "support/TestDatabase.h"
 #include "terminals/TermShell.h"

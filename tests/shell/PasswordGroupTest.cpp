@@ -1,5 +1,5 @@
 // Saving, loading and deleting password groups, through the store and the dialog.
-#include "shell/PasswordGroupDlg.h"
+#include "app/PasswordGroupDlg.h"
 
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"

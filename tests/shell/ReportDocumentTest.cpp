@@ -6,8 +6,8 @@
 #include "common/data/TableColumns.h"
 #include "common/gui/FilterDlg.h"
 #include "shell/Document.h"
-#include "shell/MainFrame.h"
-#include "shell/ReportDocuments.h"
+#include "app/MainFrame.h"
+#include "app/ReportDocuments.h"
 #include "shell/ShellRegistry.h"
 #include "support/TestDatabase.h"
 

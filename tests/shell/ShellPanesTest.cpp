@@ -1,12 +1,12 @@
 // The calendar, accounts and toolbox panes inside a real main frame over a
 // real database: picks of days, the sums of a person's day results, the
 // toolbox pages and what a click in them opens.
-#include "shell/AccountPane.h"
+#include "app/AccountPane.h"
 #include "shell/AccountTotals.h"
-#include "shell/CalendarBar.h"
-#include "shell/MainFrame.h"
-#include "shell/NavigationToolBox.h"
-#include "shell/ShellPanes.h"
+#include "app/CalendarBar.h"
+#include "app/MainFrame.h"
+#include "app/NavigationToolBox.h"
+#include "app/ShellPanes.h"
 #include "shell/ShellRegistry.h"
 
 #include "common/data/DbTable.h"

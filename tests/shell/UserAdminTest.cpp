@@ -1,18 +1,18 @@
 // The user administration and the change of the own password against the
 // real Password table: what each save writes, what it refuses, and the rights.
-#include "shell/UserAdminDlg.h"
+#include "app/UserAdminDlg.h"
 
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
 #include "common/data/PasswordDigest.h"
 #include "common/data/TableColumns.h"
-#include "shell/ChangePasswordDlg.h"
+#include "app/ChangePasswordDlg.h"
 #include "shell/Login.h"
-#include "shell/MainFrame.h"
-#include "shell/PasswordGroupDlg.h"
+#include "app/MainFrame.h"
+#include "app/PasswordGroupDlg.h"
 #include "shell/ShellRegistry.h"
 #include "shell/UserAccounts.h"
-#include "shell/UserWindows.h"
+#include "app/UserWindows.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/TestDatabase.h"

@@ -2,7 +2,7 @@
 // one line, the definition kept in the data folder's "settigs.dat" and laid
 // on the rows again, the masked password, and the import with its question
 // and closing message.
-#include "statistics/ImportDlg.h"
+#include "statistics/gui/ImportDlg.h"
 
 #include "common/format/DateUtil.h"
 #include "support/MessageScript.h"

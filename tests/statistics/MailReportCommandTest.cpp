@@ -12,7 +12,7 @@
 #include "platform/TextCodec.h"
 #include "reports/ReportView.h"
 #include "reports/TestDoc.h"
-#include "statistics/MailReportDlg.h"
+#include "statistics/gui/MailReportDlg.h"
 #include "support/ModalScript.h"
 #include "support/Shot.h"
 

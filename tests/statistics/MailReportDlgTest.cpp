@@ -11,7 +11,7 @@
 #include "platform/MessageBox.h"
 #include "platform/TextCodec.h"
 #include "reports/TestDoc.h"
-#include "statistics/MailReportDlg.h"
+#include "statistics/gui/MailReportDlg.h"
 #include "support/ModalScript.h"
 #include "support/Shot.h"
 #include "support/TestDatabase.h"

@@ -4,7 +4,7 @@
 #include "MailFixture.h"
 #include "platform/TextCodec.h"
 #include "reports/TestDoc.h"
-#include "statistics/ReportMail.h"
+#include "statistics/gui/ReportMail.h"
 
 #include <QRegularExpression>
 #include <gtest/gtest.h>

@@ -2,17 +2,17 @@
 // opens the generator, the five predefined statistics ask for persons and a
 // period and show their table or chart, also when their row is missing, and
 // the toolbox runs a stored statistic as a chart.
-#include "statistics/StatisticChartDlg.h"
-#include "statistics/StatisticDlg.h"
-#include "statistics/StatisticGenDlg.h"
+#include "statistics/gui/StatisticChartDlg.h"
+#include "statistics/gui/StatisticDlg.h"
+#include "statistics/gui/StatisticGenDlg.h"
 
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
 #include "common/data/TableColumns.h"
 #include "platform/Profile.h"
-#include "shell/MainFrame.h"
-#include "shell/NavigationToolBox.h"
-#include "shell/ShellPanes.h"
+#include "app/MainFrame.h"
+#include "app/NavigationToolBox.h"
+#include "app/ShellPanes.h"
 #include "support/FilterInput.h"
 #include "support/ModalScript.h"
 #include "support/TestDatabase.h"

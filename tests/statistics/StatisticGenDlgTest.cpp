@@ -3,9 +3,9 @@
 // message and writes nothing; "Tabelle" and "Grafik" run the stored
 // definition through the filter dialog into the result table, the chart
 // window or a configured chart program.
-#include "statistics/StatisticChartDlg.h"
-#include "statistics/StatisticDlg.h"
-#include "statistics/StatisticGenDlg.h"
+#include "statistics/gui/StatisticChartDlg.h"
+#include "statistics/gui/StatisticDlg.h"
+#include "statistics/gui/StatisticGenDlg.h"
 
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"

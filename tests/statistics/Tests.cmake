@@ -13,5 +13,5 @@ qv_add_test(qv_statistic_output_tests LABEL unit SOURCES Golden.cpp StatisticDef
 target_compile_definitions(qv_statistic_output_tests PRIVATE QV_STATISTICS_TESTS="${CMAKE_CURRENT_LIST_DIR}")
 qv_add_test(qv_statistic_calc_tests LABEL db SOURCES StatisticCalcTest.cpp LIBS qv_statistics qv_calc)
 qv_add_test(qv_statistic_gen_tests LABEL db GUI SOURCES StatisticGenDlgTest.cpp LIBS qv_statistics_ui)
-qv_add_test(qv_statistic_commands_tests LABEL db GUI SOURCES StatisticCommandsTest.cpp LIBS qv_statistics_ui qv_shell_gui)
+qv_add_test(qv_statistic_commands_tests LABEL db GUI SOURCES StatisticCommandsTest.cpp LIBS qv_statistics_ui qv_app)
 qv_add_test(qv_person_import_tests LABEL db GUI SOURCES PersonImportTest.cpp ImportDlgTest.cpp LIBS qv_person_import_ui)

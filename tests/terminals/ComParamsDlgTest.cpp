@@ -7,7 +7,7 @@
 #include "common/data/TableColumns.h"
 #include "support/TestDatabase.h"
 #include "support/TestRights.h"
-#include "terminals/setup/ComParamsDlg.h"
+#include "terminalwindows/ComParamsDlg.h"
 
 #include <QAbstractButton>
 

@@ -16,8 +16,8 @@
 #include "support/ModalScript.h"
 #include "support/TestDatabase.h"
 #include "support/TestRights.h"
-#include "terminals/setup/MCTermDef.h"
-#include "terminals/setup/TerminalWindows.h"
+#include "terminalwindows/MCTermDef.h"
+#include "terminalwindows/TerminalWindows.h"
 
 #include <QAbstractButton>
 #include <QTemporaryDir>

@@ -7,7 +7,7 @@
 #include "support/TestDatabase.h"
 #include "support/TestRights.h"
 #include "terminals/TermShell.h"
-#include "terminals/setup/ModemDlg.h"
+#include "terminalwindows/ModemDlg.h"
 
 #include <QAbstractButton>
 #include <QFile>

@@ -19,8 +19,8 @@
 #include "support/ModalScript.h"
 #include "support/Shot.h"
 #include "terminals/TermShell.h"
-#include "terminals/setup/TermCommDlg.h"
-#include "terminals/setup/TerminalWindows.h"
+#include "terminalwindows/TermCommDlg.h"
+#include "terminalwindows/TerminalWindows.h"
 
 #include <QApplication>
 #include <QComboBox>

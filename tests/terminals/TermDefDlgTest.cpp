@@ -12,7 +12,7 @@
 #include "support/MessageScript.h"
 #include "support/TestDatabase.h"
 #include "support/TestRights.h"
-#include "terminals/setup/TermDefDlg.h"
+#include "terminalwindows/TermDefDlg.h"
 
 #include <QAbstractButton>
 

@@ -8,7 +8,7 @@
 #include "common/data/TableColumns.h"
 #include "support/MessageScript.h"
 #include "support/TestDatabase.h"
-#include "terminals/setup/TermGroupDlg.h"
+#include "terminalwindows/TermGroupDlg.h"
 
 #include <QAbstractButton>
 #include <QTest>

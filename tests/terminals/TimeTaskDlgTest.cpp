@@ -24,8 +24,8 @@
 #include "support/Shot.h"
 #include "support/TestDatabase.h"
 #include "terminals/TermShell.h"
-#include "terminals/setup/TerminalWindows.h"
-#include "terminals/setup/TimeTaskDlg.h"
+#include "terminalwindows/TerminalWindows.h"
+#include "terminalwindows/TimeTaskDlg.h"
 
 #include <QCheckBox>
 #include <QComboBox>

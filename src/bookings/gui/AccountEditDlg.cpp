@@ -3,7 +3,7 @@
 #include "bookings/CountCorrStore.h"
 #include "common/data/AccessRights.h"
 #include "common/data/LangText.h"
-#include "personnel/ChangeCommentDlg.h"
+#include "personnel/gui/ChangeCommentDlg.h"
 #include "platform/MessageBox.h"
 #include "shell/FrameAccess.h"
 

@@ -12,7 +12,7 @@
 #include "common/gui/ImageButton.h"
 #include "common/gui/TimeEdit.h"
 #include "common/gui/VirtualKey.h"
-#include "personnel/ChangeCommentDlg.h"
+#include "personnel/gui/ChangeCommentDlg.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "shell/FrameAccess.h"

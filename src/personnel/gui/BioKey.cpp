@@ -1,9 +1,9 @@
-#include "personnel/BioKey.h"
+#include "personnel/gui/BioKey.h"
 
 #include "common/data/AccessRights.h"
 #include "common/data/GeneralOptions.h"
 #include "personnel/FingerTemplates.h"
-#include "personnel/PersSheet.h"
+#include "personnel/gui/PersSheet.h"
 #include "platform/Journal.h"
 #include "platform/MessageBox.h"
 #include "platform/TerminalLibraries.h"

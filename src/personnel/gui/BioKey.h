@@ -7,7 +7,7 @@
 // the selected slot. Below full access at the sheet's menu point, and for a
 // person not yet saved, the page only shows.
 
-#include "personnel/PersPage.h"
+#include "personnel/gui/PersPage.h"
 #include "platform/Zkfpengx.h"
 
 #include <QColor>

@@ -1,4 +1,4 @@
-#include "personnel/ChangeCommentDlg.h"
+#include "personnel/gui/ChangeCommentDlg.h"
 
 #include "common/gui/ImageButton.h"
 #include "personnel/ChangeComments.h"

@@ -1,4 +1,4 @@
-#include "personnel/ChangeLogDlg.h"
+#include "personnel/gui/ChangeLogDlg.h"
 
 #include "common/format/DateUtil.h"
 #include "common/gui/DateEdit.h"

@@ -1,4 +1,4 @@
-#include "personnel/ClientDlg.h"
+#include "personnel/gui/ClientDlg.h"
 
 #include <QLineEdit>
 

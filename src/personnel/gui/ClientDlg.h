@@ -1,7 +1,7 @@
 #pragma once
 // "Filtergruppe": the clients (FltGrp), number, name and short name.
 
-#include "personnel/OrganisationDlg.h"
+#include "personnel/gui/OrganisationDlg.h"
 
 class CClientDlg : public COrganisationDlg {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "personnel/CompanyPartDlg.h"
+#include "personnel/gui/CompanyPartDlg.h"
 
 #include <QLineEdit>
 

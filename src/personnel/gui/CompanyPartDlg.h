@@ -2,7 +2,7 @@
 // "Firmenteil": the company parts (CompGrp), laid out as the clients; a
 // new part is proposed the next free number, and deleting asks nothing.
 
-#include "personnel/OrganisationDlg.h"
+#include "personnel/gui/OrganisationDlg.h"
 
 class CCompanyPartDlg : public COrganisationDlg {
   Q_OBJECT

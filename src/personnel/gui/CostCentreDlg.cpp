@@ -1,4 +1,4 @@
-#include "personnel/CostCentreDlg.h"
+#include "personnel/gui/CostCentreDlg.h"
 
 #include "common/gui/MaskEdit.h"
 

@@ -2,7 +2,7 @@
 // "Kostenstelle": the cost centres (Cost); "Produktiv" is kept as "T" / "F"
 // and black as light grey.
 
-#include "personnel/CostRecordDlg.h"
+#include "personnel/gui/CostRecordDlg.h"
 
 class CCostCentreDlg : public CCostRecordDlg {
   Q_OBJECT

@@ -1,4 +1,4 @@
-#include "personnel/CostRecordDlg.h"
+#include "personnel/gui/CostRecordDlg.h"
 
 #include "common/format/StoredColor.h"
 #include "common/gui/ColorButton.h"

@@ -4,7 +4,7 @@
 // stays when "&Hinzufügen" empties the form; black is stored as the
 // member's replacement.
 
-#include "personnel/OrganisationDlg.h"
+#include "personnel/gui/OrganisationDlg.h"
 
 class CColorButton;
 class QCheckBox;

@@ -1,4 +1,4 @@
-#include "personnel/CostUnitDlg.h"
+#include "personnel/gui/CostUnitDlg.h"
 
 #include "personnel/OrganisationValues.h"
 

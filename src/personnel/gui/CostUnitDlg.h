@@ -2,7 +2,7 @@
 // "Kostenträger": the cost units (Projects); "Standardprojekt" is kept as
 // 1 / 0 and held by at most one unit, black is stored as white.
 
-#include "personnel/CostRecordDlg.h"
+#include "personnel/gui/CostRecordDlg.h"
 
 class CCostUnitDlg : public CCostRecordDlg {
   Q_OBJECT

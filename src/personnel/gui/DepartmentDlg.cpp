@@ -1,4 +1,4 @@
-#include "personnel/DepartmentDlg.h"
+#include "personnel/gui/DepartmentDlg.h"
 
 #include "common/gui/DateEdit.h"
 #include "common/gui/MaskEdit.h"

@@ -3,7 +3,7 @@
 // service-kind codes for the report engine and the yearly vacation
 // deadline with its minimum number of days.
 
-#include "personnel/OrganisationDlg.h"
+#include "personnel/gui/OrganisationDlg.h"
 
 class CDateEdit;
 

@@ -1,4 +1,4 @@
-#include "personnel/DstAdjustDlg.h"
+#include "personnel/gui/DstAdjustDlg.h"
 
 #include "common/format/DateUtil.h"
 #include "common/gui/WaitCursor.h"

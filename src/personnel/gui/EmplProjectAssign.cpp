@@ -1,11 +1,11 @@
-#include "personnel/EmplProjectAssign.h"
+#include "personnel/gui/EmplProjectAssign.h"
 
 #include "common/data/AccessRights.h"
 #include "common/data/LangText.h"
 #include "common/format/DateUtil.h"
 #include "common/gui/Notify.h"
 #include "common/gui/TGChangeGrid.h"
-#include "personnel/PersSheet.h"
+#include "personnel/gui/PersSheet.h"
 #include "personnel/ProjectAssignments.h"
 #include "platform/MessageBox.h"
 

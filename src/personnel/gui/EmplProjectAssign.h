@@ -8,7 +8,7 @@
 // Below full access at the sheet's menu point the page only shows.
 
 #include "common/gui/GridBase.h"
-#include "personnel/PersPage.h"
+#include "personnel/gui/PersPage.h"
 
 #include <QHash>
 

@@ -1,4 +1,4 @@
-#include "personnel/FilterGroupDlg.h"
+#include "personnel/gui/FilterGroupDlg.h"
 
 #include "common/data/AccessRights.h"
 #include "common/data/ColumnFit.h"

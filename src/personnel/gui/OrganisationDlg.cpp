@@ -1,4 +1,4 @@
-#include "personnel/OrganisationDlg.h"
+#include "personnel/gui/OrganisationDlg.h"
 
 #include "common/data/LangText.h"
 #include "platform/MessageBox.h"

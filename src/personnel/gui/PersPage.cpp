@@ -1,6 +1,6 @@
-#include "personnel/PersPage.h"
+#include "personnel/gui/PersPage.h"
 
-#include "personnel/PersSheet.h"
+#include "personnel/gui/PersSheet.h"
 #include "platform/MessageBox.h"
 
 CPersPage::CPersPage(int templateId, QString title, CPersSheet& sheet)

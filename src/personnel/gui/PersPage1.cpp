@@ -1,4 +1,4 @@
-#include "personnel/PersPage1.h"
+#include "personnel/gui/PersPage1.h"
 
 #include "common/data/Database.h"
 #include "common/data/Globals.h"
@@ -6,8 +6,8 @@
 #include "common/format/TextUtil.h"
 #include "common/gui/DayProgSelectDlg.h"
 #include "common/gui/SeparatorStatic.h"
-#include "personnel/PersSheet.h"
-#include "personnel/PersonEnrolDlg.h"
+#include "personnel/gui/PersSheet.h"
+#include "personnel/gui/PersonEnrolDlg.h"
 #include "personnel/PersonRecord.h"
 #include "platform/MessageBox.h"
 #include "shell/FrameAccess.h"

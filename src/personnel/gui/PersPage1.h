@@ -5,7 +5,7 @@
 // next, search); adding, copying and deleting persons; the editors of the
 // organisation tables; the USB card reader.
 
-#include "personnel/PersPage.h"
+#include "personnel/gui/PersPage.h"
 #include "personnel/PersonCircle.h"
 #include "personnel/UsbRfidReader.h"
 

@@ -1,9 +1,9 @@
-#include "personnel/PersPage2.h"
+#include "personnel/gui/PersPage2.h"
 
 #include "common/format/DateUtil.h"
 #include "common/format/TextUtil.h"
 #include "common/gui/MaskedEdit.h"
-#include "personnel/PersSheet.h"
+#include "personnel/gui/PersSheet.h"
 #include "platform/MessageBox.h"
 
 #include <QComboBox>

@@ -4,7 +4,7 @@
 // of the vacation year. It copies the sheet's record into its boxes when
 // shown and back when left or saved, and only for the person it has shown.
 
-#include "personnel/PersPage.h"
+#include "personnel/gui/PersPage.h"
 
 enum : int {
   IDC_PERS2_STREET = 1133,

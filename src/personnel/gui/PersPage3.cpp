@@ -1,4 +1,4 @@
-#include "personnel/PersPage3.h"
+#include "personnel/gui/PersPage3.h"
 
 #include "calc/TimeCalc.h"
 #include "calc/gui/CalcProgressDlg.h"
@@ -6,7 +6,7 @@
 #include "common/data/DbTable.h"
 #include "common/data/LangText.h"
 #include "common/format/DateUtil.h"
-#include "personnel/PersSheet.h"
+#include "personnel/gui/PersSheet.h"
 #include "personnel/TimeGroupChanges.h"
 #include "platform/MessageBox.h"
 

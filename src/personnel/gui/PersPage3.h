@@ -7,7 +7,7 @@
 // menu point the page only shows.
 
 #include "common/gui/TGChangeGrid.h"
-#include "personnel/PersPage.h"
+#include "personnel/gui/PersPage.h"
 
 enum : int {
   IDC_PERS3_GRID = 1185,

@@ -1,9 +1,9 @@
-#include "personnel/PersPage4.h"
+#include "personnel/gui/PersPage4.h"
 
 #include "calc/CalcHelper.h"
 #include "common/data/AccessRights.h"
 #include "common/data/LangText.h"
-#include "personnel/PersSheet.h"
+#include "personnel/gui/PersSheet.h"
 
 #include <QHBoxLayout>
 #include <QHeaderView>

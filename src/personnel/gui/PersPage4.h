@@ -12,7 +12,7 @@
 
 #include "calc/VacationYear.h"
 #include "common/gui/GridBase.h"
-#include "personnel/PersPage.h"
+#include "personnel/gui/PersPage.h"
 
 #include <QPushButton>
 #include <functional>

@@ -1,4 +1,4 @@
-#include "personnel/PersonEnrolDlg.h"
+#include "personnel/gui/PersonEnrolDlg.h"
 
 #include "common/data/AccessRights.h"
 #include "common/data/Database.h"

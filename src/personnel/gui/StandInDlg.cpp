@@ -1,4 +1,4 @@
-#include "personnel/StandInDlg.h"
+#include "personnel/gui/StandInDlg.h"
 
 #include "common/data/AccessRights.h"
 #include "personnel/StandIns.h"

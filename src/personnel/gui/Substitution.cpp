@@ -1,4 +1,4 @@
-#include "personnel/Substitution.h"
+#include "personnel/gui/Substitution.h"
 
 #include "common/data/AccessRights.h"
 #include "common/format/DateUtil.h"

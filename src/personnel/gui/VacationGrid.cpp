@@ -1,8 +1,8 @@
-#include "personnel/VacationGrid.h"
+#include "personnel/gui/VacationGrid.h"
 
 #include "common/gui/Notify.h"
-#include "personnel/PersPage4.h"
-#include "personnel/PersSheet.h"
+#include "personnel/gui/PersPage4.h"
+#include "personnel/gui/PersSheet.h"
 #include "personnel/VacationCard.h"
 #include "platform/MessageBox.h"
 

@@ -1,4 +1,4 @@
-#include "personnel/VacationRebuildDlg.h"
+#include "personnel/gui/VacationRebuildDlg.h"
 
 #include "calc/gui/CalcProgressDlg.h"
 #include "common/data/AccessRights.h"

@@ -1,4 +1,4 @@
-#include "statistics/ImportDlg.h"
+#include "statistics/gui/ImportDlg.h"
 
 #include "common/format/DateUtil.h"
 #include "platform/FileDialog.h"

@@ -1,4 +1,4 @@
-#include "statistics/MailReportDlg.h"
+#include "statistics/gui/MailReportDlg.h"
 
 #include "platform/Journal.h"
 #include "platform/MessageBox.h"

@@ -7,7 +7,7 @@
 // itself only when every mail went, so that a failure stays to be read.
 
 #include "common/gui/AppDialog.h"
-#include "statistics/ReportMail.h"
+#include "statistics/gui/ReportMail.h"
 
 #include <QDateTime>
 #include <QLabel>

@@ -1,4 +1,4 @@
-#include "statistics/ReportMail.h"
+#include "statistics/gui/ReportMail.h"
 
 #include "common/data/Database.h"
 #include "platform/TextCodec.h"

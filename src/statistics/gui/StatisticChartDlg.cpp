@@ -1,4 +1,4 @@
-#include "statistics/StatisticChartDlg.h"
+#include "statistics/gui/StatisticChartDlg.h"
 
 #include <QAreaSeries>
 #include <QBarCategoryAxis>

@@ -1,4 +1,4 @@
-#include "statistics/StatisticDlg.h"
+#include "statistics/gui/StatisticDlg.h"
 
 #include "common/format/TextUtil.h"
 #include "common/gui/GridPrint.h"

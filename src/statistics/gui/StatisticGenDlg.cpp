@@ -1,4 +1,4 @@
-#include "statistics/StatisticGenDlg.h"
+#include "statistics/gui/StatisticGenDlg.h"
 
 #include "common/data/Database.h"
 #include "common/format/TextUtil.h"
@@ -10,8 +10,8 @@
 #include "platform/Profile.h"
 #include "platform/ProgramStarter.h"
 #include "shell/ShellRegistry.h"
-#include "statistics/StatisticChartDlg.h"
-#include "statistics/StatisticDlg.h"
+#include "statistics/gui/StatisticChartDlg.h"
+#include "statistics/gui/StatisticDlg.h"
 #include "statistics/StatisticOutput.h"
 
 #include <QGridLayout>
