@@ -62,21 +62,10 @@ void CHolidayDlg::BuildControls()
   auto* top = new QHBoxLayout;
   top->addWidget(AddControl(IDC_HD_LIST, &m_list));
   top->addLayout(group, 1);
-  auto* buttons = new QHBoxLayout;
-  m_btnAdd.setText(QStringLiteral("&Hinzufügen"));
-  m_btnDelete.setText(QStringLiteral("&Löschen"));
-  m_btnApply.setText(QStringLiteral("&Übernehmen"));
-  m_btnClose.setText(QStringLiteral("&Beenden"));
-  m_btnHelp.setText(QStringLiteral("Hilfe"));
-  buttons->addWidget(AddControl(IDC_HD_ADD, &m_btnAdd));
-  buttons->addWidget(AddControl(IDC_HD_DELETE, &m_btnDelete));
-  buttons->addWidget(AddControl(IDC_HD_APPLY, &m_btnApply));
-  buttons->addWidget(AddControl(IDC_HD_CLOSE, &m_btnClose));
-  buttons->addStretch();
-  buttons->addWidget(AddControl(IDC_HD_HELP, &m_btnHelp));
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top, 1);
-  layout->addLayout(buttons);
+  layout->addLayout(EditorButtonRow({&m_btnAdd, IDC_HD_ADD}, {&m_btnDelete, IDC_HD_DELETE}, {&m_btnApply, IDC_HD_APPLY},
+                                    {&m_btnClose, IDC_HD_CLOSE}, QStringLiteral("&Beenden"), {&m_btnHelp, IDC_HD_HELP}));
 }
 
 // --- opening ---

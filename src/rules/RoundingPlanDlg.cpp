@@ -78,23 +78,10 @@ void CRoundingPlanDlg::BuildControls()
   auto* top = new QHBoxLayout;
   top->addWidget(&m_groupPlans);
   top->addWidget(&m_groupDefinition, 1);
-  auto* buttons = new QHBoxLayout;
-  m_btnAdd.setText(QStringLiteral("&Hinzufügen"));
-  m_btnDelete.setText(QStringLiteral("&Löschen"));
-  m_btnOk.setText(QStringLiteral("&Übernehmen"));
-  m_btnCancel.setText(QStringLiteral("&Beenden"));
-  m_btnHelp.setText(QStringLiteral("Hilfe"));
-  for (QPushButton* button : std::array<QPushButton*, 4>{&m_btnAdd, &m_btnDelete, &m_btnOk, &m_btnCancel})
-    buttons->addWidget(button);
-  AddControl(IDC_RP_ADD, &m_btnAdd);
-  AddControl(IDC_RP_DELETE, &m_btnDelete);
-  AddControl(IDOK, &m_btnOk);
-  AddControl(IDCANCEL, &m_btnCancel);
-  buttons->addStretch();
-  buttons->addWidget(AddControl(IDC_RP_HELP, &m_btnHelp));
   auto* layout = new QVBoxLayout(this);
   layout->addLayout(top);
-  layout->addLayout(buttons);
+  layout->addLayout(EditorButtonRow({&m_btnAdd, IDC_RP_ADD}, {&m_btnDelete, IDC_RP_DELETE}, {&m_btnOk, IDOK},
+                                    {&m_btnCancel, IDCANCEL}, QStringLiteral("&Beenden"), {&m_btnHelp, IDC_RP_HELP}));
 }
 
 // --- opening ---

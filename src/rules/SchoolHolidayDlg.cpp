@@ -43,21 +43,10 @@ CSchoolHolidayDlg::CSchoolHolidayDlg(QWidget* parent)
 
 void CSchoolHolidayDlg::BuildControls()
 {
-  auto* buttons = new QHBoxLayout;
-  m_btnAdd.setText(QStringLiteral("&Hinzufügen"));
-  m_btnDelete.setText(QStringLiteral("&Löschen"));
-  m_btnOk.setText(QStringLiteral("&Übernehmen"));
-  m_btnCancel.setText(QStringLiteral("&Beenden"));
-  m_btnHelp.setText(QStringLiteral("Hilfe"));
-  buttons->addWidget(AddControl(IDC_SH_ADD, &m_btnAdd));
-  buttons->addWidget(AddControl(IDC_SH_DELETE, &m_btnDelete));
-  buttons->addWidget(AddControl(IDOK, &m_btnOk));
-  buttons->addWidget(AddControl(IDCANCEL, &m_btnCancel));
-  buttons->addStretch();
-  buttons->addWidget(AddControl(IDC_SH_HELP, &m_btnHelp));
   auto* layout = new QVBoxLayout(this);
   layout->addWidget(AddControl(IDC_SH_GRID, &m_grid), 1);
-  layout->addLayout(buttons);
+  layout->addLayout(EditorButtonRow({&m_btnAdd, IDC_SH_ADD}, {&m_btnDelete, IDC_SH_DELETE}, {&m_btnOk, IDOK},
+                                    {&m_btnCancel, IDCANCEL}, QStringLiteral("&Beenden"), {&m_btnHelp, IDC_SH_HELP}));
 }
 
 // --- opening ---

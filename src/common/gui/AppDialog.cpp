@@ -87,6 +87,22 @@ QHBoxLayout* CAppDialog::ClosingButtonRow(QPushButton* ok, const QString& okText
   return row;
 }
 
+QHBoxLayout* CAppDialog::EditorButtonRow(EditorButton add, EditorButton remove, EditorButton apply,
+                                         EditorButton close, const QString& closeText, EditorButton help)
+{
+  add.button->setText(QStringLiteral("&Hinzufügen"));
+  remove.button->setText(QStringLiteral("&Löschen"));
+  apply.button->setText(QStringLiteral("&Übernehmen"));
+  close.button->setText(closeText);
+  help.button->setText(QStringLiteral("Hilfe"));
+  auto* row = new QHBoxLayout;
+  for (const EditorButton& entry : {add, remove, apply, close})
+    row->addWidget(AddControl(entry.id, entry.button));
+  row->addStretch();
+  row->addWidget(AddControl(help.id, help.button));
+  return row;
+}
+
 void CAppDialog::RegisterControl(int id, QWidget* control)
 {
   QPointer<QWidget>& entry = m_controls[id];

@@ -73,6 +73,15 @@ protected:
   // as IDOK and IDCANCEL.
   QHBoxLayout* ClosingButtonRow(QPushButton* ok, const QString& okText, QPushButton* cancel,
                                 const QString& cancelText);
+  // The editors' row: "&Hinzufügen", "&Löschen", "&Übernehmen" and the
+  // closing button at the left, "Hilfe" at the right, each registered
+  // under its id.
+  struct EditorButton {
+    QPushButton* button;
+    int id;
+  };
+  QHBoxLayout* EditorButtonRow(EditorButton add, EditorButton remove, EditorButton apply, EditorButton close,
+                               const QString& closeText, EditorButton help);
   // The dialog's message map: the handler of one notification of a control.
   void MapCommand(int id, int code, std::function<void()> handler);
   // Runs a notification: OnAnyCommand, then the mapped handler (OnOK and

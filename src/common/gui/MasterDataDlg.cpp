@@ -109,20 +109,9 @@ void CMasterDataDlg::BuildFrame(QWidget* form)
   top->addWidget(AddControl(m_setup.listId, &m_list));
   top->addWidget(form, 1);
   layout->addLayout(top);
-  auto* buttons = new QHBoxLayout;
-  m_btnAdd.setText(QStringLiteral("&Hinzufügen"));
-  m_btnDelete.setText(QStringLiteral("&Löschen"));
-  m_btnOk.setText(QStringLiteral("&Übernehmen"));
-  m_btnCancel.setText(m_setup.cancelText);
-  buttons->addWidget(AddControl(m_setup.addId, &m_btnAdd));
-  buttons->addWidget(AddControl(m_setup.deleteId, &m_btnDelete));
-  buttons->addWidget(AddControl(IDOK, &m_btnOk));
-  buttons->addWidget(AddControl(IDCANCEL, &m_btnCancel));
-  buttons->addStretch();
-  m_btnHelp.setText(QStringLiteral("Hilfe"));
+  layout->addLayout(EditorButtonRow({&m_btnAdd, m_setup.addId}, {&m_btnDelete, m_setup.deleteId}, {&m_btnOk, IDOK},
+                                    {&m_btnCancel, IDCANCEL}, m_setup.cancelText, {&m_btnHelp, IDC_MASTER_HELP}));
   m_btnHelp.setVisible(m_setup.helpButton);
-  buttons->addWidget(AddControl(IDC_MASTER_HELP, &m_btnHelp));
-  layout->addLayout(buttons);
 }
 
 void CMasterDataDlg::CountAsChange(int id, int code, std::function<void()> handler)
