@@ -3,7 +3,7 @@
 // person and for a group with their journal rows and recalculation; input
 // that is refused and loses nothing; deleting, list edits, filters and the
 // year; the printout read back from a PDF.
-#include "../shell/DayPaneFrame.h"
+#include "../app/DayPaneFrame.h"
 #include "BookingsFixture.h"
 #include "bookings/gui/AbsenceDlg.h"
 #include "bookings/gui/AbsencePrint.h"

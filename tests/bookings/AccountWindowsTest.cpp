@@ -2,7 +2,7 @@
 // by their commands, a day's correction entered, replaced, refused and
 // recalculated, another person through notice 4000, amounts moved between
 // accounts, and the rights.
-#include "../shell/DayPaneFrame.h"
+#include "../app/DayPaneFrame.h"
 #include "BookingsFixture.h"
 #include "bookings/gui/AccountEditDlg.h"
 #include "bookings/gui/AccountTransferDlg.h"

@@ -2,7 +2,7 @@
 // the month overview's jump, raised while open, announcing its closing;
 // storing through the edit area with its refusals; the rights; the "1/100"
 // setting across a restart.
-#include "../shell/DayPaneFrame.h"
+#include "../app/DayPaneFrame.h"
 #include "BookingsFixture.h"
 #include "bookings/gui/BookingWindows.h"
 #include "bookings/gui/BookingsPane.h"

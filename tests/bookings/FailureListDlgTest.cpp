@@ -4,7 +4,7 @@
 // the bookings window and the absences, the export against a golden file,
 // and the grid print.
 #include "../overviews/PdfOutput.h"
-#include "../shell/DayPaneFrame.h"
+#include "../app/DayPaneFrame.h"
 #include "BookingsFixture.h"
 #include "bookings/gui/BookingWindows.h"
 #include "bookings/gui/BookingsPane.h"

@@ -3,7 +3,7 @@
 // acknowledged by ticking; bookings without a person moved to a corrected
 // card's owner or deleted; lost data read from a chosen file; group
 // bookings typed into the lines. Bad input is said and loses nothing.
-#include "../shell/DayPaneFrame.h"
+#include "../app/DayPaneFrame.h"
 #include "CorrectionRequestsFixture.h"
 #include "bookings/gui/BadBookingsDlg.h"
 #include "bookings/gui/BookingWindows.h"

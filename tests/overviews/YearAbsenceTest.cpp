@@ -5,7 +5,7 @@
 // the current person, entering a period through the absence store. Its
 // print: the pages' counts, and a PDF read back as text and as pictures.
 #include "../bookings/BookingsFixture.h"
-#include "../shell/DayPaneFrame.h"
+#include "../app/DayPaneFrame.h"
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
 #include "common/data/TableColumns.h"

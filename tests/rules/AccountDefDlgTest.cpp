@@ -2,7 +2,7 @@
 // new and existing definitions saved by number and kind, a flex number
 // shared by a time and a count flex account, deletion by kind, refused
 // numbers and rates, read only; and the commands that open them.
-#include "../shell/DayPaneFrame.h"
+#include "../app/DayPaneFrame.h"
 #include "calc/SyntheticCompany.h"
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
