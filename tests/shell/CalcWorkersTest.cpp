@@ -11,6 +11,7 @@
 #include "support/MessageScript.h"
 #include "support/TestDatabase.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -133,6 +134,36 @@ TEST_F(CalcWorkersTest, ARunAWorkerCouldNotStoreIsAFailureAndEndsTheRun)
   EXPECT_FALSE(RecalculateInWorkers(Persons(8), "20231201", "20240131", false, 1, &progress));
   // No person is handed out after the failure is read.
   EXPECT_LE(progress.done, 3);
+}
+
+// A worker stuck on one person must not hold back the others: the caller
+// waited 20 ms on each worker in turn, so a free worker got two persons a
+// round, and 150 persons took at least 1.5 s while person 1 was stuck.
+TEST_F(CalcWorkersTest, AWorkerStuckOnAPersonDoesNotHoldBackTheOthers)
+{
+  QFile script(m_data.filePath("worker.sh"));
+  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+  script.write("#!/bin/sh\nread connection\nread run\n"
+               "while read person; do if [ \"$person\" = 1 ]; then sleep 3; fi; printf '%s\\t1\\n' \"$person\"; done\n");
+  script.close();
+  script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+  SetCalcWorkerProgram(script.fileName());
+  class : public CountedProgress {
+  public:
+    void SetDaysDone(int done) override
+    {
+      CountedProgress::SetDaysDone(done);
+      if (done >= 150 && !msFor150)
+        msFor150 = clock.elapsed();
+    }
+    QElapsedTimer clock;
+    qint64 msFor150 = 0;
+  } progress;
+  progress.clock.start();
+  EXPECT_TRUE(RecalculateInWorkers(Persons(200), "20231201", "20240131", false, 2, &progress));
+  EXPECT_EQ(progress.done, 200);
+  EXPECT_GT(progress.msFor150, 0);
+  EXPECT_LT(progress.msFor150, 1200);
 }
 
 TEST_F(CalcWorkersTest, TheLockedPeriodIsToldOnceAndKeptByEveryWorker)
