@@ -72,6 +72,18 @@ protected:
   // The persons whose run was stored, as their lock rows count the runs.
   static QString StoredRuns() { return Scalar("SELECT GROUP_CONCAT(rec_num, ':', Runs ORDER BY rec_num) FROM CalcLock"); }
 
+  // A shell script as the worker: it reads the connection and the run, then
+  // answers each person as the loop says.
+  void UseScriptWorker(const char* loop)
+  {
+    QFile script(m_data.filePath("worker.sh"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QByteArray("#!/bin/sh\nread connection\nread run\n") + loop);
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    SetCalcWorkerProgram(script.fileName());
+  }
+
   QTemporaryDir m_data;
 };
 
@@ -121,13 +133,7 @@ TEST_F(CalcWorkersTest, AWorkerThatEndsBeforeItsPersonsIsAFailure)
 // A worker that stores every run but that of person 2.
 TEST_F(CalcWorkersTest, ARunAWorkerCouldNotStoreIsAFailureAndEndsTheRun)
 {
-  QFile script(m_data.filePath("worker.sh"));
-  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-  script.write("#!/bin/sh\nread connection\nread run\n"
-               "while read person; do if [ \"$person\" = 2 ]; then r=-6; else r=1; fi; printf '%s\\t%s\\n' \"$person\" $r; done\n");
-  script.close();
-  script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
-  SetCalcWorkerProgram(script.fileName());
+  UseScriptWorker("while read person; do if [ \"$person\" = 2 ]; then r=-6; else r=1; fi; printf '%s\\t%s\\n' \"$person\" $r; done\n");
   MessageScript messages;
   messages.Expect(IDOK, QStringLiteral("Die Berechnung von Person 2 (2) konnte nicht gespeichert werden"));
   CountedProgress progress;
@@ -141,13 +147,7 @@ TEST_F(CalcWorkersTest, ARunAWorkerCouldNotStoreIsAFailureAndEndsTheRun)
 // round, and 150 persons took at least 1.5 s while person 1 was stuck.
 TEST_F(CalcWorkersTest, AWorkerStuckOnAPersonDoesNotHoldBackTheOthers)
 {
-  QFile script(m_data.filePath("worker.sh"));
-  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-  script.write("#!/bin/sh\nread connection\nread run\n"
-               "while read person; do if [ \"$person\" = 1 ]; then sleep 3; fi; printf '%s\\t1\\n' \"$person\"; done\n");
-  script.close();
-  script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
-  SetCalcWorkerProgram(script.fileName());
+  UseScriptWorker("while read person; do if [ \"$person\" = 1 ]; then sleep 3; fi; printf '%s\\t1\\n' \"$person\"; done\n");
   class : public CountedProgress {
   public:
     void SetDaysDone(int done) override
