@@ -4,7 +4,8 @@
 # $QV_ASAN_BUILD_DIR) and runs the tests; arguments go to ctest (-R, -L, ...).
 # A report aborts the process that made it, so its test fails; reports are
 # also kept under asan-logs/ of the build folder, and any report there (a
-# child process's too) fails the run. Leaks are not checked: Qt and the ODBC
+# child process's too) fails the run. QV_JOBS sets the compile jobs and the
+# tests run at once (default: all cores). Leaks are not checked: Qt and the ODBC
 # driver keep memory until exit on purpose.
 # Not part of CI: the build is a full one of its own and the tests run some
 # times slower.
@@ -27,10 +28,14 @@ logs="$build/asan-logs"
 rm -rf "$logs"
 mkdir -p "$logs"
 export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=0:log_path=$logs/asan"
-export UBSAN_OPTIONS="halt_on_error=1:print_stacktrace=1:log_path=$logs/ubsan"
+export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1:log_path=$logs/ubsan"
 cd "$build"
 status=0
-ctest --output-on-failure --parallel "${QV_JOBS:-$(nproc)}" --timeout 900 "$@" || status=$?
+ctest --output-on-failure --parallel "${QV_JOBS:-$(nproc)}" --timeout 900 "$@" 2>&1 | tee "$build/ctest-sanitizers.log" ||
+  status=$?
+# Beside AddressSanitizer, UndefinedBehaviorSanitizer writes its reports to
+# the process's error output, not to the log path: take them from there.
+grep -A40 "runtime error:" "$build/ctest-sanitizers.log" >"$logs/ubsan-from-output" || rm -f "$logs/ubsan-from-output"
 if compgen -G "$logs/*" >/dev/null; then
   echo "Sanitizer reports:" >&2
   for report in "$logs"/*; do

@@ -22,7 +22,10 @@ const QString kWorkerSwitch = QStringLiteral("/CALCWORKER");
 // Persons sent to a worker before their results came back: the next one
 // waits in its input while it calculates, so no worker idles on the caller.
 constexpr size_t kPersonsAhead = 2;
-constexpr int kPollMs = 20;
+// Every worker is looked at without waiting; only when none had news does
+// the caller wait, briefly, on one of them. A long wait on one worker left
+// the others idle with their results unread.
+constexpr int kIdleWaitMs = 2;
 
 QString& WorkerProgram()
 {
@@ -74,8 +77,11 @@ public:
                        [](const Worker& worker) { return worker.process->state() != QProcess::NotRunning; })) {
       if (!m_bStopping && (m_pFailed || StopRequested() || (m_pProgress && m_pProgress->IsCancelled())))
         StopAll();
+      const int doneBefore = m_nDone;
       for (Worker& worker : m_workers)
-        Serve(worker);
+        Serve(worker, 0);
+      if (m_nDone == doneBefore)
+        WaitForAny();
       if (m_pProgress)
         m_pProgress->SetDaysDone(m_nDone);
     }
@@ -91,7 +97,19 @@ public:
   }
 
 private:
-  void Serve(Worker& worker)
+  // A short wait on one running worker, each in turn.
+  void WaitForAny()
+  {
+    for (size_t tried = 0; tried < m_workers.size(); ++tried) {
+      Worker& worker = m_workers[m_nNextWait++ % m_workers.size()];
+      if (worker.process->state() != QProcess::NotRunning) {
+        Serve(worker, kIdleWaitMs);
+        return;
+      }
+    }
+  }
+
+  void Serve(Worker& worker, int waitMs)
   {
     QProcess& process = *worker.process;
     while (!m_bStopping && worker.sent.size() < kPersonsAhead && !m_waiting.empty()) {
@@ -104,7 +122,7 @@ private:
     }
     if (m_waiting.empty() && worker.sent.empty())
       process.closeWriteChannel();
-    process.waitForReadyRead(kPollMs);
+    process.waitForReadyRead(waitMs);
     while (process.canReadLine())
       TakeResult(worker, QString::fromUtf8(process.readLine()).trimmed());
     if (process.state() != QProcess::NotRunning || worker.sent.empty())
@@ -151,6 +169,7 @@ private:
   const QString m_strPeriod;
   std::deque<const PersonEntry*> m_waiting;
   std::vector<Worker> m_workers;
+  size_t m_nNextWait = 0;
   const PersonEntry* m_pFailed = nullptr;
   bool m_bStopping = false;
   bool m_bCancelled = false;

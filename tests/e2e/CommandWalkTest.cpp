@@ -16,6 +16,7 @@
 #include "common/data/Globals.h"
 #include "common/data/TACommunicator.h"
 #include "common/data/TableColumns.h"
+#include "common/format/DateUtil.h"
 #include "common/gui/AppDialog.h"
 #include "common/gui/GridBase.h"
 #include "common/gui/Notify.h"
@@ -439,6 +440,18 @@ void ChooseFirstPersonsFailures(QWidget& window)
   QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(0, 0)).center());
 }
 
+// The personnel sheet with the first person loaded, on one of its pages.
+std::function<void(QWidget&)> FirstPersonOnPage(int page)
+{
+  return [page](QWidget& window) {
+    auto& sheet = static_cast<CPersSheet&>(window);
+    CDbTable person;
+    person.Query(QStringLiteral("SELECT rec_num FROM persstam WHERE FileNr = 1"), true);
+    sheet.LoadPerson(person.GetField(QStringLiteral("rec_num")).toInt());
+    sheet.ShowPage(page);
+  };
+}
+
 const std::vector<ContextMenu>& ContextMenus()
 {
   static const std::vector<ContextMenu> menus{
@@ -463,14 +476,7 @@ const std::vector<ContextMenu>& ContextMenus()
      }},
     {"CPasswordGroupDlg", 32782, 101, {{2, 0}}},
     {"CRoundingPlanDlg", 32839, 101, {{0, 0}}},
-    {"CPersSheet", 32796, 1185, {{0, 0}},
-     [](QWidget& window) {
-       auto& sheet = static_cast<CPersSheet&>(window);
-       CDbTable person;
-       person.Query(QStringLiteral("SELECT rec_num FROM persstam WHERE FileNr = 1"), true);
-       sheet.LoadPerson(person.GetField(QStringLiteral("rec_num")).toInt());
-       sheet.ShowPage(2);
-     }},
+    {"CPersSheet", 32796, 1185, {{0, 0}}, FirstPersonOnPage(2)},
     {"CTermGroupDlg", 32814, 1320, {{0, 0}}},
     {"CYearAbsenceDlg", 32891, 1185, {{9, 2}}, {}, -1, "Absent"},
     {"CWebListDlg", 32778, 1100, {{0, 0}}, {}, 2},
@@ -659,10 +665,68 @@ bool KeepsItsKind(const QString& before, const QString& after)
   return !number.match(before).hasMatch() || !letter.match(after).hasMatch();
 }
 
+// A column of an editable grid, "grid id:column", and what a user types
+// there that the grid takes, with the text the cell then shows (empty: the
+// cell is a drop list, its last choice is taken).
+struct EditedColumn {
+  QString column;
+  QString typed = QStringLiteral("30");
+  QString shown = QStringLiteral("30");
+};
+
+const EditedColumn* FindColumn(const std::vector<EditedColumn>& columns, const QString& column)
+{
+  const auto found = std::find_if(columns.begin(), columns.end(), [&](const EditedColumn& c) { return c.column == column; });
+  return found == columns.end() ? nullptr : &*found;
+}
+
+QComboBox* OpenDropList(const QAbstractItemView& grid)
+{
+  return qobject_cast<QComboBox*>(grid.indexWidget(grid.currentIndex()));
+}
+
+// Chooses the last entry of the open drop list with the keyboard, its
+// pop-up closed first. The entry's text.
+QString ChooseLast(QAbstractItemView& grid)
+{
+  QCoreApplication::processEvents();
+  QPointer<QComboBox> list = OpenDropList(grid);
+  if (!list || list->count() == 0)
+    return QString();
+  const QString last = list->itemText(list->count() - 1);
+  list->hidePopup();
+  if (list->currentIndex() == list->count() - 1)
+    QTest::keyClick(list, Qt::Key_Up);
+  if (list)
+    QTest::keyClick(list, Qt::Key_End);
+  for (int round = 0; round < 3; ++round) {
+    QCoreApplication::processEvents();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  }
+  return last;
+}
+
+// Opens the cell's editor as the user does: a click into the cell (some
+// grids start editing on it), else a double click. Any editor left open is
+// ended first.
+void ClickIntoCell(CGridBase& grid, int col, int row)
+{
+  if (QLineEdit* left = OpenEditor(grid))
+    QTest::keyClick(left, Qt::Key_Escape);
+  const QModelIndex cell = grid.model()->index(row, col);
+  grid.scrollTo(cell);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+  if (!OpenEditor(grid) && !OpenDropList(grid))
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(cell).center());
+}
+
 // Every cell of the first rows of every grid in the window that starts
-// editing on a double click gets letters and then a number typed and Enter.
-// The columns that opened an editor, as "grid id:column".
-QStringList TypeIntoEveryGrid(QWidget& window)
+// editing on a double click gets letters typed and Enter (the box that
+// refuses them answered), then a value the cell takes and Enter; a drop
+// list gets its last choice. The cells of the listed columns must show
+// what was typed, no cell keeps letters where a number stood. The columns
+// that opened an editor, as "grid id:column".
+QStringList TypeIntoEveryGrid(QWidget& window, const std::vector<EditedColumn>& columns)
 {
   QStringList edited;
   const QPointer<QWidget> alive(&window);
@@ -673,22 +737,33 @@ QStringList TypeIntoEveryGrid(QWidget& window)
   for (const QPointer<CGridBase>& grid : grids) {
     for (int row = 0; grid && row < std::min(grid->rowCount(), 2); ++row) {
       for (int col = 0; grid && alive && col < grid->columnCount(); ++col) {
-        for (const QString& text : {QStringLiteral("abc"), QStringLiteral("30")}) {
+        const QString column = QStringLiteral("%1:%2").arg(ControlId(grid)).arg(col);
+        const EditedColumn* listed = FindColumn(columns, column);
+        const QString where = QStringLiteral("%1, row %2").arg(column).arg(row);
+        for (const QString& text : {QStringLiteral("abc"), listed ? listed->typed : QStringLiteral("30")}) {
           if (!grid || !alive || grid->isColumnHidden(col) || row >= grid->rowCount())
             break;
-          if (QLineEdit* left = OpenEditor(*grid))
-            QTest::keyClick(left, Qt::Key_Escape);
           const QString before = grid->GetCellText(col, row);
-          const QModelIndex cell = grid->model()->index(row, col);
-          grid->scrollTo(cell);
-          QTest::mouseDClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(cell).center());
+          ClickIntoCell(*grid, col, row);
+          if (grid && OpenDropList(*grid)) {
+            edited << column;
+            const QString chosen = ChooseLast(*grid);
+            if (grid && listed && row < grid->rowCount()) {
+              EXPECT_EQ(grid->GetCellText(col, row).toStdString(), chosen.toStdString()) << where.toStdString();
+            }
+            break;
+          }
           if (!grid || !OpenEditor(*grid))
             break;
-          edited << QStringLiteral("%1:%2").arg(ControlId(grid)).arg(col);
+          edited << column;
           TypeAndEnter(*grid, text);
-          if (grid && row < grid->rowCount())
-            EXPECT_TRUE(KeepsItsKind(before, grid->GetCellText(col, row)))
-              << ControlId(grid) << " " << col << "/" << row << ": " << grid->GetCellText(col, row).toStdString();
+          if (!grid || row >= grid->rowCount())
+            break;
+          const QString after = grid->GetCellText(col, row);
+          EXPECT_TRUE(KeepsItsKind(before, after)) << where.toStdString() << ": " << after.toStdString();
+          if (listed && text != QStringLiteral("abc")) {
+            EXPECT_EQ(after.toStdString(), listed->shown.toStdString()) << where.toStdString();
+          }
         }
       }
     }
@@ -699,21 +774,48 @@ QStringList TypeIntoEveryGrid(QWidget& window)
   return edited;
 }
 
-// The windows with editable grids, as the commands open them: the grids'
-// columns that must start an editor.
+// The windows with editable grids, as the commands open them, and the
+// grids' columns that must start an editor.
 struct EditableGrids {
   ContextMenu reach;
-  QStringList columns;  // "grid id:column"
+  std::vector<EditedColumn> columns;
 };
 
 const std::vector<EditableGrids>& EditableGridWindows()
 {
+  const auto dateIn = [](const char* column) {
+    return EditedColumn{QString::fromLatin1(column), QStringLiteral("010224"), QStringLiteral("01.02.24")};
+  };
+  const auto dropList = [](const char* column) { return EditedColumn{QString::fromLatin1(column), QString(), QString()}; };
+  static const QString year = CurrentLocalDateTime().date().toString(QStringLiteral("yy"));
   static const std::vector<EditableGrids> windows{
-    {{"CRoundingPlanDlg", 32839, 101, {}}, {"101:0", "101:1", "101:2", "101:3"}},
-    {{"CHolidayDlg", 32785, 1100, {}}, {"1100:0"}},
-    {{"CLanguageTableDlg", 32806, 1001, {}}, {"1001:1"}},
-    {{.window = "CFormulaEditorDlg", .command = 32787, .grid = 1185, .spots = {}, .opener = 1087}, {"1185:1"}},
-    {{"CWebDayOverviewDlg", 32802, 101, {}}, {"101:1"}},
+    {{"CRoundingPlanDlg", 32839, 101, {}}, {{"101:0"}, {"101:1"}, {"101:2"}, {"101:3"}}},
+    {{"CHolidayDlg", 32785, 1100, {}}, {{"1100:0"}}},
+    {{"CLanguageTableDlg", 32806, 1001, {}}, {{"1001:1"}}},
+    {{.window = "CFormulaEditorDlg", .command = 32787, .grid = 1185, .spots = {}, .opener = 1087}, {{"1185:1"}}},
+    {{"CWebDayOverviewDlg", 32802, 101, {}}, {{"101:1"}}},
+    {{"CPeriodPlanDlg", 32786, 1323, {}}, {dropList("1323:2")}},
+    {{"CMessageGroupDlg", 32855, 1003, {}}, {dropList("1003:1"), {"1003:2"}}},
+    {{"CVacationRuleDlg", 32774, 1185, {}}, {{"1185:0"}, {"1185:1"}}},
+    // The absence stays in this year's list.
+    {{"CAbsenceDlg", 32830, 1317, {}},
+     {{"1317:2", QStringLiteral("0212") + year, QStringLiteral("02.12.") + year},
+      {"1317:3", QStringLiteral("0412") + year, QStringLiteral("04.12.") + year}}},
+    {{"CBadBookingsDlg", 32887, 1100, {}}, {{"1100:0", "1", "1"}}},
+    {{"CGroupBookingDlg", 32840, 101, {}}, {dateIn("101:0"), {"101:1", "0800", "08:00"}, {"101:2", "1600", "16:00"}}},
+    {{"CAccountEditDlg", 32836, 101, {}}, {{"101:3", "30", "+ 30:00"}}},
+    {{"CSubstitution", 32846, 101, {}}, {dropList("101:1"), dateIn("101:2")}},
+    {{"CStatisticGenDlg", 32880, 1100, {}}, {{"1100:1"}, {"1100:2"}, {"1100:3"}}},
+    {{"CExportGeneratorDlg", 32777, 101, {}}, {{"101:1"}, {"101:2"}}},
+    {{"CListGeneratorDlg", 32808, 1100, {}}, {{"1100:1"}, {"1100:2"}, {"1100:4"}}},
+    {{"CWebListDlg", 32778, 1100, {}}, {{"1100:2"}, {"1100:4"}}},
+    {{"CSchoolHolidayDlg", 32775, 1185, {}}, {{"1185:0"}, dateIn("1185:1"), dateIn("1185:2")}},
+    // The personnel sheet's time-group changes, vacation card ("abc" and
+    // then 30 in a year's "Akt" crashed) and projects.
+    {{"CPersSheet", 32796, 1185, {}, FirstPersonOnPage(2)}, {dropList("1185:0"), dateIn("1185:1"), dateIn("1185:2")}},
+    {{"CPersSheet", 32796, 1185, {}, FirstPersonOnPage(3)},
+     {{"1185:1", "30", "30.00"}, {"1185:3", "30", "30.00"}, {"1185:4", "30", "30.00"}}},
+    {{"CPersSheet", 32796, 1185, {}, FirstPersonOnPage(5)}, {dropList("1185:0"), dateIn("1185:1"), dateIn("1185:2")}},
   };
   return windows;
 }
@@ -826,6 +928,28 @@ protected:
     Exec(QStringLiteral("INSERT INTO staticid (ID, Text) VALUES ('MPG000', 'Programm'), ('MPG001', 'Tagesplan')"));
     // Mixed rights, so that each "alle ..." changes some.
     ASSERT_NO_FATAL_FAILURE(GiveGroupRights(20, 1, {{QStringLiteral("MPG000"), 0}, {QStringLiteral("MPG001"), 2}}));
+  }
+
+  // What the editable grids need besides: the first person's vacation card
+  // counts from a start date on, an absence of this year, a bad booking, a
+  // school holiday, a project of the first person, a period plan of two day
+  // plans.
+  void PrepareEditableGrids()
+  {
+    CDbTable table;
+    for (const char* name : {"Absent", "Badbooks", "Schoolho", "Projects", "ProjectsLimit", "Cyclus", "DayProg"})
+      ASSERT_TRUE(OpenOrCreateTable(table, QString::fromLatin1(name))) << name;
+    Exec(QStringLiteral("INSERT INTO schoolho (Name, `%1`, `%2`) VALUES ('Herbst', '20241021', '20241025')")
+           .arg(CDbTable::MapColumnName(QStringLiteral("From")), CDbTable::MapColumnName(QStringLiteral("To"))));
+    Exec(QStringLiteral("INSERT INTO projects (Code, Name) VALUES (7, 'Umbau')"));
+    Exec(QStringLiteral("INSERT INTO projectslimit (persid, project, sfrom, sto) VALUES ('1', '7', '20240101', '')"));
+    Exec(QStringLiteral("INSERT INTO dayprog (Code, Name) VALUES (1, 'Normal'), (2, 'Kurz')"));
+    Exec(QStringLiteral("INSERT INTO cyclus (Code, Name, NrDays, StartDate) VALUES (1, 'Woche', 7, '20240101')"));
+    Exec(QStringLiteral("UPDATE persstam SET StartCyc = '20240101' WHERE FileNr = 1"));
+    const QString year = CurrentLocalDateTime().date().toString(QStringLiteral("yyyy"));
+    Exec(QStringLiteral("INSERT INTO absent (persid, abscode, fromdate, todate) VALUES ('1', 50, '%1', '%2')")
+           .arg(year + QStringLiteral("1201"), year + QStringLiteral("1203")));
+    Exec(QStringLiteral("INSERT INTO badbooks (PersId, `Date`, `Time`, Mc) VALUES ('4711', '20240108', 480, 0)"));
   }
 
   // The person commands move from the second person.
@@ -970,17 +1094,19 @@ TEST_F(CommandWalkTest, EnterAfterARefusedValueInEveryEditableGrid)
   ASSERT_NO_FATAL_FAILURE(Start(app));
   CMainFrame& frame = *app.MainFrame();
   ASSERT_NO_FATAL_FAILURE(PrepareContextMenus(frame));
+  ASSERT_NO_FATAL_FAILURE(PrepareEditableGrids());
   const MessageHandler outer = SetMessageHook(AnswerLikeABox);
   for (const EditableGrids& window : EditableGridWindows()) {
     QStringList edited;
     Visit(frame, window.reach, [&edited, &window](QWidget& shown) {
       if (window.reach.prepare)
         window.reach.prepare(shown);
-      edited = TypeIntoEveryGrid(shown);
+      edited = TypeIntoEveryGrid(shown, window.columns);
     });
-    for (const QString& column : window.columns)
-      EXPECT_TRUE(edited.contains(column)) << window.reach.window << ": no editor in " << column.toStdString()
-                                           << " (edited: " << edited.join(' ').toStdString() << ")";
+    for (const EditedColumn& column : window.columns)
+      EXPECT_TRUE(edited.contains(column.column)) << window.reach.window << ": no editor in "
+                                                  << column.column.toStdString() << " (edited: "
+                                                  << edited.join(' ').toStdString() << ")";
   }
 
   // The day pane: a new booking's go time typed as no clock shows it.

@@ -11,6 +11,7 @@
 #include "support/MessageScript.h"
 #include "support/TestDatabase.h"
 
+#include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <QThread>
@@ -71,6 +72,18 @@ protected:
   // The persons whose run was stored, as their lock rows count the runs.
   static QString StoredRuns() { return Scalar("SELECT GROUP_CONCAT(rec_num, ':', Runs ORDER BY rec_num) FROM CalcLock"); }
 
+  // A shell script as the worker: it reads the connection and the run, then
+  // answers each person as the loop says.
+  void UseScriptWorker(const char* loop)
+  {
+    QFile script(m_data.filePath("worker.sh"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write(QByteArray("#!/bin/sh\nread connection\nread run\n") + loop);
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    SetCalcWorkerProgram(script.fileName());
+  }
+
   QTemporaryDir m_data;
 };
 
@@ -120,19 +133,37 @@ TEST_F(CalcWorkersTest, AWorkerThatEndsBeforeItsPersonsIsAFailure)
 // A worker that stores every run but that of person 2.
 TEST_F(CalcWorkersTest, ARunAWorkerCouldNotStoreIsAFailureAndEndsTheRun)
 {
-  QFile script(m_data.filePath("worker.sh"));
-  ASSERT_TRUE(script.open(QIODevice::WriteOnly));
-  script.write("#!/bin/sh\nread connection\nread run\n"
-               "while read person; do if [ \"$person\" = 2 ]; then r=-6; else r=1; fi; printf '%s\\t%s\\n' \"$person\" $r; done\n");
-  script.close();
-  script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
-  SetCalcWorkerProgram(script.fileName());
+  UseScriptWorker("while read person; do if [ \"$person\" = 2 ]; then r=-6; else r=1; fi; printf '%s\\t%s\\n' \"$person\" $r; done\n");
   MessageScript messages;
   messages.Expect(IDOK, QStringLiteral("Die Berechnung von Person 2 (2) konnte nicht gespeichert werden"));
   CountedProgress progress;
   EXPECT_FALSE(RecalculateInWorkers(Persons(8), "20231201", "20240131", false, 1, &progress));
   // No person is handed out after the failure is read.
   EXPECT_LE(progress.done, 3);
+}
+
+// A worker stuck on one person must not hold back the others: the caller
+// waited 20 ms on each worker in turn, so a free worker got two persons a
+// round, and 150 persons took at least 1.5 s while person 1 was stuck.
+TEST_F(CalcWorkersTest, AWorkerStuckOnAPersonDoesNotHoldBackTheOthers)
+{
+  UseScriptWorker("while read person; do if [ \"$person\" = 1 ]; then sleep 3; fi; printf '%s\\t1\\n' \"$person\"; done\n");
+  class : public CountedProgress {
+  public:
+    void SetDaysDone(int done) override
+    {
+      CountedProgress::SetDaysDone(done);
+      if (done >= 150 && !msFor150)
+        msFor150 = clock.elapsed();
+    }
+    QElapsedTimer clock;
+    qint64 msFor150 = 0;
+  } progress;
+  progress.clock.start();
+  EXPECT_TRUE(RecalculateInWorkers(Persons(200), "20231201", "20240131", false, 2, &progress));
+  EXPECT_EQ(progress.done, 200);
+  EXPECT_GT(progress.msFor150, 0);
+  EXPECT_LT(progress.msFor150, 1200);
 }
 
 TEST_F(CalcWorkersTest, TheLockedPeriodIsToldOnceAndKeptByEveryWorker)

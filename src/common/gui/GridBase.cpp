@@ -791,6 +791,14 @@ bool CGridBase::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
   return editing;
 }
 
+// An editor still open (a dialog closed over a drop list) goes with the
+// grid's children, after this destructor: its last events must not reach the
+// delegate, which asks the grid.
+CGridBase::~CGridBase()
+{
+  delete itemDelegate();
+}
+
 bool CGridBase::IsOpenEditor(const QWidget* editor) const
 {
   return editor && editor == m_pEditor && m_editIndex.isValid() && indexWidget(m_editIndex) == editor;

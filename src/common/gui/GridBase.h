@@ -37,6 +37,7 @@ public:
   enum CellTypeMessage { CTM_CHECKED = 1, CTM_DROPLIST_SELECTED = 2, CTM_SPIN_UP = 3, CTM_SPIN_DOWN = 4 };
 
   explicit CGridBase(QWidget* parent = nullptr);
+  ~CGridBase() override;
 
   // Sets the number of columns and gives every top heading its look.
   void SetColCount(int count);

@@ -10,6 +10,7 @@
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QMenu>
+#include <QPointer>
 #include <QScrollBar>
 #include <QTest>
 #include <QTimer>
@@ -328,6 +329,27 @@ TEST_F(GridBaseTest, DropListChoiceBecomesTheCellText)
   const NotifyRecord record = window.Find(NM_GRID_CELLTYPE);
   EXPECT_EQ(record.value[4], CGridBase::CTM_DROPLIST_SELECTED);
   EXPECT_EQ(record.value[7], CGridBase::CELLTYPE_DROPLIST);
+}
+
+// A dialog closed while a drop list is open in its grid: the list goes with
+// the grid and its last events reach nothing of the grid.
+TEST_F(GridBaseTest, AGridGoesWithItsDropListOpen)
+{
+  auto* dialogGrid = new CGridBase(&window);
+  dialogGrid->SetColCount(1);
+  dialogGrid->SetCellText(0, 0, QStringLiteral("Früh"));
+  dialogGrid->SetCellType(0, 0, CGridBase::CELLTYPE_DROPLIST, QStringLiteral("Früh\nSpät\n"));
+  dialogGrid->setGeometry(0, 0, 300, 200);
+  dialogGrid->show();
+  dialogGrid->setFocus();
+  QTest::mouseClick(dialogGrid->viewport(), Qt::LeftButton, {},
+                    dialogGrid->visualRect(dialogGrid->model()->index(0, 0)).center());
+  const QPointer<QComboBox> list = dialogGrid->findChild<QComboBox*>();
+  ASSERT_NE(list, nullptr);
+  window.notices.clear();
+  delete dialogGrid;
+  EXPECT_TRUE(list.isNull());
+  EXPECT_TRUE(window.notices.empty());
 }
 
 TEST_F(GridBaseTest, RightClickOpensTheMenuTheParentFills)
