@@ -36,8 +36,7 @@ void CMainFrame::RunRecalculation(bool noBalance)
     return;
   CCalcProgressDlg progress(this);
   // Several persons go to worker processes, each with a connection of its own.
-  if (const int workers = CalcWorkerProgram().isEmpty() ? 1 : CalcWorkerCount(static_cast<int>(persons.size()));
-      workers > 1) {
+  if (const int workers = CalcWorkersFor(static_cast<int>(persons.size())); workers > 1) {
     RecalculateInWorkers(persons, from, to, noBalance, workers, &progress);
   } else {
     CTimeCalc calc;

@@ -15,6 +15,7 @@
 #include <deque>
 #include <iostream>
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace {
@@ -33,10 +34,24 @@ QString& WorkerProgram()
   return program;
 }
 
+// One person's run as the worker is given it, and what came back.
+struct Job {
+  QString person; // FileNr
+  QString name;
+  QString period; // as the progress shows it
+  QByteArray line;
+  std::optional<int> result;
+};
+
 struct Worker {
   std::unique_ptr<QProcess> process;
-  std::deque<const PersonEntry*> sent; // in order, results not read yet
+  std::deque<Job*> sent; // in order, results not read yet
 };
+
+QString PeriodText(const QString& from, const QString& to)
+{
+  return QStringLiteral("vom: ") + DateToDisplay(from) + QStringLiteral(" bis: ") + DateToDisplay(to);
+}
 
 QByteArray RunLines(const QString& from, const QString& to, bool noBalance)
 {
@@ -47,15 +62,13 @@ QByteArray RunLines(const QString& from, const QString& to, bool noBalance)
 
 class CWorkerRun {
 public:
-  CWorkerRun(const std::vector<PersonEntry>& persons, const QString& from, const QString& to,
-             ICalcProgress* progress)
-      : m_nTotal(static_cast<int>(persons.size())), m_pProgress(progress),
-        m_strPeriod(QStringLiteral("vom: ") + DateToDisplay(from) + QStringLiteral(" bis: ") + DateToDisplay(to))
+  CWorkerRun(std::vector<Job>& jobs, ICalcProgress* progress)
+      : m_nTotal(static_cast<int>(jobs.size())), m_pProgress(progress)
   {
     // A number that is no plain integer names nobody: the engine refuses it.
-    for (const PersonEntry& person : persons)
-      if (IsPlainInteger(person.fileNr))
-        m_waiting.push_back(&person);
+    for (Job& job : jobs)
+      if (IsPlainInteger(job.person))
+        m_waiting.push_back(&job);
     m_nDone = m_nTotal - static_cast<int>(m_waiting.size());
   }
 
@@ -70,8 +83,9 @@ public:
     }
   }
 
-  // Until every worker ended; the persons not known to be stored decide.
-  bool Run()
+  // Until every worker ended. The first person whose run was not stored,
+  // or whose worker ended before it, else nullptr.
+  const Job* Run()
   {
     while (std::any_of(m_workers.begin(), m_workers.end(),
                        [](const Worker& worker) { return worker.process->state() != QProcess::NotRunning; })) {
@@ -87,13 +101,7 @@ public:
     }
     if (m_pProgress)
       m_pProgress->End();
-    if (!m_pFailed)
-      return true;
-    ShowMessage(QStringLiteral("Die Berechnung von %1 (%2) konnte nicht gespeichert werden; "
-                               "bitte die Berechnung wiederholen.")
-                    .arg(m_pFailed->name, m_pFailed->fileNr),
-                MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
-    return false;
+    return m_pFailed;
   }
 
 private:
@@ -113,12 +121,12 @@ private:
   {
     QProcess& process = *worker.process;
     while (!m_bStopping && worker.sent.size() < kPersonsAhead && !m_waiting.empty()) {
-      const PersonEntry* person = m_waiting.front();
+      Job* job = m_waiting.front();
       m_waiting.pop_front();
-      process.write(person->fileNr.toUtf8() + '\n');
-      worker.sent.push_back(person);
+      process.write(job->line + '\n');
+      worker.sent.push_back(job);
       if (m_pProgress)
-        m_pProgress->Begin(person->name, m_strPeriod, m_nTotal);
+        m_pProgress->Begin(job->name, job->period, m_nTotal);
     }
     if (m_waiting.empty() && worker.sent.empty())
       process.closeWriteChannel();
@@ -138,14 +146,16 @@ private:
   {
     const QStringList fields = line.split(QLatin1Char('\t'));
     // Anything but the result of the person sent first is a broken worker.
-    if (worker.sent.empty() || fields.size() != 2 || fields[0] != worker.sent.front()->fileNr) {
+    if (worker.sent.empty() || fields.size() != 2 || fields[0] != worker.sent.front()->person) {
       if (!m_pFailed && !worker.sent.empty())
         m_pFailed = worker.sent.front();
       worker.process->kill();
       return;
     }
-    if (fields[1].toInt() == CTimeCalc::kNotStored && !m_pFailed)
-      m_pFailed = worker.sent.front();
+    Job* job = worker.sent.front();
+    job->result = fields[1].toInt();
+    if (job->result == CTimeCalc::kNotStored && !m_pFailed)
+      m_pFailed = job;
     worker.sent.pop_front();
     ++m_nDone;
   }
@@ -166,11 +176,10 @@ private:
   const int m_nTotal;
   int m_nDone = 0;
   ICalcProgress* m_pProgress;
-  const QString m_strPeriod;
-  std::deque<const PersonEntry*> m_waiting;
+  std::deque<Job*> m_waiting;
   std::vector<Worker> m_workers;
   size_t m_nNextWait = 0;
-  const PersonEntry* m_pFailed = nullptr;
+  const Job* m_pFailed = nullptr;
   bool m_bStopping = false;
   bool m_bCancelled = false;
 };
@@ -192,14 +201,54 @@ int CalcWorkerCount(int persons)
   return std::max(1, std::min({QThread::idealThreadCount(), persons, connections / 2}));
 }
 
+int CalcWorkersFor(int persons)
+{
+  return CalcWorkerProgram().isEmpty() || persons < 2 ? 1 : CalcWorkerCount(persons);
+}
+
 bool RecalculateInWorkers(const std::vector<PersonEntry>& persons, const QString& from, const QString& to,
                           bool noBalance, int workers, ICalcProgress* progress)
 {
   // The workers' runs tell no one.
   CTimeCalc::TellLockedPeriod(from);
-  CWorkerRun run(persons, from, to, progress);
+  std::vector<Job> jobs;
+  for (const PersonEntry& person : persons)
+    jobs.push_back({person.fileNr, person.name, PeriodText(from, to), person.fileNr.toUtf8(), {}});
+  CWorkerRun run(jobs, progress);
   run.Start(workers, RunLines(from, to, noBalance));
-  return run.Run();
+  const Job* failed = run.Run();
+  if (!failed)
+    return true;
+  ShowMessage(QStringLiteral("Die Berechnung von %1 (%2) konnte nicht gespeichert werden; "
+                             "bitte die Berechnung wiederholen.")
+                  .arg(failed->name, failed->person),
+              MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+  return false;
+}
+
+std::vector<std::optional<int>> RecalculateRunsInWorkers(const std::vector<CCalcRun>& runs, int workers,
+                                                         ICalcProgress* progress)
+{
+  std::vector<Job> jobs;
+  QString first;
+  CTimeCalc refusals;
+  for (const CCalcRun& run : runs) {
+    jobs.push_back({run.person, run.person, PeriodText(run.from, run.to),
+                    QStringList{run.person, run.from, run.to}.join(QLatin1Char('\t')).toUtf8(), {}});
+    // A number no worker is given: the engine's answer here decides its rows.
+    if (!IsPlainInteger(run.person))
+      jobs.back().result = refusals.Calc(run.from, run.to, run.person);
+    if (first.isEmpty() || run.from < first)
+      first = run.from;
+  }
+  CTimeCalc::TellLockedPeriod(first);
+  CWorkerRun run(jobs, progress);
+  run.Start(workers, RunLines(QString(), QString(), false));
+  run.Run();
+  std::vector<std::optional<int>> results;
+  for (const Job& job : jobs)
+    results.push_back(job.result);
+  return results;
 }
 
 int RunCalcWorker()
@@ -223,8 +272,11 @@ int RunCalcWorker()
   calc.m_bNoBalance = run[3] == QLatin1String("1");
   int exitCode = 0;
   while (!StopRequested() && std::getline(std::cin, line) && !StopRequested()) {
-    const QString person = QString::fromStdString(line);
-    const int result = calc.Calc(run[1], run[2], person);
+    // A person alone takes the run's period, else its own follows it.
+    const QStringList fields = QString::fromStdString(line).split(QLatin1Char('\t'));
+    const QString& person = fields[0];
+    const bool ownPeriod = fields.size() == 3;
+    const int result = calc.Calc(ownPeriod ? fields[1] : run[1], ownPeriod ? fields[2] : run[2], person);
     std::printf("%s\t%d\n", qPrintable(person), result);
     std::fflush(stdout);
     if (result == CTimeCalc::kNotStored)

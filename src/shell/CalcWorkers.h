@@ -10,11 +10,14 @@
 // The worker's input: the connection string; the run as "today from to
 // noBalance lockMode lockValue" separated by tabs (today fixed by the caller,
 // so every worker ends on the same day even across midnight); then one
-// person number per line. Its output: "person<TAB>result" per person.
+// person number per line, or "person<TAB>from<TAB>to" for a person with a
+// period of its own. Its output: "person<TAB>result" per person.
 
 #include "common/data/PersonSelector.h"
+#include "terminals/CalcEngine.h"
 
 #include <QString>
+#include <optional>
 #include <vector>
 
 class ICalcProgress;
@@ -27,6 +30,9 @@ const QString& CalcWorkerProgram();
 // How many workers a run of the persons uses: at most one per core and per
 // person, and at most half the connections the server has left.
 int CalcWorkerCount(int persons);
+// The same for a run the user waits for: 1 (this process) without a worker
+// program or for a single person.
+int CalcWorkersFor(int persons);
 
 // Each person over the period, in worker processes of the worker program.
 // The progress counts persons; a cancel ends the run before the next
@@ -34,6 +40,12 @@ int CalcWorkerCount(int persons);
 // or a worker could not finish its persons.
 bool RecalculateInWorkers(const std::vector<PersonEntry>& persons, const QString& from, const QString& to,
                           bool noBalance, int workers, ICalcProgress* progress);
+
+// Each person over its own period, in worker processes: the result of each
+// run in order, none for a run not made (cancelled, or its worker ended).
+// A run that could not be stored ends the others, as above, told to no one.
+std::vector<std::optional<int>> RecalculateRunsInWorkers(const std::vector<CCalcRun>& runs, int workers,
+                                                         ICalcProgress* progress);
 
 // The worker's side, on this process's standard input and output: exits
 // with 0 when every run it was given was stored.

@@ -6,6 +6,17 @@
 #include <QString>
 #include <functional>
 #include <memory>
+#include <optional>
+#include <vector>
+
+class ITermCommLink;
+
+// One person's run over its own period, YYYYMMDD dates.
+struct CCalcRun {
+  QString person; // FileNr
+  QString from;
+  QString to;
+};
 
 class ITermCalcEngine {
 public:
@@ -15,6 +26,15 @@ public:
   virtual int Calc(const QString& from, const QString& to, const QString& person) = 0;
   // The person's running balance in minutes for today.
   virtual int GetSaldoToday(const QString& person) = 0;
+  // The runs spread over worker processes when there are persons enough to
+  // share: the result of each run in order, none for a run not made (a
+  // cancel on the link, or its worker ended). Empty when the runs stay in
+  // the caller's process, as they do by default.
+  virtual std::vector<std::optional<int>> CalcInWorkers(const std::vector<CCalcRun>& /*runs*/,
+                                                        ITermCommLink& /*link*/)
+  {
+    return {};
+  }
 };
 
 using CalcEngineFactory = std::function<std::unique_ptr<ITermCalcEngine>()>;

@@ -7,6 +7,7 @@
 #include "common/format/DateUtil.h"
 #include "platform/Signals.h"
 #include "terminals/CalcEngine.h"
+#include "terminals/TermCommLink.h"
 #include "terminals/TermClock.h"
 
 #include <QHash>
@@ -53,20 +54,31 @@ void CTermBase::RunQueuedRecalc(QString& lastPerson, int flag)
   const std::unique_ptr<ITermCalcEngine> engine = MakeCalcEngine();
   if (!engine)
     return;
-  const QString today = m_pClock->Today();
-  for (const CQueuedPerson& queued : QueuedPersons(today)) {
-    if (StopRequested())
-      return;
-    QString from = queued.from;
+  const std::vector<CQueuedPerson> queue = QueuedPersons(m_pClock->Today());
+  std::vector<CCalcRun> runs;
+  for (const CQueuedPerson& queued : queue) {
+    runs.push_back({queued.person, queued.from, queued.to});
     if (flag == 0)
-      PrevDay(from);
-    const int result = engine->Calc(from, queued.to, queued.person);
-    lastPerson = queued.person;
-    if (CalcEndsQueueRow(result))
-      DropFromCalcQueue(queued.recNos);
+      PrevDay(runs.back().from);
+  }
+  // A user waiting in the dialog has many persons spread over the workers;
+  // the time tasks and background modes work the queue off here.
+  const std::vector<std::optional<int>> results = CommDlg ? engine->CalcInWorkers(runs, *CommDlg)
+                                                          : std::vector<std::optional<int>>();
+  for (size_t i = 0; i < runs.size(); ++i) {
+    if (results.empty() && StopRequested())
+      return;
+    const std::optional<int> result =
+        results.empty() ? engine->Calc(runs[i].from, runs[i].to, runs[i].person) : results[i];
+    // A run not made keeps its rows for the next one.
+    if (!result)
+      continue;
+    lastPerson = runs[i].person;
+    if (CalcEndsQueueRow(*result))
+      DropFromCalcQueue(queue[i].recNos);
     else
       WriteLog(JournalStamp() + QStringLiteral("Berechnung Personal-Nr. %1 fehlgeschlagen (%2), bleibt vorgemerkt.\n")
-                                    .arg(queued.person)
-                                    .arg(result));
+                                    .arg(runs[i].person)
+                                    .arg(*result));
   }
 }

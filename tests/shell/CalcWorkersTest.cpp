@@ -1,15 +1,20 @@
 // A recalculation spread over real worker processes of the program, each
 // with its own connection to the test database: the rows are those of the
 // one-process run to the byte, a cancel stops before the next person, and a
-// worker that ends early is a failure told to the user.
+// worker that ends early is a failure told to the user. The queue of a
+// terminal read the user waits for goes to the workers as well.
 #include "calc/CalcProgress.h"
 #include "calc/SyntheticCompany.h"
 #include "calc/TimeCalc.h"
+#include "common/data/CalcQueue.h"
 #include "common/data/Globals.h"
 #include "common/format/DateUtil.h"
+#include "shell/CalcEngineBinding.h"
 #include "shell/CalcWorkers.h"
 #include "support/MessageScript.h"
 #include "support/TestDatabase.h"
+#include "terminals/TermBase.h"
+#include "terminals/TermFakes.h"
 
 #include <QElapsedTimer>
 #include <QFile>
@@ -186,4 +191,81 @@ TEST_F(CalcWorkersTest, TheWorkersAreBoundedByPersonsCoresAndConnections)
                           "WHERE VARIABLE_NAME='THREADS_CONNECTED'")
                        .toInt();
   EXPECT_LE(CalcWorkerCount(1000), std::max(1, left / 2 + 1));
+}
+
+class CalcWorkersQueueTest : public CalcWorkersTest {
+protected:
+  void SetUp() override
+  {
+    CalcWorkersTest::SetUp();
+    BindCalcEngine();
+    Queue();
+  }
+  void TearDown() override
+  {
+    SetCalcEngineFactory({});
+    CalcWorkersTest::TearDown();
+  }
+
+  // December calculated, then each person queued on a day of its own in
+  // January, person 3 also for a period in December.
+  static void Queue()
+  {
+    CTimeCalc calc;
+    for (int person = 1; person <= 8; ++person)
+      ASSERT_EQ(calc.Calc("20231201", "20231231", QString::number(person)), 1);
+    ASSERT_TRUE(EnsureCalcQueue());
+    for (int person = 1; person <= 8; ++person)
+      ASSERT_TRUE(EnterCalcQueue(QString::number(person), QStringLiteral("202401%1").arg(person * 3, 2, 10, QLatin1Char('0'))));
+    ASSERT_TRUE(EnterCalcQueue(QStringLiteral("3"), QStringLiteral("20231218"), QStringLiteral("20231222")));
+  }
+
+  // Runs the queue as a read does, from the dialog when a link is given.
+  static QString RunQueue(RecordingCommLink* link)
+  {
+    CTermBase term;
+    term.CommDlg = link;
+    QString last;
+    term.RunQueuedRecalc(last, 0);
+    return last;
+  }
+
+  static QString QueuedPersons() { return Scalar("SELECT GROUP_CONCAT(DISTINCT persid ORDER BY persid+0) FROM calcta"); }
+};
+
+TEST_F(CalcWorkersQueueTest, AReadTheUserWaitsForHasItsQueueStoredByWorkersAsByThisProcess)
+{
+  EXPECT_EQ(RunQueue(nullptr), QStringLiteral("8"));
+  EXPECT_EQ(QueuedPersons(), QString());
+  const QByteArray inProcess = DumpCalculatedRows("20231201", "20240131");
+
+  DropAllTables();
+  WriteSyntheticCompany(8, "20231201", "20240131");
+  Queue();
+  RecordingCommLink link;
+  EXPECT_EQ(RunQueue(&link), QStringLiteral("8"));
+  EXPECT_GT(link.pumps, 0) << "the queue was not given to the workers";
+  EXPECT_EQ(QueuedPersons(), QString());
+  EXPECT_TRUE(DumpCalculatedRows("20231201", "20240131") == inProcess);
+}
+
+// A worker that stores every run but that of person 2.
+TEST_F(CalcWorkersQueueTest, APersonWhoseRunWasNotStoredKeepsItsRows)
+{
+  UseScriptWorker("while read person from to; do if [ \"$person\" = 2 ]; then r=-6; else r=1; fi; "
+                  "printf '%s\\t%s\\n' \"$person\" $r; done\n");
+  RecordingCommLink link;
+  RunQueue(&link);
+  const QStringList kept = QueuedPersons().split(QLatin1Char(','));
+  EXPECT_TRUE(kept.contains(QStringLiteral("2")));
+  EXPECT_FALSE(kept.contains(QStringLiteral("1")));
+}
+
+TEST_F(CalcWorkersQueueTest, ACancelKeepsTheRowsOfEveryPersonNotRun)
+{
+  UseScriptWorker("while read person from to; do printf '%s\\t1\\n' \"$person\"; done\n");
+  RecordingCommLink link;
+  link.cancelled = true;
+  EXPECT_EQ(RunQueue(&link), QString());
+  EXPECT_EQ(QueuedPersons(), QStringLiteral("1,2,3,4,5,6,7,8"));
 }

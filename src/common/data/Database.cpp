@@ -206,8 +206,9 @@ bool DbError::IsMissingTable() const
 bool DbError::IsConflict() const
 {
   // 1213: chosen as a deadlock's victim, or a cluster's certification failed;
-  // 1205: a lock wait timed out.
-  return nativeCode == 1213 || nativeCode == 1205 || sqlState == QLatin1String("40001");
+  // 1205: a lock wait timed out; 1412: a table another writer made after the
+  // transaction's first read, which its snapshot cannot show.
+  return nativeCode == 1213 || nativeCode == 1205 || nativeCode == 1412 || sqlState == QLatin1String("40001");
 }
 
 void Snapshot::AddColumn(const QString& name, short sqlType, qulonglong size)

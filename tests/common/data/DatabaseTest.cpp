@@ -439,6 +439,33 @@ TEST_F(DatabaseTest, ADeadlockOrALockWaitTimeOutLosesTheTransactionAndTheUnitMay
   Exec("SET SESSION innodb_lock_wait_timeout=50");
 }
 
+// A month table another worker made while this transaction ran: the read
+// fails, and the unit must run again rather than commit without those rows.
+TEST_F(DatabaseTest, ATableMadeByAnotherWriterAfterTheFirstReadLosesTheTransaction)
+{
+  Exec("DROP TABLE IF EXISTS latecomer");
+  CDatabase other;
+  ASSERT_TRUE(other.Open(theDatabase.ConnectionString()));
+  std::optional<CDbTransaction> transaction(theDatabase);
+  Snapshot result;
+  ASSERT_TRUE(theDatabase.Query("SELECT COUNT(*) FROM vals", result));
+  ASSERT_TRUE(other.Execute("CREATE TABLE latecomer(rec_num int primary key) ENGINE=InnoDB"));
+  ASSERT_TRUE(other.Execute("INSERT INTO latecomer VALUES (1)"));
+  DbError error;
+  EXPECT_FALSE(theDatabase.Query("SELECT * FROM latecomer", result, &error));
+  EXPECT_EQ(error.nativeCode, 1412);
+  EXPECT_FALSE(theDatabase.Execute("INSERT INTO vals(s) VALUES ('without the rows')"));
+  EXPECT_FALSE(transaction->Commit());
+  EXPECT_TRUE(transaction->MayRetry());
+  transaction.reset();
+  CDbTransaction again;
+  ASSERT_TRUE(theDatabase.Query("SELECT * FROM latecomer", result));
+  EXPECT_EQ(result.rows.size(), 1u);
+  EXPECT_TRUE(again.Commit());
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM vals WHERE s='without the rows'"), "0");
+  Exec("DROP TABLE latecomer");
+}
+
 TEST_F(LostConnectionTest, TheSessionSpeaksUtf8WhateverTheSourceSaysAlsoAfterAReconnect)
 {
   // A data source set to latin1 would store the program's UTF-8 double-encoded.
