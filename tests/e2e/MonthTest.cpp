@@ -222,9 +222,10 @@ void Type(CAppDialog& dlg, int id, const QString& text)
 {
   static_cast<QLineEdit*>(dlg.GetDlgItem(id))->setText(text);
 }
+// Times of day and durations alike: the break plan's zone is of times.
 void SetMinutes(CAppDialog& dlg, int id, int minutes)
 {
-  static_cast<CDurationEdit*>(dlg.GetDlgItem(id))->SetMinutes(minutes);
+  static_cast<CTimeEdit*>(dlg.GetDlgItem(id))->SetMinutes(minutes);
 }
 
 // As the user fills a row of the rounding grid: each cell typed, then the
