@@ -27,7 +27,9 @@ CCACHE_DISABLE=1 cmake --build "$build" --parallel "${QV_JOBS:-$(nproc)}"
 logs="$build/asan-logs"
 rm -rf "$logs"
 mkdir -p "$logs"
-export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=0:log_path=$logs/asan"
+# verify_asan_link_order=0: the tests start the program under libfaketime,
+# whose LD_PRELOAD comes before the sanitizer runtime.
+export ASAN_OPTIONS="halt_on_error=1:abort_on_error=1:detect_leaks=0:verify_asan_link_order=0:log_path=$logs/asan"
 export UBSAN_OPTIONS="halt_on_error=1:abort_on_error=1:print_stacktrace=1:log_path=$logs/ubsan"
 cd "$build"
 status=0
