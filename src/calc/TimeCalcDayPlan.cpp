@@ -7,6 +7,7 @@
 
 #include "calc/CalcHelper.h"
 #include "calc/RowValues.h"
+#include "common/data/Database.h"
 #include "common/format/DateUtil.h"
 #include "common/data/TableCatalog.h"
 #include "common/format/TextUtil.h"
@@ -182,7 +183,10 @@ void CTimeCalc::ReadPreviousDayPlan(const QString& cardNr, const QString& date)
   if (!IsPlainInteger(previous))
     return;
   const QString table = MonthTableName(QStringLiteral("ct"), previous);
-  const QString where = QStringLiteral("cardnr=") + SqlNumber(cardNr) + QStringLiteral(" AND datum=") + previous;
+  // Compared as the columns' text, so that the (person, date) index finds the
+  // row: compared with a number, each row of the month would be converted.
+  const QString where =
+      PersonKeyEquals(QStringLiteral("cardnr"), cardNr) + QStringLiteral(" AND datum=") + SqlLiteral(previous);
   if (m_pDayRows) {
     const CDayRowStore::Request request{table, where, QStringLiteral("rec_num")};
     m_pDayRows->ReadTogether({request, DayResultRequest(MonthTableName(QStringLiteral("ct"), date), cardNr),

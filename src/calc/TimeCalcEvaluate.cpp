@@ -160,7 +160,8 @@ void CTimeCalc::RereadDayPlanRow(const QString& cardNr, const QString& date)
   const QString table = MonthTableName(QStringLiteral("DP"), date);
   if (IsPlainInteger(date) && m_cache.TableExists(table)
       && row.Query(QStringLiteral("select * from ") + table
-                       + QStringLiteral(" where persid=") + SqlNumber(cardNr) + QStringLiteral(" AND date=") + date,
+                       + QStringLiteral(" where ") + PersonKeyEquals(QStringLiteral("persid"), cardNr)
+                       + QStringLiteral(" AND date=") + SqlLiteral(date),
                    true)
       && !row.NotFound()) {
     TakeDayPlanDetails(DayPlanDetailsOfRow(row));
