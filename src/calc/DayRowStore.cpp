@@ -241,8 +241,9 @@ void CDayRowStore::ReadTogether(const std::vector<Request>& requests)
     Send(*due[part].second);
   }
   Snapshot result;
-  if (!m_database.Query(QStringLiteral("SELECT * FROM (") + parts + QStringLiteral(") qv_rows ORDER BY ") + order,
-                        result)
+  // The order applies to the union itself: a derived table around it would
+  // be copied whole before it is sorted.
+  if (!m_database.Query(parts + QStringLiteral(" ORDER BY ") + order, result)
       || result.columns.empty()
       || !SameColumns(std::vector<SnapshotColumn>(result.columns.begin() + 1, result.columns.end()), columns))
     return;
