@@ -1,8 +1,10 @@
 // Times the recalculation of a synthetic company against set-based floors
-// on the private server: the result floor stores what the engine stores
-// (a person-month's bookings read with one SELECT; its whole day rows, its
-// project rows and its rounded booking times written with one statement
-// each, in one transaction), the old floor the day rows only. It prints
+// on the private server: the result floor stores what the engine stored
+// (a person-month's bookings read with one SELECT; the engine's day rows,
+// project rows and rounded booking times, with the engine's columns and
+// values, written with one statement each, in one transaction), the old
+// floor zero day rows only. The company has its previous month's day rows,
+// as a company in use has. It prints
 // the ratios, the SQL statements per person-day, the month in 1, 2, 4 and
 // all worker processes of the program with the speed-up against one, a
 // person-month after an edit, the first person-month after the start and
@@ -15,11 +17,13 @@
 #include "calc/TimeCalc.h"
 #include "common/data/Database.h"
 #include "common/data/DbTable.h"
+#include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "shell/CalcWorkers.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QRegularExpression>
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
@@ -58,6 +62,22 @@ void SetToday(const QString& date)
 
 int DaysOf(const QString& first, const QString& last) { return CTimeCalc::DaysBetween(first, last) + 1; }
 
+// The company over the month, with the previous month's day rows that a
+// company in use has: each person's run reads its last day's row there.
+void WriteCompany(int persons, const QString& first, const QString& last)
+{
+  WriteSyntheticCompany(persons, first, last);
+  QString previous = first;
+  PrevDay(previous);
+  CDbTable rows;
+  OpenOrCreateTable(rows, "ct" + previous.left(6));
+  theDatabase.Execute(QStringLiteral("insert into ct%1 (cardnr, datum, hard9, ist, soll, dsaldo, saldo) "
+                                     "select a.seq, %1 * 100 + b.seq, 1, 0, 0, 0, 0 from seq_1_to_%2 a, seq_1_to_%3 b")
+                          .arg(previous.left(6))
+                          .arg(persons)
+                          .arg(previous.right(2).toInt()));
+}
+
 // The persons' run with one engine object; firstPerson, when given, gets
 // the time of its first person apart.
 Timing CalcPersons(int persons, const QString& first, const QString& last, Timing* firstPerson = nullptr)
@@ -83,26 +103,19 @@ void CopyBookings(const QString& first)
   theDatabase.Execute(QStringLiteral("INSERT INTO %1 SELECT * FROM bk%2").arg(kFloorBookings, first.left(6)));
 }
 
-// What the engine stored for a person beyond the day rows: the day of each
-// project row, and the bookings whose rounded time it changed.
-struct PersonResults {
-  QStringList projectDays;
-  std::vector<std::pair<QString, QString>> roundedTimes; // rec_num, rndtime
-};
+// The bookings whose rounded time the engine changed, by person: rec_num, rndtime.
+using RoundedTimes = std::map<int, std::vector<std::pair<QString, QString>>>;
 
-std::map<int, PersonResults> EngineResults(const QString& first)
+RoundedTimes EngineRoundedTimes(const QString& first)
 {
-  std::map<int, PersonResults> results;
+  RoundedTimes results;
   CDbTable rows;
-  rows.Query("select cardnr, datum from cj" + first.left(6), false);
-  for (bool row = !rows.NotFound(); row; row = rows.Next())
-    results[rows.GetFieldValue(0).toInt()].projectDays << rows.GetFieldValue(1);
   rows.Query(QStringLiteral("select b.persid, b.rec_num, b.rndtime from bk%1 b join %2 f on f.rec_num=b.rec_num "
                             "where b.rndtime<>f.rndtime")
                  .arg(first.left(6), kFloorBookings),
              false);
   for (bool row = !rows.NotFound(); row; row = rows.Next())
-    results[rows.GetFieldValue(0).toInt()].roundedTimes.emplace_back(rows.GetFieldValue(1), rows.GetFieldValue(2));
+    results[rows.GetFieldValue(0).toInt()].emplace_back(rows.GetFieldValue(1), rows.GetFieldValue(2));
   return results;
 }
 
@@ -147,41 +160,114 @@ QString RoundedTimesUpdate(const std::vector<std::pair<QString, QString>>& times
 
 // What any engine has to do at least: read the bookings, write the month's
 // day rows in one statement. Whole rows carry every column of the day
-// table, as the engine's rows do; the stub rows only the balances. Given
-// the engine's results, it also writes what the engine wrote beside the day
-// rows: the project rows in one statement and the changed rounded times in
-// another.
-Timing Floor(int persons, const QString& first, const QString& last, bool wholeRows,
-             const std::map<int, PersonResults>* results = nullptr)
+// table; the stub rows only the balances.
+Timing Floor(int persons, const QString& first, const QString& last, bool wholeRows)
 {
   QStringList columns = FloorTable("ctfloor", "ct" + first.left(6));
   if (!wholeRows)
     columns = QStringList{"cardnr", "datum", "ist", "soll", "dsaldo", "saldo"};
-  const QStringList projectColumns = FloorTable("cjfloor", "cj" + first.left(6));
-  const QString bookingsTable = results ? kFloorBookings : "bk" + first.left(6);
-  const PersonResults none;
   return Measure([&] {
     for (int person = 1; person <= persons; ++person) {
       const QString number = QString::number(person);
       CDbTable bookings;
-      bookings.Query("select * from " + bookingsTable + " where persid='" + number + "' order by date,time", false);
+      bookings.Query("select * from bk" + first.left(6) + " where persid='" + number + "' order by date,time", false);
       QStringList rows;
       for (QString day = first; day <= last; NextDay(day))
         rows << ZeroRow(number, day, columns);
       CDbTransaction transaction;
       theDatabase.Execute(InsertRows("ctfloor", columns, rows));
-      const auto found = results ? results->find(person) : std::map<int, PersonResults>::const_iterator();
-      const PersonResults& own = results && found != results->end() ? found->second : none;
-      QStringList projectRows;
-      for (const QString& day : own.projectDays)
-        projectRows << ZeroRow(number, day, projectColumns);
-      if (!projectRows.isEmpty())
-        theDatabase.Execute(InsertRows("cjfloor", projectColumns, projectRows));
-      if (!own.roundedTimes.empty())
-        theDatabase.Execute(RoundedTimesUpdate(own.roundedTimes));
       transaction.Commit();
     }
   });
+}
+
+// A value as the engine writes it: a plain number without quotes (the
+// driver scans the rest of the statement again after each quoted value;
+// "-0..." would lose its sign), the rest as a quoted literal.
+void AppendValue(QString& sql, const std::optional<QString>& value)
+{
+  static const QRegularExpression plainNumber(QStringLiteral("^-?(0|[1-9][0-9]{0,8})(\\.[0-9]+)?$"));
+  if (!value)
+    sql += QLatin1String("NULL");
+  else if (!value->startsWith(QLatin1String("-0")) && plainNumber.match(*value).hasMatch())
+    sql += *value;
+  else
+    AppendSqlLiteral(sql, *value);
+}
+
+// A person's rows as the engine stored them in a month table: the columns
+// it wrote (those not NULL in some row) and their values.
+Snapshot StoredRows(const QString& table, const QString& person)
+{
+  Snapshot rows;
+  theDatabase.Query("select * from " + table + " where cardnr='" + person + "' order by rec_num", rows);
+  for (size_t column = rows.columns.size(); column-- > 0;) {
+    const bool written = rows.columns[column].name.compare("rec_num", Qt::CaseInsensitive) != 0
+                         && std::any_of(rows.rows.begin(), rows.rows.end(), [&](auto& row) { return row[column]; });
+    if (written)
+      continue;
+    rows.columns.erase(rows.columns.begin() + column);
+    for (auto& row : rows.rows)
+      row.erase(row.begin() + column);
+  }
+  return rows;
+}
+
+// One INSERT of the rows into the table; none without rows.
+QString InsertStored(const QString& table, const Snapshot& stored)
+{
+  if (stored.rows.empty())
+    return QString();
+  QString sql = "insert into " + table + " (";
+  for (const SnapshotColumn& column : stored.columns)
+    sql += (&column == &stored.columns.front() ? "" : ",") + column.name;
+  sql += ") values ";
+  for (const auto& row : stored.rows) {
+    sql += &row == &stored.rows.front() ? "(" : ",(";
+    for (size_t column = 0; column < row.size(); ++column) {
+      if (column > 0)
+        sql += ',';
+      AppendValue(sql, row[column]);
+    }
+    sql += ')';
+  }
+  return sql;
+}
+
+// The least an engine does to store what this one stored for the month:
+// read the person's bookings, then in one transaction write its day rows,
+// its project rows and its rounded booking times with one statement each.
+// The engine's rows are read between the persons, outside the time.
+Timing ResultFloor(int persons, const QString& first, const RoundedTimes& roundedTimes)
+{
+  FloorTable("ctfloor", "ct" + first.left(6));
+  FloorTable("cjfloor", "cj" + first.left(6));
+  Timing total;
+  for (int person = 1; person <= persons; ++person) {
+    const QString number = QString::number(person);
+    const Snapshot dayRows = StoredRows("ct" + first.left(6), number);
+    const Snapshot projectRows = StoredRows("cj" + first.left(6), number);
+    const auto rounded = roundedTimes.find(person);
+    const Timing one = Measure([&] {
+      CDbTable bookings;
+      bookings.Query(QStringLiteral("select * from ") + kFloorBookings + " where persid='" + number
+                         + "' order by date,time",
+                     false);
+      const QString dayInsert = InsertStored("ctfloor", dayRows);
+      const QString projectInsert = InsertStored("cjfloor", projectRows);
+      CDbTransaction transaction;
+      theDatabase.Execute(dayInsert);
+      if (!projectInsert.isEmpty())
+        theDatabase.Execute(projectInsert);
+      if (rounded != roundedTimes.end())
+        theDatabase.Execute(RoundedTimesUpdate(rounded->second));
+      transaction.Commit();
+    });
+    total.seconds += one.seconds;
+    total.statements += one.statements;
+    total.cpuSeconds += one.cpuSeconds;
+  }
+  return total;
 }
 
 // The persons' run in worker processes, as the recalculation window starts them.
@@ -218,13 +304,12 @@ int main(int argc, char** argv)
   const QString first = "20240301", last = "20240331";
   if (!OpenFreshDatabase(argv[1], "qv_calc_bench"))
     return 1;
-  WriteSyntheticCompany(persons, first, last);
+  WriteCompany(persons, first, last);
   SetToday(last);
   CopyBookings(first);
   Timing cold;
   const Timing month = CalcPersons(persons, first, last, &cold);
-  const std::map<int, PersonResults> engineResults = EngineResults(first);
-  const Timing resultFloor = Floor(persons, first, last, true, &engineResults);
+  const Timing resultFloor = ResultFloor(persons, first, EngineRoundedTimes(first));
   const Timing floor = Floor(persons, first, last, true);
   const Timing stubFloor = Floor(persons, first, last, false);
   theDatabase.Execute("update bk202403 set time=time+20 where persid='1' and date='20240315' and clockstate=51");
@@ -236,7 +321,7 @@ int main(int argc, char** argv)
     if (count > persons || std::any_of(inWorkers.begin(), inWorkers.end(), [&](auto& run) { return run.first == count; }))
       continue;
     FreshDatabase("qv_calc_bench");
-    WriteSyntheticCompany(persons, first, last);
+    WriteCompany(persons, first, last);
     inWorkers.emplace_back(count, CalcInWorkers(persons, first, last, count));
   }
 
