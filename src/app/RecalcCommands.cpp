@@ -55,6 +55,9 @@ void CMainFrame::OnRebuildBalances()
   if (!ChoosePersonsAndPeriod(persons, from, to))
     return;
   CCalcProgressDlg progress(this);
-  RebuildBalances(persons, from, to, &progress);
+  if (const int workers = CalcWorkersFor(static_cast<int>(persons.size())); workers > 1)
+    RebuildBalancesInWorkers(persons, from, to, workers, &progress);
+  else
+    RebuildBalances(persons, from, to, &progress);
   NotifyPersonChanged();
 }

@@ -463,6 +463,7 @@ void CTermZkDlg::ImportLogFile(const QString& path)
   QFile file(path);
   if (!file.open(QIODevice::ReadOnly))
     return;
+  m_Base.CommDlg = m_pCommDlg;
   bool complete = true;
   while (!file.atEnd()) {
     const QString line = QString::fromLatin1(file.readLine(201)).remove(QLatin1Char('\r')).remove(QLatin1Char('\n'));

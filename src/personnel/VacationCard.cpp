@@ -380,21 +380,41 @@ bool IsValidRebuildRange(const QString& fromYear, const QString& toYear)
   return isYear(toYear) && (fromYear.isEmpty() || (isYear(fromYear) && fromYear <= toYear));
 }
 
+class CVacationRebuild::CMonths : public MonthDays {};
+
+CVacationRebuild::CVacationRebuild(const QString& fromYear, const QString& toYear)
+  : m_fromYear(fromYear), m_toYear(toYear), m_pMonths(std::make_unique<CMonths>())
+{
+}
+
+CVacationRebuild::~CVacationRebuild() = default;
+
+bool CVacationRebuild::Prepare(VacationRebuildResult& result)
+{
+  result.failed = !IsValidRebuildRange(m_fromYear, m_toYear) || !PrepareVacationTable(&result.error)
+                  || !m_pMonths->Prepare(&result.error);
+  return !result.failed;
+}
+
+bool CVacationRebuild::Rebuild(const VacationRebuildPerson& person, VacationRebuildResult& result,
+                               ICalcProgress* progress)
+{
+  return RebuildPerson(person, m_fromYear, m_toYear, *m_pMonths, progress, result);
+}
+
 VacationRebuildResult RebuildVacationCard(const std::vector<VacationRebuildPerson>& persons, const QString& fromYear,
                                           const QString& toYear, ICalcProgress* progress)
 {
   VacationRebuildResult result;
-  MonthDays months;
-  if (!IsValidRebuildRange(fromYear, toYear) || !PrepareVacationTable(&result.error) || !months.Prepare(&result.error)) {
-    result.failed = true;
+  CVacationRebuild rebuild(fromYear, toYear);
+  if (!rebuild.Prepare(result))
     return result;
-  }
   for (const VacationRebuildPerson& person : persons) {
     if (progress && progress->IsCancelled()) {
       result.cancelled = true;
       break;
     }
-    if (!RebuildPerson(person, fromYear, toYear, months, progress, result)) {
+    if (!rebuild.Rebuild(person, result, progress)) {
       if (progress)
         progress->End();
       result.failed = true;

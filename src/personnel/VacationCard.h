@@ -8,6 +8,7 @@
 #include "common/data/Database.h"
 
 #include <QString>
+#include <memory>
 #include <vector>
 
 class ICalcProgress;
@@ -45,6 +46,27 @@ struct VacationRebuildResult {
 // Both years four digits (the first may be empty: from the start of the
 // calculation) and the first not after the last.
 bool IsValidRebuildRange(const QString& fromYear, const QString& toYear);
+
+// One rebuild over the range, the persons given one by one: each ct month
+// table is read once for all of them. A worker process keeps one for the
+// persons it is handed.
+class CVacationRebuild {
+public:
+  CVacationRebuild(const QString& fromYear, const QString& toYear);
+  ~CVacationRebuild();
+  // The range checked and the Vacation table ready; false, failed with the
+  // error in the result, when not.
+  bool Prepare(VacationRebuildResult& result);
+  // The person's years counted and stored, added to the result; false, with
+  // the error in the result, when a year could not be stored.
+  bool Rebuild(const VacationRebuildPerson& person, VacationRebuildResult& result, ICalcProgress* progress = nullptr);
+
+private:
+  class CMonths;
+  QString m_fromYear;
+  QString m_toYear;
+  std::unique_ptr<CMonths> m_pMonths;
+};
 
 // Recounts each person's vacation years from fromYear (empty: the person's
 // StartCyc) to toYear and stores a person's years, counts and account, in

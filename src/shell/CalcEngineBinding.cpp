@@ -34,8 +34,9 @@ public:
     const int workers = CalcWorkersFor(static_cast<int>(runs.size()));
     if (workers < 2)
       return {};
-    CLinkProgress progress(link);
-    return RecalculateRunsInWorkers(runs, workers, &progress);
+    CLinkProgress busy(link);
+    ICalcProgress* shown = link.RecalcProgress();
+    return RecalculateRunsInWorkers(runs, workers, shown ? shown : &busy);
   }
 
 private:

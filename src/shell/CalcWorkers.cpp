@@ -3,16 +3,20 @@
 #include "calc/CalcProgress.h"
 #include "calc/TimeCalc.h"
 #include "common/data/Database.h"
+#include "common/data/GeneralOptions.h"
 #include "common/data/Globals.h"
 #include "common/format/DateUtil.h"
+#include "common/format/TextUtil.h"
 #include "platform/MessageBox.h"
 #include "platform/Signals.h"
+#include "shell/Recalculation.h"
 
 #include <QProcess>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <deque>
+#include <functional>
 #include <iostream>
 #include <memory>
 #include <optional>
@@ -28,6 +32,9 @@ constexpr size_t kPersonsAhead = 2;
 // the others idle with their results unread.
 constexpr int kIdleWaitMs = 2;
 
+// What the workers of a run do with each person, the run line's last field.
+enum class WorkerMode { Calculate = 0, Balances = 1, Vacation = 2 };
+
 QString& WorkerProgram()
 {
   static QString program;
@@ -41,6 +48,7 @@ struct Job {
   QString period; // as the progress shows it
   QByteArray line;
   std::optional<int> result;
+  QString error; // what the worker said of a run it could not store
 };
 
 struct Worker {
@@ -53,10 +61,15 @@ QString PeriodText(const QString& from, const QString& to)
   return QStringLiteral("vom: ") + DateToDisplay(from) + QStringLiteral(" bis: ") + DateToDisplay(to);
 }
 
-QByteArray RunLines(const QString& from, const QString& to, bool noBalance)
+QByteArray RunLines(WorkerMode mode, const QString& from, const QString& to, bool noBalance = false)
 {
-  const QStringList run{GetToday(), from, to, noBalance ? QStringLiteral("1") : QStringLiteral("0"),
-                        QString::number(g_nCalcLockMode), g_strCalcLockValue};
+  const QStringList run{GetToday(),
+                        from,
+                        to,
+                        noBalance ? QStringLiteral("1") : QStringLiteral("0"),
+                        QString::number(g_nCalcLockMode),
+                        g_strCalcLockValue,
+                        QString::number(static_cast<int>(mode))};
   return theDatabase.ConnectionString().toUtf8() + '\n' + run.join(QLatin1Char('\t')).toUtf8() + '\n';
 }
 
@@ -146,7 +159,7 @@ private:
   {
     const QStringList fields = line.split(QLatin1Char('\t'));
     // Anything but the result of the person sent first is a broken worker.
-    if (worker.sent.empty() || fields.size() != 2 || fields[0] != worker.sent.front()->person) {
+    if (worker.sent.empty() || fields.size() < 2 || fields.size() > 3 || fields[0] != worker.sent.front()->person) {
       if (!m_pFailed && !worker.sent.empty())
         m_pFailed = worker.sent.front();
       worker.process->kill();
@@ -154,6 +167,7 @@ private:
     }
     Job* job = worker.sent.front();
     job->result = fields[1].toInt();
+    job->error = fields.value(2);
     if (job->result == CTimeCalc::kNotStored && !m_pFailed)
       m_pFailed = job;
     worker.sent.pop_front();
@@ -183,6 +197,72 @@ private:
   bool m_bStopping = false;
   bool m_bCancelled = false;
 };
+
+// The jobs in worker processes given the run lines: the first whose run was
+// not stored, or whose worker ended before it, else nullptr.
+const Job* RunJobs(std::vector<Job>& jobs, const QByteArray& runLines, int workers, ICalcProgress* progress)
+{
+  CWorkerRun run(jobs, progress);
+  run.Start(workers, runLines);
+  return run.Run();
+}
+
+// A job per person over the run's period, shown by name (by number without one).
+template <typename Person>
+std::vector<Job> PersonJobs(const std::vector<Person>& persons, const QString& period)
+{
+  std::vector<Job> jobs;
+  for (const Person& person : persons) {
+    const QString fileNr = person.fileNr.trimmed();
+    jobs.push_back({fileNr, person.name.isEmpty() ? fileNr : person.name, period, fileNr.toUtf8(), {}, {}});
+  }
+  return jobs;
+}
+
+// A person's answer in a worker: the result, and why a run was not stored.
+struct Answer {
+  int result;
+  QString error;
+};
+using PersonWork = std::function<Answer(const QStringList& fields)>;
+
+// What the worker does with each person line of the run; none for a mode it
+// does not know.
+PersonWork WorkOfRun(const QStringList& run)
+{
+  const QString& from = run[1];
+  const QString& to = run[2];
+  switch (static_cast<WorkerMode>(run[6].toInt())) {
+  case WorkerMode::Calculate: {
+    auto calc = std::make_shared<CTimeCalc>();
+    calc->m_bNoBalance = run[3] == QLatin1String("1");
+    // A person alone takes the run's period, else its own follows it.
+    return [calc, from, to](const QStringList& fields) {
+      const bool ownPeriod = fields.size() == 3;
+      return Answer{calc->Calc(ownPeriod ? fields[1] : from, ownPeriod ? fields[2] : to, fields[0]), {}};
+    };
+  }
+  case WorkerMode::Balances:
+    return [from, to](const QStringList& fields) {
+      return Answer{RebuildPersonBalances(fields[0], from, to) ? 1 : CTimeCalc::kNotStored, {}};
+    };
+  case WorkerMode::Vacation: {
+    // The company's unit of vacation, as the calling program read it at its start.
+    g_bVacationInHours = LeadingInt(ReadGeneralOption(QStringLiteral("VacationFo"))) != 0;
+    // The month tables are read once for all persons of this worker.
+    auto rebuild = std::make_shared<CVacationRebuild>(from, to);
+    VacationRebuildResult prepared;
+    const bool ready = rebuild->Prepare(prepared);
+    return [rebuild, ready, prepared](const QStringList& fields) {
+      VacationRebuildResult result = prepared;
+      if (!ready || !rebuild->Rebuild({fields[0], QString()}, result))
+        return Answer{CTimeCalc::kNotStored, result.error.message};
+      return Answer{result.yearsWritten, {}};
+    };
+  }
+  }
+  return {};
+}
 } // namespace
 
 void SetCalcWorkerProgram(const QString& program) { WorkerProgram() = program; }
@@ -211,12 +291,8 @@ bool RecalculateInWorkers(const std::vector<PersonEntry>& persons, const QString
 {
   // The workers' runs tell no one.
   CTimeCalc::TellLockedPeriod(from);
-  std::vector<Job> jobs;
-  for (const PersonEntry& person : persons)
-    jobs.push_back({person.fileNr, person.name, PeriodText(from, to), person.fileNr.toUtf8(), {}});
-  CWorkerRun run(jobs, progress);
-  run.Start(workers, RunLines(from, to, noBalance));
-  const Job* failed = run.Run();
+  std::vector<Job> jobs = PersonJobs(persons, PeriodText(from, to));
+  const Job* failed = RunJobs(jobs, RunLines(WorkerMode::Calculate, from, to, noBalance), workers, progress);
   if (!failed)
     return true;
   ShowMessage(QStringLiteral("Die Berechnung von %1 (%2) konnte nicht gespeichert werden; "
@@ -234,7 +310,7 @@ std::vector<std::optional<int>> RecalculateRunsInWorkers(const std::vector<CCalc
   CTimeCalc refusals;
   for (const CCalcRun& run : runs) {
     jobs.push_back({run.person, run.person, PeriodText(run.from, run.to),
-                    QStringList{run.person, run.from, run.to}.join(QLatin1Char('\t')).toUtf8(), {}});
+                    QStringList{run.person, run.from, run.to}.join(QLatin1Char('\t')).toUtf8(), {}, {}});
     // A number no worker is given: the engine's answer here decides its rows.
     if (!IsPlainInteger(run.person))
       jobs.back().result = refusals.Calc(run.from, run.to, run.person);
@@ -242,13 +318,48 @@ std::vector<std::optional<int>> RecalculateRunsInWorkers(const std::vector<CCalc
       first = run.from;
   }
   CTimeCalc::TellLockedPeriod(first);
-  CWorkerRun run(jobs, progress);
-  run.Start(workers, RunLines(QString(), QString(), false));
-  run.Run();
+  RunJobs(jobs, RunLines(WorkerMode::Calculate, QString(), QString()), workers, progress);
   std::vector<std::optional<int>> results;
   for (const Job& job : jobs)
     results.push_back(job.result);
   return results;
+}
+
+bool RebuildBalancesInWorkers(const std::vector<PersonEntry>& persons, const QString& from, const QString& to,
+                              int workers, ICalcProgress* progress)
+{
+  std::vector<Job> jobs = PersonJobs(persons, PeriodText(from, to));
+  const Job* failed = RunJobs(jobs, RunLines(WorkerMode::Balances, from, to), workers, progress);
+  if (failed)
+    TellBalancesNotStored(failed->name, failed->person);
+  return !failed;
+}
+
+VacationRebuildResult RebuildVacationCardInWorkers(const std::vector<VacationRebuildPerson>& persons,
+                                                   const QString& fromYear, const QString& toYear, int workers,
+                                                   ICalcProgress* progress)
+{
+  // The table's columns are added here, once, before any worker writes.
+  VacationRebuildResult result;
+  if (!CVacationRebuild(fromYear, toYear).Prepare(result))
+    return result;
+  const QString from = fromYear.isEmpty() ? QString() : fromYear + QStringLiteral("0101");
+  const QString period = QStringLiteral("vom: %1 bis: %2").arg(from, toYear + QStringLiteral("1231"));
+  std::vector<Job> jobs = PersonJobs(persons, period);
+  const Job* failed = RunJobs(jobs, RunLines(WorkerMode::Vacation, fromYear, toYear), workers, progress);
+  for (const Job& job : jobs) {
+    if (job.result && *job.result > 0)
+      result.yearsWritten += *job.result;
+    // A person no worker was given (not a number) is no one, as in this process.
+    if (!job.result && !failed && IsPlainInteger(job.person))
+      result.cancelled = true;
+  }
+  if (failed) {
+    result.failed = true;
+    result.failedPerson = failed->name;
+    result.error.message = failed->error;
+  }
+  return result;
 }
 
 int RunCalcWorker()
@@ -262,24 +373,26 @@ int RunCalcWorker()
     return 2;
   }
   const QStringList run = std::getline(std::cin, line) ? QString::fromStdString(line).split(QLatin1Char('\t')) : QStringList();
-  if (run.size() != 6)
+  if (run.size() != 7)
     return 2;
   const QDate today = StoredToQDate(run[0]);
   SetClockOverride([today] { return QDateTime(today, QTime::currentTime()); });
   g_nCalcLockMode = run[4].toInt();
   g_strCalcLockValue = run[5];
-  CTimeCalc calc;
-  calc.m_bNoBalance = run[3] == QLatin1String("1");
+  const PersonWork work = WorkOfRun(run);
+  if (!work)
+    return 2;
   int exitCode = 0;
   while (!StopRequested() && std::getline(std::cin, line) && !StopRequested()) {
-    // A person alone takes the run's period, else its own follows it.
     const QStringList fields = QString::fromStdString(line).split(QLatin1Char('\t'));
-    const QString& person = fields[0];
-    const bool ownPeriod = fields.size() == 3;
-    const int result = calc.Calc(ownPeriod ? fields[1] : run[1], ownPeriod ? fields[2] : run[2], person);
-    std::printf("%s\t%d\n", qPrintable(person), result);
+    const Answer answer = work(fields);
+    QByteArray said = fields[0].toUtf8() + '\t' + QByteArray::number(answer.result);
+    // The message stays on the result's line.
+    if (!answer.error.isEmpty())
+      said += '\t' + answer.error.simplified().toUtf8();
+    std::printf("%s\n", said.constData());
     std::fflush(stdout);
-    if (result == CTimeCalc::kNotStored)
+    if (answer.result == CTimeCalc::kNotStored)
       exitCode = 1;
   }
   return exitCode;

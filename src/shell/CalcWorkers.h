@@ -8,12 +8,16 @@
 // person is still one engine run: one transaction under the person's lock.
 //
 // The worker's input: the connection string; the run as "today from to
-// noBalance lockMode lockValue" separated by tabs (today fixed by the caller,
-// so every worker ends on the same day even across midnight); then one
-// person number per line, or "person<TAB>from<TAB>to" for a person with a
-// period of its own. Its output: "person<TAB>result" per person.
+// noBalance lockMode lockValue mode" separated by tabs (today fixed by the
+// caller, so every worker ends on the same day even across midnight; mode
+// says what is done with each person: 0 calculated, 1 its balances rebuilt,
+// 2 its vacation card rebuilt, from and to then years); then one person
+// number per line, or "person<TAB>from<TAB>to" for a person with a period of
+// its own. Its output: "person<TAB>result" per person, with "<TAB>message"
+// after a run that could not be stored when the worker can say why.
 
 #include "common/data/PersonSelector.h"
+#include "personnel/VacationCard.h"
 #include "terminals/CalcEngine.h"
 
 #include <QString>
@@ -46,6 +50,18 @@ bool RecalculateInWorkers(const std::vector<PersonEntry>& persons, const QString
 // A run that could not be stored ends the others, as above, told to no one.
 std::vector<std::optional<int>> RecalculateRunsInWorkers(const std::vector<CCalcRun>& runs, int workers,
                                                          ICalcProgress* progress);
+
+// RebuildBalances with each person in a worker process: the progress counts
+// persons, a cancel ends the run before the next person, and a person whose
+// balances could not be stored is told as there.
+bool RebuildBalancesInWorkers(const std::vector<PersonEntry>& persons, const QString& from, const QString& to,
+                              int workers, ICalcProgress* progress);
+
+// RebuildVacationCard with each person in a worker process, the same result;
+// the progress counts persons.
+VacationRebuildResult RebuildVacationCardInWorkers(const std::vector<VacationRebuildPerson>& persons,
+                                                   const QString& fromYear, const QString& toYear, int workers,
+                                                   ICalcProgress* progress);
 
 // The worker's side, on this process's standard input and output: exits
 // with 0 when every run it was given was stored.

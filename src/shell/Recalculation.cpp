@@ -41,9 +41,9 @@ bool RebuildMonth(CDayRowStore& store, const QString& person, const QString& mon
   }
   return true;
 }
+} // namespace
 
-// One person's rebuild as one unit of work.
-bool RebuildPerson(const QString& person, const QString& from, const QString& to, ICalcProgress* progress)
+bool RebuildPersonBalances(const QString& person, const QString& from, const QString& to, ICalcProgress* progress)
 {
   return RunInTransaction([&] {
     CDayRowStore store;
@@ -60,7 +60,12 @@ bool RebuildPerson(const QString& person, const QString& from, const QString& to
     return !store.Failed();
   });
 }
-} // namespace
+
+void TellBalancesNotStored(const QString& name, const QString& person)
+{
+  ShowMessage(QStringLiteral("Die Salden von %1 (%2) konnten nicht gespeichert werden.").arg(name, person),
+              MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+}
 
 void ProcessCalcQueue()
 {
@@ -109,12 +114,11 @@ bool RebuildBalances(const std::vector<PersonEntry>& persons, const QString& fro
       progress->Begin(person.name,
                       QStringLiteral("vom: ") + DateToDisplay(from) + QStringLiteral(" bis: ") + DateToDisplay(to),
                       CTimeCalc::DaysBetween(from, to) + 1);
-    const bool stored = RebuildPerson(person.fileNr, from, to, progress);
+    const bool stored = RebuildPersonBalances(person.fileNr, from, to, progress);
     if (progress)
       progress->End();
     if (!stored) {
-      ShowMessage(QStringLiteral("Die Salden von %1 (%2) konnten nicht gespeichert werden.").arg(person.name, person.fileNr),
-                  MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+      TellBalancesNotStored(person.name, person.fileNr);
       return false;
     }
   }

@@ -32,3 +32,10 @@ bool RecalculatePersons(CTimeCalc& calc, const std::vector<PersonEntry>& persons
 // balances could not be stored; the work stops there.
 bool RebuildBalances(const std::vector<PersonEntry>& persons, const QString& from, const QString& to,
                      ICalcProgress* progress = nullptr);
+
+// One person's rebuild of the balances as one unit of work; false when it
+// could not be stored.
+bool RebuildPersonBalances(const QString& person, const QString& from, const QString& to,
+                           ICalcProgress* progress = nullptr);
+// Tells the user that the person's balances could not be stored.
+void TellBalancesNotStored(const QString& name, const QString& person);

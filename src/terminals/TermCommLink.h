@@ -5,6 +5,8 @@
 
 #include <QString>
 
+class ICalcProgress;
+
 class ITermCommLink {
 public:
   virtual ~ITermCommLink() = default;
@@ -20,4 +22,7 @@ public:
   // Lets the dialog handle its pending events; does nothing when called
   // from a thread other than the dialog's.
   virtual void Pump() = 0;
+  // The window a recalculation of many persons shows, when the link has one
+  // (persons counted, its Cancel ends the run); none: the busy icon.
+  virtual ICalcProgress* RecalcProgress() { return nullptr; }
 };

@@ -1,8 +1,10 @@
 #include "terminalwindows/TerminalWindows.h"
 
+#include "calc/gui/CalcProgressDlg.h"
 #include "drivers/TermZkDlg.h"
 #include "shell/FrameAccess.h"
 #include "shell/ShellRegistry.h"
+#include "terminals/TermCommLink.h"
 #include "terminals/TermShell.h"
 #include "terminalwindows/ComParamsDlg.h"
 #include "terminalwindows/MCTermDef.h"
@@ -11,6 +13,30 @@
 #include "terminalwindows/TermDefDlg.h"
 #include "terminalwindows/TermGroupDlg.h"
 #include "terminalwindows/TimeTaskDlg.h"
+
+#include <QApplication>
+#include <memory>
+
+namespace {
+// The booking-file import from the menu has no communication dialog: the
+// recalculation of its queue shows the recalculation's window, whose Cancel
+// ends the run and keeps the rows of the persons not reached.
+class CImportLink : public ITermCommLink {
+public:
+  CImportLink() : m_progress(QApplication::activeWindow()) {}
+  void AddStatusLines(const QString&) override {}
+  void TickBusyIcon(int) override {}
+  bool IsCancelled() const override { return m_progress.IsCancelled(); }
+  bool IsConnected() const override { return false; }
+  void SetConnected(bool) override {}
+  // The window keeps itself painted while it shows; before, the import takes no input.
+  void Pump() override {}
+  ICalcProgress* RecalcProgress() override { return &m_progress; }
+
+private:
+  CCalcProgressDlg m_progress;
+};
+} // namespace
 
 void RegisterTerminalWindows()
 {
@@ -37,7 +63,10 @@ void RegisterTerminalWindows()
   ShellRegistry().RegisterCall(QStringLiteral("CTimeTaskDlg::PrepareAutoStart"), &CTimeTaskDlg::PrepareAutoStart);
   // "Importiere Buchungsdateien": a driver without a window or connection.
   ShellRegistry().RegisterTextCall(QStringLiteral("CTermZkDlg::ImportLogFile"), [](const QString& path) {
+    // A background mode works the queue off in this process, unseen.
+    const auto link = TermShell().backgroundMode ? nullptr : std::make_unique<CImportLink>();
     CTermZkDlg driver;
+    driver.m_pCommDlg = link.get();
     driver.ImportLogFile(path);
   });
   // A read from the dialog that stored bookings refreshes the frame's views.

@@ -68,28 +68,62 @@ protected:
   QTemporaryDir m_config;
 };
 
+namespace {
+// The largest bar the recalculation window showed while this lives.
+class ShownBar {
+public:
+  ShownBar()
+  {
+    m_watch.setInterval(0);
+    QObject::connect(&m_watch, &QTimer::timeout, [this] {
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<CCalcProgressDlg*>(window); progress && progress->isVisible())
+          maximum = std::max(maximum, static_cast<QProgressBar*>(progress->GetDlgItem(IDC_CALC_PROGRESS))->maximum());
+    });
+    m_watch.start();
+  }
+  int maximum = 0;
+
+private:
+  QTimer m_watch;
+};
+} // namespace
+
+// In this process and in worker processes alike; there the bar counts the
+// persons, not the days.
 TEST_F(RecalcCommandsTest, BalanceRebuildChainsAcrossTheMonthEnd)
 {
-  Exec("DELETE FROM ct202401");
-  Exec("DELETE FROM ct202402");
-  Exec("INSERT INTO ct202401 (CardNr, Datum, Saldo, DSaldo) VALUES ('1', '20240130', 100, 5), "
-       "('1', '20240131', 0, 10), ('2', '20240131', 7, 10)");
-  // The 2nd is planned vacation, not calculated; the 4th lies after the period.
-  Exec("INSERT INTO ct202402 (CardNr, Datum, Saldo, DSaldo) VALUES ('1', '20240201', 0, 20), "
-       "('1', '20240202', -60039, 0), ('1', '20240203', 0, 30), ('1', '20240204', 0, 40)");
-  const auto frame = MakeFrame();
-  ModalScript dialogs;
-  ChooseAll(dialogs, QStringLiteral("30.01.24"), QStringLiteral("03.02.24"));
-  frame->RunCommand(32901);
-  EXPECT_EQ(Balances("ct202401", "1"), QStringLiteral("30=100,31=110"));
-  EXPECT_EQ(Balances("ct202402", "1"), QStringLiteral("1=130,2=-60039,3=160,4=0"));
-  // Without a start row the chain starts at 0.
-  EXPECT_EQ(Balances("ct202401", "2"), QStringLiteral("31=10"));
+  for (const bool inWorkers : {false, true}) {
+    SCOPED_TRACE(inWorkers ? "in worker processes" : "in this process");
+    if (inWorkers && CalcWorkerCount(2) < 2)
+      continue; // one core: the run stays in this process
+    SetCalcWorkerProgram(inWorkers ? QStringLiteral(QUORVALIS_PROGRAM) : QString());
+    Exec("DELETE FROM ct202401");
+    Exec("DELETE FROM ct202402");
+    Exec("INSERT INTO ct202401 (CardNr, Datum, Saldo, DSaldo) VALUES ('1', '20240130', 100, 5), "
+         "('1', '20240131', 0, 10), ('2', '20240131', 7, 10)");
+    // The 2nd is planned vacation, not calculated; the 4th lies after the period.
+    Exec("INSERT INTO ct202402 (CardNr, Datum, Saldo, DSaldo) VALUES ('1', '20240201', 0, 20), "
+         "('1', '20240202', -60039, 0), ('1', '20240203', 0, 30), ('1', '20240204', 0, 40)");
+    const auto frame = MakeFrame();
+    ModalScript dialogs;
+    ChooseAll(dialogs, QStringLiteral("30.01.24"), QStringLiteral("03.02.24"));
+    {
+      ShownBar bar;
+      frame->RunCommand(32901);
+      EXPECT_EQ(bar.maximum, inWorkers ? 2 : 5);
+    }
+    EXPECT_EQ(Balances("ct202401", "1"), QStringLiteral("30=100,31=110"));
+    EXPECT_EQ(Balances("ct202402", "1"), QStringLiteral("1=130,2=-60039,3=160,4=0"));
+    // Without a start row the chain starts at 0.
+    EXPECT_EQ(Balances("ct202401", "2"), QStringLiteral("31=10"));
 
-  // From equal to to changes nothing.
-  ChooseAll(dialogs, QStringLiteral("04.02.24"), QStringLiteral("04.02.24"));
-  frame->RunCommand(32901);
-  EXPECT_EQ(Balances("ct202402", "1"), QStringLiteral("1=130,2=-60039,3=160,4=0"));
+    // From equal to to changes nothing.
+    ChooseAll(dialogs, QStringLiteral("04.02.24"), QStringLiteral("04.02.24"));
+    frame->RunCommand(32901);
+    EXPECT_EQ(Balances("ct202402", "1"), QStringLiteral("1=130,2=-60039,3=160,4=0"));
+  }
+  SetCalcWorkerProgram(QString());
 }
 
 namespace {
@@ -276,18 +310,10 @@ TEST_F(CalcQueueTest, ARecalculationOfSeveralPersonsRunsInWorkerProcesses)
   const auto frame = MakeFrame();
   ModalScript dialogs;
   ChooseAll(dialogs, QStringLiteral("08.01.24"), QStringLiteral("09.01.24"));
-  int shownMaximum = 0;
-  QTimer watch;
-  watch.setInterval(0);
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* progress = qobject_cast<CCalcProgressDlg*>(window); progress && progress->isVisible())
-        shownMaximum = static_cast<QProgressBar*>(progress->GetDlgItem(IDC_CALC_PROGRESS))->maximum();
-  });
-  watch.start();
+  ShownBar bar;
   frame->RunCommand(32820);
   SetCalcWorkerProgram(QString());
-  EXPECT_EQ(shownMaximum, 3);
+  EXPECT_EQ(bar.maximum, 3);
   for (const char* person : {"1", "2", "3"})
     EXPECT_TRUE(HasDayRow(person, "20240131")) << person;
 }

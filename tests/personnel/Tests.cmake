@@ -9,6 +9,8 @@ qv_add_test(qv_stand_in_tests LABEL db GUI SOURCES StandInTest.cpp TestFrame.cpp
 qv_add_test(qv_pers_sheet_pages_tests LABEL db GUI SOURCES PersSheetPagesTest.cpp TestFrame.cpp LIBS qv_personnel_gui qv_calc_test_support)
 qv_add_test(qv_dst_adjust_tests LABEL db GUI SOURCES DstAdjustTest.cpp TestFrame.cpp LIBS qv_personnel_gui)
 qv_add_test(qv_vacation_card_tests LABEL db GUI SOURCES VacationCardTest.cpp TestFrame.cpp LIBS qv_personnel_gui qv_calc_test_support)
+add_dependencies(qv_vacation_card_tests quorvalis)
+target_compile_definitions(qv_vacation_card_tests PRIVATE QUORVALIS_PROGRAM="$<TARGET_FILE:quorvalis>")
 qv_add_test(qv_substitution_tests LABEL db GUI SOURCES SubstitutionTest.cpp TestFrame.cpp LIBS qv_personnel_gui qv_calc_test_support)
 qv_add_test(qv_empl_project_assign_tests LABEL db GUI SOURCES EmplProjectAssignTest.cpp TestFrame.cpp LIBS qv_personnel_gui qv_calc_test_support)
 qv_add_test(qv_bio_key_tests LABEL db GUI SOURCES BioKeyTest.cpp TestFrame.cpp LIBS qv_personnel_gui qv_calc_test_support)

@@ -6,18 +6,21 @@
 #include "calc/CalcHelper.h"
 #include "calc/CalcProgress.h"
 #include "calc/SyntheticCompany.h"
+#include "calc/gui/CalcProgressDlg.h"
 #include "common/data/DatabasePreparation.h"
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
 #include "common/data/TableColumns.h"
 #include "common/data/VacationRuleHolder.h"
 #include "common/format/DateUtil.h"
+#include "common/gui/GroupSelectDlg.h"
 #include "personnel/gui/PersPage4.h"
 #include "personnel/gui/PersSheet.h"
 #include "personnel/gui/PersonnelWindows.h"
 #include "personnel/VacationCard.h"
 #include "personnel/gui/VacationGrid.h"
 #include "personnel/gui/VacationRebuildDlg.h"
+#include "shell/CalcWorkers.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/Shot.h"
@@ -28,8 +31,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
+#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 #include <thread>
 #include <tuple>
 
@@ -405,5 +410,56 @@ TEST_F(VacationPageEditTest, TheRebuildOpensFromThePageAndRefusesBadYears)
   EXPECT_EQ(messages.Shown().size(), 2u);
   EXPECT_DOUBLE_EQ(StoredNumber(42, 2009, "TakenBef") + StoredNumber(42, 2009, "Taken"), 2);
   EXPECT_EQ(grid.GetCellText(6, row2009), "2.00");
+}
+// A group goes to worker processes: the window counts its persons, and the
+// cards are those the rebuild in this process writes.
+TEST_F(VacationPageEditTest, TheRebuildOfAGroupRunsInWorkerProcesses)
+{
+  if (CalcWorkerCount(3) < 2)
+    GTEST_SKIP() << "one core: the rebuild stays in this process";
+  AddPerson(43, "20080101", "19700515", 0);
+  AddPerson(44, "20080101", "19700515", 1);
+  AddDay(42, "20090402", "1");
+  AddDay(43, "20090310", "H");
+  AddDay(43, "20090331", "P");
+  AddDay(44, "20091230", "2");
+  const auto cards = [] {
+    return Scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', persid, year, holidays, planedbef, planed, takenbef, taken, "
+                  "r_takeover, r_all, r_taken, r_planned, r_left) ORDER BY persid+0, year SEPARATOR ';') FROM Vacation");
+  };
+  ASSERT_FALSE(RebuildVacationCard({{"42", ""}, {"43", ""}, {"44", ""}}, "2008", "2009").failed);
+  const QString inProcess = cards();
+  Exec("DELETE FROM Vacation");
+  Exec("INSERT INTO Vacation (year, persid, holidays) VALUES (2009, '42', 30)");
+
+  SetCalcWorkerProgram(QStringLiteral(QUORVALIS_PROGRAM));
+  TestFrame frame(std::vector<PersonEntry>{{"42", "P42"}, {"43", "P43"}, {"44", "P44"}});
+  CPersSheet sheet;
+  sheet.show();
+  sheet.ShowPage(3);
+  auto& page = static_cast<CPersPage4&>(*sheet.Page(3));
+  ModalScript modal;
+  modal.Expect<CVacationRebuildDlg>([&](CVacationRebuildDlg& dialog) {
+    Click(dialog, IDC_VRB_GROUPS);
+    EXPECT_EQ(dialog.Persons().size(), 3u);
+    Click(dialog, IDC_VRB_USER_DEFINED);
+    static_cast<QLineEdit*>(dialog.GetDlgItem(IDC_VRB_FROM))->setText("2008");
+    static_cast<QLineEdit*>(dialog.GetDlgItem(IDC_VRB_TO))->setText("2009");
+    Click(dialog, IDOK);
+  });
+  modal.Expect<CGroupSelectDlg>([](CGroupSelectDlg& group) { Click(group, IDOK); });
+  int shownMaximum = 0;
+  QTimer watch;
+  watch.setInterval(0);
+  QObject::connect(&watch, &QTimer::timeout, [&] {
+    for (QWidget* window : QApplication::topLevelWidgets())
+      if (auto* progress = qobject_cast<CCalcProgressDlg*>(window); progress && progress->isVisible())
+        shownMaximum = static_cast<QProgressBar*>(progress->GetDlgItem(IDC_CALC_PROGRESS))->maximum();
+  });
+  watch.start();
+  Click(page, IDC_PERS4_REBUILD);
+  SetCalcWorkerProgram(QString());
+  EXPECT_EQ(shownMaximum, 3);
+  EXPECT_EQ(cards(), inProcess);
 }
 } // namespace

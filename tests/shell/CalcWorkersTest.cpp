@@ -7,10 +7,12 @@
 #include "calc/SyntheticCompany.h"
 #include "calc/TimeCalc.h"
 #include "common/data/CalcQueue.h"
+#include "common/data/GeneralOptions.h"
 #include "common/data/Globals.h"
 #include "common/format/DateUtil.h"
 #include "shell/CalcEngineBinding.h"
 #include "shell/CalcWorkers.h"
+#include "shell/Recalculation.h"
 #include "support/MessageScript.h"
 #include "support/TestDatabase.h"
 #include "terminals/TermBase.h"
@@ -191,6 +193,153 @@ TEST_F(CalcWorkersTest, TheWorkersAreBoundedByPersonsCoresAndConnections)
                           "WHERE VARIABLE_NAME='THREADS_CONNECTED'")
                        .toInt();
   EXPECT_LE(CalcWorkerCount(1000), std::max(1, left / 2 + 1));
+}
+
+// The rebuilds of balances and of vacation cards in worker processes store
+// what the rebuild in this process stores.
+class CalcWorkersRebuildTest : public CalcWorkersTest {
+protected:
+  void SetUp() override
+  {
+    CalcWorkersTest::SetUp();
+    CTimeCalc calc;
+    for (int person = 1; person <= 8; ++person)
+      ASSERT_EQ(calc.Calc("20231201", "20240131", QString::number(person)), 1);
+    Disturb();
+  }
+  void TearDown() override
+  {
+    g_bVacationInHours = false;
+    CalcWorkersTest::TearDown();
+  }
+
+  // Each calculated day after the first adds a minute more, and the vacation
+  // cards are gone: a rebuild chains the balances over the changed day
+  // balances (a calculation would set them back) and writes the cards anew.
+  static void Disturb()
+  {
+    for (const char* month : {"202312", "202401"})
+      Exec(QStringLiteral("UPDATE ct%1 SET DSaldo=DSaldo+1 WHERE Datum>'20231201' AND Saldo<>-60039").arg(month));
+    Exec("DELETE FROM Vacation");
+  }
+
+  // The vacation cards without the time each row was written.
+  static QString VacationCards()
+  {
+    return Scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', persid, year, planedbef, planed, takenbef, taken, r_takeover, "
+                  "r_holidays, r_addextra, r_add, r_corr, r_all, r_taken, r_fromleft, r_planned, r_left) "
+                  "ORDER BY persid+0, year SEPARATOR ';') FROM Vacation");
+  }
+
+  // Each person's balance on the last day.
+  static QStringList LastBalances()
+  {
+    return Scalar("SELECT GROUP_CONCAT(Saldo ORDER BY CardNr+0) FROM ct202401 WHERE Datum='20240131'").split(u',');
+  }
+};
+
+TEST_F(CalcWorkersRebuildTest, TwoWorkersRebuildTheBalancesThisProcessRebuilds)
+{
+  const QByteArray disturbed = DumpCalculatedRows("20231201", "20240131");
+  ASSERT_TRUE(RebuildBalances(Persons(8), "20231201", "20240131"));
+  const QByteArray inProcess = DumpCalculatedRows("20231201", "20240131");
+  ASSERT_TRUE(inProcess != disturbed);
+
+  CTimeCalc calc;
+  for (int person = 1; person <= 8; ++person)
+    ASSERT_EQ(calc.Calc("20231201", "20240131", QString::number(person)), 1);
+  Disturb();
+  ASSERT_TRUE(DumpCalculatedRows("20231201", "20240131") == disturbed);
+  CountedProgress progress;
+  EXPECT_TRUE(RebuildBalancesInWorkers(Persons(8), "20231201", "20240131", 2, &progress));
+  EXPECT_EQ(progress.shownPeriod, QStringLiteral("vom: 01.12.23 bis: 31.01.24"));
+  EXPECT_EQ(progress.shownTotal, 8);
+  EXPECT_EQ(progress.done, 8);
+  EXPECT_EQ(progress.ended, 1);
+  EXPECT_TRUE(DumpCalculatedRows("20231201", "20240131") == inProcess) << "the workers stored other balances";
+}
+
+TEST_F(CalcWorkersRebuildTest, ACancelledBalanceRebuildInWorkersStopsBeforeTheNextPerson)
+{
+  const QStringList before = LastBalances();
+  ASSERT_EQ(before.size(), 8);
+  CountedProgress progress(1);
+  EXPECT_TRUE(RebuildBalancesInWorkers(Persons(8), "20231201", "20240131", 2, &progress));
+  // Each worker finishes the person it has begun, at most one after another.
+  EXPECT_GE(progress.done, 1);
+  EXPECT_LE(progress.done, 4);
+  const QStringList after = LastBalances();
+  int rebuilt = 0;
+  for (int i = 0; i < 8; ++i)
+    rebuilt += before[i] != after[i] ? 1 : 0;
+  EXPECT_EQ(rebuilt, progress.done);
+}
+
+// A worker that stores every person's balances but those of person 2.
+TEST_F(CalcWorkersRebuildTest, BalancesAWorkerCouldNotStoreAreToldAsInThisProcess)
+{
+  UseScriptWorker("while read person; do if [ \"$person\" = 2 ]; then r=-6; else r=1; fi; printf '%s\\t%s\\n' \"$person\" $r; done\n");
+  MessageScript messages;
+  messages.Expect(IDOK, QStringLiteral("Die Salden von Person 2 (2) konnten nicht gespeichert werden."));
+  CountedProgress progress;
+  EXPECT_FALSE(RebuildBalancesInWorkers(Persons(8), "20231201", "20240131", 1, &progress));
+  EXPECT_LE(progress.done, 3);
+}
+
+// In hours, as the company's setting says: the workers read it themselves.
+TEST_F(CalcWorkersRebuildTest, TwoWorkersRebuildTheVacationCardsThisProcessRebuilds)
+{
+  std::vector<VacationRebuildPerson> persons;
+  for (const PersonEntry& person : Persons(8))
+    persons.push_back({person.fileNr, person.name});
+  ASSERT_FALSE(RebuildVacationCard(persons, "2023", "2024").failed);
+  const QString inDays = VacationCards();
+  ASSERT_TRUE(WriteGeneralOptionInt(QStringLiteral("VacationFo"), 1));
+  g_bVacationInHours = true;
+  const VacationRebuildResult inProcess = RebuildVacationCard(persons, "2023", "2024");
+  ASSERT_FALSE(inProcess.failed);
+  const QString cards = VacationCards();
+  ASSERT_NE(cards, inDays);
+
+  Exec("DELETE FROM Vacation");
+  CountedProgress progress;
+  const VacationRebuildResult inWorkers = RebuildVacationCardInWorkers(persons, "2023", "2024", 2, &progress);
+  EXPECT_FALSE(inWorkers.failed);
+  EXPECT_FALSE(inWorkers.cancelled);
+  EXPECT_EQ(inWorkers.yearsWritten, inProcess.yearsWritten);
+  EXPECT_EQ(progress.shownTotal, 8);
+  EXPECT_EQ(progress.done, 8);
+  EXPECT_EQ(VacationCards(), cards);
+}
+
+TEST_F(CalcWorkersRebuildTest, ACancelledVacationRebuildInWorkersStopsBeforeTheNextPerson)
+{
+  std::vector<VacationRebuildPerson> persons;
+  for (const PersonEntry& person : Persons(8))
+    persons.push_back({person.fileNr, person.name});
+  CountedProgress progress(1);
+  const VacationRebuildResult result = RebuildVacationCardInWorkers(persons, "2023", "2024", 2, &progress);
+  EXPECT_TRUE(result.cancelled);
+  EXPECT_FALSE(result.failed);
+  EXPECT_GE(progress.done, 1);
+  EXPECT_LE(progress.done, 4);
+  EXPECT_EQ(Scalar("SELECT COUNT(DISTINCT persid) FROM Vacation"), QString::number(progress.done));
+  EXPECT_EQ(QString::number(result.yearsWritten), Scalar("SELECT COUNT(*) FROM Vacation"));
+}
+
+// A worker that stores person 1's two years and says why person 2's could not be.
+TEST_F(CalcWorkersRebuildTest, AVacationCardAWorkerCouldNotStoreIsTheFailureWithItsMessage)
+{
+  UseScriptWorker("while read person; do if [ \"$person\" = 2 ]; then printf '%s\\t-6\\tLock wait timeout\\n' \"$person\"; "
+                  "else printf '%s\\t2\\n' \"$person\"; fi; done\n");
+  CountedProgress progress;
+  const VacationRebuildResult result =
+    RebuildVacationCardInWorkers({{"1", "Person 1"}, {"2", "Person 2"}}, "2023", "2024", 1, &progress);
+  EXPECT_TRUE(result.failed);
+  EXPECT_FALSE(result.cancelled);
+  EXPECT_EQ(result.failedPerson, QStringLiteral("Person 2"));
+  EXPECT_EQ(result.error.message, QStringLiteral("Lock wait timeout"));
+  EXPECT_EQ(result.yearsWritten, 2);
 }
 
 class CalcWorkersQueueTest : public CalcWorkersTest {

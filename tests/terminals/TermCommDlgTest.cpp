@@ -6,6 +6,10 @@
 #include "NativeTermFixture.h"
 #include "drivers/NoticeListener.h"
 
+#include "calc/SyntheticCompany.h"
+#include "calc/gui/CalcProgressDlg.h"
+#include "common/data/DbTable.h"
+#include "common/data/TableColumns.h"
 #include "common/gui/FilterDlg.h"
 #include "common/gui/Notify.h"
 #include "drivers/ProjectTimeProgram.h"
@@ -14,6 +18,8 @@
 #include "platform/SimRac2000.h"
 #include "platform/SimZkem.h"
 #include "platform/TerminalLibraries.h"
+#include "shell/CalcEngineBinding.h"
+#include "shell/CalcWorkers.h"
 #include "shell/ShellRegistry.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
@@ -22,6 +28,7 @@
 #include "terminalwindows/TermCommDlg.h"
 #include "terminalwindows/TerminalWindows.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -30,6 +37,7 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QMainWindow>
+#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -604,4 +612,70 @@ TEST_F(TermCommDlgTest, TheBookingFileCommandImportsTheChosenLogFileThroughTheRe
   EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 1);
   EXPECT_TRUE(QDir(folder.path()).entryList(QDir::Files)[0].endsWith(QStringLiteral(".qv")));
   ShellRegistry().Clear();
+}
+
+// A booking file of many persons from the menu: the queue after the import
+// goes to worker processes in the recalculation's window, which counts the
+// persons; its Cancel keeps the queue rows of every person not reached.
+TEST_F(TermCommDlgTest, TheBookingFileOfManyPersonsIsRecalculatedInWorkersThatTheUserCanCancel)
+{
+  constexpr int kPersons = 40;
+  if (CalcWorkerCount(kPersons) < 2)
+    GTEST_SKIP() << "one core: the queue stays in this process";
+  RegisterTerminalWindows();
+  DropAllTables();
+  WriteSyntheticCompany(kPersons, QStringLiteral("20240301"), QStringLiteral("20240304"));
+  Exec(QStringLiteral("UPDATE PersStam SET CardNr=FileNr+100"));
+  CDbTable days;
+  ASSERT_TRUE(OpenOrCreateTable(days, QStringLiteral("ct202403")));
+  BindCalcEngine();
+  SetCalcWorkerProgram(QStringLiteral(QUORVALIS_PROGRAM));
+  QTemporaryDir folder;
+  const QString path = folder.filePath(QStringLiteral("1_attlog.dat"));
+  const auto queued = [] {
+    return Scalar(QStringLiteral("SELECT COUNT(DISTINCT persid) FROM calcta")).toInt();
+  };
+  const auto calculated = [] {
+    return Scalar(QStringLiteral("SELECT COUNT(DISTINCT CardNr) FROM ct202403 WHERE Datum='20240305'")).toInt();
+  };
+  for (const bool cancel : {true, false}) {
+    SCOPED_TRACE(cancel ? "cancelled" : "to the end");
+    // Repeats of the first file's bookings are dropped: the second run works
+    // off what the first left queued.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    for (int person = 1; person <= kPersons; ++person)
+      file.write(QStringLiteral("%1\t2024-03-05 07:58:30\t1\t0\t0\n").arg(100 + person).toLatin1());
+    file.close();
+    const int waiting = cancel ? kPersons : queued();
+    int shownMaximum = 0;
+    QTimer watch;
+    watch.setInterval(0);
+    QObject::connect(&watch, &QTimer::timeout, [&] {
+      for (QWidget* window : QApplication::topLevelWidgets())
+        if (auto* progress = qobject_cast<CCalcProgressDlg*>(window); progress && progress->isVisible()) {
+          shownMaximum = static_cast<QProgressBar*>(progress->GetDlgItem(IDC_CALC_PROGRESS))->maximum();
+          if (cancel)
+            static_cast<QAbstractButton*>(progress->GetDlgItem(IDCANCEL))->click();
+        }
+    });
+    watch.start();
+    MessageScript boxes;
+    boxes.Expect(IDOK, QStringLiteral("Daten wurden übernommen!"));
+    EXPECT_TRUE(ShellRegistry().Call(QStringLiteral("CTermZkDlg::ImportLogFile"), path));
+    EXPECT_EQ(shownMaximum, waiting);
+    // Every person is calculated or still queued, never both, never neither.
+    EXPECT_EQ(calculated() + queued(), kPersons);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ct202403 JOIN calcta ON TRIM(persid)=TRIM(CardNr) "
+                             "WHERE Datum='20240305'")),
+              QStringLiteral("0"));
+    if (cancel)
+      EXPECT_GT(queued(), 0);
+    else
+      EXPECT_EQ(queued(), 0);
+  }
+  SetCalcWorkerProgram(QString());
+  SetCalcEngineFactory({});
+  ShellRegistry().Clear();
+  DropAllTables();
 }

@@ -19,7 +19,10 @@ target_precompile_headers(qv_native_term_fixture REUSE_FROM qv_test_pch)
 qv_add_test(qv_nativeexchange_tests LABEL db SOURCES NativeExchangeTest.cpp LIBS qv_native_term_fixture)
 qv_add_test(qv_bookingintake_tests LABEL db SOURCES BookingIntakeTest.cpp LIBS qv_native_term_fixture)
 qv_add_test(qv_termcomm_dlg_tests LABEL db GUI SOURCES TermCommDlgTest.cpp
-  LIBS qv_native_term_fixture qv_terminals_gui qv_notice_listener)
+  LIBS qv_native_term_fixture qv_terminals_gui qv_notice_listener qv_calc_test_support)
+# The queue after a booking-file import goes to worker processes of the program.
+add_dependencies(qv_termcomm_dlg_tests quorvalis)
+target_compile_definitions(qv_termcomm_dlg_tests PRIVATE QUORVALIS_PROGRAM="$<TARGET_FILE:quorvalis>")
 qv_add_test(qv_mctermdef_dlg_tests LABEL db GUI SOURCES TermSetupShots.cpp MCTermDefTest.cpp LIBS qv_terminals_gui)
 qv_add_test(qv_timetask_dlg_tests LABEL db GUI SOURCES TimeTaskDlgTest.cpp LIBS qv_terminals_gui qv_terminals_test_support)
 qv_add_test(qv_timetask_program_tests LABEL db SOURCES TimeTaskProgramTest.cpp LIBS qv_native_term_fixture qv_drivers)

@@ -5,6 +5,7 @@
 #include "common/format/DateUtil.h"
 #include "common/gui/GroupSelectDlg.h"
 #include "platform/MessageBox.h"
+#include "shell/CalcWorkers.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -123,7 +124,11 @@ bool CVacationRebuildDlg::RebuildVacationCard()
   if (GetAccessLevel(QStringLiteral("MPP001")) != kFullAccess)
     return false;
   CCalcProgressDlg progress(this);
-  const VacationRebuildResult result = ::RebuildVacationCard(m_persons, from, to, &progress);
+  // Several persons go to worker processes, each with a connection of its own.
+  const int workers = CalcWorkersFor(static_cast<int>(m_persons.size()));
+  const VacationRebuildResult result = workers > 1
+                                         ? RebuildVacationCardInWorkers(m_persons, from, to, workers, &progress)
+                                         : ::RebuildVacationCard(m_persons, from, to, &progress);
   if (result.failed)
     ShowMessage(QString::fromUtf8("Der Neuaufbau der Urlaubskartei ist fehlgeschlagen%1:\n%2")
                   .arg(result.failedPerson.isEmpty() ? QString() : QString(QStringLiteral(" (") + result.failedPerson + u')'),
