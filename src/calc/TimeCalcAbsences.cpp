@@ -12,8 +12,9 @@ int CTimeCalc::LoadAbsences(const QString& person, const QString& first, const Q
   m_absences.clear();
   CDbTable rows;
   if (!IsPlainInteger(first) || !IsPlainInteger(last)
-      || !rows.Query(QStringLiteral("select * from Absent where persid =") + SqlNumber(person)
-                         + QStringLiteral(" AND fromdate <=") + last + QStringLiteral(" AND todate >=") + first,
+      || !rows.Query(QStringLiteral("select * from Absent where ") + PersonKeyEquals(QStringLiteral("persid"), person)
+                         + QStringLiteral(" AND fromdate <=") + last + QStringLiteral(" AND todate >=") + first
+                         + QStringLiteral(" order by rec_num"),
                      true))
     return 0;
   for (bool row = !rows.NotFound(); row; row = rows.Next())

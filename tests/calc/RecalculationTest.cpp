@@ -292,16 +292,20 @@ TEST_F(RecalculationTest, OneEngineOverSeveralPersonsSeesThePlansEditedBetweenTh
   EXPECT_EQ(Column("soll", "2", "20240109"), 0);
 }
 
-// A month's run reads the previous day's row through the (person, date)
-// index, not by looking at every row of the previous month: a company's
-// month has tens of thousands of them.
-TEST_F(RecalculationTest, ThePreviousDaysRowIsFoundWithoutReadingTheWholeMonth)
+// A person's run reads its previous day's row, its absences and its
+// vacation account through indexes, not by looking at every row of those
+// tables: a company's month has tens of thousands of day rows, its years
+// of absences and vacation accounts thousands more.
+TEST_F(RecalculationTest, APersonsRunReadsItsRowsWithoutReadingWholeTables)
 {
   ASSERT_EQ(CTimeCalc().Calc("20231201", "20231231", "4"), 1);
   Exec("create table if not exists ct202311 like ct202312");
   Exec("insert into ct202311 (cardnr, datum) select 1000 + a.seq, 20231100 + b.seq "
        "from seq_1_to_300 a, seq_1_to_30 b");
   Exec("insert into ct202311 (cardnr, datum, hard9, saldo) values ('4', '20231130', 1, 0)");
+  Exec("insert into absent (persid, abscode, fromdate, todate) select 1000 + a.seq, 1, 20231204, 20231205 "
+       "from seq_1_to_3000 a");
+  Exec("insert into vacation (persid, year) select 1000 + a.seq, 2000 + b.seq from seq_1_to_300 a, seq_1_to_10 b");
   const auto rowsRead = [] {
     return Scalar("select sum(variable_value) from information_schema.session_status "
                   "where variable_name in ('Handler_read_rnd_next', 'Handler_read_next')")
@@ -310,7 +314,7 @@ TEST_F(RecalculationTest, ThePreviousDaysRowIsFoundWithoutReadingTheWholeMonth)
   const QByteArray before = DumpCalculatedRows("20231201", "20231231");
   const qlonglong rowsBefore = rowsRead();
   ASSERT_EQ(CTimeCalc().Calc("20231201", "20231231", "4"), 1);
-  EXPECT_LT(rowsRead() - rowsBefore, 3000);
+  EXPECT_LT(rowsRead() - rowsBefore, 2000);
   EXPECT_EQ(DumpCalculatedRows("20231201", "20231231"), before);
 }
 

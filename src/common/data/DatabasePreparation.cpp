@@ -400,17 +400,23 @@ void CreateCalculationTables()
   }
 }
 
-// A calculation reads its person by the file number; older person tables
-// get the index here.
-void IndexPersonTable()
+// A calculation reads its person's row, absences and vacation accounts by
+// the person; older tables get their index here, once.
+void IndexPersonTables()
 {
-  CDbTable probe;
-  if (!probe.Query(QStringLiteral("SELECT COUNT(*) FROM information_schema.statistics WHERE table_schema=DATABASE() "
-                                   "AND table_name='persstam' AND index_name='file_nr'"),
-                   false)
-      || probe.NotFound() || probe.GetFieldValue(0) != QLatin1String("0") || !probe.Open(QStringLiteral("PersStam")))
-    return;
-  Run(QStringLiteral("ALTER TABLE persstam ADD INDEX file_nr (filenr)"));
+  for (const PersonIndex& index : PersonIndexes()) {
+    CDbTable probe;
+    if (!probe.Query(QStringLiteral("SELECT (SELECT COUNT(*) FROM information_schema.tables WHERE "
+                                    "table_schema=DATABASE() AND table_name='%1'), (SELECT COUNT(*) FROM "
+                                    "information_schema.statistics WHERE table_schema=DATABASE() AND "
+                                    "table_name='%1' AND index_name='%2')")
+                         .arg(QLatin1String(index.table), QLatin1String(index.name)),
+                     false)
+        || probe.NotFound() || probe.GetFieldValue(0) == QLatin1String("0") || probe.GetFieldValue(1) != QLatin1String("0"))
+      continue;
+    Run(QStringLiteral("ALTER TABLE %1 ADD INDEX %2 (%3)")
+            .arg(QLatin1String(index.table), QLatin1String(index.name), QLatin1String(index.column)));
+  }
 }
 
 // Vacation values are days with two decimals (half days, hours); older
@@ -565,7 +571,7 @@ void PrepareDatabase(const PreparationProgress& progress)
   UpgradeTermDefColumns();
   AddClockStateColumn();
   UpgradePersStamColumns();
-  IndexPersonTable();
+  IndexPersonTables();
   WidenChangeLogAuthor();
   DecimalVacationColumns();
   UpgradeDatabaseVersion();

@@ -552,10 +552,12 @@ QString PersonDateKeys(const QString& table, const FieldDef* columns)
       .arg(oneRowPerDay ? QStringLiteral("UNIQUE KEY") : QStringLiteral("KEY"), personDate, date);
 }
 
-// A calculation reads its person by the file number.
-QString FileNumberKey(const QString& table)
+QString PersonKey(const QString& table)
 {
-  return table == QLatin1String("persstam") ? QStringLiteral(" ,KEY file_nr (filenr)") : QString();
+  for (const PersonIndex& index : PersonIndexes())
+    if (table == QLatin1String(index.table))
+      return QStringLiteral(" ,KEY %1 (%2)").arg(QLatin1String(index.name), QLatin1String(index.column));
+  return QString();
 }
 } // namespace
 
@@ -589,7 +591,7 @@ bool CDbTable::CreateTable(const QString& name, const FieldDef* columns, const I
     }
   }
   columnText += QStringLiteral(" ,PRIMARY KEY (REC_NUM)");
-  columnText += PersonDateKeys(table, columns) + FileNumberKey(table);
+  columnText += PersonDateKeys(table, columns) + PersonKey(table);
   m_strCreateSql = QStringLiteral("CREATE TABLE ") + table + QLatin1Char('(') + columnText
                    + QStringLiteral(") ENGINE=InnoDB");
   if (m_pDatabase->InTransaction()) {

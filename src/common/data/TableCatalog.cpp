@@ -234,6 +234,13 @@ QString PersonDateColumns(const QString& name)
            : QStringLiteral("cardnr,datum");
 }
 
+const std::vector<PersonIndex>& PersonIndexes()
+{
+  static const std::vector<PersonIndex> indexes{
+      {"persstam", "file_nr", "filenr"}, {"absent", "person", "persid"}, {"vacation", "person", "persid"}};
+  return indexes;
+}
+
 QString MonthTableName(const QString& prefix, const QString& date) { return prefix + date.left(6); }
 QString YearTableName(const QString& prefix, const QString& date) { return prefix + date.left(4); }
 QString ArchiveTableName(const QString& name) { return QStringLiteral("ar_") + name; }

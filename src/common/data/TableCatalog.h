@@ -3,6 +3,7 @@
 // creation and named index tags that decide ordering and seeking.
 
 #include <QString>
+#include <vector>
 #include <cstdint>
 
 struct FieldDef {
@@ -28,6 +29,16 @@ const IndexDef* GetTableIndexes(const QString& name);
 // chexcnt and of the recalculation queue CalcTA;
 // empty for others.
 QString PersonDateColumns(const QString& name);
+
+// The index of a table that a calculation reads person by person without a
+// date key: the person table by its file number, the absences and the
+// vacation accounts by their person.
+struct PersonIndex {
+  const char* table; // as stored, in lower case
+  const char* name;
+  const char* column;
+};
+const std::vector<PersonIndex>& PersonIndexes();
 
 // Names of the tables of one period, from an eight-digit date of it.
 QString MonthTableName(const QString& prefix, const QString& date);  // prefix + YYYYMM

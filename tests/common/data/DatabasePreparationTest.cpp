@@ -475,14 +475,17 @@ TEST_F(DatabasePreparationTest, ChexcntGetsItsIndexWhereTheMonthIndexUpgradeRanB
   EXPECT_EQ(indexes(), "ct202403:cardnr,ct202403:datum");
 }
 
-TEST_F(DatabasePreparationTest, AnOlderPersonTableGetsTheFileNumberIndexOnce)
+TEST_F(DatabasePreparationTest, OlderPersonAbsenceAndVacationTablesGetTheirPersonIndexOnce)
 {
   Exec("CREATE TABLE persstam (rec_num int NOT NULL AUTO_INCREMENT, filenr int, PRIMARY KEY (rec_num))");
+  Exec("CREATE TABLE absent (rec_num int NOT NULL AUTO_INCREMENT, persid varchar(9), PRIMARY KEY (rec_num))");
+  Exec("CREATE TABLE vacation (rec_num int NOT NULL AUTO_INCREMENT, persid varchar(9), PRIMARY KEY (rec_num))");
   PrepareDatabase();
   PrepareDatabase();
-  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(column_name) FROM information_schema.statistics WHERE table_schema=DATABASE() "
-                   "AND table_name='persstam' AND index_name='file_nr'"),
-            "filenr");
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(table_name, ':', index_name, ':', column_name ORDER BY table_name) "
+                   "FROM information_schema.statistics WHERE table_schema=DATABASE() AND "
+                   "table_name IN ('persstam', 'absent', 'vacation') AND index_name<>'PRIMARY'"),
+            "absent:person:persid,persstam:file_nr:filenr,vacation:person:persid");
 }
 
 TEST_F(DatabasePreparationTest, WeekdaysKeptAsANumberGetBackTheirLeadingZeros)
