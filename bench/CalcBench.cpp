@@ -3,8 +3,8 @@
 // (a person-month's bookings read with one SELECT; the engine's day rows,
 // project rows and rounded booking times, with the engine's columns and
 // values, written with one statement each, in one transaction), the old
-// floor zero day rows only. The company has its previous month's day rows,
-// as a company in use has. It prints
+// floor zero day rows only. The company has its previous month's day rows
+// and a year of earlier absences, as a company in use has. It prints
 // the ratios, the SQL statements per person-day, the month in 1, 2, 4 and
 // all worker processes of the program with the speed-up against one, a
 // person-month after an edit, the first person-month after the start and
@@ -62,11 +62,17 @@ void SetToday(const QString& date)
 
 int DaysOf(const QString& first, const QString& last) { return CTimeCalc::DaysBetween(first, last) + 1; }
 
-// The company over the month, with the previous month's day rows that a
-// company in use has: each person's run reads its last day's row there.
+// The company over the month, with what a company in use has besides: the
+// previous month's day rows, where each person's run reads its last day's
+// row, and a year of earlier absences, twelve a person.
 void WriteCompany(int persons, const QString& first, const QString& last)
 {
   WriteSyntheticCompany(persons, first, last);
+  theDatabase.Execute(QStringLiteral("insert into absent (persid, abscode, fromdate, todate, time) "
+                                     "select a.seq, 1, %1 + b.seq * 100 + 1, %1 + b.seq * 100 + 2, 0 "
+                                     "from seq_1_to_%2 a, seq_1_to_12 b")
+                          .arg((first.left(4).toInt() - 1) * 10000)
+                          .arg(persons));
   QString previous = first;
   PrevDay(previous);
   CDbTable rows;
