@@ -6,6 +6,7 @@
 #include "common/data/InstallationData.h"
 #include "common/data/TableColumns.h"
 #include "platform/Folders.h"
+#include "platform/Journal.h"
 #include "platform/Profile.h"
 #include "support/MessageScript.h"
 #include "support/TestDatabase.h"
@@ -645,18 +646,23 @@ TEST_F(DatabasePreparationTest, TwoWorkstationsStartingANewDatabaseWriteEveryRow
     for (QProcess* child : {&first, &second})
       child->start(QStringLiteral(QV_INSTALLATION_DATA_CHILD), {TestConnectionString(DatabaseName())});
     if (hold) {
-      // The two sessions busy with the catalog (waiting for the holder).
+      // The two sessions blocked by the holder's lock in their INSERT. Seen
+      // together once is enough: the server may end one as a deadlock's
+      // victim, and it comes back after its unit starts again.
       const QString waiting = QStringLiteral("SELECT COUNT(*) FROM information_schema.processlist WHERE db = '%1' "
-                                             "AND id <> CONNECTION_ID() AND info LIKE '%listflds%'")
+                                             "AND id <> CONNECTION_ID() AND info LIKE 'INSERT INTO listflds%'")
                                   .arg(DatabaseName());
-      for (QDeadlineTimer deadline(60000); Scalar(waiting).toInt() < 2 && !deadline.hasExpired();)
-        QThread::msleep(20);
-      EXPECT_EQ(Scalar(waiting), "2");
+      int mostWaiting = 0;
+      for (QDeadlineTimer deadline(60000); mostWaiting < 2 && !deadline.hasExpired(); QThread::msleep(20))
+        mostWaiting = std::max(mostWaiting, Scalar(waiting).toInt());
+      EXPECT_EQ(mostWaiting, 2);
       EXPECT_TRUE(hold->Commit());
     }
     for (QProcess* child : {&first, &second}) {
       ASSERT_TRUE(child->waitForFinished(60000));
-      EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString();
+      QFile journal(JournalPath());
+      EXPECT_EQ(child->exitCode(), 0) << child->readAllStandardError().toStdString()
+                                      << (journal.open(QIODevice::ReadOnly) ? journal.readAll().toStdString() : "");
     }
     EXPECT_EQ(Rows(), expected) << "round " << round;
   }

@@ -5,13 +5,20 @@
 #include "common/data/InstallationData.h"
 
 #include <QCoreApplication>
+#include <cstdio>
 
 int main(int argc, char** argv)
 {
   QCoreApplication app(argc, argv);
   if (argc != 2)
     return 2;
-  if (!theDatabase.Open(QString::fromLocal8Bit(argv[1])))
+  QString error;
+  if (!theDatabase.Open(QString::fromLocal8Bit(argv[1]), &error)) {
+    std::fprintf(stderr, "%s\n", qPrintable(error));
     return 1;
-  return WriteInstallationData() ? 0 : 1;
+  }
+  if (WriteInstallationData())
+    return 0;
+  std::fprintf(stderr, "The rows could not be written; see the journal.\n");
+  return 1;
 }
