@@ -14,6 +14,7 @@
 #include "shell/Recalculation.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
+#include "support/ShownBar.h"
 #include "support/TestDatabase.h"
 #include "terminals/TermShell.h"
 
@@ -67,27 +68,6 @@ protected:
 
   QTemporaryDir m_config;
 };
-
-namespace {
-// The largest bar the recalculation window showed while this lives.
-class ShownBar {
-public:
-  ShownBar()
-  {
-    m_watch.setInterval(0);
-    QObject::connect(&m_watch, &QTimer::timeout, [this] {
-      for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* progress = qobject_cast<CCalcProgressDlg*>(window); progress && progress->isVisible())
-          maximum = std::max(maximum, static_cast<QProgressBar*>(progress->GetDlgItem(IDC_CALC_PROGRESS))->maximum());
-    });
-    m_watch.start();
-  }
-  int maximum = 0;
-
-private:
-  QTimer m_watch;
-};
-} // namespace
 
 // In this process and in worker processes alike; there the bar counts the
 // persons, not the days.

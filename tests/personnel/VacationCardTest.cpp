@@ -6,7 +6,6 @@
 #include "calc/CalcHelper.h"
 #include "calc/CalcProgress.h"
 #include "calc/SyntheticCompany.h"
-#include "calc/gui/CalcProgressDlg.h"
 #include "common/data/DatabasePreparation.h"
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
@@ -24,6 +23,7 @@
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/Shot.h"
+#include "support/ShownBar.h"
 #include "support/TestDatabase.h"
 #include "support/TestRights.h"
 #include "TestFrame.h"
@@ -31,10 +31,8 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QLineEdit>
-#include <QProgressBar>
 #include <QTemporaryDir>
 #include <QTest>
-#include <QTimer>
 #include <thread>
 #include <tuple>
 
@@ -448,18 +446,10 @@ TEST_F(VacationPageEditTest, TheRebuildOfAGroupRunsInWorkerProcesses)
     Click(dialog, IDOK);
   });
   modal.Expect<CGroupSelectDlg>([](CGroupSelectDlg& group) { Click(group, IDOK); });
-  int shownMaximum = 0;
-  QTimer watch;
-  watch.setInterval(0);
-  QObject::connect(&watch, &QTimer::timeout, [&] {
-    for (QWidget* window : QApplication::topLevelWidgets())
-      if (auto* progress = qobject_cast<CCalcProgressDlg*>(window); progress && progress->isVisible())
-        shownMaximum = static_cast<QProgressBar*>(progress->GetDlgItem(IDC_CALC_PROGRESS))->maximum();
-  });
-  watch.start();
+  ShownBar bar;
   Click(page, IDC_PERS4_REBUILD);
   SetCalcWorkerProgram(QString());
-  EXPECT_EQ(shownMaximum, 3);
+  EXPECT_EQ(bar.maximum, 3);
   EXPECT_EQ(cards(), inProcess);
 }
 } // namespace

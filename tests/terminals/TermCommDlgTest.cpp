@@ -7,7 +7,6 @@
 #include "drivers/NoticeListener.h"
 
 #include "calc/SyntheticCompany.h"
-#include "calc/gui/CalcProgressDlg.h"
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
 #include "common/gui/FilterDlg.h"
@@ -23,12 +22,12 @@
 #include "shell/ShellRegistry.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
+#include "support/ShownBar.h"
 #include "support/Shot.h"
 #include "terminals/TermShell.h"
 #include "terminalwindows/TermCommDlg.h"
 #include "terminalwindows/TerminalWindows.h"
 
-#include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
@@ -37,7 +36,6 @@
 #include <QElapsedTimer>
 #include <QListWidget>
 #include <QMainWindow>
-#include <QProgressBar>
 #include <QPushButton>
 #include <QTimer>
 #include <gtest/gtest.h>
@@ -648,22 +646,11 @@ TEST_F(TermCommDlgTest, TheBookingFileOfManyPersonsIsRecalculatedInWorkersThatTh
       file.write(QStringLiteral("%1\t2024-03-05 07:58:30\t1\t0\t0\n").arg(100 + person).toLatin1());
     file.close();
     const int waiting = cancel ? kPersons : queued();
-    int shownMaximum = 0;
-    QTimer watch;
-    watch.setInterval(0);
-    QObject::connect(&watch, &QTimer::timeout, [&] {
-      for (QWidget* window : QApplication::topLevelWidgets())
-        if (auto* progress = qobject_cast<CCalcProgressDlg*>(window); progress && progress->isVisible()) {
-          shownMaximum = static_cast<QProgressBar*>(progress->GetDlgItem(IDC_CALC_PROGRESS))->maximum();
-          if (cancel)
-            static_cast<QAbstractButton*>(progress->GetDlgItem(IDCANCEL))->click();
-        }
-    });
-    watch.start();
+    ShownBar bar(cancel);
     MessageScript boxes;
     boxes.Expect(IDOK, QStringLiteral("Daten wurden übernommen!"));
     EXPECT_TRUE(ShellRegistry().Call(QStringLiteral("CTermZkDlg::ImportLogFile"), path));
-    EXPECT_EQ(shownMaximum, waiting);
+    EXPECT_EQ(bar.maximum, waiting);
     // Every person is calculated or still queued, never both, never neither.
     EXPECT_EQ(calculated() + queued(), kPersons);
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM ct202403 JOIN calcta ON TRIM(persid)=TRIM(CardNr) "
