@@ -202,10 +202,7 @@ protected:
   void SetUp() override
   {
     CalcWorkersTest::SetUp();
-    CTimeCalc calc;
-    for (int person = 1; person <= 8; ++person)
-      ASSERT_EQ(calc.Calc("20231201", "20240131", QString::number(person)), 1);
-    Disturb();
+    CalculateAndDisturb();
   }
   void TearDown() override
   {
@@ -213,11 +210,15 @@ protected:
     CalcWorkersTest::TearDown();
   }
 
-  // Each calculated day after the first adds a minute more, and the vacation
-  // cards are gone: a rebuild chains the balances over the changed day
-  // balances (a calculation would set them back) and writes the cards anew.
-  static void Disturb()
+  // The eight persons calculated, then each calculated day after the first
+  // adds a minute more, and the vacation cards are gone: a rebuild chains
+  // the balances over the changed day balances (a calculation would set them
+  // back) and writes the cards anew.
+  static void CalculateAndDisturb()
   {
+    CTimeCalc calc;
+    for (int person = 1; person <= 8; ++person)
+      ASSERT_EQ(calc.Calc("20231201", "20240131", QString::number(person)), 1);
     for (const char* month : {"202312", "202401"})
       Exec(QStringLiteral("UPDATE ct%1 SET DSaldo=DSaldo+1 WHERE Datum>'20231201' AND Saldo<>-60039").arg(month));
     Exec("DELETE FROM Vacation");
@@ -229,6 +230,14 @@ protected:
     return Scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', persid, year, planedbef, planed, takenbef, taken, r_takeover, "
                   "r_holidays, r_addextra, r_add, r_corr, r_all, r_taken, r_fromleft, r_planned, r_left) "
                   "ORDER BY persid+0, year SEPARATOR ';') FROM Vacation");
+  }
+
+  static std::vector<VacationRebuildPerson> VacationPersons()
+  {
+    std::vector<VacationRebuildPerson> persons;
+    for (const PersonEntry& person : Persons(8))
+      persons.push_back({person.fileNr, person.name});
+    return persons;
   }
 
   // Each person's balance on the last day.
@@ -245,10 +254,7 @@ TEST_F(CalcWorkersRebuildTest, TwoWorkersRebuildTheBalancesThisProcessRebuilds)
   const QByteArray inProcess = DumpCalculatedRows("20231201", "20240131");
   ASSERT_TRUE(inProcess != disturbed);
 
-  CTimeCalc calc;
-  for (int person = 1; person <= 8; ++person)
-    ASSERT_EQ(calc.Calc("20231201", "20240131", QString::number(person)), 1);
-  Disturb();
+  CalculateAndDisturb();
   ASSERT_TRUE(DumpCalculatedRows("20231201", "20240131") == disturbed);
   CountedProgress progress;
   EXPECT_TRUE(RebuildBalancesInWorkers(Persons(8), "20231201", "20240131", 2, &progress));
@@ -289,9 +295,7 @@ TEST_F(CalcWorkersRebuildTest, BalancesAWorkerCouldNotStoreAreToldAsInThisProces
 // In hours, as the company's setting says: the workers read it themselves.
 TEST_F(CalcWorkersRebuildTest, TwoWorkersRebuildTheVacationCardsThisProcessRebuilds)
 {
-  std::vector<VacationRebuildPerson> persons;
-  for (const PersonEntry& person : Persons(8))
-    persons.push_back({person.fileNr, person.name});
+  const std::vector<VacationRebuildPerson> persons = VacationPersons();
   ASSERT_FALSE(RebuildVacationCard(persons, "2023", "2024").failed);
   const QString inDays = VacationCards();
   ASSERT_TRUE(WriteGeneralOptionInt(QStringLiteral("VacationFo"), 1));
@@ -314,9 +318,7 @@ TEST_F(CalcWorkersRebuildTest, TwoWorkersRebuildTheVacationCardsThisProcessRebui
 
 TEST_F(CalcWorkersRebuildTest, ACancelledVacationRebuildInWorkersStopsBeforeTheNextPerson)
 {
-  std::vector<VacationRebuildPerson> persons;
-  for (const PersonEntry& person : Persons(8))
-    persons.push_back({person.fileNr, person.name});
+  const std::vector<VacationRebuildPerson> persons = VacationPersons();
   CountedProgress progress(1);
   const VacationRebuildResult result = RebuildVacationCardInWorkers(persons, "2023", "2024", 2, &progress);
   EXPECT_TRUE(result.cancelled);
