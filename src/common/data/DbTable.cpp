@@ -3,6 +3,7 @@
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 
+#include <cassert>
 #include <sqlext.h>
 
 namespace {
@@ -449,7 +450,7 @@ bool CDbTable::AppendRows(const std::vector<FieldValues>& rows)
     SqlParams params;
     params.reserve(qsizetype(count) * names.size());
     for (size_t i = first; i < first + count; ++i) {
-      Q_ASSERT(rows[i].size() == size_t(names.size()));
+      assert(rows[i].size() == size_t(names.size()));
       for (const auto& field : rows[i])
         params << field.second;
     }

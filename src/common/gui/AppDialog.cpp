@@ -12,6 +12,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <cassert>
 
 CAppDialog::CAppDialog(int templateId, QWidget* parent)
     : QDialog(parent)
@@ -110,7 +111,7 @@ void CAppDialog::RegisterControl(int id, QWidget* control)
     // Two controls under one id is a fault of the dialog's code; the
     // handlers and tests keep finding the first.
     qCritical("%s: control id %d is registered twice; the first control keeps it", metaObject()->className(), id);
-    Q_ASSERT_X(false, "CAppDialog::RegisterControl", "control id registered twice");
+    assert(!"control id registered twice");
     return;
   }
   entry = control;
