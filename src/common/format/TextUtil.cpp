@@ -1,12 +1,10 @@
 #include "common/format/TextUtil.h"
 
-#include <algorithm>
 #include <limits>
 
 namespace {
-// The C locale's white space and digits, nothing wider.
+// The C locale's white space, nothing wider.
 bool IsCSpace(QChar c) { return c == u' ' || (c >= u'\t' && c <= u'\r'); }
-bool IsCDigit(QChar c) { return c >= u'0' && c <= u'9'; }
 } // namespace
 
 int LeadingInt(QStringView text)
@@ -23,11 +21,6 @@ int LeadingInt(QStringView text)
   for (; i < text.size() && IsCDigit(text[i]); ++i)
     value = qMin(value * 10 + (text[i].unicode() - u'0'), limit);
   return static_cast<int>(negative ? -value : value);
-}
-
-bool IsAllDigits(QStringView text)
-{
-  return !text.isEmpty() && std::all_of(text.begin(), text.end(), IsCDigit);
 }
 
 QString CutTrailingBlanks(const QString& text)

@@ -9,8 +9,18 @@
 // 0 when there are none.
 int LeadingInt(QStringView text);
 
-// True when the text is not empty and holds ASCII digits only.
-bool IsAllDigits(QStringView text);
+// The C locale's digits, nothing wider.
+inline bool IsCDigit(QChar c) { return c >= u'0' && c <= u'9'; }
+
+// True when the text is not empty and holds ASCII digits only; inline, as
+// the day rows' writes ask it for each value.
+inline bool IsAllDigits(QStringView text)
+{
+  for (const QChar c : text)
+    if (!IsCDigit(c))
+      return false;
+  return !text.isEmpty();
+}
 
 // The text without the blanks at its end (masks are compared without them).
 QString CutTrailingBlanks(const QString& text);
