@@ -114,7 +114,19 @@ void AppendLiteral(QString& sql, const std::optional<QString>& value, const Snap
     AppendSqlLiteral(sql, *value);
 }
 
-QString Quoted(const QString& column) { return QLatin1Char('`') + column + QLatin1Char('`'); }
+void AppendQuoted(QString& sql, const QString& column)
+{
+  sql += QLatin1Char('`');
+  sql += column;
+  sql += QLatin1Char('`');
+}
+
+QString Quoted(const QString& column)
+{
+  QString quoted;
+  AppendQuoted(quoted, column);
+  return quoted;
+}
 
 // Rows that one INSERT can write: the first and those right after it with
 // its columns, as many as fit.
@@ -247,10 +259,10 @@ void CDayRowStore::ReadTogether(const std::vector<Request>& requests)
       || result.columns.empty()
       || !SameColumns(std::vector<SnapshotColumn>(result.columns.begin() + 1, result.columns.end()), columns))
     return;
-  std::vector<Snapshot> ofPart(due.size());
-  for (Snapshot& one : ofPart)
-    for (const SnapshotColumn& column : columns)
-      one.AddColumn(column.name, column.sqlType, column.size);
+  Snapshot shaped;
+  for (const SnapshotColumn& column : columns)
+    shaped.AddColumn(column.name, column.sqlType, column.size);
+  std::vector<Snapshot> ofPart(due.size(), shaped);
   for (auto& values : result.rows) {
     const size_t part = values.front().value_or(QString()).toULong();
     if (part >= due.size())
@@ -382,12 +394,15 @@ std::vector<CDayRowStore::Statement> CDayRowStore::InsertStatements(const Table&
   std::vector<Statement> statements;
   while (!rows.empty()) {
     std::vector<Row*> same = TakeSameColumns(rows);
-    QStringList names;
-    for (const int column : same.front()->held)
-      names << Quoted(table.m_columns.columns[column].name);
-    QString sql = QStringLiteral("INSERT INTO ") + table.m_strName + QLatin1Char('(') + names.join(QLatin1Char(','))
-                  + QStringLiteral(") VALUES ");
-    sql.reserve(sql.size() + static_cast<qsizetype>(same.size() * names.size()) * 8);
+    const std::vector<int>& columns = same.front()->held;
+    QString sql = QStringLiteral("INSERT INTO ") + table.m_strName + QLatin1Char('(');
+    sql.reserve(sql.size() + static_cast<qsizetype>((same.size() + 2) * columns.size()) * 8);
+    for (const int column : columns) {
+      if (column != columns.front())
+        sql += QLatin1Char(',');
+      AppendQuoted(sql, table.m_columns.columns[column].name);
+    }
+    sql += QStringLiteral(") VALUES ");
     for (const Row* row : same) {
       sql += row == same.front() ? QLatin1String("(") : QLatin1String(",(");
       for (const int column : row->held) {
@@ -430,19 +445,19 @@ bool CDayRowStore::Table::Load(CDatabase& database)
   return true;
 }
 
-// The rows of a read of the table, as the table's own.
+// The rows of a read of the table, as the table's own; the read is used up.
 void CDayRowStore::Table::Take(Snapshot& result, CDatabase& database)
 {
   m_rows.clear();
   m_nChanges = database.ChangeCount(m_strName);
-  m_columns = Snapshot{};
+  auto rows = std::move(result.rows);
+  m_columns = std::move(result);
+  m_columns.rows.clear();
   m_columnOfName.clear();
   m_valueColumns.clear();
-  for (const SnapshotColumn& column : result.columns)
-    m_columns.AddColumn(column.name, column.sqlType, column.size);
   m_nDateColumn = Column(m_strDateColumn);
   const int recNoColumn = Column(QStringLiteral("rec_num"));
-  for (auto& values : result.rows) {
+  for (auto& values : rows) {
     Row row;
     row.recNo = recNoColumn < 0 ? -1 : values[recNoColumn].value_or(QString()).toInt();
     row.values = std::move(values);
