@@ -57,11 +57,27 @@ CDbTable& CCalcCache::QueryRows(const QString& table, const QString& sql)
 const CDayPlanData* CCalcCache::DayPlan(int code)
 {
   const QString table = QStringLiteral("DayProg");
-  KeptPlan& kept = m_dayPlans[code];
+  KeptPlan<CDayPlanData>& kept = m_dayPlans[code];
   if (kept.changes == 0 || kept.changes != theDatabase.ChangeCount(table)) {
     kept.plan.reset();
     if (CDbTable* rows = PlanRows(table, QString::number(code)); rows && !rows->NotFound())
       ReadDayPlan(*rows, kept.plan.emplace());
+    kept.changes = theDatabase.ChangeCount(table);
+  }
+  return kept.plan ? &*kept.plan : nullptr;
+}
+
+const CRoundingPlan* CCalcCache::RoundingPlan(const QString& code)
+{
+  const QString table = QStringLiteral("RndGroup");
+  KeptPlan<CRoundingPlan>& kept = m_roundingPlans[code];
+  if (kept.changes == 0 || kept.changes != theDatabase.ChangeCount(table)) {
+    kept.plan.reset();
+    if (CDbTable* rows = PlanRows(table, code); rows && !rows->NotFound())
+      for (CRoundingRule& rule : kept.plan.emplace()) {
+        rule = ReadRoundingRule(*rows);
+        rows->Next();
+      }
     kept.changes = theDatabase.ChangeCount(table);
   }
   return kept.plan ? &*kept.plan : nullptr;

@@ -37,6 +37,9 @@ public:
   // The code's DayProg row read into a plan (all but its break windows);
   // null when there is none.
   const CDayPlanData* DayPlan(int code);
+  // The code's RndGroup rows read into a rounding plan in stored order, the
+  // slots without a row all 0; null when there is none.
+  const CRoundingPlan* RoundingPlan(const QString& code);
   // GeneralOptions VacationFo: vacation is counted in hours, not days.
   bool VacationInHours();
   // Whether the table exists (a run asks every day for optional tables).
@@ -66,11 +69,13 @@ private:
   std::optional<KeptCodes> m_functionCodes;
   std::map<std::pair<QString, QString>, KeptRows> m_planRows;
   std::map<std::pair<QString, QString>, KeptRows> m_queryRows;
+  template <typename Plan>
   struct KeptPlan {
     quint64 changes = 0;
-    std::optional<CDayPlanData> plan;
+    std::optional<Plan> plan;
   };
-  std::map<int, KeptPlan> m_dayPlans;
+  std::map<int, KeptPlan<CDayPlanData>> m_dayPlans;
+  std::map<QString, KeptPlan<CRoundingPlan>> m_roundingPlans;
   std::map<QString, KeptValue> m_tables;
   std::optional<KeptValue> m_vacationInHours;
   std::map<std::pair<int, QString>, KeptHolidays> m_holidays;

@@ -26,25 +26,18 @@ int CTimeCalc::LoadDayProg(int code)
 
 void CTimeCalc::LoadRoundingPlan(const QString& code)
 {
-  CDbTable* table = m_cache.PlanRows(QStringLiteral("RndGroup"), code);
-  if (!table || table->NotFound()) {
+  if (const CRoundingPlan* plan = m_cache.RoundingPlan(code))
+    m_roundingPlan = *plan;
+  else
     m_roundingPlan[0].Code = -1;
-    return;
-  }
-  // The rows of the plan in stored order; slots without a row read as all 0.
-  for (CRoundingRule& rule : m_roundingPlan) {
-    rule = ReadRoundingRule(*table);
-    table->Next();
-  }
 }
 
 // Up to four break plans; codes without a row are skipped. Without the
 // table the windows of the plan before stay.
 void CTimeCalc::LoadBreakWindows()
 {
-  CDbTable table;
   m_dayPlan.nextAutoBreak = 0;
-  if (!table.Open(QStringLiteral("Breakgrp")))
+  if (!m_cache.TableExists(QStringLiteral("Breakgrp")))
     return;
   m_dayPlan.breakCount = 0;
   for (const QString& code : BreakPlanCodes(m_dayPlan.breakPlans)) {
