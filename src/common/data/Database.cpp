@@ -194,6 +194,7 @@ constexpr int kTableExists = 1050;
 struct CDatabase::Handles {
   COdbcHandle env;
   COdbcHandle dbc;
+  COdbcHandle stmt; // every statement's in turn
   bool connected = false;
 };
 
@@ -345,6 +346,7 @@ void CDatabase::NoteDatabase()
 void CDatabase::Disconnect()
 {
   Handles& h = *m_pHandles;
+  h.stmt.Free();
   if (h.connected)
     SQLDisconnect(h.dbc.Get()); // a session that is gone cannot be ended more
   h.connected = false;
@@ -546,7 +548,7 @@ bool CDatabase::RunOnce(const QString& sql, const SqlParams& params, Snapshot* r
     failure.lostConnection = !m_strConnection.isEmpty();
     return false;
   }
-  COdbcStatement stmt(m_pHandles->dbc.Get());
+  COdbcStatement stmt(m_pHandles->stmt, m_pHandles->dbc.Get());
   ++m_nStatements;
   if (!stmt.Execute(sql, params) || (result && !stmt.FetchAll(*result))) {
     failure = stmt.Error();

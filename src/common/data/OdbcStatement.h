@@ -35,9 +35,13 @@ DbError OdbcDiagnose(const COdbcHandle& handle);
 DbError OdbcDiagnose(SQLSMALLINT type, SQLHANDLE handle);
 
 // One statement on a connection: parameters bound, run, its result fetched.
+// The statements of a session take turns on one handle (allocated with the
+// first), which each leaves closed, its parameters and columns unbound: the
+// driver makes a handle far more slowly than it closes one.
 class COdbcStatement {
 public:
-  explicit COdbcStatement(SQLHDBC connection);
+  COdbcStatement(COdbcHandle& stmt, SQLHDBC connection);
+  ~COdbcStatement();
   COdbcStatement(const COdbcStatement&) = delete;
   COdbcStatement& operator=(const COdbcStatement&) = delete;
 
@@ -63,7 +67,7 @@ private:
   bool FetchRows(Snapshot& result);
   bool ReadText(SQLUSMALLINT column, std::optional<QString>& value);
 
-  COdbcHandle m_stmt;
+  COdbcHandle& m_stmt;
   std::vector<Parameter> m_parameters;
   DbError m_error;
 };

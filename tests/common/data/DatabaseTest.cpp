@@ -235,6 +235,31 @@ TEST_F(DatabaseTest, AFailureWhileTheResultIsMadeFailsTheQuery)
   EXPECT_FALSE(table.First());
 }
 
+TEST_F(DatabaseTest, AStatementFindsNothingOfTheOneBefore)
+{
+  // The statements of a session take turns on one handle: a result broken
+  // off, bound parameters and columns, a failed run reach none after them.
+  Snapshot result;
+  EXPECT_FALSE(theDatabase.Query("SELECT seq, IF(seq = 900, (SELECT 1 UNION SELECT 2), 0) FROM seq_1_to_1000", result));
+  ASSERT_TRUE(theDatabase.Query("SELECT ?, ?, REPEAT(?, 3000)", {1, "a", "ü"}, result));
+  EXPECT_EQ(result.rows[0][2], QString(3000, QChar(0xfc)));
+  ASSERT_TRUE(theDatabase.Query("SELECT 7", result));
+  ASSERT_EQ(result.columns.size(), 1u);
+  ASSERT_EQ(result.rows.size(), 1u);
+  EXPECT_EQ(result.rows[0][0], "7");
+  // Values and markers that do not match write nothing (given one value too
+  // many, the driver wrote a made-up one and then failed).
+  for (const auto& [sql, values] : std::vector<std::pair<QString, SqlParams>>{
+           {"INSERT INTO vals(i) VALUES (?)", {1, 2}},
+           {"INSERT INTO vals(i) VALUES (?)", {}},
+           {"INSERT INTO vals(i, d) VALUES (?, ?)", {3}},
+           {"INSERT INTO vals(i, s) VALUES (?, '?')", {4, 5}}})
+    EXPECT_FALSE(theDatabase.Execute(sql, values)) << sql.toStdString();
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM vals"), "0");
+  ASSERT_TRUE(theDatabase.Execute("INSERT INTO vals(i, s) VALUES (?, 'it''s \\' ?')", {5}));
+  EXPECT_EQ(Scalar("SELECT CONCAT(i, s) FROM vals"), "5it's ' ?");
+}
+
 TEST_F(DatabaseTest, LongTextsDoublesAndManyRowsAreReadWhole)
 {
   const QString wide = QString(255, QChar(0xfc));
