@@ -56,7 +56,7 @@ std::optional<std::optional<QString>> StoredText(const SnapshotColumn& column, c
     if (static_cast<qulonglong>(text.size()) > column.size)
       text.truncate(static_cast<qsizetype>(column.size));
     if (column.sqlType == SQL_CHAR || column.sqlType == SQL_WCHAR) // CHAR drops trailing spaces
-      while (text.endsWith(QLatin1Char(' ')))
+      while (!text.isEmpty() && text.back() == u' ')
         text.chop(1);
     return std::optional<QString>(std::move(text));
   }

@@ -114,7 +114,10 @@ QString WrittenTable(const QString& sql)
       QStringLiteral("^\\s*(?:INSERT(?:\\s+IGNORE)?\\s+INTO|REPLACE\\s+INTO|UPDATE|DELETE\\s+FROM)\\s+`?(\\w+)`?"
                      "\\s*(?:[(]|VALUES|SET|WHERE|$)"),
       QRegularExpression::CaseInsensitiveOption);
-  return write.match(sql).captured(1).toLower();
+  // The name stands at the start: the rest of a long statement is neither
+  // searched nor checked as text, which the matcher would do first.
+  constexpr qsizetype kHead = 512;
+  return write.match(sql.left(kHead)).captured(1).toLower();
 }
 
 // The one table whose layout or existence a catalog statement changes,
