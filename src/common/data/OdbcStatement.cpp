@@ -1,5 +1,7 @@
 #include "common/data/OdbcStatement.h"
 
+#include "common/data/SqlStatementText.h"
+
 #include <QScopeGuard>
 #include <QStringList>
 #include <QVariant>
@@ -173,39 +175,15 @@ bool COdbcStatement::BindParameter(SQLUSMALLINT number, const QVariant& value, P
   }
 }
 
-namespace {
-// The question marks outside the statement's quoted texts and names.
-qsizetype ParameterMarkers(const QString& sql)
-{
-  qsizetype markers = 0;
-  QChar quote;
-  for (qsizetype i = 0; i < sql.size(); ++i) {
-    const QChar c = sql[i];
-    if (quote.isNull()) {
-      if (c == u'\'' || c == u'"' || c == u'`')
-        quote = c;
-      else if (c == u'?')
-        ++markers;
-    } else if (c == u'\\' && quote != u'`') {
-      ++i;
-    } else if (c == quote) {
-      quote = QChar(); // a doubled quote closes and opens again
-    }
-  }
-  return markers;
-}
-} // namespace
-
 bool COdbcStatement::Execute(const QString& sql, const SqlParams& params)
 {
   if (!m_stmt.IsValid())
     return false;
   // Given more values than markers, the driver runs the statement on a
   // value it made up and only then reports the mismatch.
-  if (!params.isEmpty() && ParameterMarkers(sql) != params.size())
-    return Fail(QStringLiteral("07002"), QStringLiteral("the statement has %1 parameter markers for %2 values")
-                                             .arg(ParameterMarkers(sql))
-                                             .arg(params.size()));
+  if (const qsizetype markers = params.isEmpty() ? 0 : ParameterMarkers(sql); markers != params.size())
+    return Fail(QStringLiteral("07002"),
+                QStringLiteral("the statement has %1 parameter markers for %2 values").arg(markers).arg(params.size()));
   // Sized once: the driver keeps pointers into the bound values.
   m_parameters.assign(params.size(), Parameter{});
   for (qsizetype i = 0; i < params.size(); ++i)

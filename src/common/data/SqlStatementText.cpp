@@ -85,3 +85,10 @@ bool IsPlainQuery(const QString& sql)
       return false;
   return IsSelectStatement(sql);
 }
+
+qsizetype ParameterMarkers(const QString& sql)
+{
+  qsizetype markers = 0;
+  ForEachPlainChar(sql, [&](qsizetype k) { markers += sql[k] == u'?' ? 1 : 0; });
+  return markers;
+}
