@@ -53,11 +53,13 @@ std::optional<std::optional<QString>> StoredText(const SnapshotColumn& column, c
   if (std::any_of(text.cbegin(), text.cend(), [](QChar c) { return c.unicode() < 0x20 || c.unicode() > 0x7e; }))
     return std::nullopt;
   if (IsTextType(column.sqlType)) {
-    if (static_cast<qulonglong>(text.size()) > column.size)
-      text.truncate(static_cast<qsizetype>(column.size));
+    // Measured on a view: a text shared with the value is copied only when cut.
+    const QStringView view(text);
+    qsizetype end = std::min<qulonglong>(view.size(), column.size);
     if (column.sqlType == SQL_CHAR || column.sqlType == SQL_WCHAR) // CHAR drops trailing spaces
-      while (!text.isEmpty() && text.back() == u' ')
-        text.chop(1);
+      while (end > 0 && view[end - 1] == u' ')
+        --end;
+    text.truncate(end);
     return std::optional<QString>(std::move(text));
   }
   const bool integerColumn = column.sqlType == SQL_BIGINT || column.sqlType == SQL_INTEGER;
@@ -184,7 +186,7 @@ CDayRowStore::Table* CDayRowStore::Rows(const QString& table, const QString& whe
 
 CDayRowStore::Table* CDayRowStore::Rows(const Request& request)
 {
-  Table& rows = m_tables[request.table.toLower()];
+  Table& rows = m_tables[LowerCase(request.table)];
   if (!rows.IsKept(request, m_database)) {
     Send(rows);
     rows.Ask(this, request);
@@ -196,7 +198,7 @@ CDayRowStore::Table* CDayRowStore::Rows(const Request& request)
 
 CDayRowStore::Table* CDayRowStore::Kept(const QString& table)
 {
-  const auto found = m_tables.find(table.toLower());
+  const auto found = m_tables.find(LowerCase(table));
   if (found == m_tables.end() || found->second.m_bStale
       || found->second.m_nChanges != m_database.ChangeCount(table))
     return nullptr;
@@ -232,7 +234,7 @@ void CDayRowStore::ReadTogether(const std::vector<Request>& requests)
   std::vector<std::pair<const Request*, Table*>> due;
   std::vector<SnapshotColumn> columns;
   for (const Request& request : requests) {
-    Table& rows = m_tables[request.table.toLower()];
+    Table& rows = m_tables[LowerCase(request.table)];
     std::vector<SnapshotColumn> described;
     if (rows.IsKept(request, m_database) || !m_database.DescribeColumns(request.table, described)
         || (!due.empty() && !SameColumns(described, columns)))
@@ -426,7 +428,7 @@ bool CDayRowStore::Table::IsKept(const Request& request, const CDatabase& databa
 void CDayRowStore::Table::Ask(CDayRowStore* store, const Request& request)
 {
   m_pStore = store;
-  m_strName = request.table.toLower();
+  m_strName = LowerCase(request.table);
   m_strWhere = request.where;
   m_strOrder = request.order;
   m_strDateColumn = request.dateColumn;
