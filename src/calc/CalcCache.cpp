@@ -3,6 +3,7 @@
 #include "calc/CalcHelper.h"
 #include "common/data/DbTable.h"
 #include "common/data/GeneralOptions.h"
+#include "common/format/TextUtil.h"
 
 CCalcCache::CCalcCache() = default;
 CCalcCache::~CCalcCache() = default;
@@ -96,7 +97,7 @@ bool CCalcCache::VacationInHours()
 
 bool CCalcCache::TableExists(const QString& table)
 {
-  KeptValue& kept = m_tables[table.toLower()];
+  KeptValue& kept = m_tables[LowerCase(table)];
   if (kept.changes == 0 || kept.changes != theDatabase.ChangeCount(table)) {
     CDbTable probe;
     kept.value = probe.Open(table);

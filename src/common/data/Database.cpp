@@ -2,6 +2,7 @@
 
 #include "common/data/DatabaseStartup.h"
 #include "common/data/OdbcStatement.h"
+#include "common/format/TextUtil.h"
 #include "platform/Journal.h"
 
 #include <QRegularExpression>
@@ -218,13 +219,13 @@ bool DbError::IsConflict() const
 void Snapshot::AddColumn(const QString& name, short sqlType, qulonglong size)
 {
   // With two equal names the first wins, as a lookup by name would find it.
-  const QString lower = name.toLower();
+  const QString lower = LowerCase(name);
   if (!m_byLowerName.contains(lower))
     m_byLowerName.insert(lower, static_cast<int>(columns.size()));
   columns.push_back({name, sqlType, size});
 }
 
-int Snapshot::ColumnIndex(const QString& name) const { return m_byLowerName.value(name.toLower(), -1); }
+int Snapshot::ColumnIndex(const QString& name) const { return m_byLowerName.value(LowerCase(name), -1); }
 
 CDatabase::CDatabase() : m_pHandles(new Handles) {}
 
@@ -433,7 +434,7 @@ bool CDatabase::DescribeColumns(const QString& name, std::vector<SnapshotColumn>
 
 const CDatabase::KnownTable* CDatabase::Describe(const QString& name, DbError* error)
 {
-  const QString key = name.toLower();
+  const QString key = LowerCase(name);
   auto known = m_tables.constFind(key);
   if (known == m_tables.cend()) {
     if (const auto missing = m_missingTables.constFind(key); missing != m_missingTables.cend()) {
@@ -464,7 +465,7 @@ const CDatabase::KnownTable* CDatabase::Describe(const QString& name, DbError* e
 quint64 CDatabase::ChangeCount(const QString& table) const
 {
   const std::lock_guard guard(m_lock);
-  return m_nCatalogChanges + m_tableChanges.value(table.toLower());
+  return m_nCatalogChanges + m_tableChanges.value(LowerCase(table));
 }
 
 void CDatabase::ForgetCatalog()

@@ -1,5 +1,6 @@
 #include "common/data/DbTable.h"
 
+#include "common/format/TextUtil.h"
 #include "platform/FileDialog.h"
 #include "platform/MessageBox.h"
 
@@ -45,7 +46,7 @@ QString FirstKeyColumn(const QString& expression)
 QString StoredTableName(const QString& name)
 {
   const qsizetype slash = name.lastIndexOf(QLatin1Char('\\'));
-  return (slash > 0 ? name.mid(slash + 1) : name).toLower();
+  return LowerCase(slash > 0 ? name.mid(slash + 1) : name);
 }
 
 // The column names of a whole-row write, backquoted and each followed by the
@@ -85,7 +86,7 @@ CDbTable::~CDbTable() = default;
 
 QString CDbTable::MapColumnName(const QString& name)
 {
-  const QString lower = name.toLower();
+  const QString lower = LowerCase(name);
   for (const auto& [word, stored] : kReservedNames)
     if (lower == QLatin1String(word))
       return QString::fromLatin1(stored);

@@ -23,6 +23,23 @@ int LeadingInt(QStringView text)
   return static_cast<int>(negative ? -value : value);
 }
 
+QString LowerCase(const QString& text)
+{
+  bool capitals = false;
+  for (const QChar c : text) {
+    if (c.unicode() > 0x7f)
+      return text.toLower();
+    capitals = capitals || (c >= u'A' && c <= u'Z');
+  }
+  if (!capitals)
+    return text;
+  QString lower = text;
+  for (QChar& c : lower)
+    if (c >= u'A' && c <= u'Z')
+      c = QChar(c.unicode() + (u'a' - u'A'));
+  return lower;
+}
+
 QString CutTrailingBlanks(const QString& text)
 {
   qsizetype end = text.size();

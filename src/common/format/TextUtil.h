@@ -22,5 +22,9 @@ inline bool IsAllDigits(QStringView text)
   return !text.isEmpty();
 }
 
+// As QString::toLower(), quicker for the ASCII names of tables and columns:
+// a name without capitals comes back shared, not copied.
+QString LowerCase(const QString& text);
+
 // The text without the blanks at its end (masks are compared without them).
 QString CutTrailingBlanks(const QString& text);

@@ -1,0 +1,14 @@
+#include "common/format/TextUtil.h"
+
+#include <gtest/gtest.h>
+
+TEST(TextUtilTest, LowerCaseAsQtWritesIt)
+{
+  for (const char* text : {"", "ct202601", "CalcLock", "DATUM_1", "Ärger", "grüße", "ÖL-Ä", "@[`{"}) {
+    const QString name = QString::fromUtf8(text);
+    EXPECT_EQ(LowerCase(name), name.toLower()) << text;
+  }
+  // A name without capitals is handed back, not copied.
+  const QString lower = QStringLiteral("ct202601").arg(QString());
+  EXPECT_EQ(LowerCase(lower).constData(), lower.constData());
+}
