@@ -6,6 +6,7 @@
 #include <QStringList>
 #include <QVariant>
 #include <algorithm>
+#include <cstring>
 #include <memory>
 #include <sqlext.h>
 #include <sqlucode.h>
@@ -270,7 +271,8 @@ bool COdbcStatement::FetchBlocks(Snapshot& result, std::vector<Column>& columns)
         return Fail(QStringLiteral("HY000"), QStringLiteral("a row of the result could not be read"));
       std::vector<std::optional<QString>> values;
       values.reserve(columns.size());
-      for (const Column& column : columns) {
+      for (size_t i = 0; i < columns.size(); ++i) {
+        const Column& column = columns[i];
         const SQLLEN indicator = column.indicators[row];
         if (indicator == SQL_NULL_DATA) {
           values.emplace_back();
@@ -278,7 +280,14 @@ bool COdbcStatement::FetchBlocks(Snapshot& result, std::vector<Column>& columns)
         }
         if (indicator == SQL_NO_TOTAL || indicator >= column.chars)
           return Fail(QStringLiteral("01004"), QStringLiteral("a value is longer than its column's size"));
-        values.emplace_back(FromNarrow(column.cells.get() + row * column.chars, indicator));
+        const SQLCHAR* cell = column.cells.get() + row * column.chars;
+        // Most columns of a month's rows repeat the row before: its value
+        // is shared, not decoded and kept once more.
+        if (row > 0 && column.indicators[row - 1] == indicator
+            && std::memcmp(cell - column.chars, cell, static_cast<size_t>(indicator)) == 0)
+          values.push_back(result.rows.back()[i]);
+        else
+          values.emplace_back(FromNarrow(cell, indicator));
       }
       result.rows.push_back(std::move(values));
     }

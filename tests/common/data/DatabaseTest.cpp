@@ -282,6 +282,24 @@ TEST_F(DatabaseTest, LongTextsDoublesAndManyRowsAreReadWhole)
     ASSERT_EQ(result.rows[i][1], QString(200, QChar(0xfc)) + QString::number(i + 1)) << i;
 }
 
+// Values like the row before's are shared when read: a longer or other
+// value of the same column, a NULL and the next block's rows read as theirs.
+TEST_F(DatabaseTest, ValuesAlikeTheRowBeforeAreReadAsTheirOwn)
+{
+  Snapshot result;
+  ASSERT_TRUE(theDatabase.Query("SELECT seq DIV 3, IF(seq % 4 = 0, NULL, 'x'), LEFT('aaaaaaaaaa', seq % 7), "
+                                "CHAR(65 + seq % 2 USING latin1) FROM seq_1_to_5000",
+                                result));
+  ASSERT_EQ(result.rows.size(), 5000u);
+  for (int seq = 1; seq <= 5000; ++seq) {
+    const auto& row = result.rows[static_cast<size_t>(seq - 1)];
+    ASSERT_EQ(row[0], QString::number(seq / 3)) << seq;
+    ASSERT_EQ(row[1], seq % 4 == 0 ? std::optional<QString>() : QStringLiteral("x")) << seq;
+    ASSERT_EQ(row[2], QString(seq % 7, u'a')) << seq;
+    ASSERT_EQ(row[3], QString(QChar(u'A' + seq % 2))) << seq;
+  }
+}
+
 TEST_F(DatabaseTest, TablesAreDescribedOncePerConnection)
 {
   CDbTable table;
