@@ -6,7 +6,9 @@
 
 #include <QStringView>
 #include <QTime>
+#include <charconv>
 #include <cstdlib>
+#include <iterator>
 #include <optional>
 
 int g_nDecimalHours = 0;
@@ -24,9 +26,19 @@ int TwoDigitPart(int minutesOfHour, bool decimal)
   return decimal ? minutesOfHour * 100 / 60 : minutesOfHour;
 }
 
+// As printf's "%02d" writes the number; the times of every day row are
+// written so, and a formatted print costs many times more.
+char* AppendTwoDigits(char* out, char* end, int number)
+{
+  if (number >= 0 && number < 10)
+    *out++ = '0';
+  return std::to_chars(out, end, number).ptr;
+}
+
 QString TwoDigits(int number)
 {
-  return QString::asprintf("%02d", number);
+  char buffer[16];
+  return QString::fromLatin1(buffer, AppendTwoDigits(buffer, std::end(buffer), number) - buffer);
 }
 
 // "-" for a negative value, `pad` below 10 hours, the hours, the separator
@@ -34,8 +46,17 @@ QString TwoDigits(int number)
 QString HoursAndPart(int minutes, const char* pad, bool decimal, int part)
 {
   const int hours = std::abs(minutes) / 60;
-  return QString::asprintf("%s%s%d%c%02d", minutes < 0 ? "-" : "", hours < 10 ? pad : "", hours,
-                           decimal ? ',' : ':', part);
+  char buffer[48];
+  char* out = buffer;
+  if (minutes < 0)
+    *out++ = '-';
+  if (hours < 10)
+    for (const char* c = pad; *c; ++c)
+      *out++ = *c;
+  out = std::to_chars(out, std::end(buffer), hours).ptr;
+  *out++ = decimal ? ',' : ':';
+  out = AppendTwoDigits(out, std::end(buffer), part);
+  return QString::fromLatin1(buffer, out - buffer);
 }
 
 QString SignedHours(int minutes, bool decimal)
