@@ -5,6 +5,7 @@
 
 #include <QVariant>
 #include <algorithm>
+#include <cassert>
 #include <climits>
 #include <sql.h>
 #include <sqlucode.h>
@@ -106,14 +107,36 @@ bool KeepsDigits(const SnapshotColumn& column, const QString& value)
 // quotes where the column keeps them alike: the driver takes every quoted
 // value for a token of its own and measures the rest of the statement anew
 // for each.
-void AppendLiteral(QString& sql, const std::optional<QString>& value, const SnapshotColumn& column)
+struct Literal {
+  QStringView text;
+  bool quoted = false;
+  qsizetype Size() const { return quoted ? SqlLiteralSize(text) : text.size(); }
+};
+
+Literal LiteralOf(const std::optional<QString>& value, const SnapshotColumn& column)
 {
   if (!value)
-    sql += QLatin1String("NULL");
-  else if (KeepsDigits(column, *value))
-    sql += *value;
+    return {u"NULL"};
+  return {*value, !KeepsDigits(column, *value)};
+}
+
+QChar* Write(QChar* out, QStringView text)
+{
+  return std::copy(text.cbegin(), text.cend(), out);
+}
+
+QChar* Write(QChar* out, const Literal& literal)
+{
+  return literal.quoted ? WriteSqlLiteral(out, literal.text) : Write(out, literal.text);
+}
+
+void AppendLiteral(QString& sql, const std::optional<QString>& value, const SnapshotColumn& column)
+{
+  const Literal literal = LiteralOf(value, column);
+  if (literal.quoted)
+    AppendSqlLiteral(sql, literal.text);
   else
-    AppendSqlLiteral(sql, *value);
+    sql += literal.text;
 }
 
 void AppendQuoted(QString& sql, const QString& column)
@@ -391,29 +414,47 @@ std::vector<CDayRowStore::Statement> CDayRowStore::UpdateStatements(const Table&
   return statements;
 }
 
+// The statement's text is measured first and then written in place: a
+// month's rows paste thousands of values, each appended by itself would
+// cost many times more.
 std::vector<CDayRowStore::Statement> CDayRowStore::InsertStatements(const Table& table, std::vector<Row*>& rows)
 {
   std::vector<Statement> statements;
   while (!rows.empty()) {
     std::vector<Row*> same = TakeSameColumns(rows);
     const std::vector<int>& columns = same.front()->held;
-    QString sql = QStringLiteral("INSERT INTO ") + table.m_strName + QLatin1Char('(');
-    sql.reserve(sql.size() + static_cast<qsizetype>((same.size() + 2) * columns.size()) * 8);
+    QString head = QStringLiteral("INSERT INTO ") + table.m_strName + QLatin1Char('(');
     for (const int column : columns) {
       if (column != columns.front())
-        sql += QLatin1Char(',');
-      AppendQuoted(sql, table.m_columns.columns[column].name);
+        head += QLatin1Char(',');
+      AppendQuoted(head, table.m_columns.columns[column].name);
     }
-    sql += QStringLiteral(") VALUES ");
-    for (const Row* row : same) {
-      sql += row == same.front() ? QLatin1String("(") : QLatin1String(",(");
-      for (const int column : row->held) {
-        if (column != row->held.front())
-          sql += QLatin1Char(',');
-        AppendLiteral(sql, row->values[column], table.m_columns.columns[column]);
+    head += QStringLiteral(") VALUES ");
+    // Each row in parentheses, its values and the rows apart by commas.
+    const auto count = static_cast<qsizetype>(same.size());
+    qsizetype size = head.size() + count * (2 + std::max<qsizetype>(0, std::ssize(columns) - 1)) + count - 1;
+    std::vector<Literal> literals;
+    literals.reserve(same.size() * columns.size());
+    for (const Row* row : same)
+      for (const int column : columns) {
+        literals.push_back(LiteralOf(row->values[column], table.m_columns.columns[column]));
+        size += literals.back().Size();
       }
-      sql += QLatin1Char(')');
+    QString sql(size, Qt::Uninitialized);
+    QChar* out = Write(sql.data(), head);
+    auto literal = literals.cbegin();
+    for (qsizetype row = 0; row < count; ++row) {
+      if (row > 0)
+        *out++ = u',';
+      *out++ = u'(';
+      for (size_t i = 0; i < columns.size(); ++i) {
+        if (i > 0)
+          *out++ = u',';
+        out = Write(out, *literal++);
+      }
+      *out++ = u')';
     }
+    assert(out == sql.constData() + sql.size());
     statements.push_back({std::move(sql), std::move(same)});
   }
   return statements;

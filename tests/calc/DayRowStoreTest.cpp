@@ -68,14 +68,17 @@ TEST_F(DayRowStoreTest, HeldWritesReachEveryReaderAsTheStoreKeptThem)
   rows->Append({{"CardNr", "7"}, {"Datum", "20240406"}, {"ist", "-5"}}); // other columns: a statement of its own
   rows->Append({{"CardNr", "7"}, {"Datum", "20240407"}});
   rows->Remove(*rows->First("20240407")); // never reaches the table
+  rows->Append({{"CardNr", "7"}, {"Datum", "20240408"}, {"note", "a'\\\"b"}}); // quotes and a backslash
   EXPECT_EQ(theDatabase.StatementCount(), statements);
-  EXPECT_EQ(Scalar("select count(*) from " + kTable + " where cardnr='7'"), "5");
+  EXPECT_EQ(Scalar("select count(*) from " + kTable + " where cardnr='7'"), "6");
 
-  const QStringList dates{"20240401", "20240402", "20240403", "20240404", "20240405", "20240406", "20240407"};
+  const QStringList dates{"20240401", "20240402", "20240403", "20240404",
+                          "20240405", "20240406", "20240407", "20240408"};
   QStringList person = TableRows();
   person.removeIf([](const QString& line) { return line.section('|', 1, 1) != "7"; });
   EXPECT_EQ(StoreRows(*rows, dates), person);
   EXPECT_EQ(person.first(), "1|7|20240401|10.|470|ab  ");
+  EXPECT_EQ(person.last().section('|', 5), "a'\\\"b");
 }
 
 // A value whose stored form cannot be told here goes to the table at once

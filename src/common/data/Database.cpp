@@ -719,25 +719,39 @@ QString SqlLiteral(const QString& value, QChar quote)
   return out;
 }
 
-void AppendSqlLiteral(QString& out, const QString& value, QChar quote)
+namespace {
+bool IsEscaped(QChar c)
 {
-  const auto escaped = [](QChar c) {
-    return c == QLatin1Char('\\') || c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QChar(0);
-  };
-  // Written in place: a statement of many rows pastes thousands of values.
-  const qsizetype at = out.size();
-  out.resize(at + value.size() + std::count_if(value.cbegin(), value.cend(), escaped) + 2);
-  QChar* next = out.data() + at;
-  *next++ = quote;
+  return c == QLatin1Char('\\') || c == QLatin1Char('\'') || c == QLatin1Char('"') || c == QChar(0);
+}
+} // namespace
+
+qsizetype SqlLiteralSize(QStringView value)
+{
+  return value.size() + std::count_if(value.cbegin(), value.cend(), IsEscaped) + 2;
+}
+
+QChar* WriteSqlLiteral(QChar* out, QStringView value, QChar quote)
+{
+  *out++ = quote;
   for (const QChar c : value) {
-    if (escaped(c)) {
-      *next++ = QLatin1Char('\\');
-      *next++ = c == QChar(0) ? QLatin1Char('0') : c;
+    if (IsEscaped(c)) {
+      *out++ = QLatin1Char('\\');
+      *out++ = c == QChar(0) ? QLatin1Char('0') : c;
     } else {
-      *next++ = c;
+      *out++ = c;
     }
   }
-  *next = quote;
+  *out++ = quote;
+  return out;
+}
+
+void AppendSqlLiteral(QString& out, QStringView value, QChar quote)
+{
+  // Written in place: a statement of many rows pastes thousands of values.
+  const qsizetype at = out.size();
+  out.resize(at + SqlLiteralSize(value));
+  WriteSqlLiteral(out.data() + at, value, quote);
 }
 
 bool IsPlainInteger(const QString& value)

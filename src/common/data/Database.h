@@ -191,6 +191,10 @@ bool RunInTransaction(const std::function<bool()>& unit, CDatabase& database = t
 // quote character, quotes and backslashes escaped.
 QString SqlLiteral(const QString& value, QChar quote = QLatin1Char('\''));
 // The same, added to the end of a statement being built.
-void AppendSqlLiteral(QString& out, const QString& value, QChar quote = QLatin1Char('\''));
+void AppendSqlLiteral(QString& out, QStringView value, QChar quote = QLatin1Char('\''));
+// The same, written at out, which has room for SqlLiteralSize(value)
+// characters; returns the place after it.
+qsizetype SqlLiteralSize(QStringView value);
+QChar* WriteSqlLiteral(QChar* out, QStringView value, QChar quote = QLatin1Char('\''));
 // An optional sign and digits: safe to paste without quotes.
 bool IsPlainInteger(const QString& value);
