@@ -241,6 +241,18 @@ const std::vector<PersonIndex>& PersonIndexes()
   return indexes;
 }
 
-QString MonthTableName(const QString& prefix, const QString& date) { return prefix + date.left(6); }
-QString YearTableName(const QString& prefix, const QString& date) { return prefix + date.left(4); }
+namespace {
+// Made in one piece: a day's run asks for its month's tables many times.
+QString PrefixedName(const QString& prefix, QStringView date, qsizetype digits)
+{
+  QString name;
+  name.reserve(prefix.size() + digits);
+  name += prefix;
+  name += date.left(digits);
+  return name;
+}
+} // namespace
+
+QString MonthTableName(const QString& prefix, const QString& date) { return PrefixedName(prefix, date, 6); }
+QString YearTableName(const QString& prefix, const QString& date) { return PrefixedName(prefix, date, 4); }
 QString ArchiveTableName(const QString& name) { return QStringLiteral("ar_") + name; }
