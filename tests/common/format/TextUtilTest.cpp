@@ -9,6 +9,6 @@ TEST(TextUtilTest, LowerCaseAsQtWritesIt)
     EXPECT_EQ(LowerCase(name), name.toLower()) << text;
   }
   // A name without capitals is handed back, not copied.
-  const QString lower = QStringLiteral("ct202601").arg(QString());
+  const QString lower = QString::fromLatin1("ct202601");
   EXPECT_EQ(LowerCase(lower).constData(), lower.constData());
 }
