@@ -73,12 +73,7 @@ QString FormatDate(const QString& text)
 } // namespace
 
 CDbTable::CDbTable(CDatabase* database)
-    : m_pDatabase(database ? database : &theDatabase),
-      m_typeMap{{SQL_CHAR, QStringLiteral("char(50)")},       {SQL_VARCHAR, QStringLiteral("varchar(50)")},
-                {SQL_INTEGER, QStringLiteral("int")},          {SQL_SMALLINT, QStringLiteral("smallint")},
-                {SQL_TINYINT, QStringLiteral("int")},          {SQL_VARBINARY, QStringLiteral("tinyint(1)")},
-                {SQL_DATE, QStringLiteral("date")}},
-      m_strKeyColumn(QStringLiteral("rec_num"))
+    : m_pDatabase(database ? database : &theDatabase), m_strKeyColumn(QStringLiteral("rec_num"))
 {
 }
 
@@ -513,6 +508,31 @@ QString CDbTable::BrowseFile(QString& fileBuffer, const QString& filter, const Q
   return fileBuffer;
 }
 
+namespace {
+// The server's type of a column of the given ODBC type, widths as 50; none
+// for a type without one.
+QString ColumnTypeName(int typeCode)
+{
+  switch (typeCode) {
+  case SQL_CHAR:
+    return QStringLiteral("char(50)");
+  case SQL_VARCHAR:
+    return QStringLiteral("varchar(50)");
+  case SQL_INTEGER:
+  case SQL_TINYINT:
+    return QStringLiteral("int");
+  case SQL_SMALLINT:
+    return QStringLiteral("smallint");
+  case SQL_VARBINARY:
+    return QStringLiteral("tinyint(1)");
+  case SQL_DATE:
+    return QStringLiteral("date");
+  default:
+    return QString();
+  }
+}
+} // namespace
+
 void CDbTable::AppendColumnDef(QString& columnText, const QString& name, int typeCode, const QString& width,
                                const QString& extra) const
 {
@@ -525,8 +545,8 @@ void CDbTable::AppendColumnDef(QString& columnText, const QString& name, int typ
     type = QStringLiteral("TIMESTAMP");
   else if (typeCode == SQL_DECIMAL)
     type = QStringLiteral("DECIMAL(") + width + QLatin1Char(')');
-  else if (auto it = m_typeMap.find(typeCode); it != m_typeMap.end())
-    type = it->second;
+  else
+    type = ColumnTypeName(typeCode);
   if (typeCode == SQL_CHAR || typeCode == SQL_VARCHAR)
     type.replace(QStringLiteral("50"), width);
   columnText += QLatin1Char(' ') + type + QLatin1Char(' ') + extra;

@@ -9,7 +9,6 @@
 #include <QHash>
 #include <QString>
 #include <QVariant>
-#include <map>
 #include <memory>
 #include <utility>
 #include <vector>
@@ -98,7 +97,6 @@ private:
   std::unique_ptr<Snapshot> m_pResult;
   QHash<QString, int> m_columnOfName; // names asked for in the current result
   QString m_strCreateSql;
-  std::map<int, QString> m_typeMap;
   const IndexDef* m_pIndexes = nullptr;
   QString m_strIndexExpr;
   bool m_bResultOpen = false;
