@@ -149,7 +149,10 @@ private:
     if (process.state() != QProcess::NotRunning || worker.sent.empty())
       return;
     // Ended with persons outstanding: only a cancel lets a worker leave them.
-    const bool leftOnCancel = m_bCancelled && process.exitStatus() == QProcess::NormalExit && process.exitCode() == 0;
+    // The cancel's signal ends a worker that is still starting before it
+    // can take the signal: it has begun no person, so it stored nothing.
+    const bool leftOnCancel =
+        m_bCancelled && (process.exitStatus() == QProcess::CrashExit || process.exitCode() == 0);
     if (!leftOnCancel && !m_pFailed)
       m_pFailed = worker.sent.front();
     worker.sent.clear();

@@ -126,6 +126,17 @@ TEST_F(CalcWorkersTest, ACancelStopsEachWorkerBeforeItsNextPerson)
   EXPECT_EQ(Scalar("SELECT COUNT(DISTINCT CardNr) FROM ct202401"), QString::number(progress.done));
 }
 
+// A worker still starting when the cancel comes dies of its signal (here a
+// shell that takes no signal): a cancel all the same, not a failure.
+TEST_F(CalcWorkersTest, AWorkerTheCancelEndsBeforeItTakesTheSignalIsNoFailure)
+{
+  UseScriptWorker("while read person; do if [ \"$person\" != 1 ]; then sleep 2; fi; printf '%s\\t1\\n' \"$person\"; done\n");
+  CountedProgress progress(1);
+  EXPECT_TRUE(RecalculateInWorkers(Persons(8), "20231201", "20240131", false, 2, &progress));
+  EXPECT_EQ(progress.done, 1);
+  EXPECT_EQ(progress.ended, 1);
+}
+
 TEST_F(CalcWorkersTest, AWorkerThatEndsBeforeItsPersonsIsAFailure)
 {
   SetCalcWorkerProgram(QStringLiteral("/bin/false"));
