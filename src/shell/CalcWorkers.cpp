@@ -149,8 +149,9 @@ private:
     if (process.state() != QProcess::NotRunning || worker.sent.empty())
       return;
     // Ended with persons outstanding: only a cancel lets a worker leave them.
-    // The cancel's signal ends a worker that is still starting before it
-    // can take the signal: it has begun no person, so it stored nothing.
+    // The cancel's signal kills a worker that is still starting, before it
+    // can take the signal: it has begun no person. One that crashes
+    // meanwhile leaves its person's transaction to the server to undo.
     const bool leftOnCancel =
         m_bCancelled && (process.exitStatus() == QProcess::CrashExit || process.exitCode() == 0);
     if (!leftOnCancel && !m_pFailed)
