@@ -55,33 +55,39 @@ CDbTable& CCalcCache::QueryRows(const QString& table, const QString& sql)
   return *kept.rows;
 }
 
-const CDayPlanData* CCalcCache::DayPlan(int code)
+namespace {
+QString CodeText(int code) { return QString::number(code); }
+const QString& CodeText(const QString& code) { return code; }
+} // namespace
+
+// The plan read from the code's rows of the table, kept while this
+// connection does not write the table; null when the code has no row.
+template <typename Plan, typename Code, typename Read>
+const Plan* CCalcCache::KeptPlanOf(KeptPlan<Plan>& kept, const QString& table, const Code& code, Read read)
 {
-  const QString table = QStringLiteral("DayProg");
-  KeptPlan<CDayPlanData>& kept = m_dayPlans[code];
   if (kept.changes == 0 || kept.changes != theDatabase.ChangeCount(table)) {
     kept.plan.reset();
-    if (CDbTable* rows = PlanRows(table, QString::number(code)); rows && !rows->NotFound())
-      ReadDayPlan(*rows, kept.plan.emplace());
+    if (CDbTable* rows = PlanRows(table, CodeText(code)); rows && !rows->NotFound())
+      read(*rows, kept.plan.emplace());
     kept.changes = theDatabase.ChangeCount(table);
   }
   return kept.plan ? &*kept.plan : nullptr;
 }
 
+const CDayPlanData* CCalcCache::DayPlan(int code)
+{
+  return KeptPlanOf(m_dayPlans[code], QStringLiteral("DayProg"), code,
+                    [](CDbTable& rows, CDayPlanData& plan) { ReadDayPlan(rows, plan); });
+}
+
 const CRoundingPlan* CCalcCache::RoundingPlan(const QString& code)
 {
-  const QString table = QStringLiteral("RndGroup");
-  KeptPlan<CRoundingPlan>& kept = m_roundingPlans[code];
-  if (kept.changes == 0 || kept.changes != theDatabase.ChangeCount(table)) {
-    kept.plan.reset();
-    if (CDbTable* rows = PlanRows(table, code); rows && !rows->NotFound())
-      for (CRoundingRule& rule : kept.plan.emplace()) {
-        rule = ReadRoundingRule(*rows);
-        rows->Next();
-      }
-    kept.changes = theDatabase.ChangeCount(table);
-  }
-  return kept.plan ? &*kept.plan : nullptr;
+  return KeptPlanOf(m_roundingPlans[code], QStringLiteral("RndGroup"), code, [](CDbTable& rows, CRoundingPlan& plan) {
+    for (CRoundingRule& rule : plan) {
+      rule = ReadRoundingRule(rows);
+      rows.Next();
+    }
+  });
 }
 
 bool CCalcCache::VacationInHours()

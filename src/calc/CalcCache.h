@@ -74,6 +74,8 @@ private:
     quint64 changes = 0;
     std::optional<Plan> plan;
   };
+  template <typename Plan, typename Code, typename Read>
+  const Plan* KeptPlanOf(KeptPlan<Plan>& kept, const QString& table, const Code& code, Read read);
   std::map<int, KeptPlan<CDayPlanData>> m_dayPlans;
   std::map<QString, KeptPlan<CRoundingPlan>> m_roundingPlans;
   std::map<QString, KeptValue> m_tables;
