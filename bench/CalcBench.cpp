@@ -3,7 +3,9 @@
 // (a person-month's bookings read with one SELECT; the engine's day rows,
 // project rows and rounded booking times, with the engine's columns and
 // values, written with one statement each, in one transaction), the old
-// floor zero day rows only. The company has its previous month's day rows
+// floor zero day rows only. The engine's month and the result floor take
+// turns, fifty persons at a time, so that both meet the same load of a
+// shared machine. The company has its previous month's day rows
 // and a year of earlier absences, as a company in use has. It prints
 // the ratios, the SQL statements per person-day, the month in 1, 2, 4 and
 // all worker processes of the program with the speed-up against one, a
@@ -27,7 +29,7 @@
 #include <QStringList>
 #include <algorithm>
 #include <cstdio>
-#include <map>
+#include <optional>
 #include <sys/resource.h>
 
 namespace {
@@ -35,6 +37,14 @@ struct Timing {
   double seconds = 0;
   quint64 statements = 0;
   double cpuSeconds = 0; // of this process: the engine's own work, not the server's
+
+  Timing& operator+=(const Timing& other)
+  {
+    seconds += other.seconds;
+    statements += other.statements;
+    cpuSeconds += other.cpuSeconds;
+    return *this;
+  }
 };
 
 double ProcessCpuSeconds()
@@ -84,17 +94,13 @@ void WriteCompany(int persons, const QString& first, const QString& last)
                           .arg(previous.right(2).toInt()));
 }
 
-// The persons' run with one engine object; firstPerson, when given, gets
-// the time of its first person apart.
-Timing CalcPersons(int persons, const QString& first, const QString& last, Timing* firstPerson = nullptr)
+// The persons' run with one engine object.
+Timing CalcPersons(int persons, const QString& first, const QString& last)
 {
   return Measure([&] {
     CTimeCalc calc;
-    for (int person = 1; person <= persons; ++person) {
-      const Timing one = Measure([&] { calc.Calc(first, last, QString::number(person)); });
-      if (person == 1 && firstPerson)
-        *firstPerson = one;
-    }
+    for (int person = 1; person <= persons; ++person)
+      calc.Calc(first, last, QString::number(person));
   });
 }
 
@@ -109,19 +115,19 @@ void CopyBookings(const QString& first)
   theDatabase.Execute(QStringLiteral("INSERT INTO %1 SELECT * FROM bk%2").arg(kFloorBookings, first.left(6)));
 }
 
-// The bookings whose rounded time the engine changed, by person: rec_num, rndtime.
-using RoundedTimes = std::map<int, std::vector<std::pair<QString, QString>>>;
+// The bookings whose rounded time the engine changed for the person: rec_num, rndtime.
+using RoundedTimes = std::vector<std::pair<QString, QString>>;
 
-RoundedTimes EngineRoundedTimes(const QString& first)
+RoundedTimes EngineRoundedTimes(const QString& first, const QString& person)
 {
   RoundedTimes results;
   CDbTable rows;
-  rows.Query(QStringLiteral("select b.persid, b.rec_num, b.rndtime from bk%1 b join %2 f on f.rec_num=b.rec_num "
-                            "where b.rndtime<>f.rndtime")
-                 .arg(first.left(6), kFloorBookings),
+  rows.Query(QStringLiteral("select b.rec_num, b.rndtime from bk%1 b join %2 f on f.rec_num=b.rec_num "
+                            "where b.persid='%3' and b.rndtime<>f.rndtime")
+                 .arg(first.left(6), kFloorBookings, person),
              false);
   for (bool row = !rows.NotFound(); row; row = rows.Next())
-    results[rows.GetFieldValue(0).toInt()].emplace_back(rows.GetFieldValue(1), rows.GetFieldValue(2));
+    results.emplace_back(rows.GetFieldValue(0), rows.GetFieldValue(1));
   return results;
 }
 
@@ -153,7 +159,7 @@ QString InsertRows(const QString& table, const QStringList& columns, const QStri
 }
 
 // One UPDATE setting each listed booking's rounded time.
-QString RoundedTimesUpdate(const std::vector<std::pair<QString, QString>>& times)
+QString RoundedTimesUpdate(const RoundedTimes& times)
 {
   QString cases, keys;
   for (const auto& [recNum, rndtime] : times) {
@@ -240,40 +246,57 @@ QString InsertStored(const QString& table, const Snapshot& stored)
   return sql;
 }
 
-// The least an engine does to store what this one stored for the month:
-// read the person's bookings, then in one transaction write its day rows,
-// its project rows and its rounded booking times with one statement each.
-// The engine's rows are read between the persons, outside the time.
-Timing ResultFloor(int persons, const QString& first, const RoundedTimes& roundedTimes)
+// The least an engine does to store what this one stored for the person's
+// month: read the bookings, then in one transaction write the day rows, the
+// project rows and the rounded booking times with one statement each. The
+// engine's results are read before, outside the time.
+Timing ResultFloorOf(const QString& person, const QString& first)
 {
+  const Snapshot dayRows = StoredRows("ct" + first.left(6), person);
+  const Snapshot projectRows = StoredRows("cj" + first.left(6), person);
+  const RoundedTimes rounded = EngineRoundedTimes(first, person);
+  return Measure([&] {
+    CDbTable bookings;
+    bookings.Query(QStringLiteral("select * from ") + kFloorBookings + " where persid='" + person
+                       + "' order by date,time",
+                   false);
+    const QString dayInsert = InsertStored("ctfloor", dayRows);
+    const QString projectInsert = InsertStored("cjfloor", projectRows);
+    CDbTransaction transaction;
+    theDatabase.Execute(dayInsert);
+    if (!projectInsert.isEmpty())
+      theDatabase.Execute(projectInsert);
+    if (!rounded.empty())
+      theDatabase.Execute(RoundedTimesUpdate(rounded));
+    transaction.Commit();
+  });
+}
+
+// The persons' month with one engine object against the result floor, in
+// blocks of persons in turn: each block's floor follows the engine's run of
+// the block, so that both meet the same load of a shared machine, and each
+// runs a block at a time, as it would run alone. The first person's run is
+// also timed apart (cold).
+void CalcAgainstResultFloor(int persons, const QString& first, const QString& last, Timing& month,
+                            Timing& resultFloor, Timing& cold)
+{
+  constexpr int kBlock = 50;
   FloorTable("ctfloor", "ct" + first.left(6));
   FloorTable("cjfloor", "cj" + first.left(6));
-  Timing total;
-  for (int person = 1; person <= persons; ++person) {
-    const QString number = QString::number(person);
-    const Snapshot dayRows = StoredRows("ct" + first.left(6), number);
-    const Snapshot projectRows = StoredRows("cj" + first.left(6), number);
-    const auto rounded = roundedTimes.find(person);
-    const Timing one = Measure([&] {
-      CDbTable bookings;
-      bookings.Query(QStringLiteral("select * from ") + kFloorBookings + " where persid='" + number
-                         + "' order by date,time",
-                     false);
-      const QString dayInsert = InsertStored("ctfloor", dayRows);
-      const QString projectInsert = InsertStored("cjfloor", projectRows);
-      CDbTransaction transaction;
-      theDatabase.Execute(dayInsert);
-      if (!projectInsert.isEmpty())
-        theDatabase.Execute(projectInsert);
-      if (rounded != roundedTimes.end())
-        theDatabase.Execute(RoundedTimesUpdate(rounded->second));
-      transaction.Commit();
+  std::optional<CTimeCalc> calc;
+  month = Measure([&] { calc.emplace(); });
+  for (int block = 1; block <= persons; block += kBlock) {
+    const int end = std::min(persons + 1, block + kBlock);
+    month += Measure([&] {
+      for (int person = block; person < end; ++person) {
+        const Timing one = Measure([&] { calc->Calc(first, last, QString::number(person)); });
+        if (person == 1)
+          cold = one;
+      }
     });
-    total.seconds += one.seconds;
-    total.statements += one.statements;
-    total.cpuSeconds += one.cpuSeconds;
+    for (int person = block; person < end; ++person)
+      resultFloor += ResultFloorOf(QString::number(person), first);
   }
-  return total;
 }
 
 // The persons' run in worker processes, as the recalculation window starts them.
@@ -313,9 +336,8 @@ int main(int argc, char** argv)
   WriteCompany(persons, first, last);
   SetToday(last);
   CopyBookings(first);
-  Timing cold;
-  const Timing month = CalcPersons(persons, first, last, &cold);
-  const Timing resultFloor = ResultFloor(persons, first, EngineRoundedTimes(first));
+  Timing month, resultFloor, cold;
+  CalcAgainstResultFloor(persons, first, last, month, resultFloor, cold);
   const Timing floor = Floor(persons, first, last, true);
   const Timing stubFloor = Floor(persons, first, last, false);
   theDatabase.Execute("update bk202403 set time=time+20 where persid='1' and date='20240315' and clockstate=51");
