@@ -1,14 +1,14 @@
 // Times the recalculation of a synthetic company against set-based floors
 // on the private server: the result floor stores what the engine stored
 // (a person-month's bookings read with one SELECT; the engine's day rows,
-// project rows and rounded booking times, with the engine's columns and
-// values, written with one statement each, in one transaction), the old
-// floor zero day rows only. The engine's month and the result floor take
-// turns, fifty persons at a time, so that both meet the same load of a
-// shared machine. The company has its previous month's day rows
-// and a year of earlier absences, as a company in use has. It prints
-// the ratios, the SQL statements per person-day, the month in 1, 2, 4 and
-// all worker processes of the program with the speed-up against one, a
+// project rows, rounded booking times and vacation accounts, with the
+// engine's columns and values, written with one statement each, in one
+// transaction), the old floor zero day rows only. The engine's month and
+// the result floor take turns, fifty persons at a time, so that both meet
+// the same load of a shared machine. The company has its previous month's
+// day rows and a year of earlier absences, as a company in use has. It
+// prints the ratios, the SQL statements per person-day, the month in 1, 2, 4
+// and all worker processes of the program with the speed-up against one, a
 // person-month after an edit, the first person-month after the start and
 // the peak memory. The year runs in worker processes, as many as the
 // program would take (WORKERS 1: in this process).
@@ -207,12 +207,12 @@ void AppendValue(QString& sql, const std::optional<QString>& value)
     AppendSqlLiteral(sql, *value);
 }
 
-// A person's rows as the engine stored them in a month table: the columns
-// it wrote (those not NULL in some row) and their values.
-Snapshot StoredRows(const QString& table, const QString& person)
+// A person's rows as the engine stored them in a table (keyed by cardnr or
+// persid): the columns it wrote (those not NULL in some row) and their values.
+Snapshot StoredRows(const QString& table, const QString& person, const QString& key = "cardnr")
 {
   Snapshot rows;
-  theDatabase.Query("select * from " + table + " where cardnr='" + person + "' order by rec_num", rows);
+  theDatabase.Query("select * from " + table + " where " + key + "='" + person + "' order by rec_num", rows);
   for (size_t column = rows.columns.size(); column-- > 0;) {
     const bool written = rows.columns[column].name.compare("rec_num", Qt::CaseInsensitive) != 0
                          && std::any_of(rows.rows.begin(), rows.rows.end(), [&](auto& row) { return row[column]; });
@@ -248,12 +248,14 @@ QString InsertStored(const QString& table, const Snapshot& stored)
 
 // The least an engine does to store what this one stored for the person's
 // month: read the bookings, then in one transaction write the day rows, the
-// project rows and the rounded booking times with one statement each. The
-// engine's results are read before, outside the time.
+// project rows, the rounded booking times and the vacation account with one
+// statement each. The engine's results are read before, outside the time
+// (the company's persons have no vacation rows before the run).
 Timing ResultFloorOf(const QString& person, const QString& first)
 {
   const Snapshot dayRows = StoredRows("ct" + first.left(6), person);
   const Snapshot projectRows = StoredRows("cj" + first.left(6), person);
+  const Snapshot vacationRows = StoredRows("vacation", person, "persid");
   const RoundedTimes rounded = EngineRoundedTimes(first, person);
   return Measure([&] {
     CDbTable bookings;
@@ -262,12 +264,15 @@ Timing ResultFloorOf(const QString& person, const QString& first)
                    false);
     const QString dayInsert = InsertStored("ctfloor", dayRows);
     const QString projectInsert = InsertStored("cjfloor", projectRows);
+    const QString vacationInsert = InsertStored("vacfloor", vacationRows);
     CDbTransaction transaction;
     theDatabase.Execute(dayInsert);
     if (!projectInsert.isEmpty())
       theDatabase.Execute(projectInsert);
     if (!rounded.empty())
       theDatabase.Execute(RoundedTimesUpdate(rounded));
+    if (!vacationInsert.isEmpty())
+      theDatabase.Execute(vacationInsert);
     transaction.Commit();
   });
 }
@@ -294,6 +299,8 @@ void CalcAgainstResultFloor(int persons, const QString& first, const QString& la
           cold = one;
       }
     });
+    if (block == 1) // the engine's first run makes the vacation table
+      FloorTable("vacfloor", "vacation");
     for (int person = block; person < end; ++person)
       resultFloor += ResultFloorOf(QString::number(person), first);
   }
