@@ -4,6 +4,7 @@
 #include "platform/PrivateServer.h"
 
 #include <cstdio>
+#include <cstdlib>
 
 bool FreshDatabase(const QString& name)
 {
@@ -25,4 +26,17 @@ bool OpenFreshDatabase(const char* socket, const QString& name)
     return false;
   }
   return FreshDatabase(name);
+}
+
+void BenchFailed(const QString& what)
+{
+  std::fprintf(stderr, "%s\n", qPrintable(what));
+  std::exit(1);
+}
+
+void MustExecute(const QString& sql)
+{
+  DbError error;
+  if (!theDatabase.Execute(sql, &error))
+    BenchFailed(sql.left(200) + ": " + error.message);
 }

@@ -9,3 +9,8 @@ bool FreshDatabase(const QString& name);
 
 // Opens the server at SOCKET, then a fresh NAME.
 bool OpenFreshDatabase(const char* socket, const QString& name);
+
+// A statement or read a benchmark's figures rest on: a failure is said and
+// ends the benchmark, so that no figure times a statement that did nothing.
+void MustExecute(const QString& sql);
+[[noreturn]] void BenchFailed(const QString& what);

@@ -65,6 +65,18 @@ Timing Measure(Work work)
   return {timer.nsecsElapsed() / 1e9, theDatabase.StatementCount() - before, ProcessCpuSeconds() - cpuBefore};
 }
 
+void MustQuery(CDbTable& rows, const QString& sql)
+{
+  if (!rows.Query(sql, false))
+    BenchFailed("the read failed: " + sql);
+}
+
+void MustCommit(CDbTransaction& transaction)
+{
+  if (!transaction.Commit())
+    BenchFailed(QStringLiteral("a commit failed"));
+}
+
 void SetToday(const QString& date)
 {
   SetClockOverride([=] { return QDateTime(StoredToQDate(date), QTime(18, 0)); });
@@ -78,7 +90,7 @@ int DaysOf(const QString& first, const QString& last) { return CTimeCalc::DaysBe
 void WriteCompany(int persons, const QString& first, const QString& last)
 {
   WriteSyntheticCompany(persons, first, last);
-  theDatabase.Execute(QStringLiteral("insert into absent (persid, abscode, fromdate, todate, time) "
+  MustExecute(QStringLiteral("insert into absent (persid, abscode, fromdate, todate, time) "
                                      "select a.seq, 1, %1 + b.seq * 100 + 1, %1 + b.seq * 100 + 2, 0 "
                                      "from seq_1_to_%2 a, seq_1_to_12 b")
                           .arg((first.left(4).toInt() - 1) * 10000)
@@ -87,11 +99,19 @@ void WriteCompany(int persons, const QString& first, const QString& last)
   PrevDay(previous);
   CDbTable rows;
   OpenOrCreateTable(rows, "ct" + previous.left(6));
-  theDatabase.Execute(QStringLiteral("insert into ct%1 (cardnr, datum, hard9, ist, soll, dsaldo, saldo) "
+  MustExecute(QStringLiteral("insert into ct%1 (cardnr, datum, hard9, ist, soll, dsaldo, saldo) "
                                      "select a.seq, %1 * 100 + b.seq, 1, 0, 0, 0, 0 from seq_1_to_%2 a, seq_1_to_%3 b")
                           .arg(previous.left(6))
                           .arg(persons)
                           .arg(previous.right(2).toInt()));
+}
+
+// The person's run, which must store its month.
+void MustCalc(CTimeCalc& calc, const QString& first, const QString& last, int person)
+{
+  const int result = calc.Calc(first, last, QString::number(person));
+  if (result != 1)
+    BenchFailed(QStringLiteral("the run of person %1 ended with %2").arg(person).arg(result));
 }
 
 // The persons' run with one engine object.
@@ -100,7 +120,7 @@ Timing CalcPersons(int persons, const QString& first, const QString& last)
   return Measure([&] {
     CTimeCalc calc;
     for (int person = 1; person <= persons; ++person)
-      calc.Calc(first, last, QString::number(person));
+      MustCalc(calc, first, last, person);
   });
 }
 
@@ -110,9 +130,9 @@ const char* const kFloorBookings = "bkfloor";
 
 void CopyBookings(const QString& first)
 {
-  theDatabase.Execute(QStringLiteral("DROP TABLE IF EXISTS ") + kFloorBookings);
-  theDatabase.Execute(QStringLiteral("CREATE TABLE %1 LIKE bk%2").arg(kFloorBookings, first.left(6)));
-  theDatabase.Execute(QStringLiteral("INSERT INTO %1 SELECT * FROM bk%2").arg(kFloorBookings, first.left(6)));
+  MustExecute(QStringLiteral("DROP TABLE IF EXISTS ") + kFloorBookings);
+  MustExecute(QStringLiteral("CREATE TABLE %1 LIKE bk%2").arg(kFloorBookings, first.left(6)));
+  MustExecute(QStringLiteral("INSERT INTO %1 SELECT * FROM bk%2").arg(kFloorBookings, first.left(6)));
 }
 
 // The bookings whose rounded time the engine changed for the person: rec_num, rndtime.
@@ -122,10 +142,9 @@ RoundedTimes EngineRoundedTimes(const QString& first, const QString& person)
 {
   RoundedTimes results;
   CDbTable rows;
-  rows.Query(QStringLiteral("select b.rec_num, b.rndtime from bk%1 b join %2 f on f.rec_num=b.rec_num "
-                            "where b.persid='%3' and b.rndtime<>f.rndtime")
-                 .arg(first.left(6), kFloorBookings, person),
-             false);
+  MustQuery(rows, QStringLiteral("select b.rec_num, b.rndtime from bk%1 b join %2 f on f.rec_num=b.rec_num "
+                                 "where b.persid='%3' and b.rndtime<>f.rndtime")
+                      .arg(first.left(6), kFloorBookings, person));
   for (bool row = !rows.NotFound(); row; row = rows.Next())
     results.emplace_back(rows.GetFieldValue(0), rows.GetFieldValue(1));
   return results;
@@ -134,8 +153,8 @@ RoundedTimes EngineRoundedTimes(const QString& first, const QString& person)
 // A table like the month's one, empty, and its columns but the record number.
 QStringList FloorTable(const QString& name, const QString& like)
 {
-  theDatabase.Execute("DROP TABLE IF EXISTS " + name);
-  theDatabase.Execute("CREATE TABLE " + name + " LIKE " + like);
+  MustExecute("DROP TABLE IF EXISTS " + name);
+  MustExecute("CREATE TABLE " + name + " LIKE " + like);
   QStringList columns;
   theDatabase.DescribeTable(name, &columns);
   columns.removeAll("rec_num");
@@ -182,13 +201,13 @@ Timing Floor(int persons, const QString& first, const QString& last, bool wholeR
     for (int person = 1; person <= persons; ++person) {
       const QString number = QString::number(person);
       CDbTable bookings;
-      bookings.Query("select * from bk" + first.left(6) + " where persid='" + number + "' order by date,time", false);
+      MustQuery(bookings, "select * from bk" + first.left(6) + " where persid='" + number + "' order by date,time");
       QStringList rows;
       for (QString day = first; day <= last; NextDay(day))
         rows << ZeroRow(number, day, columns);
       CDbTransaction transaction;
-      theDatabase.Execute(InsertRows("ctfloor", columns, rows));
-      transaction.Commit();
+      MustExecute(InsertRows("ctfloor", columns, rows));
+      MustCommit(transaction);
     }
   });
 }
@@ -212,7 +231,10 @@ void AppendValue(QString& sql, const std::optional<QString>& value)
 Snapshot StoredRows(const QString& table, const QString& person, const QString& key = "cardnr")
 {
   Snapshot rows;
-  theDatabase.Query("select * from " + table + " where " + key + "='" + person + "' order by rec_num", rows);
+  const QString sql = "select * from " + table + " where " + key + "='" + person + "' order by rec_num";
+  DbError error;
+  if (!theDatabase.Query(sql, rows, &error))
+    BenchFailed(sql + ": " + error.message);
   for (size_t column = rows.columns.size(); column-- > 0;) {
     const bool written = rows.columns[column].name.compare("rec_num", Qt::CaseInsensitive) != 0
                          && std::any_of(rows.rows.begin(), rows.rows.end(), [&](auto& row) { return row[column]; });
@@ -259,21 +281,19 @@ Timing ResultFloorOf(const QString& person, const QString& first)
   const RoundedTimes rounded = EngineRoundedTimes(first, person);
   return Measure([&] {
     CDbTable bookings;
-    bookings.Query(QStringLiteral("select * from ") + kFloorBookings + " where persid='" + person
-                       + "' order by date,time",
-                   false);
+    MustQuery(bookings, QStringLiteral("select * from ") + kFloorBookings + " where persid='" + person + "' order by date,time");
     const QString dayInsert = InsertStored("ctfloor", dayRows);
     const QString projectInsert = InsertStored("cjfloor", projectRows);
     const QString vacationInsert = InsertStored("vacfloor", vacationRows);
     CDbTransaction transaction;
-    theDatabase.Execute(dayInsert);
+    MustExecute(dayInsert);
     if (!projectInsert.isEmpty())
-      theDatabase.Execute(projectInsert);
+      MustExecute(projectInsert);
     if (!rounded.empty())
-      theDatabase.Execute(RoundedTimesUpdate(rounded));
+      MustExecute(RoundedTimesUpdate(rounded));
     if (!vacationInsert.isEmpty())
-      theDatabase.Execute(vacationInsert);
-    transaction.Commit();
+      MustExecute(vacationInsert);
+    MustCommit(transaction);
   });
 }
 
@@ -286,21 +306,22 @@ void CalcAgainstResultFloor(int persons, const QString& first, const QString& la
                             Timing& resultFloor, Timing& cold)
 {
   constexpr int kBlock = 50;
-  FloorTable("ctfloor", "ct" + first.left(6));
-  FloorTable("cjfloor", "cj" + first.left(6));
   std::optional<CTimeCalc> calc;
   month = Measure([&] { calc.emplace(); });
   for (int block = 1; block <= persons; block += kBlock) {
     const int end = std::min(persons + 1, block + kBlock);
     month += Measure([&] {
       for (int person = block; person < end; ++person) {
-        const Timing one = Measure([&] { calc->Calc(first, last, QString::number(person)); });
+        const Timing one = Measure([&] { MustCalc(*calc, first, last, person); });
         if (person == 1)
           cold = one;
       }
     });
-    if (block == 1) // the engine's first run makes the vacation table
+    if (block == 1) { // the engine's first run makes the month's tables and the vacation table
+      FloorTable("ctfloor", "ct" + first.left(6));
+      FloorTable("cjfloor", "cj" + first.left(6));
       FloorTable("vacfloor", "vacation");
+    }
     for (int person = block; person < end; ++person)
       resultFloor += ResultFloorOf(QString::number(person), first);
   }
@@ -347,7 +368,7 @@ int main(int argc, char** argv)
   CalcAgainstResultFloor(persons, first, last, month, resultFloor, cold);
   const Timing floor = Floor(persons, first, last, true);
   const Timing stubFloor = Floor(persons, first, last, false);
-  theDatabase.Execute("update bk202403 set time=time+20 where persid='1' and date='20240315' and clockstate=51");
+  MustExecute("update bk202403 set time=time+20 where persid='1' and date='20240315' and clockstate=51");
   const Timing edit = CalcPersons(1, first, last);
 
   // The same month in worker processes, each run on the company as written.
@@ -367,7 +388,7 @@ int main(int argc, char** argv)
   const int workers = argc > 4 ? std::atoi(argv[4]) : CalcWorkerCount(yearPersons);
   const Timing year = workers > 1 ? CalcInWorkers(yearPersons, "20230101", "20231231", workers)
                                   : CalcPersons(yearPersons, "20230101", "20231231");
-  theDatabase.Execute("DROP DATABASE qv_calc_bench");
+  MustExecute("DROP DATABASE qv_calc_bench");
 
   const int monthDays = persons * DaysOf(first, last);
   Print(qPrintable(QStringLiteral("%1 persons x 1 month").arg(persons)), month, monthDays);
