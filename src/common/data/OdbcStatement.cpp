@@ -124,8 +124,12 @@ COdbcStatement::~COdbcStatement()
 {
   if (!m_stmt.IsValid())
     return;
-  // The next statement finds the handle as new; one that cannot be reset is not reused.
-  if (!OdbcSucceeded(SQLFreeStmt(m_stmt.Get(), SQL_CLOSE)) || !OdbcSucceeded(SQLFreeStmt(m_stmt.Get(), SQL_UNBIND))
+  // The next statement finds the handle as new. One whose statement failed
+  // is not reused: after some failures (a table made after the transaction's
+  // snapshot, say) the driver crashed in the handle's next statement. Nor is
+  // one that cannot be reset.
+  if (m_bFailed || !OdbcSucceeded(SQLFreeStmt(m_stmt.Get(), SQL_CLOSE))
+      || !OdbcSucceeded(SQLFreeStmt(m_stmt.Get(), SQL_UNBIND))
       || !OdbcSucceeded(SQLFreeStmt(m_stmt.Get(), SQL_RESET_PARAMS)))
     m_stmt.Free();
 }
@@ -137,12 +141,14 @@ bool COdbcStatement::Check(SQLRETURN ret)
   if (ret == SQL_INVALID_HANDLE)
     return Fail(QStringLiteral("HY000"), QStringLiteral("invalid ODBC handle"));
   m_error = OdbcDiagnose(m_stmt);
+  m_bFailed = true;
   return false;
 }
 
 bool COdbcStatement::Fail(const QString& sqlState, const QString& message)
 {
   m_error = DbError{sqlState, 0, message, false};
+  m_bFailed = true;
   return false;
 }
 

@@ -70,4 +70,5 @@ private:
   COdbcHandle& m_stmt;
   std::vector<Parameter> m_parameters;
   DbError m_error;
+  bool m_bFailed = false;
 };

@@ -509,6 +509,36 @@ TEST_F(DatabaseTest, ATableMadeByAnotherWriterAfterTheFirstReadLosesTheTransacti
   Exec("DROP TABLE latecomer");
 }
 
+// After a write, a read of a table made after the transaction's snapshot
+// fails; the driver crashed in the next failing statement on that read's
+// handle: a failed statement's handle is not used again.
+TEST_F(DatabaseTest, AfterAReadOfATableMadeTooLateTheNextFailuresAreReportedNotFatal)
+{
+  Exec("DROP TABLE IF EXISTS latecomer");
+  CDatabase other;
+  ASSERT_TRUE(other.Open(theDatabase.ConnectionString()));
+  {
+    CDbTransaction transaction;
+    Snapshot result;
+    ASSERT_TRUE(theDatabase.Query("SELECT COUNT(*) FROM vals", result));
+    ASSERT_TRUE(other.Execute("CREATE TABLE latecomer LIKE vals"));
+    ASSERT_TRUE(theDatabase.Execute("INSERT INTO vals(s) VALUES ('undone')"));
+    DbError error;
+    EXPECT_FALSE(theDatabase.Query("SELECT 0 AS part, t.* FROM vals t UNION ALL SELECT 1, t.* FROM latecomer t "
+                                   "ORDER BY part",
+                                   result, &error));
+    EXPECT_EQ(error.nativeCode, 1412);
+  }
+  for (int i = 0; i < 2; ++i) {
+    Snapshot result;
+    DbError error;
+    EXPECT_FALSE(theDatabase.Query("SELECT * FROM nowhere ORDER BY rec_num", result, &error));
+    EXPECT_EQ(error.nativeCode, 1146);
+  }
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM latecomer"), "0");
+  Exec("DROP TABLE latecomer");
+}
+
 TEST_F(LostConnectionTest, TheSessionSpeaksUtf8WhateverTheSourceSaysAlsoAfterAReconnect)
 {
   // A data source set to latin1 would store the program's UTF-8 double-encoded.
