@@ -245,7 +245,11 @@ void CTimeCalc::CreateDayTables(const CPeriod& period)
 // The person's row lock orders the runs of one person on one server. The
 // nodes of a cluster keep their row locks to themselves, but two runs writing
 // the person's row of CalcLock meet at the commit: the later runs again, on
-// what the first stored (else both would add the rows no key guards).
+// what the first stored (else both would add the rows no key guards). Both
+// come before any other read of the run's transaction: another node's run is
+// then either applied before that read, which sees its rows, or finds the
+// CalcLock row held and ends this run, which runs again. Read first, the run
+// could store what it computed from rows older than the other node's.
 bool CTimeCalc::LockPerson(const QString& person)
 {
   CDbTable lock;
