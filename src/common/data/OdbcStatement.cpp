@@ -124,11 +124,11 @@ COdbcStatement::~COdbcStatement()
 {
   if (!m_stmt.IsValid())
     return;
-  // The next statement finds the handle as new. One whose statement failed
-  // is not reused: after some failures (a table made after the transaction's
-  // snapshot, say) the driver crashed in the handle's next statement. Nor is
-  // one that cannot be reset.
-  if (m_bFailed || !OdbcSucceeded(SQLFreeStmt(m_stmt.Get(), SQL_CLOSE))
+  // The next statement finds the handle as new. One whose statement lost to
+  // another writer is not reused: after a read that failed on a table made
+  // after the transaction's snapshot, the driver crashed in the handle's next
+  // failing statement. Nor is one that cannot be reset.
+  if (m_error.IsConflict() || !OdbcSucceeded(SQLFreeStmt(m_stmt.Get(), SQL_CLOSE))
       || !OdbcSucceeded(SQLFreeStmt(m_stmt.Get(), SQL_UNBIND))
       || !OdbcSucceeded(SQLFreeStmt(m_stmt.Get(), SQL_RESET_PARAMS)))
     m_stmt.Free();
@@ -141,14 +141,12 @@ bool COdbcStatement::Check(SQLRETURN ret)
   if (ret == SQL_INVALID_HANDLE)
     return Fail(QStringLiteral("HY000"), QStringLiteral("invalid ODBC handle"));
   m_error = OdbcDiagnose(m_stmt);
-  m_bFailed = true;
   return false;
 }
 
 bool COdbcStatement::Fail(const QString& sqlState, const QString& message)
 {
   m_error = DbError{sqlState, 0, message, false};
-  m_bFailed = true;
   return false;
 }
 

@@ -70,5 +70,4 @@ private:
   COdbcHandle& m_stmt;
   std::vector<Parameter> m_parameters;
   DbError m_error;
-  bool m_bFailed = false;
 };

@@ -511,7 +511,7 @@ TEST_F(DatabaseTest, ATableMadeByAnotherWriterAfterTheFirstReadLosesTheTransacti
 
 // After a write, a read of a table made after the transaction's snapshot
 // fails; the driver crashed in the next failing statement on that read's
-// handle: a failed statement's handle is not used again.
+// handle: a handle whose statement lost to another writer is not used again.
 TEST_F(DatabaseTest, AfterAReadOfATableMadeTooLateTheNextFailuresAreReportedNotFatal)
 {
   Exec("DROP TABLE IF EXISTS latecomer");
