@@ -38,5 +38,5 @@ void MustExecute(const QString& sql)
 {
   DbError error;
   if (!theDatabase.Execute(sql, &error))
-    BenchFailed(sql.left(200) + ": " + error.message);
+    BenchFailed(sql + ": " + error.message);
 }

@@ -91,19 +91,19 @@ void WriteCompany(int persons, const QString& first, const QString& last)
 {
   WriteSyntheticCompany(persons, first, last);
   MustExecute(QStringLiteral("insert into absent (persid, abscode, fromdate, todate, time) "
-                                     "select a.seq, 1, %1 + b.seq * 100 + 1, %1 + b.seq * 100 + 2, 0 "
-                                     "from seq_1_to_%2 a, seq_1_to_12 b")
-                          .arg((first.left(4).toInt() - 1) * 10000)
-                          .arg(persons));
+                             "select a.seq, 1, %1 + b.seq * 100 + 1, %1 + b.seq * 100 + 2, 0 "
+                             "from seq_1_to_%2 a, seq_1_to_12 b")
+                  .arg((first.left(4).toInt() - 1) * 10000)
+                  .arg(persons));
   QString previous = first;
   PrevDay(previous);
   CDbTable rows;
   OpenOrCreateTable(rows, "ct" + previous.left(6));
   MustExecute(QStringLiteral("insert into ct%1 (cardnr, datum, hard9, ist, soll, dsaldo, saldo) "
-                                     "select a.seq, %1 * 100 + b.seq, 1, 0, 0, 0, 0 from seq_1_to_%2 a, seq_1_to_%3 b")
-                          .arg(previous.left(6))
-                          .arg(persons)
-                          .arg(previous.right(2).toInt()));
+                             "select a.seq, %1 * 100 + b.seq, 1, 0, 0, 0, 0 from seq_1_to_%2 a, seq_1_to_%3 b")
+                  .arg(previous.left(6))
+                  .arg(persons)
+                  .arg(previous.right(2).toInt()));
 }
 
 // The person's run, which must store its month.
@@ -281,7 +281,8 @@ Timing ResultFloorOf(const QString& person, const QString& first)
   const RoundedTimes rounded = EngineRoundedTimes(first, person);
   return Measure([&] {
     CDbTable bookings;
-    MustQuery(bookings, QStringLiteral("select * from ") + kFloorBookings + " where persid='" + person + "' order by date,time");
+    MustQuery(bookings,
+              QStringLiteral("select * from ") + kFloorBookings + " where persid='" + person + "' order by date,time");
     const QString dayInsert = InsertStored("ctfloor", dayRows);
     const QString projectInsert = InsertStored("cjfloor", projectRows);
     const QString vacationInsert = InsertStored("vacfloor", vacationRows);

@@ -30,29 +30,20 @@
 #include <memory>
 
 namespace {
-void Run(const QString& sql)
-{
-  DbError error;
-  if (!theDatabase.Execute(sql, &error)) {
-    std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(error.message));
-    std::exit(1);
-  }
-}
-
 void WriteStaff(int persons)
 {
   CDbTable table;
   for (const char* name : {"PersStam", "Departm", "Deps", "Cost", "FltGrp", "CompGrp", "TermGroup", "MsgParam",
                            "GeneralOptions"})
     OpenOrCreateTable(table, QString::fromLatin1(name));
-  Run("INSERT INTO Departm (code, name) VALUES (1, 'Gleitzeit'), (2, 'Schicht')");
-  Run("INSERT INTO Deps (code, name) VALUES (1, 'Einkauf'), (2, 'Verkauf')");
+  MustExecute("INSERT INTO Departm (code, name) VALUES (1, 'Gleitzeit'), (2, 'Schicht')");
+  MustExecute("INSERT INTO Deps (code, name) VALUES (1, 'Einkauf'), (2, 'Verkauf')");
   for (int first = 1; first <= persons; first += 500) {
     QStringList rows;
     for (int person = first; person < first + 500 && person <= persons; ++person)
       rows << QStringLiteral("(%1, 'Person %2', '%1', '%3', '20240101', 1, 2, 'F')")
                   .arg(person).arg(person, 5, 10, QLatin1Char('0')).arg(100000 + person);
-    Run("INSERT INTO PersStam (filenr, name, cardnr, accesscard, startcyc, time1, dptmt, disabled) VALUES "
+    MustExecute("INSERT INTO PersStam (filenr, name, cardnr, accesscard, startcyc, time1, dptmt, disabled) VALUES "
         + rows.join(','));
   }
 }
@@ -74,7 +65,7 @@ void WriteGroupsAndDeputies(int persons)
     std::exit(1);
   }
   if (!deputies.isEmpty())
-    Run("INSERT INTO StandIn (persid, person) VALUES " + deputies.join(','));
+    MustExecute("INSERT INTO StandIn (persid, person) VALUES " + deputies.join(','));
 }
 
 // The main window's person selector: every person.
@@ -167,6 +158,6 @@ int main(int argc, char** argv)
   groups.reset();
   deputies.reset();
   SetThePersonSelector(nullptr);
-  Run("DROP DATABASE qv_personnel_bench");
+  MustExecute("DROP DATABASE qv_personnel_bench");
   return slow ? 3 : 0;
 }

@@ -21,15 +21,6 @@ namespace {
 constexpr int kYear = 2024;
 constexpr qint64 kLimitMs = 10000;
 
-void Run(const QString& sql)
-{
-  DbError error;
-  if (!theDatabase.Execute(sql, &error)) {
-    std::fprintf(stderr, "%s: %s\n", qPrintable(sql), qPrintable(error.message));
-    std::exit(1);
-  }
-}
-
 // Persons in batches of 500 rows per statement.
 template <class Row>
 void InsertRows(const QString& head, int persons, Row row)
@@ -38,7 +29,7 @@ void InsertRows(const QString& head, int persons, Row row)
     QStringList rows;
     for (int person = first; person < first + 500 && person <= persons; ++person)
       rows << row(person);
-    Run(head + rows.join(u','));
+    MustExecute(head + rows.join(u','));
   }
 }
 
@@ -50,7 +41,7 @@ void WriteStaff(int persons)
   CVacationRuleHolder rule;
   rule.BaseDays = 30;
   rule.SaveHolidayDef();
-  Run("INSERT INTO Deps (code, name, holidayto, holidaymin) VALUES (1, 'Einkauf', '20000331', 0)");
+  MustExecute("INSERT INTO Deps (code, name, holidayto, holidaymin) VALUES (1, 'Einkauf', '20000331', 0)");
   InsertRows("INSERT INTO PersStam (filenr, name, startcyc, birthday, entry, dptmt, hct) VALUES ", persons,
              [](int person) {
                return QStringLiteral("(%1, 'Person %1', '20200101', '19800615', '20190301', 1, '%2')")
