@@ -52,14 +52,22 @@ bool OpenNamed(const QString& line, const QString& origin, QString* error)
 }
 
 // Why an ini file that did not open cannot be read; empty when there is none:
-// no such file in a folder the program may read and search, or no folder.
-// Anything else (a folder of other ids or modes, a path through a file, a
-// share that refuses root) may hide the file that names the database.
+// no such entry in a folder the program may read and search, or no folder.
+// Anything else (a link into a share that is not mounted, a folder of other
+// ids or modes, a path through a file, a share that refuses root) may hide
+// the file that names the database.
 QString WhyIniUnreadable(const QString& iniPath, const QString& openError)
 {
+  const QByteArray path = QFile::encodeName(iniPath);
   struct stat info;
-  if (::stat(QFile::encodeName(iniPath).constData(), &info) == 0)
+  if (::lstat(path.constData(), &info) == 0) {
+    if (S_ISLNK(info.st_mode) && ::stat(path.constData(), &info) != 0) {
+      const QString why = QString::fromLocal8Bit(std::strerror(errno));
+      return QStringLiteral("%1 cannot be read: it links to %2, which cannot be reached: %3.")
+          .arg(iniPath, QFileInfo(iniPath).symLinkTarget(), why);
+    }
     return QStringLiteral("%1 cannot be read: %2.").arg(iniPath, openError);
+  }
   if (errno != ENOENT)
     return QStringLiteral("%1 cannot be read: %2.").arg(iniPath, QString::fromLocal8Bit(std::strerror(errno)));
   const QString folder = QFileInfo(iniPath).absolutePath();

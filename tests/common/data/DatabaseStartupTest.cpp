@@ -173,12 +173,14 @@ TEST_F(DatabaseStartupTest, AnUnreachableOrMissingConfiguredDatabaseStopsTheStar
   const QString odbcIni = m_config.filePath("odbc.ini");
   WriteFile(odbcIni, "[quorvalis]\nDriver=MariaDB Unicode\nSOCKET=/nonexistent.sock\n");
   const struct {
-    QByteArray ini;   // empty: no ini file; "/": a folder in its place, which cannot be read
+    QByteArray ini;   // empty: no ini file; "/": a folder in its place, which cannot be read;
+                      // "@": a link into a share that is not mounted
     bool dataSource;  // a data source "quorvalis" is defined
     QStringList says; // the message holds each
   } cases[] = {
       {"[sqldb]\nquorvalis\n", true, {ini, "[sqldb]"}},
       {"/", true, {ini, "cannot be read"}},
+      {"@", true, {ini, "cannot be read: it links to /mnt/no-such-share/Quorvalis.ini", "No such file or directory"}},
       {"[SQLDB]\nDRIVER={MariaDB Unicode};SOCKET=/nonexistent.sock;UID=root;PWD=secret7\n", false,
        {"could not be opened", ini, "PWD=***"}},
       {"[SQLDB]\nquorvalis\n", true, {"could not be opened", ini}},
@@ -191,6 +193,8 @@ TEST_F(DatabaseStartupTest, AnUnreachableOrMissingConfiguredDatabaseStopsTheStar
     QDir(m_config.path()).rmdir("Quorvalis.ini");
     if (c.ini == "/")
       QDir(m_config.path()).mkdir("Quorvalis.ini");
+    else if (c.ini == "@")
+      ASSERT_TRUE(QFile::link("/mnt/no-such-share/Quorvalis.ini", ini));
     else if (!c.ini.isEmpty())
       WriteFile(ini, c.ini);
     if (c.dataSource)
