@@ -92,22 +92,30 @@ QString CSystemdServiceManager::ProcessUnit(const QString& service, int process,
   QStringList words;
   for (const QString& word : QProcess::splitCommand(commandLine))
     words << Quoted(word, true);
-  QString text = QStringLiteral("[Unit]\nDescription=Quorvalis %1, Prozess %2\nPartOf=%3\n\n[Service]\nExecStart=%4\n")
+  const bool systemUnit = !account.user.isEmpty();
+  QString text = QStringLiteral("[Unit]\nDescription=Quorvalis %1, Prozess %2\nPartOf=%3\n")
                      .arg(service)
                      .arg(process)
-                     .arg(TargetName(service), words.join(QLatin1Char(' ')));
+                     .arg(TargetName(service));
+  // Started at boot, a process would otherwise come up before the share that
+  // holds Quorvalis.ini and before the database server's network.
+  if (systemUnit)
+    text += QStringLiteral("Wants=network-online.target\nAfter=network-online.target remote-fs.target\n");
+  text += QStringLiteral("\n[Service]\nExecStart=") + words.join(QLatin1Char(' ')) + QLatin1Char('\n');
   // systemd takes only an absolute working folder.
   if (workingDir.startsWith(QLatin1Char('/')))
     text += QStringLiteral("WorkingDirectory=") + QString(workingDir).replace(QLatin1Char('%'), QLatin1String("%%"))
             + QLatin1Char('\n');
   // The process works on the settings and data of the program that installed it.
-  text += QStringLiteral("Environment=%1 %2\nRestart=always\n")
+  // The pause keeps a process that fails while its database is not up yet
+  // from reaching systemd's start limit, after which it would stay down.
+  text += QStringLiteral("Environment=%1 %2\nRestart=always\nRestartSec=10\n")
               .arg(Quoted(QStringLiteral("QUORVALIS_CONFIG_DIR=") + ConfigFolder(), false),
                    Quoted(QStringLiteral("QUORVALIS_DATA_DIR=") + DefaultDataFolder(), false));
   // A system unit would run as root: it runs as its account, and may neither
   // gain rights nor change the system's files. No PrivateTmp: the private
   // database server's socket lies in /tmp, shared with the workstation.
-  if (!account.user.isEmpty())
+  if (systemUnit)
     text += QStringLiteral("User=%1\nGroup=%2\nNoNewPrivileges=yes\nProtectSystem=full\n").arg(account.user, account.group);
   return text;
 }

@@ -99,12 +99,12 @@ TEST_F(ServManTest, UserUnitsGoThroughInstallStartRestartStopAndRemoval)
   EXPECT_EQ(Unit("QVServiceManager-process1.service"),
             "[Unit]\nDescription=Quorvalis QVServiceManager, Prozess 1\nPartOf=QVServiceManager.target\n\n"
             "[Service]\nExecStart=\"/opt/q v/quorvalis\" \"/TTSERVICE\"\nWorkingDirectory=/opt/q v/\n"
-                + environmentLine + "Restart=always\n");
+                + environmentLine + "Restart=always\nRestartSec=10\n");
   // Quoted word by word; '%', '$' and backslashes taken literally; no working folder where the file names none.
   EXPECT_EQ(Unit("QVServiceManager-process3.service"),
             "[Unit]\nDescription=Quorvalis QVServiceManager, Prozess 3\nPartOf=QVServiceManager.target\n\n"
             "[Service]\nExecStart=\"/usr/bin/worker\" \"--rate\" \"50%%\" \"$$HOME\" \"a b\\\\c\"\n"
-                + environmentLine + "Restart=always\n");
+                + environmentLine + "Restart=always\nRestartSec=10\n");
   EXPECT_EQ(Unit(kTarget), "[Unit]\nDescription=Quorvalis QVServiceManager\n"
                            "Wants=QVServiceManager-process1.service QVServiceManager-process3.service\n\n"
                            "[Install]\nWantedBy=default.target\n");
@@ -174,8 +174,14 @@ TEST_F(ServManTest, SystemUnitsRunAsTheirAccountNeverAsRoot)
   run = install("nobody");
   ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
   EXPECT_EQ(Calls(), QStringList({"show-environment", "daemon-reload", "enable|" + kTarget}));
+  // At boot after the network and remote file systems, where Quorvalis.ini
+  // and the database may lie; restarted after a pause, so systemd never gives up.
   EXPECT_TRUE(Unit("QVServiceManager-process1.service")
-                  .endsWith("Restart=always\nUser=nobody\nGroup=" + nobodyGroup
+                  .startsWith("[Unit]\nDescription=Quorvalis QVServiceManager, Prozess 1\nPartOf=QVServiceManager.target\n"
+                              "Wants=network-online.target\nAfter=network-online.target remote-fs.target\n\n[Service]\n"))
+      << qPrintable(Unit("QVServiceManager-process1.service"));
+  EXPECT_TRUE(Unit("QVServiceManager-process1.service")
+                  .endsWith("Restart=always\nRestartSec=10\nUser=nobody\nGroup=" + nobodyGroup
                             + "\nNoNewPrivileges=yes\nProtectSystem=full\n"))
       << qPrintable(Unit("QVServiceManager-process1.service"));
   EXPECT_TRUE(Unit(kTarget).endsWith("WantedBy=multi-user.target\n"));
