@@ -58,10 +58,57 @@ QStringList AllowedFolders()
   return folders;
 }
 
+// The absolute path with its links resolved, so that a link inside an allowed
+// folder counts where it leads; the parts that do not exist yet as written.
+// Empty where a link leads nowhere.
+QString ResolvedPath(const QString& path)
+{
+  QFileInfo info(QDir::cleanPath(path));
+  QStringList missing;
+  while (!info.exists() && !info.isSymLink() && !info.isRoot()) {
+    missing.prepend(info.fileName());
+    info.setFile(info.absolutePath());
+  }
+  const QString resolved = info.canonicalFilePath();
+  if (resolved.isEmpty() || missing.isEmpty())
+    return resolved;
+  return QDir::cleanPath(resolved + QLatin1Char('/') + missing.join(QLatin1Char('/')));
+}
+
 bool IsAllowedFolder(const QString& path)
 {
+  const QString resolved = ResolvedPath(path);
   const QStringList folders = AllowedFolders();
-  return std::any_of(folders.begin(), folders.end(), [&path](const QString& folder) { return IsWithin(path, folder); });
+  return !resolved.isEmpty() && std::any_of(folders.begin(), folders.end(), [&resolved](const QString& folder) {
+    const QString allowed = ResolvedPath(folder);
+    return !allowed.isEmpty() && IsWithin(resolved, allowed);
+  });
+}
+
+void RefuseFolder(const QString& path)
+{
+  Refuse(QStringLiteral("Der Ordner \"%1\" liegt nicht im Exportordner %2 und ist in der Einstellung %3 (Quorvalis "
+                        "Net.ini) nicht erlaubt; es wurde keine Exportdatei geschrieben.")
+             .arg(path, ExportFolder(), kAllowedFoldersKey));
+}
+
+// Checked again just before the file is written: the folder may have become
+// a link since the mask's path was checked, and a link in the file's place
+// would have the file written where the link leads.
+bool IsAllowedTarget(const QString& target)
+{
+  const QFileInfo info(target);
+  if (!IsAllowedFolder(info.absolutePath())) {
+    RefuseFolder(info.absolutePath());
+    return false;
+  }
+  if (!info.isSymLink())
+    return true;
+  Refuse(QStringLiteral("Die Exportdatei \"%1\" ist eine Verknüpfung auf \"%2\"; geschrieben wird nur in eigene Dateien "
+                        "im Exportordner %3 oder in den Ordnern der Einstellung %4 (Quorvalis Net.ini). Es wurde keine "
+                        "Exportdatei geschrieben.")
+             .arg(target, info.symLinkTarget(), ExportFolder(), kAllowedFoldersKey));
+  return false;
 }
 
 // A file that a desktop or shell would run or start by itself: hidden files
@@ -273,9 +320,7 @@ std::optional<QString> ExportFilePath(const QString& location, const QString& fi
   else if (!folder.trimmed().isEmpty())
     path = QDir::cleanPath(path + QLatin1Char('/') + folder);
   if (!IsAllowedFolder(path)) {
-    Refuse(QStringLiteral("Der Ordner \"%1\" liegt nicht im Exportordner %2 und ist in der Einstellung %3 (Quorvalis "
-                          "Net.ini) nicht erlaubt; es wurde keine Exportdatei geschrieben.")
-               .arg(path, ExportFolder(), kAllowedFoldersKey));
+    RefuseFolder(path);
     return std::nullopt;
   }
   return path + QLatin1Char('/') + name;
@@ -303,7 +348,10 @@ bool WriteExportFile(QWidget* /*parent*/, ExportParams params)
   AddPersons(request, params.selectionKind, params.selectionCode);
   if (!request.m_pPersons)
     return false;
-  QSaveFile file(WrittenExportPath(params.filePath));
+  const QString target = WrittenExportPath(params.filePath);
+  if (!IsAllowedTarget(target))
+    return false;
+  QSaveFile file(target);
   // Written beside the target and renamed over it: a failure leaves the old file.
   file.setDirectWriteFallback(false);
   if (!file.open(QIODevice::WriteOnly)) {

@@ -24,6 +24,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTimer>
 #include <chrono>
 #include <csignal>
@@ -341,6 +342,46 @@ TEST_F(ExportFileTest, AFailedRunLeavesTheOldFileAndMarksNothing)
     EXPECT_EQ(Marked(), "1");
     EXPECT_EQ(Scalar("SELECT COUNT(*) FROM chexcnt"), "1");
   }
+}
+
+// A link inside the export folder leads out of it: a folder link in the
+// mask's location, or a link in the file's place. Neither is followed:
+// nothing is written where it leads, and no day is marked.
+TEST_F(ExportFileTest, LinksOutOfTheExportFolderAreRefused)
+{
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  const QString secret = outside.filePath("Quorvalis.ini");
+  WriteFile(secret, "[SQLDB]\nshared\n");
+  ASSERT_TRUE(QDir().mkpath(ExportFolder()));
+  ASSERT_TRUE(QFile::link(outside.path(), ExportFolder() + "/payroll"));
+  const struct {
+    const char* location;
+    QString link; // the file's place holds a link to the secret
+    const char* message;
+  } cases[] = {{"payroll", {}, "Folders/ExportAllowed"},
+               {"", Target(), "ist eine Verknüpfung"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.message);
+    Exec(QStringLiteral("UPDATE expmaskn SET Location='%1'").arg(QString::fromLatin1(c.location)));
+    if (!c.link.isEmpty())
+      ASSERT_TRUE(QFile::link(secret, c.link));
+    MessageScript messages;
+    messages.Expect(IDOK, QString::fromUtf8(c.message));
+    EXPECT_FALSE(Run());
+    EXPECT_EQ(ReadAll(secret), "[SQLDB]\nshared\n");
+    EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files), QStringList{"Quorvalis.ini"});
+    EXPECT_EQ(Marked(), "0");
+    if (!c.link.isEmpty())
+      EXPECT_TRUE(QFileInfo(c.link).isSymLink());
+    QFile::remove(c.link);
+  }
+  // The folder the link leads to, allowed by the setting, is written to.
+  ApplicationProfile()->setValue("Folders/ExportAllowed", outside.path());
+  Exec("UPDATE expmaskn SET Location='payroll'");
+  EXPECT_TRUE(Run());
+  ApplicationProfile()->remove("Folders/ExportAllowed");
+  EXPECT_TRUE(QFile::exists(outside.filePath("LOHN240410.TXT")));
 }
 
 // The kill case's process: the export dies while its file is written.
