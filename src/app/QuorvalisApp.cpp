@@ -145,9 +145,15 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   InstallViewerPrompts();
   RegisterProgramWindows();
   SetApplicationTitle(QStringLiteral("Quorvalis"));
+  // A background run that cannot start ends, so that its service manager can
+  // start it again: a box would wait for nobody.
+  if (NamesBackgroundMode(arguments.mid(1)))
+    SetUnattended(true);
   QString error;
   if (!m_database.Open(&error)) {
-    ShowMessage(error, MB_ICONSTOP);
+    // Open has written the reason to stderr and the journal.
+    if (!IsUnattended())
+      ShowMessage(error, MB_ICONSTOP);
     m_nExitCode = 1;
     return false;
   }

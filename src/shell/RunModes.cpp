@@ -23,6 +23,11 @@ void ReadRunSwitches(const QStringList& arguments)
   g_bTerminalDebug = Has(line, "/DEBUG");
 }
 
+bool NamesBackgroundMode(const QStringList& arguments)
+{
+  return AnyBackgroundSwitch(arguments.join(QLatin1Char(' ')));
+}
+
 bool IsCalcWorker(int argc, char** argv)
 {
   for (int i = 1; i < argc; ++i)
@@ -37,6 +42,6 @@ void UseOffscreenWhenHeadless(int argc, char** argv)
   for (int i = 1; i < argc; ++i)
     arguments << QString::fromLocal8Bit(argv[i]);
   const bool display = std::getenv("DISPLAY") || std::getenv("WAYLAND_DISPLAY");
-  if (!display && AnyBackgroundSwitch(arguments.join(QLatin1Char(' '))))
+  if (!display && NamesBackgroundMode(arguments))
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 }

@@ -12,6 +12,10 @@
 // from the arguments after the program's path.
 void ReadRunSwitches(const QStringList& arguments);
 
+// Whether the arguments after the program's path name a background mode;
+// read before anything else, since nobody answers a box in such a run.
+bool NamesBackgroundMode(const QStringList& arguments);
+
 // Whether the program runs as a recalculation worker, without windows.
 bool IsCalcWorker(int argc, char** argv);
 

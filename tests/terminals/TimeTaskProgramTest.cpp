@@ -12,6 +12,8 @@
 
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
 #include <QProcess>
 #include <QThread>
 #include <csignal>
@@ -99,6 +101,33 @@ TEST_P(TimeTaskProgramTest, ADueReadRunsAndSigtermDuringTheNextEndsTheProgramCle
   }
   EXPECT_EQ(Rows(bookings), 1);
   EXPECT_TRUE(sim->PendingRecords().empty());
+}
+
+// A service started at boot before its share is mounted: the ini is a link
+// that leads nowhere. The run ends at once with the reason, so that systemd
+// starts it again later; it neither waits on a box nobody answers nor
+// takes bookings into a private database of its own.
+TEST_P(TimeTaskProgramTest, ARunWhoseIniLeadsNowhereEndsWithTheReason)
+{
+  ASSERT_TRUE(QFile::link("/mnt/no-such-share/Quorvalis.ini", config.filePath("Quorvalis.ini")));
+  QTemporaryDir data;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("QUORVALIS_CONFIG_DIR", config.path());
+  environment.insert("QUORVALIS_DATA_DIR", data.path());
+  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  QProcess program;
+  program.setProcessEnvironment(environment);
+  program.start(QStringLiteral(QUORVALIS_PROGRAM), {GetParam()});
+  const bool ended = program.waitForFinished(30000);
+  if (!ended) {
+    program.kill();
+    program.waitForFinished();
+  }
+  ASSERT_TRUE(ended) << "the run did not end within 30 s";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 1);
+  EXPECT_TRUE(program.readAllStandardError().contains("which cannot be reached"));
+  EXPECT_FALSE(QFileInfo::exists(data.filePath("mariadb")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TimeTaskProgramTest, ::testing::Values("/TIMETASK", "/TTSERVICE"));
