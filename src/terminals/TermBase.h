@@ -83,8 +83,9 @@ public:
   virtual int SendDaylightSaving(QString& code);
   virtual int SendResults(QString& code);
   // A booking file (a path), or "SQL:" and the data source of an outside
-  // attendance database. A file is stored once, in one transaction with its
-  // mark, and then renamed; 0 when it was not.
+  // attendance database. Each line of a file is stored once, in one
+  // transaction with a mark of the content, and the file renamed before its
+  // persons are recalculated; 0 when it was not renamed.
   virtual int ImportBookingFile(const QString& source);
   // The FileNr of the card's owner into person (empty when nobody owns the
   // card); inJob tells whether the owner books jobs, untouched when not found.
@@ -309,12 +310,18 @@ protected:
   int SkippedReplies = 0;
 
 private:
-  // The file's lines, its persons' queue entries and its mark in one transaction.
-  bool StoreBookingFile(const QByteArray& bytes, const QString& fileName, const QString& checksum);
+  enum class FileStore { Failed, StoredBefore, Stored };
+  // The lines beyond the part of the file stored before, their persons' queue
+  // entries and a mark of the whole content in one transaction.
+  FileStore StoreBookingFile(const QByteArray& bytes, const QString& fileName);
+  // The lines a writer added to the renamed file through a handle it opened
+  // before the rename; true when some were stored.
+  bool StoreLateLines(QFile& file, const QByteArray& bytes, const QString& fileName, const QString& target);
   // A clocking of the outside database and the mark of its id in one transaction.
   bool StoreClocking(const QString& source, const COutsideClocking& clocking);
   // The imported file's new name: the first free counter, up to a bound.
-  bool RenameImportedFile(const QString& path);
+  // Empty when it was not renamed.
+  QString RenameImportedFile(const QString& path);
   bool OpenTcp();
   bool OpenSerial(const QString& portName, const QString& deviceControl);
   bool DialModem();

@@ -1,14 +1,19 @@
-// Booking files another system writes. A file is stored once: its bookings,
-// job bookings, corrections, queue entries and a mark of the file (name,
-// size, checksum) commit in one transaction; only then is it renamed. A
-// marked file found again under its old name (the rename never came) is
-// only renamed. A file that grows while it is read, or whose last line has
-// no line end yet, is left for the next run: its writer is not done.
+// Booking files another system writes, and goes on appending to. Each line
+// is stored once: the bookings, job bookings, corrections and queue entries
+// of the lines beyond the part stored before (the longest start of the file
+// a mark of its name describes) commit with a mark of the whole content
+// (name, size, checksum) in one transaction. A file whose whole content is
+// marked (the rename never came) is only renamed. The rename comes before
+// the recalculation, so that lines added meanwhile go into a new file under
+// the old name. A file that grows while it is read or before the rename, or
+// whose last line has no line end yet, is left for the next run: its writer
+// is not done.
 
 #include "terminals/TermBase.h"
 
 #include "common/data/CalcQueue.h"
 #include "common/data/TableColumns.h"
+#include "platform/TextCodec.h"
 #include "terminals/BookingFile.h"
 #include "terminals/TermClock.h"
 #include "terminals/TermShell.h"
@@ -17,6 +22,8 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QSet>
+#include <QThread>
+#include <algorithm>
 #include <map>
 
 namespace {
@@ -24,6 +31,9 @@ constexpr int kMaxRenameCounter = 999;
 // How long a file whose last line has no line end must stand still before
 // that line counts as whole: its writer may not have finished it yet.
 constexpr qint64 kSettleSeconds = 60;
+// How long a writer that opened the file just before the rename may take to
+// add its line to the renamed file.
+constexpr unsigned long kLateWriteMs = 250;
 
 // The columns a correction never writes: the row's key and its flag.
 const QStringList kCorrectionKeys{QStringLiteral("cardnr"), QStringLiteral("datum"), QStringLiteral("correction")};
@@ -43,13 +53,29 @@ bool EnsureFileMarkTable()
 
 SqlParams MarkParams(const CFileMark& mark) { return {mark.checksum, mark.size, mark.name}; }
 
-bool IsMarked(const CFileMark& mark)
+QString Checksum(const QByteArray& bytes)
+{
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+// The size of the longest start of the content stored from this file
+// before: a mark of its name with that start's size and checksum; -1 when
+// there is none, nothing when the marks do not read. A locking read makes
+// another importer of the file wait for this one's commit.
+std::optional<qint64> StoredPart(const QString& name, const QByteArray& bytes, bool lock)
 {
   Snapshot rows;
-  return theDatabase.Query(
-             QStringLiteral("SELECT 1 FROM importedfile WHERE `Checksum` = ? AND `Size` = ? AND `FileName` = ?"),
-             MarkParams(mark), rows)
-         && !rows.rows.empty();
+  if (!theDatabase.Query(QStringLiteral("SELECT `Size`, `Checksum` FROM importedfile WHERE `FileName` = ? AND `Size` <= ? "
+                                        "ORDER BY `Size` DESC")
+                             + (lock ? QStringLiteral(" FOR UPDATE") : QString()),
+                         {name, bytes.size()}, rows))
+    return std::nullopt;
+  for (const auto& row : rows.rows) {
+    const qint64 size = row[0].value_or(QString()).toLongLong();
+    if (row[1] == Checksum(bytes.left(size)))
+      return size;
+  }
+  return -1;
 }
 
 // A second importer of the same file waits here and then fails on the key.
@@ -214,29 +240,61 @@ int CTermBase::ImportBookingFile(const QString& source)
              + QStringLiteral(" wurde beim Lesen noch geschrieben; sie wird beim nächsten Lauf eingelesen\r\n"));
     return 0;
   }
-  if (!IsFinished(file, bytes))
+  if (!IsFinished(file, bytes) || !EnsureFileMarkTable())
     return 0;
-  file.close();
-  const CFileMark mark{QFileInfo(source).absoluteFilePath(), bytes.size(),
-                       QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex())};
-  if (!EnsureFileMarkTable())
+  const QString name = QFileInfo(source).absoluteFilePath();
+  const FileStore store = StoreBookingFile(bytes, name);
+  if (store == FileStore::Failed) {
+    WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + source
+             + QStringLiteral(" konnte nicht gespeichert werden\r\n"));
     return 0;
-  if (!IsMarked(mark)) {
-    if (!StoreBookingFile(bytes, mark.name, mark.checksum)) {
-      WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + source
-               + QStringLiteral(" konnte nicht gespeichert werden\r\n"));
-      return 0;
-    }
+  }
+  // What was added since the read stays for the next run, which stores only
+  // what follows the part stored now.
+  QString target;
+  if (file.size() != bytes.size())
+    WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + source
+             + QStringLiteral(" wuchs nach dem Einlesen weiter; das Neue wird beim nächsten Lauf eingelesen\r\n"));
+  else
+    target = RenameImportedFile(source);
+  const bool storedLate = !target.isEmpty() && StoreLateLines(file, bytes, name, target);
+  if (store == FileStore::Stored || storedLate) {
     QString lastPerson;
     RunQueuedRecalc(lastPerson, 0);
     TermStartProjectTimeProgram();
   }
-  return RenameImportedFile(source) ? 1 : 0;
+  return target.isEmpty() ? 0 : 1;
 }
 
-bool CTermBase::StoreBookingFile(const QByteArray& bytes, const QString& fileName, const QString& checksum)
+// A writer that opened the file before the rename writes into the renamed
+// file: what it wrote within a moment is read through the open handle.
+bool CTermBase::StoreLateLines(QFile& file, const QByteArray& bytes, const QString& fileName, const QString& target)
 {
-  const CBookingFile file = ParseBookingFile(bytes);
+  QThread::msleep(kLateWriteMs);
+  const QByteArray whole = bytes + file.readAll();
+  const qsizetype end = std::max(whole.lastIndexOf('\n') + 1, bytes.size());
+  if (end < whole.size())
+    WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + target
+             + QStringLiteral(": nach dem Umbenennen angefügte Zeile ohne Zeilenende nicht eingelesen: ")
+             + DecodeExternalText(whole.mid(end)) + QStringLiteral("\r\n"));
+  if (end == bytes.size())
+    return false;
+  const FileStore store = StoreBookingFile(whole.left(end), fileName);
+  if (store == FileStore::Failed)
+    WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + target
+             + QStringLiteral(": nach dem Umbenennen angefügte Zeilen konnten nicht gespeichert werden\r\n"));
+  return store == FileStore::Stored;
+}
+
+CTermBase::FileStore CTermBase::StoreBookingFile(const QByteArray& bytes, const QString& fileName)
+{
+  const std::optional<qint64> stored = StoredPart(fileName, bytes, false);
+  if (!stored)
+    return FileStore::Failed;
+  if (*stored == bytes.size())
+    return FileStore::StoredBefore;
+  const qint64 newFrom = std::max<qint64>(*stored, 0);
+  const CBookingFile file = ParseBookingFile(bytes.mid(newFrom));
   for (const QString& line : file.skipped)
     WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + fileName
              + QStringLiteral(": Zeile ohne lesbare Buchung übersprungen: ") + line + QStringLiteral("\r\n"));
@@ -248,10 +306,12 @@ bool CTermBase::StoreBookingFile(const QByteArray& bytes, const QString& fileNam
     bookings.push_back({line, persons.value(line.number)});
   }
   if (!CreateTables(bookings))
-    return false;
-  const CFileMark mark{fileName, bytes.size(), checksum};
-  return RunInTransaction([&] {
-    if (!WriteMark(mark))
+    return FileStore::Failed;
+  const CFileMark mark{fileName, bytes.size(), Checksum(bytes)};
+  const bool committed = RunInTransaction([&] {
+    // Another importer that stored a part of the file since has its mark
+    // read here: its lines are not stored twice.
+    if (StoredPart(fileName, bytes, true) != stored || !WriteMark(mark))
       return false;
     CFileRows rows;
     for (const CFileBooking& booking : bookings) {
@@ -262,18 +322,19 @@ bool CTermBase::StoreBookingFile(const QByteArray& bytes, const QString& fileNam
     QueuedRecalc = QueuedRecalc || !rows.queueDays.empty();
     return StoreFileRows(rows);
   });
+  return committed ? FileStore::Stored : FileStore::Failed;
 }
 
-bool CTermBase::RenameImportedFile(const QString& path)
+QString CTermBase::RenameImportedFile(const QString& path)
 {
   for (int counter = 1; counter <= kMaxRenameCounter; ++counter) {
     const QString target = ImportedFileName(path, Clock().Now().date(), counter);
     if (QFileInfo::exists(target))
       continue;
     if (QFile::rename(path, target))
-      return true;
+      return target;
     break;
   }
   WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path + QStringLiteral(" konnte nicht umbenannt werden\r\n"));
-  return false;
+  return {};
 }

@@ -1,3 +1,4 @@
+#include "BookingFileLines.h"
 #include "TermFakes.h"
 
 #include "common/data/DbTable.h"
@@ -7,10 +8,12 @@
 #include "terminals/TermShell.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 #include <algorithm>
 
 namespace {
@@ -134,12 +137,17 @@ TEST_F(BookingFileImportTest, EachKindOfLineReachesItsTables)
   }
 }
 
-TEST_F(BookingFileImportTest, TheFileIsRenamedAfterTheProjectTimeProgramStarted)
+// Renamed first, so that a line its writer adds meanwhile goes into a new
+// file under the old name.
+TEST_F(BookingFileImportTest, TheFileIsRenamedBeforeItsPersonsAreRecalculated)
 {
   WriteFile(QStringLiteral("import2403051.txt"), "older file\n");
   const QString path = WriteFile(QStringLiteral("import.txt"), "0;P100;05.03.24;7:45;1;;\n");
+  QStringList filesDuringCalc;
+  engine.duringCalc = [&] { filesDuringCalc << Files().join(QLatin1Char(',')); };
   EXPECT_EQ(term.ImportBookingFile(path), 1);
-  EXPECT_EQ(programStarts, QStringList{"import.txt,import2403051.txt"});
+  EXPECT_EQ(filesDuringCalc, QStringList{"import2403051.txt,import2403052.txt"});
+  EXPECT_EQ(programStarts, QStringList{"import2403051.txt,import2403052.txt"});
   EXPECT_EQ(Files(), (QStringList{"import2403051.txt", "import2403052.txt"}));
 }
 
@@ -164,6 +172,80 @@ TEST_F(BookingFileImportTest, AFileStoredBeforeIsOnlyRenamed)
   // New content under the same name is a new file.
   EXPECT_EQ(term.ImportBookingFile(WriteFile(QStringLiteral("import.txt"), "0;P200;05.03.24;9:00;3;AUF-2;\n")), 1);
   EXPECT_EQ(Bookings("bk202403"), "200/20240305/480/3 200/20240305/540/3");
+}
+
+// The import was killed after its commit, before the rename, and the
+// writer added lines since: the next run stores only those.
+TEST_F(BookingFileImportTest, AFileStoredBeforeTheRenameStoresOnlyWhatWasAddedSince)
+{
+  const QString path = WriteFile(QStringLiteral("import.txt"), "0;P100;05.03.24;8:00;1;;\n");
+  ASSERT_EQ(term.ImportBookingFile(path), 1);
+  ASSERT_TRUE(QFile::rename(dir.filePath(QStringLiteral("import2403051.txt")), path)); // as if the rename never came
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::Append));
+  file.write("0;P200;05.03.24;9:00;3;AUF-1;\n");
+  file.close();
+  EXPECT_EQ(term.ImportBookingFile(path), 1);
+  EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1 200/20240305/540/3");
+  EXPECT_EQ(Rows("jb202403", "TRIM(persid)"), "200");
+  EXPECT_EQ(Files(), QStringList{"import2403051.txt"});
+}
+
+// Another system appends its lines one at a time (opening and closing the
+// file each time) while the time task imports the file again and again:
+// lines come during the store, during the queue run (which takes a moment
+// here) and between the runs, and each of them is stored exactly once.
+TEST_F(BookingFileImportTest, LinesAppendedWhileTheFileIsImportedAreStoredOnce)
+{
+  constexpr int kFirst = 400;
+  constexpr int kAppended = 300;
+  QByteArray bytes;
+  for (int i = 0; i < kFirst; ++i)
+    bytes += BookingFileLine(QStringLiteral("X300"), i);
+  const QString path = WriteFile(QStringLiteral("import.txt"), bytes);
+  engine.duringCalc = [] { QThread::msleep(20); };
+  QProcess writer;
+  writer.start(QStringLiteral(QV_WRITER_CHILD), {QStringLiteral("--append"), path, QStringLiteral("P100"),
+                                                 QString::number(kAppended), QStringLiteral("5")});
+  ASSERT_TRUE(writer.waitForStarted(30000)) << writer.errorString().toStdString();
+  const QDeadlineTimer deadline(120000);
+  int runs = 0;
+  for (; writer.state() != QProcess::NotRunning && !deadline.hasExpired(); ++runs) {
+    term.ImportBookingFile(path);
+    writer.waitForFinished(2);
+  }
+  ASSERT_EQ(writer.state(), QProcess::NotRunning);
+  ASSERT_EQ(writer.exitCode(), 0);
+  term.ImportBookingFile(path); // what the writer added last
+  EXPECT_GT(runs, 1);
+  EXPECT_FALSE(Files().contains(QStringLiteral("import.txt")));
+  const QString count = QStringLiteral("SELECT COUNT(*) FROM bk202403 WHERE TRIM(persid) = '%1'");
+  EXPECT_EQ(Scalar(count.arg(300)), QString::number(kFirst));
+  EXPECT_EQ(Scalar(count.arg(100)), QString::number(kAppended));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT persid, `date`, `time`) FROM bk202403")),
+            QString::number(kFirst + kAppended));
+}
+
+// A writer that opened the file before the rename adds its line just after
+// it: the line is read from the renamed file and stored.
+TEST_F(BookingFileImportTest, ALineAddedJustAfterTheRenameIsStored)
+{
+  const QString path = dir.filePath(QStringLiteral("import.txt"));
+  QProcess writer;
+  writer.start(QStringLiteral(QV_WRITER_CHILD),
+               {path, QStringLiteral("0;P100;05.03.24;8:00;1;;\n"), QStringLiteral("0;P100;05.03.24;9:00;1;;\n")});
+  ASSERT_TRUE(writer.waitForReadyRead(30000)) << writer.errorString().toStdString();
+  QProcess importer;
+  importer.start(QStringLiteral(QV_IMPORT_CHILD), {TestConnectionString(DatabaseName()), path});
+  const QDeadlineTimer deadline(60000);
+  while (QFile::exists(path) && importer.state() != QProcess::NotRunning && !deadline.hasExpired())
+    importer.waitForFinished(1);
+  writer.write("go\n");
+  ASSERT_TRUE(writer.waitForFinished(30000));
+  ASSERT_TRUE(importer.waitForFinished(60000));
+  EXPECT_EQ(importer.exitCode(), 1);
+  EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1 100/20240305/540/1");
+  EXPECT_EQ(Files().size(), 1);
 }
 
 // Another system's process writes the file while the time task imports it:
