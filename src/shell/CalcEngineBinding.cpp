@@ -29,7 +29,7 @@ public:
     return m_calc.Calc(from, to, person);
   }
   int GetSaldoToday(const QString& person) override { return m_calc.GetSaldoToday(person); }
-  std::vector<std::optional<int>> CalcInWorkers(const std::vector<CCalcRun>& runs, ITermCommLink& link) override
+  std::vector<CCalcOutcome> CalcInWorkers(const std::vector<CCalcRun>& runs, ITermCommLink& link) override
   {
     const int workers = CalcWorkersFor(static_cast<int>(runs.size()));
     if (workers < 2)

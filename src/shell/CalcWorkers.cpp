@@ -35,6 +35,11 @@ constexpr int kIdleWaitMs = 2;
 // What the workers of a run do with each person, the run line's last field.
 enum class WorkerMode { Calculate = 0, Balances = 1, Vacation = 2 };
 
+// What a person's failure does to the run: a recalculation the user asked
+// for stops at the first; a queue run notes it and goes on with the others,
+// whose rows wait on no one.
+enum class OnFailure { Stop, GoOn };
+
 QString& WorkerProgram()
 {
   static QString program;
@@ -49,6 +54,7 @@ struct Job {
   QByteArray line;
   std::optional<int> result;
   QString error; // what the worker said of a run it could not store
+  QString notMade; // why a run without a result was not made, empty after a cancel
 };
 
 struct Worker {
@@ -75,8 +81,8 @@ QByteArray RunLines(WorkerMode mode, const QString& from, const QString& to, boo
 
 class CWorkerRun {
 public:
-  CWorkerRun(std::vector<Job>& jobs, ICalcProgress* progress)
-      : m_nTotal(static_cast<int>(jobs.size())), m_pProgress(progress)
+  CWorkerRun(std::vector<Job>& jobs, ICalcProgress* progress, OnFailure onFailure)
+      : m_nTotal(static_cast<int>(jobs.size())), m_pProgress(progress), m_onFailure(onFailure)
   {
     // A number that is no plain integer names nobody: the engine refuses it.
     for (Job& job : jobs)
@@ -97,7 +103,8 @@ public:
   }
 
   // Until every worker ended. The first person whose run was not stored,
-  // or whose worker ended before it, else nullptr.
+  // or whose worker ended before it, else nullptr; nullptr always when the
+  // run goes on past failures.
   const Job* Run()
   {
     while (std::any_of(m_workers.begin(), m_workers.end(),
@@ -111,6 +118,15 @@ public:
         WaitForAny();
       if (m_pProgress)
         m_pProgress->SetDaysDone(m_nDone);
+    }
+    // A worker seen ending outside its own turn still has its last lines read.
+    for (Worker& worker : m_workers)
+      Serve(worker, 0);
+    // Every worker ended by itself with persons not handed out.
+    if (!m_bStopping && !m_waiting.empty()) {
+      Failed(m_waiting.front());
+      for (Job* job : m_waiting)
+        job->notMade = QStringLiteral("kein Rechenprozess mehr");
     }
     if (m_pProgress)
       m_pProgress->End();
@@ -133,7 +149,8 @@ private:
   void Serve(Worker& worker, int waitMs)
   {
     QProcess& process = *worker.process;
-    while (!m_bStopping && worker.sent.size() < kPersonsAhead && !m_waiting.empty()) {
+    while (!m_bStopping && process.state() != QProcess::NotRunning && worker.sent.size() < kPersonsAhead
+           && !m_waiting.empty()) {
       Job* job = m_waiting.front();
       m_waiting.pop_front();
       process.write(job->line + '\n');
@@ -154,9 +171,21 @@ private:
     // meanwhile leaves its person's transaction to the server to undo.
     const bool leftOnCancel =
         m_bCancelled && (process.exitStatus() == QProcess::CrashExit || process.exitCode() == 0);
-    if (!leftOnCancel && !m_pFailed)
-      m_pFailed = worker.sent.front();
+    if (!leftOnCancel) {
+      Failed(worker.sent.front());
+      for (Job* job : worker.sent)
+        job->notMade = process.exitStatus() == QProcess::CrashExit
+                           ? QStringLiteral("Rechenprozess abgestürzt")
+                           : QStringLiteral("Rechenprozess mit Code %1 beendet").arg(process.exitCode());
+    }
     worker.sent.clear();
+  }
+
+  // The run's failure, unless it goes on past failures.
+  void Failed(const Job* job)
+  {
+    if (m_onFailure == OnFailure::Stop && !m_pFailed)
+      m_pFailed = job;
   }
 
   void TakeResult(Worker& worker, const QString& line)
@@ -164,16 +193,16 @@ private:
     const QStringList fields = line.split(QLatin1Char('\t'));
     // Anything but the result of the person sent first is a broken worker.
     if (worker.sent.empty() || fields.size() < 2 || fields.size() > 3 || fields[0] != worker.sent.front()->person) {
-      if (!m_pFailed && !worker.sent.empty())
-        m_pFailed = worker.sent.front();
+      if (!worker.sent.empty())
+        Failed(worker.sent.front());
       worker.process->kill();
       return;
     }
     Job* job = worker.sent.front();
     job->result = fields[1].toInt();
     job->error = fields.value(2);
-    if (job->result == CTimeCalc::kNotStored && !m_pFailed)
-      m_pFailed = job;
+    if (job->result == CTimeCalc::kNotStored)
+      Failed(job);
     worker.sent.pop_front();
     ++m_nDone;
   }
@@ -194,6 +223,7 @@ private:
   const int m_nTotal;
   int m_nDone = 0;
   ICalcProgress* m_pProgress;
+  const OnFailure m_onFailure;
   std::deque<Job*> m_waiting;
   std::vector<Worker> m_workers;
   size_t m_nNextWait = 0;
@@ -204,9 +234,10 @@ private:
 
 // The jobs in worker processes given the run lines: the first whose run was
 // not stored, or whose worker ended before it, else nullptr.
-const Job* RunJobs(std::vector<Job>& jobs, const QByteArray& runLines, int workers, ICalcProgress* progress)
+const Job* RunJobs(std::vector<Job>& jobs, const QByteArray& runLines, int workers, ICalcProgress* progress,
+                   OnFailure onFailure = OnFailure::Stop)
 {
-  CWorkerRun run(jobs, progress);
+  CWorkerRun run(jobs, progress, onFailure);
   run.Start(workers, runLines);
   return run.Run();
 }
@@ -218,7 +249,7 @@ std::vector<Job> PersonJobs(const std::vector<Person>& persons, const QString& p
   std::vector<Job> jobs;
   for (const Person& person : persons) {
     const QString fileNr = person.fileNr.trimmed();
-    jobs.push_back({fileNr, person.name.isEmpty() ? fileNr : person.name, period, fileNr.toUtf8(), {}, {}});
+    jobs.push_back({fileNr, person.name.isEmpty() ? fileNr : person.name, period, fileNr.toUtf8(), {}, {}, {}});
   }
   return jobs;
 }
@@ -306,15 +337,15 @@ bool RecalculateInWorkers(const std::vector<PersonEntry>& persons, const QString
   return false;
 }
 
-std::vector<std::optional<int>> RecalculateRunsInWorkers(const std::vector<CCalcRun>& runs, int workers,
-                                                         ICalcProgress* progress)
+std::vector<CCalcOutcome> RecalculateRunsInWorkers(const std::vector<CCalcRun>& runs, int workers,
+                                                   ICalcProgress* progress)
 {
   std::vector<Job> jobs;
   QString first;
   CTimeCalc refusals;
   for (const CCalcRun& run : runs) {
     jobs.push_back({run.person, run.person, PeriodText(run.from, run.to),
-                    QStringList{run.person, run.from, run.to}.join(QLatin1Char('\t')).toUtf8(), {}, {}});
+                    QStringList{run.person, run.from, run.to}.join(QLatin1Char('\t')).toUtf8(), {}, {}, {}});
     // A number no worker is given: the engine's answer here decides its rows.
     if (!IsPlainInteger(run.person))
       jobs.back().result = refusals.Calc(run.from, run.to, run.person);
@@ -322,11 +353,11 @@ std::vector<std::optional<int>> RecalculateRunsInWorkers(const std::vector<CCalc
       first = run.from;
   }
   CTimeCalc::TellLockedPeriod(first);
-  RunJobs(jobs, RunLines(WorkerMode::Calculate, QString(), QString()), workers, progress);
-  std::vector<std::optional<int>> results;
+  RunJobs(jobs, RunLines(WorkerMode::Calculate, QString(), QString()), workers, progress, OnFailure::GoOn);
+  std::vector<CCalcOutcome> outcomes;
   for (const Job& job : jobs)
-    results.push_back(job.result);
-  return results;
+    outcomes.push_back({job.result, job.notMade});
+  return outcomes;
 }
 
 bool RebuildBalancesInWorkers(const std::vector<PersonEntry>& persons, const QString& from, const QString& to,

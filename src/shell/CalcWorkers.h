@@ -4,8 +4,9 @@
 // The calling process hands out the persons one by one over the worker's
 // standard input and reads one result line per person back, so the window
 // shows every person done, a cancel stops before the next person, and a run
-// that could not be stored, or a worker that ended early, is a failure. Each
-// person is still one engine run: one transaction under the person's lock.
+// that could not be stored, or a worker that ended early, is a failure (that
+// a queue run notes and goes on past). Each person is still one engine run:
+// one transaction under the person's lock.
 //
 // The worker's input: the connection string; the run as "today from to
 // noBalance lockMode lockValue mode" separated by tabs (today fixed by the
@@ -21,7 +22,6 @@
 #include "terminals/CalcEngine.h"
 
 #include <QString>
-#include <optional>
 #include <vector>
 
 class ICalcProgress;
@@ -45,11 +45,13 @@ int CalcWorkersFor(int persons);
 bool RecalculateInWorkers(const std::vector<PersonEntry>& persons, const QString& from, const QString& to,
                           bool noBalance, int workers, ICalcProgress* progress);
 
-// Each person over its own period, in worker processes: the result of each
-// run in order, none for a run not made (cancelled, or its worker ended).
-// A run that could not be stored ends the others, as above, told to no one.
-std::vector<std::optional<int>> RecalculateRunsInWorkers(const std::vector<CCalcRun>& runs, int workers,
-                                                         ICalcProgress* progress);
+// Each person over its own period, in worker processes: what became of each
+// run in order, told to no one. A run that could not be stored stops none of
+// the others; a worker that ended early leaves the persons it was sent not
+// made, and the persons not handed out yet go to the workers still running.
+// A cancel ends the run before the next person.
+std::vector<CCalcOutcome> RecalculateRunsInWorkers(const std::vector<CCalcRun>& runs, int workers,
+                                                   ICalcProgress* progress);
 
 // RebuildBalances with each person in a worker process: the progress counts
 // persons, a cancel ends the run before the next person, and a person whose

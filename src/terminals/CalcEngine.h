@@ -18,6 +18,13 @@ struct CCalcRun {
   QString to;
 };
 
+// What became of a run given to the workers: its result, or none and why it
+// was not made (empty when a cancel ended the run before it).
+struct CCalcOutcome {
+  std::optional<int> result;
+  QString notMade;
+};
+
 class ITermCalcEngine {
 public:
   virtual ~ITermCalcEngine() = default;
@@ -27,11 +34,10 @@ public:
   // The person's running balance in minutes for today.
   virtual int GetSaldoToday(const QString& person) = 0;
   // The runs spread over worker processes when there are persons enough to
-  // share: the result of each run in order, none for a run not made (a
-  // cancel on the link, or its worker ended). Empty when the runs stay in
-  // the caller's process, as they do by default.
-  virtual std::vector<std::optional<int>> CalcInWorkers(const std::vector<CCalcRun>& /*runs*/,
-                                                        ITermCommLink& /*link*/)
+  // share: what became of each run in order; a run that could not be stored
+  // or made stops none of the others, a cancel on the link stops them all.
+  // Empty when the runs stay in the caller's process, as they do by default.
+  virtual std::vector<CCalcOutcome> CalcInWorkers(const std::vector<CCalcRun>& /*runs*/, ITermCommLink& /*link*/)
   {
     return {};
   }

@@ -106,7 +106,8 @@ public:
   // Works off the recalculation queue: each queued person once, from its
   // earliest date up to today; lastPerson gets the person worked off last.
   // Flag 0: from the day before the earliest date, else from the date itself.
-  // A person's rows stay queued when its calculation failed.
+  // A person's rows stay queued when its calculation failed or was not made,
+  // each with a journal line saying why; a cancel leaves the rest queued.
   virtual void RunQueuedRecalc(QString& lastPerson, int flag);
   virtual int Open(QString& code);
   virtual void Close();

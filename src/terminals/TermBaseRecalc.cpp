@@ -40,6 +40,18 @@ std::vector<CQueuedPerson> QueuedPersons(const QString& today)
   }
   return persons;
 }
+
+// The line of a person not calculated, and why.
+QString StaysQueued(const QString& person, const QString& reason)
+{
+  return QStringLiteral("Berechnung Personal-Nr. %1 fehlgeschlagen (%2), bleibt vorgemerkt.\n").arg(person, reason);
+}
+
+QString CancelledWithQueued(size_t persons)
+{
+  return persons == 1 ? QStringLiteral("Berechnung abgebrochen, 1 Person bleibt vorgemerkt.\n")
+                      : QStringLiteral("Berechnung abgebrochen, %1 Personen bleiben vorgemerkt.\n").arg(persons);
+}
 } // namespace
 
 bool CTermBase::QueueRecalc(const QString& person, const QString& date)
@@ -63,22 +75,31 @@ void CTermBase::RunQueuedRecalc(QString& lastPerson, int flag)
   }
   // A user waiting in the dialog has many persons spread over the workers;
   // the time tasks and background modes work the queue off here.
-  const std::vector<std::optional<int>> results = CommDlg ? engine->CalcInWorkers(runs, *CommDlg)
-                                                          : std::vector<std::optional<int>>();
+  const std::vector<CCalcOutcome> outcomes = CommDlg ? engine->CalcInWorkers(runs, *CommDlg)
+                                                     : std::vector<CCalcOutcome>();
+  size_t cancelled = 0;
   for (size_t i = 0; i < runs.size(); ++i) {
-    if (results.empty() && StopRequested())
-      return;
-    const std::optional<int> result =
-        results.empty() ? engine->Calc(runs[i].from, runs[i].to, runs[i].person) : results[i];
+    if (outcomes.empty() && StopRequested()) {
+      cancelled = runs.size() - i;
+      break;
+    }
+    const CCalcOutcome outcome =
+        outcomes.empty() ? CCalcOutcome{engine->Calc(runs[i].from, runs[i].to, runs[i].person), {}} : outcomes[i];
     // A run not made keeps its rows for the next one.
-    if (!result)
+    if (!outcome.result) {
+      if (outcome.notMade.isEmpty())
+        ++cancelled;
+      else
+        WriteLog(JournalStamp() + StaysQueued(runs[i].person, outcome.notMade));
       continue;
+    }
     lastPerson = runs[i].person;
-    if (CalcEndsQueueRow(*result))
+    if (CalcEndsQueueRow(*outcome.result))
       DropFromCalcQueue(queue[i].recNos);
     else
-      WriteLog(JournalStamp() + QStringLiteral("Berechnung Personal-Nr. %1 fehlgeschlagen (%2), bleibt vorgemerkt.\n")
-                                    .arg(runs[i].person)
-                                    .arg(*result));
+      WriteLog(JournalStamp() + StaysQueued(runs[i].person, QString::number(*outcome.result)));
   }
+  // The persons a cancel left need no line each.
+  if (cancelled > 0)
+    WriteLog(JournalStamp() + CancelledWithQueued(cancelled));
 }

@@ -7,8 +7,10 @@
 #include "calc/SyntheticCompany.h"
 #include "calc/TimeCalc.h"
 #include "common/data/CalcQueue.h"
+#include "common/data/DbTable.h"
 #include "common/data/GeneralOptions.h"
 #include "common/data/Globals.h"
+#include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "shell/CalcEngineBinding.h"
 #include "shell/CalcWorkers.h"
@@ -18,11 +20,15 @@
 #include "terminals/TermBase.h"
 #include "terminals/TermFakes.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <climits>
+#include <map>
 
 namespace {
 // What the run shows; asks to stop once a number of persons are done.
@@ -376,6 +382,10 @@ protected:
     CTimeCalc calc;
     for (int person = 1; person <= 8; ++person)
       ASSERT_EQ(calc.Calc("20231201", "20231231", QString::number(person)), 1);
+    EnterQueue();
+  }
+  static void EnterQueue()
+  {
     ASSERT_TRUE(EnsureCalcQueue());
     for (int person = 1; person <= 8; ++person)
       ASSERT_TRUE(EnterCalcQueue(QString::number(person), QStringLiteral("202401%1").arg(person * 3, 2, 10, QLatin1Char('0'))));
@@ -393,6 +403,50 @@ protected:
   }
 
   static QString QueuedPersons() { return Scalar("SELECT GROUP_CONCAT(DISTINCT persid ORDER BY persid+0) FROM calcta"); }
+
+  // The persons the run journalled as not calculated, each with its reason.
+  static std::map<QString, QStringList> NotCalculated(const RecordingCommLink& link)
+  {
+    static const QRegularExpression line(QStringLiteral("Berechnung Personal-Nr\\. (\\S+) fehlgeschlagen \\((.*)\\), "
+                                                        "bleibt vorgemerkt\\."));
+    std::map<QString, QStringList> persons;
+    for (auto match = line.globalMatch(link.statusTexts.join(QString())); match.hasNext();) {
+      const QRegularExpressionMatch found = match.next();
+      persons[found.captured(1)].append(found.captured(2));
+    }
+    return persons;
+  }
+
+  static QString Persons(const std::map<QString, QStringList>& persons)
+  {
+    QStringList numbers;
+    for (const auto& entry : persons)
+      numbers << entry.first;
+    std::sort(numbers.begin(), numbers.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+    return numbers.join(QLatin1Char(','));
+  }
+
+  // The program's engine with the queue always given to this many workers.
+  static void UseWorkers(int workers)
+  {
+    class FixedWorkers : public ITermCalcEngine {
+    public:
+      explicit FixedWorkers(int workers) : m_workers(workers) {}
+      int Calc(const QString& from, const QString& to, const QString& person) override
+      {
+        return CTimeCalc().Calc(from, to, person);
+      }
+      int GetSaldoToday(const QString& person) override { return CTimeCalc().GetSaldoToday(person); }
+      std::vector<CCalcOutcome> CalcInWorkers(const std::vector<CCalcRun>& runs, ITermCommLink&) override
+      {
+        return RecalculateRunsInWorkers(runs, m_workers, nullptr);
+      }
+
+    private:
+      int m_workers;
+    };
+    SetCalcEngineFactory([workers] { return std::make_unique<FixedWorkers>(workers); });
+  }
 };
 
 TEST_F(CalcWorkersQueueTest, AReadTheUserWaitsForHasItsQueueStoredByWorkersAsByThisProcess)
@@ -411,18 +465,93 @@ TEST_F(CalcWorkersQueueTest, AReadTheUserWaitsForHasItsQueueStoredByWorkersAsByT
   EXPECT_TRUE(DumpCalculatedRows("20231201", "20240131") == inProcess);
 }
 
-// A worker that stores every run but that of person 2.
-TEST_F(CalcWorkersQueueTest, APersonWhoseRunWasNotStoredKeepsItsRows)
+// The server refuses person 2's day rows: its run is not stored, and the
+// run goes on with every other person, in one worker as in several.
+TEST_F(CalcWorkersQueueTest, APersonWhoseRunWasNotStoredKeepsItsRowsAndTheOthersAreCalculated)
 {
-  UseScriptWorker("while read person from to; do if [ \"$person\" = 2 ]; then r=-6; else r=1; fi; "
-                  "printf '%s\\t%s\\n' \"$person\" $r; done\n");
-  RecordingCommLink link;
-  RunQueue(&link);
-  const QStringList kept = QueuedPersons().split(QLatin1Char(','));
-  EXPECT_TRUE(kept.contains(QStringLiteral("2")));
-  EXPECT_FALSE(kept.contains(QStringLiteral("1")));
+  CDbTable days;
+  ASSERT_TRUE(OpenOrCreateTable(days, QStringLiteral("ct202401")));
+  for (const char* event : {"INSERT", "UPDATE"})
+    Exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON ct202401 FOR EACH ROW "
+                        "IF TRIM(NEW.CardNr) = '2' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF")
+           .arg(QLatin1String(event)));
+  int runs = 1; // December's
+  for (const int workers : {1, 3}) {
+    SCOPED_TRACE(workers);
+    ++runs;
+    UseWorkers(workers);
+    RecordingCommLink link;
+    EXPECT_EQ(RunQueue(&link), QStringLiteral("8"));
+    EXPECT_EQ(QueuedPersons(), QStringLiteral("2"));
+    const std::map<QString, QStringList> notCalculated = NotCalculated(link);
+    EXPECT_EQ(Persons(notCalculated), QStringLiteral("2"));
+    EXPECT_EQ(notCalculated.at(QStringLiteral("2")), QStringList{QStringLiteral("-6")});
+    EXPECT_EQ(StoredRuns(), QStringLiteral("1:%1,2:1,3:%1,4:%1,5:%1,6:%1,7:%1,8:%1").arg(runs));
+    EnterQueue();
+  }
 }
 
+// A worker that cannot connect (the program itself, its driver not found)
+// or that crashes: the persons it had been sent are journalled and stay
+// queued, every other one is calculated by the workers still running.
+TEST_F(CalcWorkersQueueTest, AWorkerThatEndsEarlyLeavesItsPersonsQueuedAndTheOthersToTheRest)
+{
+  struct Case {
+    const char* name;
+    QByteArray worker; // after the shell's first line
+    QString reason;
+    QString mustInclude; // a person that must be among those not calculated
+  };
+  const QByteArray first = "if mkdir " + QFile::encodeName(m_data.filePath("first")) + " 2>/dev/null; then ";
+  const Case cases[] = {
+    {"cannot connect", first + "export ODBCSYSINI=/nonexistent; fi\nexec " QUORVALIS_PROGRAM " \"$@\"\n",
+     QStringLiteral("Rechenprozess mit Code 2 beendet"), QString()},
+    {"crashes on person 3", "read connection\nread run\nwhile read person from to; do "
+                            "if [ \"$person\" = 3 ]; then kill -9 $$; fi; printf '%s\\t1\\n' \"$person\"; done\n",
+     QStringLiteral("Rechenprozess abgestürzt"), QStringLiteral("3")},
+  };
+  UseWorkers(3);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    QDir(m_data.filePath("first")).removeRecursively();
+    QFile script(m_data.filePath("worker.sh"));
+    ASSERT_TRUE(script.open(QIODevice::WriteOnly));
+    script.write("#!/bin/sh\n" + c.worker);
+    script.close();
+    script.setPermissions(QFile::ReadOwner | QFile::ExeOwner);
+    SetCalcWorkerProgram(script.fileName());
+    RecordingCommLink link;
+    RunQueue(&link);
+    const std::map<QString, QStringList> notCalculated = NotCalculated(link);
+    ASSERT_FALSE(notCalculated.empty());
+    EXPECT_LT(notCalculated.size(), 8u) << "no other worker took the persons left";
+    // Journalled once each and still queued; every other person left the queue.
+    EXPECT_EQ(QueuedPersons(), Persons(notCalculated));
+    for (const auto& [person, reasons] : notCalculated)
+      EXPECT_EQ(reasons, QStringList{c.reason}) << person.toStdString();
+    EXPECT_TRUE(c.mustInclude.isEmpty() || notCalculated.count(c.mustInclude));
+    EnterQueue();
+  }
+}
+
+// No worker runs: the persons sent are journalled as above, the others as
+// left without a worker; every one stays queued.
+TEST_F(CalcWorkersQueueTest, WhenEveryWorkerEndedEachPersonIsJournalledAndStaysQueued)
+{
+  SetCalcWorkerProgram(QStringLiteral("/bin/false"));
+  UseWorkers(2);
+  RecordingCommLink link;
+  EXPECT_EQ(RunQueue(&link), QString());
+  EXPECT_EQ(QueuedPersons(), QStringLiteral("1,2,3,4,5,6,7,8"));
+  const std::map<QString, QStringList> notCalculated = NotCalculated(link);
+  EXPECT_EQ(Persons(notCalculated), QStringLiteral("1,2,3,4,5,6,7,8"));
+  for (const auto& [person, reasons] : notCalculated)
+    EXPECT_TRUE(reasons == QStringList{QStringLiteral("Rechenprozess mit Code 1 beendet")}
+                || reasons == QStringList{QStringLiteral("kein Rechenprozess mehr")})
+        << person.toStdString() << ": " << reasons.join('|').toStdString();
+}
+
+// A cancel is no failure of any person: one line for those left queued.
 TEST_F(CalcWorkersQueueTest, ACancelKeepsTheRowsOfEveryPersonNotRun)
 {
   UseScriptWorker("while read person from to; do printf '%s\\t1\\n' \"$person\"; done\n");
@@ -430,4 +559,7 @@ TEST_F(CalcWorkersQueueTest, ACancelKeepsTheRowsOfEveryPersonNotRun)
   link.cancelled = true;
   EXPECT_EQ(RunQueue(&link), QString());
   EXPECT_EQ(QueuedPersons(), QStringLiteral("1,2,3,4,5,6,7,8"));
+  EXPECT_TRUE(NotCalculated(link).empty());
+  EXPECT_TRUE(link.statusTexts.join(QString()).contains(QStringLiteral("Berechnung abgebrochen, 8 Personen bleiben vorgemerkt.")))
+      << link.statusTexts.join(QString()).toStdString();
 }
