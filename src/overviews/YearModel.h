@@ -23,7 +23,7 @@ struct CYearDayItem {
   int target = 0;
   int actual = 0;
   int dayBalance = 0;
-  std::optional<int> balance;  // running balance at the end of the day; none before it is calculated
+  std::optional<int> balance{};  // running balance at the end of the day; none before it is calculated
 };
 
 struct YearCell {

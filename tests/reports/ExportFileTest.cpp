@@ -364,16 +364,18 @@ TEST_F(ExportFileTest, LinksOutOfTheExportFolderAreRefused)
   for (const auto& c : cases) {
     SCOPED_TRACE(c.message);
     Exec(QStringLiteral("UPDATE expmaskn SET Location='%1'").arg(QString::fromLatin1(c.location)));
-    if (!c.link.isEmpty())
+    if (!c.link.isEmpty()) {
       ASSERT_TRUE(QFile::link(secret, c.link));
+    }
     MessageScript messages;
     messages.Expect(IDOK, QString::fromUtf8(c.message));
     EXPECT_FALSE(Run());
     EXPECT_EQ(ReadAll(secret), "[SQLDB]\nshared\n");
     EXPECT_EQ(QDir(outside.path()).entryList(QDir::Files), QStringList{"Quorvalis.ini"});
     EXPECT_EQ(Marked(), "0");
-    if (!c.link.isEmpty())
+    if (!c.link.isEmpty()) {
       EXPECT_TRUE(QFileInfo(c.link).isSymLink());
+    }
     QFile::remove(c.link);
   }
   // The folder the link leads to, allowed by the setting, is written to.
