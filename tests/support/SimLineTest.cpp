@@ -5,6 +5,7 @@
 #include <atomic>
 #include <mutex>
 #include <sys/wait.h>
+#include <thread>
 
 using namespace std::chrono_literals;
 
