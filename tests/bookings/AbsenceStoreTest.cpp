@@ -7,13 +7,13 @@
 #include "calc/CalcProgress.h"
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
+#include "support/ForkedChild.h"
 
 #include <QStringList>
 #include <QThread>
 #include <atomic>
 #include <sys/wait.h>
 #include <thread>
-#include <unistd.h>
 
 class AbsenceStoreTest : public BookingsCompanyTest {
 protected:
@@ -238,17 +238,15 @@ TEST_F(AbsenceStoreTest, TwoWorkstationsEnteringOverlappingPeriodsStoreOneRow)
   ASSERT_TRUE(first.Execute("INSERT INTO absent (persid, abscode, fromdate, todate, `time`) "
                             "VALUES ('1', 20, '20240108', '20240112', 0)"));
   const QString childSession = SessionId(theDatabase);
-  const pid_t child = fork();
-  if (child == 0) {
+  ForkedChild child([this] {
     const AbsenceInsert result = m_store.InsertIfFree({"1", 21, "20240110", "20240111", 0});
-    _exit(result == AbsenceInsert::Overlaps ? 3 : result == AbsenceInsert::Stored ? 4 : 5);
-  }
+    return result == AbsenceInsert::Overlaps ? 3 : result == AbsenceInsert::Stored ? 4 : 5;
+  });
   EXPECT_TRUE(WaitForLockWait(childSession)) << "the second entry does not wait for the first";
   ASSERT_TRUE(first.Execute("COMMIT"));
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 3);
+  ASSERT_TRUE(child.Ended("the second workstation's entry"));
+  ASSERT_TRUE(WIFEXITED(child.Status()));
+  EXPECT_EQ(WEXITSTATUS(child.Status()), 3);
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(abscode) FROM absent WHERE persid = '1'"), "20");
 
   // A period that shares no day is stored.

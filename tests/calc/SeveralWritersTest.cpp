@@ -8,6 +8,7 @@
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "platform/Journal.h"
+#include "support/ForkedChild.h"
 #include "support/MessageScript.h"
 #include "support/TestDatabase.h"
 
@@ -147,9 +148,8 @@ TEST_F(SeveralWritersTest, PlannedVacationWaitsForThePersonLikeTheRestOfTheRun)
   Snapshot person;
   ASSERT_TRUE(holder.Query("SELECT rec_num FROM PersStam WHERE filenr=4 FOR UPDATE", person));
   const QString runSession = SessionId(theDatabase);
-  const pid_t child = fork();
-  if (child == 0)
-    _exit(CTimeCalc().Calc("20240101", "20240131", "4") == 1 ? 0 : 1); // person 4's vacation on the 11th and 12th
+  // Person 4's vacation on the 11th and 12th.
+  ForkedChild child([]() -> int { _exit(CTimeCalc().Calc("20240101", "20240131", "4") == 1 ? 0 : 1); });
   const bool waited = WaitForLockWait(runSession);
   CDatabase watcher;
   ASSERT_TRUE(watcher.Open(theDatabase.ConnectionString()));
@@ -157,12 +157,11 @@ TEST_F(SeveralWritersTest, PlannedVacationWaitsForThePersonLikeTheRestOfTheRun)
   Snapshot before;
   EXPECT_TRUE(watcher.Query(planned, before));
   ASSERT_TRUE(holder.Execute("ROLLBACK"));
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
+  ASSERT_TRUE(child.Ended("the run in the second process"));
   EXPECT_TRUE(waited) << "the run does not wait for the person";
   ASSERT_FALSE(before.rows.empty());
   EXPECT_EQ(before.rows[0][0].value_or(QString()), "0") << "planned before the person was free";
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  ASSERT_TRUE(WIFEXITED(child.Status()));
+  EXPECT_EQ(WEXITSTATUS(child.Status()), 0);
   EXPECT_EQ(Scalar(planned), "2");
 }

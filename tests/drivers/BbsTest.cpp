@@ -10,6 +10,7 @@
 #include "drivers/TermDispatch.h"
 #include "drivers/TimeTaskStore.h"
 #include "platform/Signals.h"
+#include "support/ForkedChild.h"
 #include "support/FuzzSeed.h"
 
 #include <csignal>
@@ -200,17 +201,15 @@ TEST_F(BbsTest, ARunEndedAfterTheCommitStoresNothingTwiceAndTheNextReadTakesWhat
 TEST_F(BbsTest, AProgramAskedToEndStoresNothingAndLeavesTheList)
 {
   AddLines({{1, "2403070815001234"}, {2, "2403070816000777"}});
-  const pid_t child = fork();
-  if (child == 0) {
+  ForkedChild child([this]() -> int {
     QuitOnTerminationSignals();
     raise(SIGTERM);
     const int result = Read();
     _exit(result == 0 && BookingLines() == 2 && Calls(QStringLiteral("Ordinal135")).isEmpty() ? 3 : 4);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 3);
+  });
+  ASSERT_TRUE(child.Ended("the child asked to end"));
+  ASSERT_TRUE(WIFEXITED(child.Status()));
+  EXPECT_EQ(WEXITSTATUS(child.Status()), 3);
   EXPECT_LE(Rows(QStringLiteral("bk202403")), 0);
 }
 

@@ -15,6 +15,7 @@
 #include "platform/Signals.h"
 #include "platform/SimZkem.h"
 #include "platform/TerminalLibraries.h"
+#include "support/ForkedChild.h"
 #include "terminals/TermShell.h"
 #include "terminals/Watchdog.h"
 
@@ -288,8 +289,7 @@ TEST_F(OnlineDevicesTest, ASoakOfBookingsOnSeveralDevicesWithLostLinksStoresEach
 
 TEST_F(OnlineDevicesTest, SigtermWithEventsInFlightEndsWithinSecondsAndLosesNothing)
 {
-  const pid_t child = fork();
-  if (child == 0) {
+  ForkedChild child([]() -> int {
     QuitOnTerminationSignals();
     FastClock fast(QDateTime(QDate(2024, 3, 5), QTime(0, 1)), 6000);
     COnlineDevices online(fast);
@@ -324,9 +324,8 @@ TEST_F(OnlineDevicesTest, SigtermWithEventsInFlightEndsWithinSecondsAndLosesNoth
     const int stored = Rows(QStringLiteral("bk202403"));
     const bool distinct = Scalar(QStringLiteral("SELECT COUNT(DISTINCT Time) FROM bk202403")) == QString::number(stored);
     _exit(distinct && stored <= injected && stored + kept >= injected ? 0 : 4);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0);
+  });
+  ASSERT_TRUE(child.Ended("the child stopping its online devices"));
+  ASSERT_TRUE(WIFEXITED(child.Status()));
+  EXPECT_EQ(WEXITSTATUS(child.Status()), 0);
 }

@@ -14,6 +14,7 @@
 #include "platform/Profile.h"
 #include "platform/SimRac2000.h"
 #include "platform/TerminalLibraries.h"
+#include "support/ForkedChild.h"
 
 #include <QFile>
 #include <QRegularExpression>
@@ -182,15 +183,13 @@ TEST_F(Rac2000Test, APollFailingAfterAStoredBatchKeepsItMarkedAndTheNextReadOnly
 TEST_F(Rac2000Test, ARunEndedAfterTheCommitStoresNothingTwice)
 {
   AddRecords({{0, "2024-03-07 08:15:30", "12345"}, {5, "2024-03-07 08:16:00", "1"}});
-  const pid_t child = fork();
-  if (child == 0) {
+  ForkedChild child([this] {
     Run<DyingRac>(&CTermRac2000::ReadBookings);
-    _exit(3);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0) << "the read ended before its commit";
+    return 3;
+  });
+  ASSERT_TRUE(child.Ended("the child reading the terminal"));
+  ASSERT_TRUE(WIFEXITED(child.Status()));
+  ASSERT_EQ(WEXITSTATUS(child.Status()), 0) << "the read ended before its commit";
   EXPECT_EQ(Rows(QStringLiteral("ac202403")), 1);
   // This process's device never heard of the acknowledgement.
   ASSERT_EQ(Device().records.size(), 2u);

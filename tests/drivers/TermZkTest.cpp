@@ -15,6 +15,7 @@
 #include "platform/Profile.h"
 #include "platform/SimZkem.h"
 #include "platform/TerminalLibraries.h"
+#include "support/ForkedChild.h"
 #include "terminals/TermShell.h"
 
 #include <QFile>
@@ -255,15 +256,13 @@ TEST_F(TermZkTest, ACancelledReadStoresNothingAndTheTerminalKeepsItsBookings)
 TEST_F(TermZkTest, AReadKilledAfterItsCommitIsNotStoredTwiceAndTheNextReadErases)
 {
   AddBookings({Booking("123", 8, QTime(8, 0, 0)), Booking("124", 8, QTime(8, 1, 0))});
-  const pid_t child = fork();
-  if (child == 0) {
+  ForkedChild child([this] {
     Read<DyingZk>();
-    _exit(3);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  ASSERT_EQ(WEXITSTATUS(status), 0) << "the read ended before its commit";
+    return 3;
+  });
+  ASSERT_TRUE(child.Ended("the child reading the terminal"));
+  ASSERT_TRUE(WIFEXITED(child.Status()));
+  ASSERT_EQ(WEXITSTATUS(child.Status()), 0) << "the read ended before its commit";
   EXPECT_EQ(Rows("bk202403"), 2);
   EXPECT_NE(Mark(), QString());
   // This process's terminal was never erased; a booking came meanwhile.

@@ -4,13 +4,25 @@
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <poll.h>
+#include <pthread.h>
 #include <pty.h>
+#include <set>
 #include <sys/socket.h>
 #include <termios.h>
 #include <unistd.h>
 
+namespace {
+// The lines whose threads serve; held from the start of a fork to its end.
+std::mutex g_linesLock;
+std::set<CSimLine*> g_lines;
+} // namespace
+
 CSimLine::~CSimLine()
 {
+  {
+    const std::lock_guard guard(g_linesLock);
+    g_lines.erase(this);
+  }
   m_stop = true;
   if (m_thread.joinable())
     m_thread.join();
@@ -29,7 +41,7 @@ QString CSimLine::OpenPty(InputHandler input)
   ::cfmakeraw(&raw);
   ::tcsetattr(m_slave, TCSANOW, &raw);
   m_input = std::move(input);
-  m_thread = std::thread([this] { Run(); });
+  Start();
   return QString::fromLocal8Bit(name);
 }
 
@@ -48,13 +60,61 @@ quint16 CSimLine::ListenTcp(quint16 port, InputHandler input, std::function<void
     return 0;
   m_input = std::move(input);
   m_onConnect = std::move(onConnect);
-  m_thread = std::thread([this] { Run(); });
+  Start();
   return ntohs(address.sin_port);
+}
+
+void CSimLine::Start()
+{
+  static std::once_flag forkHandlers;
+  std::call_once(forkHandlers, [] { pthread_atfork(ParkAll, UnparkAll, ForgetAll); });
+  const std::lock_guard guard(g_linesLock);
+  g_lines.insert(this);
+  m_thread = std::thread([this] { Run(); });
+}
+
+void CSimLine::ParkAll()
+{
+  g_linesLock.lock();
+  for (CSimLine* line : g_lines) {
+    std::unique_lock park(line->m_parkLock);
+    line->m_parkWanted = true;
+    line->m_parkChanged.wait(park, [line] { return line->m_parked; });
+  }
+}
+
+void CSimLine::UnparkAll()
+{
+  for (CSimLine* line : g_lines) {
+    const std::lock_guard park(line->m_parkLock);
+    line->m_parkWanted = false;
+    line->m_parkChanged.notify_all();
+  }
+  g_linesLock.unlock();
+}
+
+// The child has none of the lines' threads: a fork of its own waits for none.
+void CSimLine::ForgetAll()
+{
+  g_lines.clear();
+  g_linesLock.unlock();
+}
+
+void CSimLine::ParkWhileForking()
+{
+  std::unique_lock park(m_parkLock);
+  if (!m_parkWanted)
+    return;
+  m_parked = true;
+  m_parkChanged.notify_all();
+  m_parkChanged.wait(park, [this] { return !m_parkWanted; });
+  m_parked = false;
 }
 
 void CSimLine::Run()
 {
   while (!m_stop) {
+    ParkWhileForking();
     int fd = -1;
     {
       const std::lock_guard guard(m_lock);

@@ -2,11 +2,16 @@
 // The far end of a terminal's line for simulators: the master side of a pty
 // pair or a loopback TCP port (one connection at a time), served by a thread
 // of its own that hands every piece of input to the simulator.
+// A fork of the test waits until every line's thread parked between two
+// pieces of input, so that the child (a read that ends its process at a
+// chosen moment) inherits no lock such a thread held: its own, malloc's or
+// a sanitizer's.
 
 #include <QByteArray>
 #include <QString>
 #include <atomic>
 #include <chrono>
+#include <condition_variable>
 #include <functional>
 #include <mutex>
 #include <thread>
@@ -38,7 +43,12 @@ public:
   void Settle(int quietMs, int timeoutMs, const std::function<bool()>& busy = {}) const;
 
 private:
+  void Start();
   void Run();
+  void ParkWhileForking();
+  static void ParkAll();
+  static void UnparkAll();
+  static void ForgetAll();
   std::chrono::steady_clock::time_point LastTraffic() const;
 
   InputHandler m_input;
@@ -47,6 +57,10 @@ private:
   std::atomic<bool> m_stop{false};
   mutable std::mutex m_lock; // the descriptors and the traffic time
   std::chrono::steady_clock::time_point m_lastTraffic;
+  std::mutex m_parkLock; // the two flags below
+  std::condition_variable m_parkChanged;
+  bool m_parkWanted = false;
+  bool m_parked = false;
   int m_master = -1;
   int m_slave = -1; // held open, so the master never sees a hang-up
   int m_listener = -1;

@@ -7,6 +7,7 @@
 #include "common/data/TableColumns.h"
 #include "platform/Journal.h"
 #include "platform/Signals.h"
+#include "support/ForkedChild.h"
 #include "support/MessageScript.h"
 
 #include <QFile>
@@ -80,19 +81,17 @@ protected:
   template <class Term>
   int ReadInChild(const std::function<void()>& first = {})
   {
-    const pid_t child = fork();
-    if (child == 0) {
+    ForkedChild child([this, &first]() -> int {
       if (first)
         first();
       Term term{clock};
       QString code = QStringLiteral("5");
       term.ReadBookings(code);
       _exit(3);
-    }
-    int status = 0;
-    EXPECT_EQ(waitpid(child, &status, 0), child);
+    });
+    EXPECT_TRUE(child.Ended("the child reading the terminal"));
     sim->Settle();
-    return status;
+    return child.Status();
   }
 };
 } // namespace
@@ -296,15 +295,12 @@ TEST_F(BookingIntakeTest, ASecondReaderOfTheSameBatchWaitsAndStoresNothing)
   ASSERT_TRUE(first.Execute(QStringLiteral("START TRANSACTION")));
   ASSERT_TRUE(first.Execute(QStringLiteral("UPDATE TermMark SET `Record` = ? WHERE TermCode = '5'"),
                             {QString::fromLatin1(batch.back())}));
-  const pid_t child = fork();
-  if (child == 0)
-    _exit(term.TakeBatch(batch) == 1 ? 3 : 4);
+  ForkedChild child([&term, &batch] { return term.TakeBatch(batch) == 1 ? 3 : 4; });
   EXPECT_TRUE(WaitForLockWait(childSession)) << "the second reader does not wait for the first";
   ASSERT_TRUE(first.Execute(QStringLiteral("COMMIT")));
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 3);
+  ASSERT_TRUE(child.Ended("the second reader"));
+  ASSERT_TRUE(WIFEXITED(child.Status()));
+  EXPECT_EQ(WEXITSTATUS(child.Status()), 3);
   EXPECT_EQ(Rows("bk202403"), 1) << "the batch the first reader stored is not stored again";
 }
 

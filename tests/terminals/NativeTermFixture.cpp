@@ -4,6 +4,7 @@
 #include "common/data/TableColumns.h"
 #include "platform/Journal.h"
 #include "platform/Profile.h"
+#include "support/ForkedChild.h"
 #include "terminals/ModemSettings.h"
 #include "terminals/TermTransport.h"
 
@@ -12,7 +13,6 @@
 #include <cstdlib>
 #include <ctime>
 #include <sys/wait.h>
-#include <unistd.h>
 
 void NativeTermTest::SetUpTestSuite()
 {
@@ -94,15 +94,13 @@ void NativeTermTest::WriteModemSettings(int retryCount, int retryPause)
 
 void NativeTermTest::ReadInDyingChild(const std::function<void()>& read)
 {
-  const pid_t child = fork();
-  if (child == 0) {
+  ForkedChild child([&read] {
     read();
-    _exit(3);
-  }
-  int status = 0;
-  ASSERT_EQ(waitpid(child, &status, 0), child);
-  ASSERT_TRUE(WIFEXITED(status));
-  EXPECT_EQ(WEXITSTATUS(status), 0) << "the read ended before a commit";
+    return 3;
+  });
+  ASSERT_TRUE(child.Ended("the child reading the terminal"));
+  ASSERT_TRUE(WIFEXITED(child.Status()));
+  EXPECT_EQ(WEXITSTATUS(child.Status()), 0) << "the read ended before a commit";
   if (sim)
     sim->Settle();
 }
@@ -115,16 +113,13 @@ int NativeTermTest::ReadBesideAnotherWalk(const QStringList& walk, const std::fu
   EXPECT_TRUE(other.Execute(QStringLiteral("START TRANSACTION")));
   for (const QString& statement : walk)
     EXPECT_TRUE(other.Execute(statement)) << statement.toStdString();
-  const pid_t child = fork();
-  if (child == 0)
-    _exit(read() ? 3 : 4);
+  ForkedChild child([&read] { return read() ? 3 : 4; });
   EXPECT_TRUE(WaitForLockWait(childSession)) << "the read does not wait for the other walk";
   EXPECT_TRUE(other.Execute(QStringLiteral("COMMIT")));
-  int status = 0;
-  EXPECT_EQ(waitpid(child, &status, 0), child);
+  EXPECT_TRUE(child.Ended("the child reading beside the other walk"));
   if (sim)
     sim->Settle();
-  return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  return WIFEXITED(child.Status()) ? WEXITSTATUS(child.Status()) : -1;
 }
 
 QByteArray NativeTermTest::Journal()

@@ -3,6 +3,7 @@
 #include "common/data/CalcQueue.h"
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
+#include "support/ForkedChild.h"
 #include "support/TestDatabase.h"
 #include "terminals/TermBase.h"
 
@@ -127,18 +128,16 @@ TEST_F(RecalcQueueTest, ABookingQueuedByAnotherProcessDuringTheRunStaysQueued)
   CTermBase term;
   ASSERT_TRUE(term.QueueRecalc(QStringLiteral("7"), QStringLiteral("20240305")));
   engine.duringCalc = [] {
-    const pid_t child = fork();
-    if (child == 0) {
+    ForkedChild child([]() -> int {
       CTermBase intake;
       CDbTransaction transaction;
       _exit(transaction.IsOpen() && intake.QueueRecalc(QStringLiteral("7"), QStringLiteral("20240305"))
                 && transaction.Commit()
               ? 0
               : 1);
-    }
-    int status = 0;
-    ASSERT_EQ(waitpid(child, &status, 0), child);
-    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0);
+    });
+    ASSERT_TRUE(child.Ended("the child queueing a booking"));
+    EXPECT_TRUE(WIFEXITED(child.Status()) && WEXITSTATUS(child.Status()) == 0);
   };
   QString last;
   term.RunQueuedRecalc(last, 0);

@@ -1,0 +1,37 @@
+#include "support/ForkedChild.h"
+#include "support/SimLine.h"
+
+#include <QFile>
+#include <atomic>
+#include <mutex>
+#include <sys/wait.h>
+#include <thread>
+
+using namespace std::chrono_literals;
+
+// The line's thread holds a lock while it serves input; a test forks just
+// then. The fork waits until the thread let go, so the child can take it.
+TEST(SimLineTest, AForkWaitsUntilTheLineThreadHoldsNothing)
+{
+  std::mutex served;
+  std::atomic<bool> serving{false};
+  CSimLine line;
+  const QString path = line.OpenPty([&](const QByteArray&) {
+    const std::lock_guard guard(served);
+    serving = true;
+    std::this_thread::sleep_for(300ms);
+  });
+  QFile terminal(path);
+  ASSERT_TRUE(terminal.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) << qPrintable(path);
+  ASSERT_EQ(terminal.write("x", 1), 1);
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (!serving && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(serving) << "the line's thread never served the input";
+  ForkedChild child([&served] {
+    const std::lock_guard guard(served);
+    return 0;
+  });
+  ASSERT_TRUE(child.Ended("the child taking the line thread's lock", 5s));
+  EXPECT_TRUE(WIFEXITED(child.Status()) && WEXITSTATUS(child.Status()) == 0);
+}
