@@ -364,6 +364,17 @@ bool ParseVacationValue(const QString& text, double& value)
   return ok;
 }
 
+double MaxVacationCorrection(bool inHours)
+{
+  constexpr double kDaysOfLeapYear = 366;
+  return inHours ? kDaysOfLeapYear * 24 : kDaysOfLeapYear;
+}
+
+bool IsVacationCorrectionInRange(double value, bool inHours)
+{
+  return std::abs(value) <= MaxVacationCorrection(inHours);
+}
+
 bool StoreVacationEntry(const QString& fileNr, int year, VacationEntry column, double value, DbError* error)
 {
   if (!EnsureVacationTable(error))

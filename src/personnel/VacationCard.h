@@ -25,6 +25,13 @@ int VacationYearOfLabel(const QString& label);
 // number.
 bool ParseVacationValue(const QString& text, double& value);
 
+// The most a correction may take off or add: the days of a leap year, in
+// hours (366 * 24) when the company counts vacation in hours.
+double MaxVacationCorrection(bool inHours);
+// The correction lies within that bound either way; a value that is not a
+// number does not.
+bool IsVacationCorrectionInRange(double value, bool inHours);
+
 // Stores the value in the person's row of the year, appended with PersId
 // and Year when missing; one transaction, the table created before it.
 bool StoreVacationEntry(const QString& fileNr, int year, VacationEntry column, double value, DbError* error = nullptr);

@@ -5,7 +5,6 @@
 #include "common/format/DateUtil.h"
 #include "common/format/TextUtil.h"
 #include "common/gui/MasterDataDlg.h"
-#include "common/gui/TGChangeGrid.h"
 #include "platform/MessageBox.h"
 #include "rules/RuleDialogOpening.h"
 

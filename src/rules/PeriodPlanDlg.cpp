@@ -310,13 +310,13 @@ bool CPeriodPlanDlg::RefuseFault(CyclusFault fault)
 {
   if (fault == CyclusFault::None)
     return false;
+  if (fault == CyclusFault::BadStartDate)
+    return RefuseUnreadableDate(m_editStart, false);
   QWidget* field = &m_editLength;
   if (fault == CyclusFault::BlankName)
     field = &m_editName;
   else if (fault == CyclusFault::BadCode)
     field = &m_editCode;
-  else if (fault == CyclusFault::BadStartDate)
-    field = &m_editStart;
   ShowMessage(CyclusFaultMessage(fault), MB_OK | MB_ICONINFORMATION, QStringLiteral("Fehler"));
   field->setFocus();
   return true;

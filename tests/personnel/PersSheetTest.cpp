@@ -22,6 +22,7 @@
 #include "TestFrame.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QLineEdit>
@@ -217,7 +218,7 @@ TEST_F(PersSheetTest, DuplicatesAndBadEntriesAreRefusedAndTheFormKept)
     const char* message;
   };
   const Case cases[] = {
-    {"no real start date", IDC_PERS1_STARTCYC, "31.02.24", "Fehlerhafte Eingabe"},
+    {"no real start date", IDC_PERS1_STARTCYC, "31.02.24", "Berechnungsbeginn"},
     {"user number with letters", IDC_PERS1_CARDNR, "10ab", "Fehlerhafte Eingabe"},
     {"name too long", IDC_PERS1_EMAIL, QString(101, 'e'), "E-Mail"},
   };
@@ -234,6 +235,41 @@ TEST_F(PersSheetTest, DuplicatesAndBadEntriesAreRefusedAndTheFormKept)
   }
   Click(sheet, IDOK);
   EXPECT_EQ(Column(2, "name"), "Zweite");
+}
+
+// A clerk clicks into the filled start and types a date over it: the date
+// typed is stored, a four-digit year whole; a text that is no date is
+// refused naming the field, nothing stored, the focus on the field.
+TEST_F(PersSheetTest, TheStartTypedOverIsStoredAsTypedOrRefused)
+{
+  AddPerson(1, "Erste");
+  TestFrame frame;
+  CPersSheet sheet;
+  sheet.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+  QLineEdit* start = Edit(Page1(sheet), IDC_PERS1_STARTCYC);
+  ASSERT_EQ(start->text(), "01.01.24");
+  const auto typeOver = [start](const char* typed) {
+    QTest::mouseClick(start, Qt::LeftButton, {}, QPoint(start->width() - 4, start->height() / 2));
+    QTest::keyClicks(start, QString::fromLatin1(typed));
+  };
+  const std::pair<const char*, const char*> stored[] = {{"15.12.26", "20261215"}, {"30.11.2026", "20261130"}};
+  for (const auto& [typed, date] : stored) {
+    typeOver(typed);
+    Click(sheet, IDOK);
+    EXPECT_EQ(Column(1, "startcyc"), date) << typed;
+  }
+  for (const char* typed : {"31.02.26", "30.11.202", "30.11.1985"}) {
+    typeOver(typed);
+    EXPECT_EQ(start->text(), typed);
+    MessageScript messages;
+    messages.Expect(IDOK, QString::fromUtf8("Berechnungsbeginn: „%1“ ist kein gültiges Datum").arg(typed));
+    Click(sheet, IDOK);
+    EXPECT_EQ(Column(1, "startcyc"), "20261130") << typed;
+    EXPECT_TRUE(sheet.isVisible()) << typed;
+    EXPECT_EQ(QApplication::focusWidget(), start) << typed;
+  }
+  SaveShot(sheet, "pers_sheet_start_refused");
 }
 
 TEST_F(PersSheetTest, PersonalDatesAreStoredOnlyWhenRealAndARefusedYearStopsTheSave)

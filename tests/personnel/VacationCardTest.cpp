@@ -33,6 +33,7 @@
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
+#include <cmath>
 #include <thread>
 #include <tuple>
 
@@ -117,6 +118,15 @@ TEST(VacationCardTextTest, LabelsValuesAndRanges)
       EXPECT_DOUBLE_EQ(value, expected) << text;
     }
   }
+
+  // A correction takes off or adds at most a (leap) year's days, or hours.
+  const std::tuple<double, bool, bool> corrections[] = {
+    {366, false, true},     {-366, false, true},    {366.5, false, false},   {-367, false, false},
+    {99999999, false, false}, {8784, true, true},   {-8784, true, true},     {8784.5, true, false},
+    {std::nan(""), false, false}, {HUGE_VAL, true, false},
+  };
+  for (const auto& [value, inHours, inRange] : corrections)
+    EXPECT_EQ(IsVacationCorrectionInRange(value, inHours), inRange) << value << (inHours ? " h" : " d");
 
   const std::tuple<const char*, const char*, bool> ranges[] = {
     {"2009", "2009", true}, {"", "2009", true},   {"2010", "2009", false},
@@ -291,6 +301,15 @@ protected:
     QTest::keyClick(editor, key);
     QApplication::processEvents();
   }
+  // The sheet shown on its vacation page; the page's grid.
+  static CGridBase& ShowVacationPage(CPersSheet& sheet)
+  {
+    sheet.resize(900, 600);
+    sheet.show();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(&sheet));
+    sheet.ShowPage(3);
+    return static_cast<CPersPage4&>(*sheet.Page(3)).Grid();
+  }
   static int RowOfYear(CGridBase& grid, const QString& label)
   {
     for (int row = 0; row < grid.rowCount(); ++row)
@@ -304,12 +323,7 @@ TEST_F(VacationPageEditTest, TypedValuesGoToTheYearsRowAndThePageRecomputes)
 {
   TestFrame frame(std::vector<PersonEntry>{{"42", "P42"}});
   CPersSheet sheet;
-  sheet.resize(900, 600);
-  sheet.show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
-  sheet.ShowPage(3);
-  auto& page = static_cast<CPersPage4&>(*sheet.Page(3));
-  CGridBase& grid = page.Grid();
+  CGridBase& grid = ShowVacationPage(sheet);
   ASSERT_NE(dynamic_cast<CVacationGrid*>(&grid), nullptr);
   const int row2009 = RowOfYear(grid, "2009");
   const int row2010 = RowOfYear(grid, "2010");
@@ -350,6 +364,52 @@ TEST_F(VacationPageEditTest, TypedValuesGoToTheYearsRowAndThePageRecomputes)
   grid.setCurrentCell(row2009, 5);
   EXPECT_FALSE(grid.StartEdit());
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM Vacation"), "2");
+}
+
+// A correction of more than a year's days (hours, when vacation is counted
+// in hours) is refused naming the column, and nothing is stored; within
+// the bound a negative correction is taken.
+TEST_F(VacationPageEditTest, ACorrectionBeyondAYearIsRefusedAndNothingStored)
+{
+  TestFrame frame(std::vector<PersonEntry>{{"42", "P42"}});
+  CPersSheet sheet;
+  CGridBase& grid = ShowVacationPage(sheet);
+  const int row = RowOfYear(grid, "2009");
+  ASSERT_GE(row, 0);
+  // Clicks the correction, selects what it holds and types over it.
+  const auto typeOver = [&sheet, &grid, row](const char* typed) {
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                      grid.visualRect(grid.model()->index(row, CVacationGrid::kColCorrection)).center());
+    QLineEdit* editor = Editor(grid);
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_A, Qt::ControlModifier);
+    QTest::keyClicks(editor, QString::fromLatin1(typed));
+    SaveShot(sheet, QStringLiteral("vacation_correction_") + QString::fromLatin1(typed));
+    QTest::keyClick(editor, Qt::Key_Tab);
+    QApplication::processEvents();
+    if (Editor(grid))
+      QTest::keyClick(Editor(grid), Qt::Key_Escape);
+  };
+  const struct {
+    bool inHours;
+    const char* typed;
+    const char* message;  // empty: stored
+    double stored;
+  } cases[] = {
+    {false, "99999999", "Korr.: eine Korrektur um mehr als 366 Tage", 0},
+    {false, "-367", "Korr.: eine Korrektur um mehr als 366 Tage", 0},
+    {false, "-366", "", -366},
+    {true, "8785", "Korr.: eine Korrektur um mehr als 8784 Stunden", -366},
+    {true, "400", "", 400},
+  };
+  for (const auto& c : cases) {
+    g_bVacationInHours = c.inHours;
+    MessageScript messages;
+    if (*c.message)
+      messages.Expect(IDOK, QString::fromUtf8(c.message));
+    typeOver(c.typed);
+    EXPECT_DOUBLE_EQ(StoredNumber(42, 2009, "Correction"), c.stored) << c.typed;
+  }
 }
 
 TEST_F(VacationPageEditTest, ReadOnlyUsersEditNothing)

@@ -17,6 +17,7 @@
 #include "support/GridInput.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
+#include "support/Shot.h"
 #include "support/TestDatabase.h"
 #include "support/TestRights.h"
 
@@ -215,8 +216,8 @@ TEST_F(PeriodPlanDlgTest, RefusalsSayWhyAndStoreNothing)
     {"beyond 25 weeks", "5", "Plan", "176", "01.12.26", "Periode darf höchstens 175 Tage lang sein !", IDC_PP_LENGTH},
     {"blank name", "5", "  ", "7", "01.12.26", "Bitte einen Bezeichner eingeben.", IDC_PP_NAME},
     {"no number", "", "Plan", "7", "01.12.26", "Fehlerhafte Eingabe", IDC_PP_CODE},
-    {"impossible date", "5", "Plan", "7", "31.02.26", "Fehlerhafte Eingabe", IDC_PP_START},
-    {"half a date", "5", "Plan", "7", "01.1_.__", "Fehlerhafte Eingabe", IDC_PP_START},
+    {"impossible date", "5", "Plan", "7", "31.02.26", "Startdatum: „31.02.26“ ist kein gültiges Datum", IDC_PP_START},
+    {"half a date", "5", "Plan", "7", "01.1_.__", "Startdatum: „01.1_.__“ ist kein gültiges Datum", IDC_PP_START},
   };
   for (const auto& c : cases) {
     Enter(dlg, QString::fromLatin1(c.code), QString::fromUtf8(c.name), 7, QString::fromLatin1(c.start));
@@ -231,6 +232,36 @@ TEST_F(PeriodPlanDlgTest, RefusalsSayWhyAndStoreNothing)
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM cyclus"), QStringLiteral("0"));
   EXPECT_EQ(dlg.List().rowCount(), 0);
   EXPECT_FALSE(dlg.PlanStored());
+}
+
+// A clerk clicks into the filled start date and types over it: a year of
+// four digits is that year; a date the field cannot take is refused
+// naming the field, nothing stored, the focus on the field.
+TEST_F(PeriodPlanDlgTest, AStartDateTypedOverKeepsItsYearOrIsRefused)
+{
+  WritePeriodPlan(Cycle(2, "20261201", {1, 2}));
+  CPeriodPlanDlg dlg;
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+  QLineEdit* start = Edit(dlg, IDC_PP_START);
+  ASSERT_EQ(start->text(), QStringLiteral("01.12.26"));
+  const auto typeOver = [start](const char* typed) {
+    QTest::mouseClick(start, Qt::LeftButton, {}, QPoint(start->width() - 4, start->height() / 2));
+    QTest::keyClicks(start, QString::fromLatin1(typed));
+  };
+  typeOver("30.11.2026");
+  Button(dlg, IDOK)->click();
+  EXPECT_EQ(Column(2, "startdate"), "20261130");
+  for (const char* typed : {"30.11.1985", "31.02.2026", "30.11.202"}) {
+    typeOver(typed);
+    EXPECT_EQ(start->text(), QString::fromLatin1(typed));
+    MessageScript script;
+    script.Expect(IDOK, QString::fromUtf8("Startdatum: „%1“ ist kein gültiges Datum").arg(typed));
+    Button(dlg, IDOK)->click();
+    EXPECT_EQ(Column(2, "startdate"), "20261130") << typed;
+    EXPECT_EQ(dlg.focusWidget(), start) << typed;
+  }
+  SaveShot(dlg, QStringLiteral("period_plan_start_refused"));
 }
 
 TEST_F(PeriodPlanDlgTest, SwitchingTheUsageShowsTheSameCodesAsShiftPlans)

@@ -145,17 +145,33 @@ QString FormatDateMask(const QString& date, const QString& mask)
   return text;
 }
 
+int TypedYear(const QString& digits)
+{
+  if (!IsAllDigits(digits))
+    return -1;
+  if (digits.size() == 2)
+    return FourDigitYear(digits).toInt();
+  if (digits.size() != 4)
+    return -1;
+  const int year = digits.toInt();
+  return year == TypedYear(digits.right(2)) ? year : -1;
+}
+
 QString DateEditTextToDate(const QString& text, bool longForm)
 {
   if (text.contains(u'_') || text.size() < 5)
     return {};
   if (!longForm)
     return ComposeDate(QStringLiteral("2000"), text);
-  // A year of two digits or of four; any other length is no date.
-  const QString year = text.mid(6);
-  if (year.size() == 4)
-    return ComposeDate(year, text);
-  return year.size() == 2 ? ComposeDate(FourDigitYear(year), text) : QString();
+  if (text.size() < 8 || text[2] != u'.' || text[5] != u'.')
+    return {};
+  const int year = TypedYear(text.mid(6));
+  return year < 0 ? QString() : ComposeDate(QString::number(year), text);
+}
+
+bool IsBlankDateText(const QString& text)
+{
+  return std::none_of(text.begin(), text.end(), [](QChar ch) { return ch.isDigit(); });
 }
 
 // In the short form the "year" read from the last two places is the

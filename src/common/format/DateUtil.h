@@ -20,10 +20,18 @@ QString DisplayToFullDate(const QString& text);
 // four digits); a blank mask gives the display form.
 QString FormatDateMask(const QString& date, const QString& mask);
 
-// What the date edit holds (DD.MM.YY or DD.MM.YYYY, or DD.MM. in the short
-// form, whose year is 2000) as a stored date; empty while incomplete or
-// impossible.
+// The year that the year places of a date field showing two digits give:
+// two digits by the pivot 90; four digits as typed when the field shows
+// them again as that year (1990..2089), so that a later save keeps it;
+// -1 for anything else.
+int TypedYear(const QString& digits);
+// What the date edit holds (DD.MM.YY or DD.MM.YYYY, the year read by
+// TypedYear, or DD.MM. in the short form, whose year is 2000) as a stored
+// date; empty while incomplete or impossible, and for a text that is more
+// than one date.
 QString DateEditTextToDate(const QString& text, bool longForm);
+// A date field's text that holds no digit counts as empty.
+bool IsBlankDateText(const QString& text);
 // The date edit's day steps on its own text; two-digit years wrap 99 <-> 00.
 QString IncrementDisplayDay(const QString& text, bool longForm);
 QString DecrementDisplayDay(const QString& text, bool longForm);

@@ -30,6 +30,10 @@ enum ControlNotification : int {
   EN_CHANGE = 0x300,   // the text of an edit changed, by the user or not
 };
 
+// How a message names the control's field: the label in front of it as
+// the user reads it (without "&" and a closing ":"), else the fallback.
+QString FieldCaption(QWidget* control, const QString& fallback);
+
 class CAppDialog : public QDialog, public CNotifyReceiver {
   Q_OBJECT
 public:

@@ -1,9 +1,15 @@
 #include "common/gui/DateEdit.h"
 
 #include "common/format/DateUtil.h"
+#include "common/gui/AppDialog.h"
+#include "platform/MessageBox.h"
 
 #include <QFocusEvent>
 #include <QKeyEvent>
+
+namespace {
+constexpr int kFourDigitYearLength = 10;  // DD.MM.YYYY
+} // namespace
 
 CDateEdit::CDateEdit(QWidget* parent)
     : CKitEdit(parent)
@@ -12,7 +18,14 @@ CDateEdit::CDateEdit(QWidget* parent)
 
 FixedLayout CDateEdit::Layout() const
 {
-  return {m_nLength, {2, 5}, u'.'};
+  return {IsLongForm() ? kFourDigitYearLength : m_nLength, {2, 5}, u'.'};
+}
+
+QSize CDateEdit::minimumSizeHint() const
+{
+  QSize size = CKitEdit::minimumSizeHint();
+  size.rwidth() += fontMetrics().horizontalAdvance(QString(Layout().length, u'0'));
+  return size;
 }
 
 QString CDateEdit::GetDate() const
@@ -96,11 +109,28 @@ void CDateEdit::OnChar(QChar ch, QKeyEvent*)
       return;
     }
   }
-  if (ch == u'\b' && m_nCursor != 0)
+  if (ch == u'\b' && m_nCursor != 0) {
     m_nCursor = RemoveDigitBefore(layout, edited, m_nCursor);
-  else if (IsAsciiDigit(ch) && m_nCursor < layout.length)
+  } else if (IsAsciiDigit(ch) && m_nCursor < layout.length) {
     m_nCursor = TypeDigit(layout, edited, m_nCursor, ch);
-  else if (edited == text())
+    // The year's second digit ends a two-digit year, so typing over a
+    // four-digit one leaves none of it behind; digits typed on make four.
+    if (IsLongForm() && m_nCursor == m_nLength)
+      edited.truncate(m_nLength);
+  } else if (edited == text()) {
     return;
+  }
   ShowText(edited, m_nCursor);
+}
+
+bool RefuseUnreadableDate(CDateEdit& edit, bool blankAllowed)
+{
+  if (!edit.GetDate().isEmpty() || (blankAllowed && IsBlankDateText(edit.text())))
+    return false;
+  const QString message = QString::fromUtf8("%1: „%2“ ist kein gültiges Datum.\n"
+                                            "Bitte das Datum als TT.MM.JJ oder TT.MM.JJJJ (1990 bis 2089) eingeben.")
+                            .arg(FieldCaption(&edit, QStringLiteral("Datum")), edit.text());
+  ShowMessage(message, MB_OK | MB_ICONINFORMATION, QStringLiteral("Fehler"));
+  edit.setFocus();
+  return true;
 }

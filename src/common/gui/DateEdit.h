@@ -2,7 +2,8 @@
 // An edit for a date typed as DD.MM.YY (length 8) or only day and month,
 // DD.MM. (length 6). Digits overwrite the places, the dots are written as
 // the cursor reaches them, free places show "_"; typing stops at the end
-// of the layout, so a year has no more digits than the field shows.
+// of the layout. The long form takes a year of four digits as well
+// (DD.MM.YYYY), so that a year typed whole is never cut to another.
 // Entering the field puts the cursor on the first free place (a full date
 // is selected); a selection, Delete and Backspace work as in any edit,
 // and typing over a selection replaces it.
@@ -15,8 +16,8 @@ class CDateEdit : public CKitEdit {
 public:
   explicit CDateEdit(QWidget* parent = nullptr);
 
-  // 8 for DD.MM.YY; 6, the short form, shows
-  // day and month only.
+  // 8 for DD.MM.YY (typing takes DD.MM.YYYY too); 6, the short form,
+  // shows day and month only.
   int m_nLength = 6;
 
   // The stored date (YYYYMMDD) of the text; empty while incomplete or
@@ -28,6 +29,9 @@ public:
   QString DecrementDay();
   // 1 Sunday .. 7 Saturday of GetDate, with the German name into pName.
   int GetWeekday(QString* pName = nullptr) const;
+
+  // Wide enough to show the longest date the field takes whole.
+  QSize minimumSizeHint() const override;
 
 protected:
   void focusInEvent(QFocusEvent* event) override;
@@ -42,3 +46,8 @@ private:
 
   int m_nCursor = 0;
 };
+
+// The check on saving a date field: when its text is not one date (a
+// blank field passes when blankAllowed), a message names the field by its
+// label, the field gets the focus, and the answer is true.
+bool RefuseUnreadableDate(CDateEdit& edit, bool blankAllowed);

@@ -11,11 +11,8 @@
 #include "platform/MessageBox.h"
 
 #include <QCheckBox>
-#include <QFormLayout>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
-#include <QLabel>
 #include <QVBoxLayout>
 #include <algorithm>
 
@@ -43,44 +40,6 @@ private:
 
 QString CodeText(const QString& text) { return CMaskEdit::StripPlaceholders(text).trimmed(); }
 
-// The label in front of the control in the layout that holds it: in the
-// grid row's column before, in a form's label column, or the item before
-// in a row; null when there is none.
-QLabel* LabelInFront(QLayout* layout, QWidget* control)
-{
-  if (!layout)
-    return nullptr;
-  if (const int index = layout->indexOf(control); index >= 0) {
-    if (auto* form = qobject_cast<QFormLayout*>(layout))
-      return qobject_cast<QLabel*>(form->labelForField(control));
-    QLayoutItem* before = nullptr;
-    if (auto* grid = qobject_cast<QGridLayout*>(layout)) {
-      int row = 0, column = 0, rowSpan = 0, columnSpan = 0;
-      grid->getItemPosition(index, &row, &column, &rowSpan, &columnSpan);
-      before = column > 0 ? grid->itemAtPosition(row, column - 1) : nullptr;
-    } else if (index > 0) {
-      before = layout->itemAt(index - 1);
-    }
-    return before ? qobject_cast<QLabel*>(before->widget()) : nullptr;
-  }
-  for (int i = 0; i < layout->count(); ++i)
-    if (QLabel* label = LabelInFront(layout->itemAt(i)->layout(), control))
-      return label;
-  return nullptr;
-}
-
-// How a message names the control's field: its label as the user reads it,
-// else the column.
-QString FieldCaption(QWidget* control, const QString& column)
-{
-  const QLabel* label = control && control->parentWidget() ? LabelInFront(control->parentWidget()->layout(), control)
-                                                            : nullptr;
-  QString caption = label ? label->text() : QString();
-  caption.remove(QLatin1Char('&'));
-  while (caption.endsWith(QLatin1Char(':')) || caption.endsWith(QLatin1Char(' ')))
-    caption.chop(1);
-  return caption.isEmpty() ? column : caption;
-}
 } // namespace
 
 bool RefuseBlankName(QLineEdit& name)

@@ -6,7 +6,6 @@
 #include "platform/MessageBox.h"
 
 #include <QScopedValueRollback>
-#include <algorithm>
 
 CTGChangeGrid::CTGChangeGrid(QWidget* parent)
     : CGridBase(parent)
@@ -154,9 +153,4 @@ bool TimeGroupCodeOfName(const QString& name, int& code)
     return false;
   code = LeadingInt(*result.rows[0][0]);
   return true;
-}
-
-bool IsBlankDateText(const QString& text)
-{
-  return std::none_of(text.begin(), text.end(), [](QChar ch) { return ch.isDigit(); });
 }

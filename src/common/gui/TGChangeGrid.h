@@ -80,5 +80,3 @@ private:
 
 // The Departm code of a time-group name (the person sheet's lookup).
 bool TimeGroupCodeOfName(const QString& name, int& code);
-// A date cell's text that holds no digit counts as empty.
-bool IsBlankDateText(const QString& text);

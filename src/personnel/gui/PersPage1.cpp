@@ -96,12 +96,13 @@ void CPersPage1::BuildControls()
     auto* item = AddControl(id, new QLabel(QString::fromUtf8(text), this));
     grid->addWidget(item, r, column);
   };
-  const auto edit = [this, grid](int id, int r, int column) {
-    auto* box = AddControl(id, new QLineEdit(this));
+  const auto place = [this, grid](int id, QLineEdit* box, int r, int column) {
+    AddControl(id, box);
     grid->addWidget(box, r, column);
     MapCommand(id, EN_CHANGE, [this] { OnModified(); });
     return box;
   };
+  const auto edit = [this, place](int id, int r, int column) { return place(id, new QLineEdit(this), r, column); };
   const auto combo = [this, grid](int id, int r, int column) {
     auto* box = AddControl(id, new QComboBox(this));
     grid->addWidget(box, r, column);
@@ -183,7 +184,9 @@ void CPersPage1::BuildControls()
   label(1250, "Teilzeit", row, 0);
   edit(IDC_PERS1_PARTTIME, row, 1);
   label(1243, "Berechnungsbeginn", row, 3);
-  edit(IDC_PERS1_STARTCYC, row, 4)->setPlaceholderText(QStringLiteral("TT.MM.JJ"));
+  place(IDC_PERS1_STARTCYC, &m_editStart, row, 4);
+  m_editStart.m_nLength = 8;
+  m_editStart.setPlaceholderText(QStringLiteral("TT.MM.JJ"));
   ++row;
   label(1251, "E-Mail", row, 0);
   edit(IDC_PERS1_EMAIL, row, 1);
@@ -323,18 +326,9 @@ bool CPersPage1::StoreToSheet()
     Edit(IDC_PERS1_CARDNR)->setFocus();
     return false;
   }
-  QString start = Edit(IDC_PERS1_STARTCYC)->text().trimmed();
-  if (start == QLatin1String("__.__.__"))
-    start.clear();
-  QString startDate;
-  if (!start.isEmpty()) {
-    startDate = DisplayToDate(start);
-    if (startDate.isEmpty() || !StoredToQDate(startDate).isValid()) {
-      ShowMessage(QStringLiteral("Fehlerhafte Eingabe"), MB_OK | MB_ICONINFORMATION, QStringLiteral("Fehler"));
-      Edit(IDC_PERS1_STARTCYC)->setFocus();
-      return false;
-    }
-  }
+  // An empty start passes here; the save asks for one.
+  if (RefuseUnreadableDate(m_editStart, true))
+    return false;
   r.fileNr = Edit(IDC_PERS1_FILENR)->text().trimmed();
   r.name = Combo(IDC_PERS1_NAME)->currentText();
   r.persNr = Edit(IDC_PERS1_PERSNR)->text();
@@ -351,7 +345,7 @@ bool CPersPage1::StoreToSheet()
     cardNr.remove(0, 1);
   r.cardNr = cardNr;
   r.masterRight = Check(IDC_PERS1_MASTERRIGHT)->isChecked();
-  r.startCyc = startDate;
+  r.startCyc = m_editStart.GetDate();
   if (const int timeGroup = SelectedCode(*Combo(IDC_PERS1_TIMEGROUP)); timeGroup >= 0)
     r.timeGroup = timeGroup;
   r.companyArea = std::max(0, SelectedCode(*Combo(IDC_PERS1_COMPANY)));

@@ -5,6 +5,7 @@
 // next, search); adding, copying and deleting persons; the editors of the
 // organisation tables; the USB card reader.
 
+#include "common/gui/DateEdit.h"
 #include "personnel/gui/PersPage.h"
 #include "personnel/PersonCircle.h"
 #include "personnel/UsbRfidReader.h"
@@ -93,6 +94,7 @@ private:
   QComboBox* Combo(int id) const;
   QCheckBox* Check(int id) const;
 
+  CDateEdit m_editStart;  // "Berechnungsbeginn"
   PersonCircle m_circle;
   CUsbRfidReader m_reader;
   int m_nFilling = 0;  // changes made by the page itself are no user's changes

@@ -3,7 +3,6 @@
 #include "common/data/AccessRights.h"
 #include "common/format/DateUtil.h"
 #include "common/gui/Notify.h"
-#include "common/gui/TGChangeGrid.h"
 #include "personnel/Substitutions.h"
 #include "platform/MessageBox.h"
 

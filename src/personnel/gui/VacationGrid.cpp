@@ -1,5 +1,6 @@
 #include "personnel/gui/VacationGrid.h"
 
+#include "common/data/Globals.h"
 #include "common/gui/Notify.h"
 #include "personnel/gui/PersPage4.h"
 #include "personnel/gui/PersSheet.h"
@@ -85,6 +86,14 @@ bool CVacationGrid::Store(int col, int row, const QString& text)
   const VacationEntry entry = col == kColHolidays ? VacationEntry::Holidays
                               : col == kColAdd    ? VacationEntry::Add
                                                   : VacationEntry::Correction;
+  if (entry == VacationEntry::Correction && !IsVacationCorrectionInRange(value, g_bVacationInHours)) {
+    ShowMessage(QString::fromUtf8("%1: eine Korrektur um mehr als %2 %3 ist nicht möglich. Der bisherige Wert bleibt erhalten.")
+                  .arg(GetCellText(kColCorrection, -2))
+                  .arg(MaxVacationCorrection(g_bVacationInHours))
+                  .arg(g_bVacationInHours ? QStringLiteral("Stunden") : QStringLiteral("Tage")),
+                MB_OK | MB_ICONINFORMATION, QStringLiteral("Fehler"));
+    return false;
+  }
   DbError error;
   if (year <= 0 || !StoreVacationEntry(m_page.EditableFileNr(), year, entry, value, &error)) {
     ShowMessage(QString::fromUtf8("Der Wert konnte nicht gespeichert werden:\n") + error.message,

@@ -4,6 +4,7 @@
 
 #include <QDate>
 #include <QTime>
+#include <utility>
 
 namespace {
 struct TextCase {
@@ -72,9 +73,27 @@ TEST(DateUtil, DateEditTextToDate)
     {"31.04.09", true, ""},         {"29.02.09", true, ""},         {"00.01.09", true, ""},
     {"24.12.8_", true, ""},         {"24.12.", false, "20001224"},  {"29.02.", false, "20000229"},
     {"__.__.", false, ""},
+    // What a clerk types into a long date field: a four-digit year is that
+    // year, or no date when the field's two digits would show another.
+    {"30.11.2026", true, "20261130"}, {"30.11.20", true, "20201130"},    {"29.02.2028", true, "20280229"},
+    {"30.11.1985", true, ""},         {"30.11.2090", true, ""},          {"30.11.202", true, ""},
+    {"30.11.20261", true, ""},        {"ab.cd.ef", true, ""},            {"30-11-2026", true, ""},
+    {"02.12.2601.12.2615", true, ""}, {"01.12.2615.12.26", true, ""},    {"", true, ""},
+    {"__.__.__", true, ""},
   };
   for (const auto& c : cases)
     EXPECT_EQ(DateEditTextToDate(c.text, c.longForm), c.expected) << c.text;
+}
+
+TEST(DateUtil, TypedYearOfATwoDigitField)
+{
+  const std::pair<const char*, int> cases[] = {
+    {"26", 2026},   {"89", 2089},   {"90", 1990},   {"00", 2000}, {"2026", 2026}, {"1990", 1990},
+    {"2089", 2089}, {"1985", -1},   {"2090", -1},   {"202", -1},  {"6", -1},      {"20261", -1},
+    {"", -1},       {"2a", -1},     {"+026", -1},
+  };
+  for (const auto& [digits, year] : cases)
+    EXPECT_EQ(TypedYear(QString::fromLatin1(digits)), year) << digits;
 }
 
 TEST(DateUtil, DateEditDaySteps)

@@ -46,7 +46,7 @@ TEST(ClickTypingTest, AClickBehindTheTextLetsTypingFillTheFreePlaces)
     {"duration", [](QWidget* p) { return Make<CDurationEdit>(p); }, "1230", "12:30"},
     {"extended time", [](QWidget* p) { return Make<CExtendedTimeEdit>(p); }, "-0130", "-01:30"},
     {"date", [](QWidget* p) { return Make<CDateEdit>(p, [](CDateEdit& e) { e.m_nLength = 8; }); },
-     "07122026", "07.12.20"},
+     "07122026", "07.12.2026"},
     {"empty code", [](QWidget* p) { return Make<CMaskEdit>(p, [](CMaskEdit& e) { Length3(e); }); }, "AB", "AB_"},
     {"code partly typed", [](QWidget* p) { return Make<CMaskEdit>(p, [](CMaskEdit& e) { Length3(e).SetText("A"); }); },
      "B", "AB_"},

@@ -24,15 +24,19 @@ protected:
 };
 } // namespace
 
-TEST_F(DateEditTest, YearHasNoMoreDigitsThanTheFieldShows)
+// A year typed with four digits is kept whole, never cut to another year;
+// one the field could not show again as the same year is no date.
+TEST_F(DateEditTest, TypedYearIsKeptWholeOrIsNoDate)
 {
   const struct {
     const char* typed;
     const char* shown;
     const char* date;
   } cases[] = {
-    {"24122009", "24.12.20", "20201224"}, {"071226", "07.12.26", "20261207"},
-    {"15.12.26", "15.12.26", "20261215"}, {"0712202", "07.12.20", "20201207"},
+    {"24122009", "24.12.2009", "20091224"},   {"071226", "07.12.26", "20261207"},
+    {"15.12.26", "15.12.26", "20261215"},     {"0712202", "07.12.202", ""},
+    {"30.11.2026", "30.11.2026", "20261130"}, {"071220261", "07.12.2026", "20261207"},
+    {"30111985", "30.11.1985", ""},
   };
   for (const auto& c : cases) {
     edit.clear();
@@ -40,6 +44,15 @@ TEST_F(DateEditTest, YearHasNoMoreDigitsThanTheFieldShows)
     EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown)) << c.typed;
     EXPECT_EQ(edit.GetDate(), QString::fromLatin1(c.date)) << c.typed;
   }
+}
+
+TEST_F(DateEditTest, TypingATwoDigitYearOverAFourDigitOneLeavesNoneOfItBehind)
+{
+  Type(QStringLiteral("30112026"));
+  QTest::keyClick(&edit, Qt::Key_Home);
+  TypeText(&edit, QStringLiteral("311226"));
+  EXPECT_EQ(edit.text(), QStringLiteral("31.12.26"));
+  EXPECT_EQ(edit.GetDate(), QStringLiteral("20261231"));
 }
 
 // A clerk retypes a filled date: entering the field selects it, and the
@@ -54,6 +67,7 @@ TEST_F(DateEditTest, FilledDateIsRetypedAsInAnyEdit)
     const char* shown;
   } cases[] = {
     {"entered", [] {}, "18.12.26", "18.12.26"},
+    {"entered, a four-digit year", [] {}, "18.12.2026", "18.12.2026"},
     {"Ctrl+A", [&] { key(Qt::Key_Home); key(Qt::Key_A, Qt::ControlModifier); }, "181126", "18.11.26"},
     {"Home, Shift+End", [&] { key(Qt::Key_Home); key(Qt::Key_End, Qt::ShiftModifier); }, "1", "1_.__.__"},
     {"Shift+arrows over the month", [&] {
@@ -63,7 +77,7 @@ TEST_F(DateEditTest, FilledDateIsRetypedAsInAnyEdit)
     {"Delete of the selection", [&] { key(Qt::Key_Delete); }, "", "__.__.__"},
     {"Delete at the cursor closes up", [&] { key(Qt::Key_Home); key(Qt::Key_Delete); }, "", "51.22.6_"},
     {"Backspace of the selection", [&] { key(Qt::Key_Backspace); }, "3", "3_.__.__"},
-    {"End, then typing", [&] { key(Qt::Key_End); }, "9", "15.12.26"},
+    {"End, then typing goes on into a four-digit year", [&] { key(Qt::Key_End); }, "9", "15.12.269"},
   };
   edit.m_nLength = 8;
   for (const auto& c : cases) {
