@@ -76,7 +76,7 @@ std::vector<PersonEntry> DepartmentPersons(const QString& department)
 bool CAbsenceStore::PrepareTables()
 {
   m_bJournal = TableReady(QStringLiteral("ChangeLog"));
-  return TableReady(QStringLiteral("Absent"));
+  return TableReady(QStringLiteral("Absent")) && TableReady(QStringLiteral("CalcLock"));
 }
 
 bool CAbsenceStore::List(const AbsenceListFilter& filter, std::vector<AbsenceListRow>& rows) const
@@ -137,12 +137,11 @@ bool CAbsenceStore::Insert(const AbsenceRecord& record)
 AbsenceInsert CAbsenceStore::InsertIfFree(const AbsenceRecord& record)
 {
   bool overlaps = false;
-  // The person's row lock makes a second workstation's entry wait; its
-  // overlap test reads after the lock, so it sees the row this one stored.
+  // The person's lock makes a second workstation's entry wait, or on another
+  // node of a cluster lose at the commit and run again; its overlap test
+  // reads after the lock, so it sees the row this one stored.
   const bool stored = RunInTransaction([&] {
-    Snapshot person;
-    if (!theDatabase.Query(QStringLiteral("SELECT rec_num FROM persstam WHERE FileNr = ? FOR UPDATE"),
-                           {record.persId}, person))
+    if (!CTimeCalc::LockPerson(record.persId))
       return false;
     overlaps = Overlaps(record.persId, record.from, record.to);
     return !overlaps && AppendRow(record);

@@ -57,9 +57,9 @@ enum class AbsenceInsert { Stored, Overlaps, NotStored };
 
 class CAbsenceStore {
 public:
-  // Creates Absent and ChangeLog when missing, before any transaction;
-  // false when Absent cannot be made. The journal is left out while
-  // ChangeLog cannot be made.
+  // Creates Absent, CalcLock (the person's lock row) and ChangeLog when
+  // missing, before any transaction; false when Absent or CalcLock cannot be
+  // made. The journal is left out while ChangeLog cannot be made.
   bool PrepareTables();
 
   // Ordered by name, then start; false (and no rows) when the query fails.
@@ -70,9 +70,10 @@ public:
   // The row and its change-log row (type 30) in one transaction; false when
   // it was not committed (nothing is stored then).
   bool Insert(const AbsenceRecord& record);
-  // The same under the person's row lock, only when none of the person's
-  // rows shares a day with the record's (Overlaps: nothing stored). Two
-  // workstations entering one person's period at once store one row.
+  // The same under the person's lock (CTimeCalc::LockPerson), only when
+  // none of the person's rows shares a day with the record's (Overlaps:
+  // nothing stored). Two workstations entering one person's period at once
+  // store one row, on one server or on two nodes of a cluster.
   AbsenceInsert InsertIfFree(const AbsenceRecord& record);
   // InsertIfFree; on an overlap the user is asked, and the row stored
   // alongside when the answer is yes (Overlaps: declined).

@@ -141,6 +141,11 @@ public:
   // Tells, as a run does, that a period starting on the day reaches into
   // the locked period (for callers whose runs tell no one).
   static void TellLockedPeriod(const QString& from);
+  // Inside a transaction: locks the person's PersStam row and writes the
+  // person's CalcLock row (made before the transaction), so that two writers
+  // of the person on two nodes of a cluster meet at the commit, where the
+  // later loses and runs again. False when either statement failed.
+  static bool LockPerson(const QString& person);
   // The function code of the person's latest booking before the date, not
   // before StartCyc; 0 when there is none.
   int GetCarriedFunctionCode(const QString& person, const QString& date);
@@ -442,7 +447,6 @@ private:
   void CloseMasterTables();
   int CalcOnce(const QString& from, const QString& to, const QString& person, bool& mayRetry);
   void CreateDayTables(const CPeriod& period);
-  static bool LockPerson(const QString& person);
   void StartOfPeriod(CPeriod& period);
   void RaiseToLockedPeriod(QString& first, const QString& limit);
   void LoadStartValues(CPeriod& period, const QString& person, const QString& limit);

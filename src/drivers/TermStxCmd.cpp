@@ -259,8 +259,11 @@ int CTermStxCmd::ReadBookings(QString& code)
                          true))
     for (bool row = StagingTable.First(); row; row = StagingTable.Next())
       rows.emplace_back(StagingTable.GetRecNo(), StagingTable.GetField(QStringLiteral("buffer")));
+  // Every row is tried; the first that failed gives the walk's result, and
+  // it stays staged for the next walk.
   for (const auto& [recNo, buffer] : rows)
-    result = DecodeStagedRow(recNo, buffer);
+    if (const int stored = DecodeStagedRow(recNo, buffer); result == 1)
+      result = stored;
   StagingTable.Close();
   return FinishRead(result);
 }

@@ -481,7 +481,8 @@ bool CTermZkDlg::EraseStored(const std::vector<QByteArray>& keys)
   if (!LoadLogs(records, now))
     return true;
   if (now != keys) {
-    WriteLog(QStringLiteral("Neue Buchungen seit dem Auslesen, die Buchungen bleiben im Terminal.\r\n"));
+    WriteLog(QStringLiteral("Neue Buchungen während des Auslesens, der Speicher des Terminals wurde nicht gelöscht. "
+                            "Die Buchungen werden beim nächsten Auslesen gelesen.\r\n"));
     return true;
   }
   if (m_Control->EraseLogRecords(m_nMachine))

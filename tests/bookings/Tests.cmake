@@ -21,3 +21,6 @@ qv_add_test(qv_bad_bookings_intake_tests LABEL db SOURCES BadBookingsIntakeTest.
 qv_add_test(qv_failure_list_tests LABEL db GUI SOURCES FailureListDlgTest.cpp
   LIBS qv_bookings_gui qv_app qv_calc_test_support)
 target_compile_definitions(qv_failure_list_tests PRIVATE QV_BOOKINGS_TESTS="${CMAKE_CURRENT_LIST_DIR}")
+# Workstations on two nodes of the test cluster.
+qv_add_test(qv_cluster_absence_tests LABEL cluster SOURCES ClusterAbsenceTest.cpp LIBS qv_bookings)
+target_compile_definitions(qv_cluster_absence_tests PRIVATE QV_TEST_CLUSTERDIR="${QV_TEST_CLUSTERDIR}")

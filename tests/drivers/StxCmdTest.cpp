@@ -1,7 +1,8 @@
 // The type-9 STX command terminal against the simulator in its STX mode:
 // the wake-up, the upload and its staging, "CE1", the clock, the decoding of
-// staged rows into attendance and job bookings, faults at each handshake
-// step, and a read ended between the staging commit and "CE1".
+// staged rows into attendance and job bookings, a row that cannot be stored,
+// faults at each handshake step, and a read ended between the staging commit
+// and "CE1".
 
 #include "terminals/NativeTermFixture.h"
 
@@ -38,9 +39,10 @@ protected:
     Serve(Line::Pty, 2, 9);
   }
 
-  void AddRecord(const char* kind, const char* time, const char* card, const char* job = "")
+  void AddRecord(const char* kind, const char* time, const char* card, const char* job = "",
+                 const char* date = "05032024")
   {
-    for (const QByteArray& block : CNativeTermSim::StxRecordBlocks(kind, "05032024", time, QByteArray(card) + '/', job))
+    for (const QByteArray& block : CNativeTermSim::StxRecordBlocks(kind, date, time, QByteArray(card) + '/', job))
       sim->AddStxBlock(block);
   }
 
@@ -172,6 +174,25 @@ TEST_F(StxCmdTest, AReadEndedBetweenStagingAndCE1StoresEachBookingOnce)
   EXPECT_EQ(Commands("CE1").size(), 1u);
   EXPECT_EQ(Bookings(QStringLiteral("bk202403")), "31/20240305/495/1/0/7/0/1 31/20240305/540/1/0/7/0/1");
   EXPECT_EQ(engine.calls, (std::vector<CalcCall>{{"20240304", "20240305", "7"}}));
+}
+
+// A row that cannot be stored fails the read, though a later row was stored,
+// and stays staged: the next walk stores it.
+TEST_F(StxCmdTest, ARowThatCannotBeStoredFailsTheWalkAndStaysForTheNext)
+{
+  Exec(QStringLiteral("CREATE TABLE bk202402 (rec_num INT AUTO_INCREMENT PRIMARY KEY, Other INT)"));
+  AddRecord("031", "0815", "000123", "", "05022024");
+  AddRecord("031", "0900", "000123");
+  EXPECT_EQ(Read(), 0);
+  EXPECT_EQ(Commands("CE1").size(), 1u);
+  EXPECT_EQ(Bookings(QStringLiteral("bk202403")), "31/20240305/540/1/0/7/0/1");
+  EXPECT_EQ(Rows(QStringLiteral("tempAMX")), 1);
+
+  Exec(QStringLiteral("DROP TABLE bk202402"));
+  EXPECT_EQ(Read(), 1);
+  EXPECT_EQ(Bookings(QStringLiteral("bk202402")), "31/20240205/495/1/0/7/0/1");
+  EXPECT_EQ(Bookings(QStringLiteral("bk202403")), "31/20240305/540/1/0/7/0/1");
+  EXPECT_EQ(Rows(QStringLiteral("tempAMX")), 0);
 }
 
 TEST_F(StxCmdTest, TheClockIsSentAsTakenBeforeSendingWithABlankForALeadingZero)

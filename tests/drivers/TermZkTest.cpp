@@ -15,6 +15,7 @@
 #include "platform/Profile.h"
 #include "platform/SimZkem.h"
 #include "platform/TerminalLibraries.h"
+#include "platform/TextCodec.h"
 #include "support/ForkedChild.h"
 #include "terminals/TermShell.h"
 
@@ -283,7 +284,10 @@ TEST_F(TermZkTest, ABookingMadeDuringTheReadIsNotErasedUnstored)
   EXPECT_TRUE(Read<BusyZk>());
   EXPECT_EQ(Rows("bk202403"), 2);
   EXPECT_EQ(Net().records.size(), 3u);
-  EXPECT_TRUE(Journal().contains("Neue Buchungen seit dem Auslesen"));
+  EXPECT_TRUE(FromCp1252(Journal()).contains(
+      QStringLiteral("Neue Buchungen während des Auslesens, der Speicher des Terminals wurde nicht gelöscht. "
+                     "Die Buchungen werden beim nächsten Auslesen gelesen.\r\n")))
+      << Journal().toStdString();
   EXPECT_TRUE(Read());
   EXPECT_EQ(BookingRows("bk202403").count(' '), 2) << "three rows, the first two not again";
   EXPECT_TRUE(Net().records.empty());

@@ -176,6 +176,12 @@ DbError TransactionLost()
                  QStringLiteral("the connection to the database was lost during the transaction"), true};
 }
 
+DbError RolledBackUntold()
+{
+  return DbError{QStringLiteral("40001"), 0,
+                 QStringLiteral("the server rolled the transaction back without telling its statements"), false};
+}
+
 DbError CatalogChangeInTransaction(const QString& sql)
 {
   return DbError{QStringLiteral("25000"), 0,
@@ -632,6 +638,25 @@ void CDatabase::LoseTransaction(const DbError& cause)
   m_transactionLoss = cause;
 }
 
+// A cluster node that rolls a transaction back for another node's writes
+// between two of its statements may tell no later statement (the error goes
+// to a statement handle's close, which has no answer): they then run on
+// their own, and COMMIT, finding no transaction, succeeds. So the server is
+// asked before the commit; a transaction it no longer holds is lost to a
+// conflict, and its unit runs again.
+bool CDatabase::TransactionStillOpen()
+{
+  if (m_bOutside)
+    return true; // another system's server may not know the variable
+  Snapshot open;
+  if (!Run(QStringLiteral("SELECT @@in_transaction"), {}, &open, nullptr))
+    return false;
+  if (!open.rows.empty() && !open.rows[0].empty() && open.rows[0][0].value_or(QString()) == QLatin1String("1"))
+    return true;
+  LoseTransaction(RolledBackUntold());
+  return false;
+}
+
 QStringList CDatabase::TablesForNextTransaction() const
 {
   const std::lock_guard guard(m_lock);
@@ -690,6 +715,8 @@ bool CDbTransaction::Commit()
   if (!m_bOpen)
     return false;
   const int depth = m_database.m_nTransactionDepth - 1;
+  if (depth == 0 && !m_database.TransactionStillOpen())
+    return false;
   if (!m_database.Execute(depth == 0 ? QStringLiteral("COMMIT")
                                      : QStringLiteral("RELEASE SAVEPOINT qv_nested_%1").arg(depth)))
     return false;

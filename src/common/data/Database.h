@@ -131,6 +131,7 @@ private:
   void ForgetTable(const QString& table); // lower-case
   void SendHeldWritesFor(const QString& sql);
   void LoseTransaction(const DbError& cause);
+  bool TransactionStillOpen();
   void CreateDeferredTables();
 
   Handles* m_pHandles;

@@ -49,17 +49,9 @@ protected:
   static void SetUpTestSuite()
   {
     s_name = QStringLiteral("qvc_%1").arg(QCoreApplication::applicationPid());
-    QString error;
-    ASSERT_TRUE(theDatabase.Open(Node(1, QString()), &error)) << error.toStdString();
-    ASSERT_TRUE(theDatabase.Execute(QStringLiteral("CREATE DATABASE ") + s_name));
-    ASSERT_TRUE(theDatabase.Execute(QStringLiteral("USE ") + s_name));
+    CreateClusterDatabase(s_name);
   }
-  static void TearDownTestSuite()
-  {
-    theDatabase.Open(Node(1, QString()));
-    theDatabase.Execute(QStringLiteral("DROP DATABASE IF EXISTS ") + s_name);
-    theDatabase.Close();
-  }
+  static void TearDownTestSuite() { DropClusterDatabase(s_name); }
 
   static QString s_name;
 };
