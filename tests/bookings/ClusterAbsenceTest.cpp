@@ -6,11 +6,11 @@
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
 #include "support/ClusterNodes.h"
+#include "support/ForkedChild.h"
 
 #include <QCoreApplication>
-#include <QThread>
 #include <array>
-#include <csignal>
+#include <memory>
 #include <poll.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -33,24 +33,23 @@ QString Scalar(const QString& sql)
 // A workstation in a process of its own on the node: it connects, says so
 // on the ready pipe, waits until the go pipe is closed, enters the record
 // and exits with the outcome.
-pid_t StartWorkstation(int node, const AbsenceRecord& record, const std::array<int, 2>& ready,
-                       const std::array<int, 2>& go)
+std::unique_ptr<ForkedChild> StartWorkstation(int node, const AbsenceRecord& record, const std::array<int, 2>& ready,
+                                              const std::array<int, 2>& go)
 {
-  const pid_t pid = fork();
-  if (pid != 0)
-    return pid;
-  close(ready[0]);
-  close(go[1]);
-  CAbsenceStore store;
-  if (!theDatabase.Open(Node(node, g_name))
-      || !theDatabase.Execute(QStringLiteral("SET SESSION wsrep_sync_wait = 15")) || !store.PrepareTables())
-    _exit(100);
-  char byte = 1;
-  if (write(ready[1], &byte, 1) != 1)
-    _exit(101);
-  while (read(go[0], &byte, 1) > 0) {
-  }
-  _exit(static_cast<int>(store.InsertIfFree(record)));
+  return std::make_unique<ForkedChild>([&] {
+    close(ready[0]);
+    close(go[1]);
+    CAbsenceStore store;
+    if (!theDatabase.Open(Node(node, g_name))
+        || !theDatabase.Execute(QStringLiteral("SET SESSION wsrep_sync_wait = 15")) || !store.PrepareTables())
+      return 100;
+    char byte = 1;
+    if (write(ready[1], &byte, 1) != 1)
+      return 101;
+    while (read(go[0], &byte, 1) > 0) {
+    }
+    return static_cast<int>(store.InsertIfFree(record));
+  });
 }
 
 bool ReadReady(int ready, int count)
@@ -63,18 +62,14 @@ bool ReadReady(int ready, int count)
   return true;
 }
 
-// The process's exit code; -1 (and the process killed) past the deadline.
-int Finish(pid_t pid)
+// The workstation's exit code; -1, and the test failed, when it did not end
+// within the deadline.
+int Finish(ForkedChild& workstation)
 {
-  int status = 0;
-  for (int waited = 0; waited < kDeadlineMs; waited += 10) {
-    if (waitpid(pid, &status, WNOHANG) == pid)
-      return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    QThread::msleep(10);
-  }
-  kill(pid, SIGKILL);
-  waitpid(pid, &status, 0);
-  return -1;
+  const ::testing::AssertionResult ended =
+      workstation.Ended("the workstation entering its absence", std::chrono::milliseconds(kDeadlineMs));
+  EXPECT_TRUE(ended);
+  return ended && WIFEXITED(workstation.Status()) ? WEXITSTATUS(workstation.Status()) : -1;
 }
 
 const char* OutcomeName(int code)
@@ -119,14 +114,14 @@ TEST_F(ClusterAbsenceTest, TwoNodesEnteringOverlappingPeriodsStoreOneRowAndTheOt
     ASSERT_EQ(pipe(go.data()), 0);
     // The children open connections of their own; none shares this one.
     theDatabase.Close();
-    std::array<pid_t, 2> pids{};
+    std::array<std::unique_ptr<ForkedChild>, 2> workstations;
     for (int i = 0; i < 2; ++i)
-      pids[i] = StartWorkstation(2 + i, records[i], ready, go);
+      workstations[i] = StartWorkstation(2 + i, records[i], ready, go);
     const bool bothReady = ReadReady(ready[0], 2);
     close(go[1]);
     std::array<int, 2> codes{};
     for (int i = 0; i < 2; ++i)
-      codes[i] = Finish(pids[i]);
+      codes[i] = Finish(*workstations[i]);
     for (int fd : {ready[0], ready[1], go[0]})
       close(fd);
     ASSERT_TRUE(bothReady) << "round " << round;
