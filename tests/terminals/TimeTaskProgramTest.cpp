@@ -34,6 +34,17 @@ protected:
     }
     return true;
   }
+
+  // The program's surroundings: this test's configuration folder, the data
+  // folder given, no display.
+  QProcessEnvironment ProgramEnvironment(const QTemporaryDir& data) const
+  {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert("QUORVALIS_CONFIG_DIR", config.path());
+    environment.insert("QUORVALIS_DATA_DIR", data.path());
+    environment.insert("QT_QPA_PLATFORM", "offscreen");
+    return environment;
+  }
 };
 } // namespace
 
@@ -67,10 +78,7 @@ TEST_P(TimeTaskProgramTest, ADueReadRunsAndSigtermDuringTheNextEndsTheProgramCle
   ini.write("[SQLDB]\n" + TestConnectionString(DatabaseName()).toUtf8() + "\n");
   ini.close();
   QTemporaryDir data;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QUORVALIS_CONFIG_DIR", config.path());
-  environment.insert("QUORVALIS_DATA_DIR", data.path());
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
+  QProcessEnvironment environment = ProgramEnvironment(data);
   environment.insert("TZ", "Europe/Berlin");
   QProcess program;
   program.setProcessEnvironment(environment);
@@ -111,12 +119,8 @@ TEST_P(TimeTaskProgramTest, ARunWhoseIniLeadsNowhereEndsWithTheReason)
 {
   ASSERT_TRUE(QFile::link("/mnt/no-such-share/Quorvalis.ini", config.filePath("Quorvalis.ini")));
   QTemporaryDir data;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("QUORVALIS_CONFIG_DIR", config.path());
-  environment.insert("QUORVALIS_DATA_DIR", data.path());
-  environment.insert("QT_QPA_PLATFORM", "offscreen");
   QProcess program;
-  program.setProcessEnvironment(environment);
+  program.setProcessEnvironment(ProgramEnvironment(data));
   program.start(QStringLiteral(QUORVALIS_PROGRAM), {GetParam()});
   const bool ended = program.waitForFinished(30000);
   if (!ended) {
