@@ -134,7 +134,7 @@ TEST_F(ClusterAbsenceTest, TwoNodesEnteringOverlappingPeriodsStoreOneRowAndTheOt
                 || outcome == QLatin1String("1 rows, overlaps and stored"))
         << "round " << round << ": " << outcome.toStdString();
   }
-  // Not checked: the journal rows. A statement sent after the node rolled
-  // the losing entry back without telling it runs on its own, so the loser
-  // may leave a ChangeLog row of its own behind (its absence goes).
+  // The entry that lost wrote no journal row of its own either: a statement
+  // sent after the node rolled it back untold is rolled back with its retry.
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM changelog")), QString::number(kRounds));
 }

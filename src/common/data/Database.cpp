@@ -640,21 +640,37 @@ void CDatabase::LoseTransaction(const DbError& cause)
 
 // A cluster node that rolls a transaction back for another node's writes
 // between two of its statements may tell no later statement (the error goes
-// to a statement handle's close, which has no answer): they then run on
-// their own, and COMMIT, finding no transaction, succeeds. So the server is
-// asked before the commit; a transaction it no longer holds is lost to a
-// conflict, and its unit runs again.
-bool CDatabase::TransactionStillOpen()
+// to a statement handle's close, which has no answer). So a write
+// transaction runs with autocommit off, which keeps such later statements
+// in a transaction of their own, and carries a savepoint that only the
+// transaction begun holds: at the commit a missing savepoint makes it lost
+// to a conflict, the later statements are rolled back, and the unit runs
+// again.
+bool CDatabase::BeginGuarded(const QString& start)
 {
-  if (m_bOutside)
-    return true; // another system's server may not know the variable
-  Snapshot open;
-  if (!Run(QStringLiteral("SELECT @@in_transaction"), {}, &open, nullptr))
-    return false;
-  if (!open.rows.empty() && !open.rows[0].empty() && open.rows[0][0].value_or(QString()) == QLatin1String("1"))
+  if (Execute(QStringLiteral("SET autocommit=0")) && Execute(start) && Execute(QStringLiteral("SAVEPOINT qv_begun")))
     return true;
-  LoseTransaction(RolledBackUntold());
+  EndGuarded(QStringLiteral("ROLLBACK"));
   return false;
+}
+
+bool CDatabase::StillHolds()
+{
+  DbError failure;
+  if (Run(QStringLiteral("RELEASE SAVEPOINT qv_begun"), {}, nullptr, &failure))
+    return true;
+  if (!failure.lostConnection)
+    LoseTransaction(RolledBackUntold());
+  return false;
+}
+
+// Ends the transaction and gives the session its autocommit back; a session
+// opened anew has it already.
+void CDatabase::EndGuarded(const QString& end)
+{
+  DbError ignored;
+  RunOnce(end, {}, nullptr, ignored);
+  RunOnce(QStringLiteral("SET autocommit=1"), {}, nullptr, ignored);
 }
 
 QStringList CDatabase::TablesForNextTransaction() const
@@ -677,7 +693,12 @@ CDbTransaction::CDbTransaction(CDatabase& database, bool readOnly) : m_database(
   if (depth == 0)
     m_database.CreateDeferredTables();
   const QString start = readOnly ? QStringLiteral("START TRANSACTION READ ONLY") : QStringLiteral("START TRANSACTION");
-  m_bOpen = m_database.Execute(depth == 0 ? start : QStringLiteral("SAVEPOINT qv_nested_%1").arg(depth));
+  // Another system's server is left as it was; a read-only unit writes nothing on its own.
+  m_bGuarded = depth == 0 && !readOnly && !m_database.m_bOutside;
+  if (m_bGuarded)
+    m_bOpen = m_database.BeginGuarded(start);
+  else
+    m_bOpen = m_database.Execute(depth == 0 ? start : QStringLiteral("SAVEPOINT qv_nested_%1").arg(depth));
   if (m_bOpen)
     ++m_database.m_nTransactionDepth;
 }
@@ -695,12 +716,19 @@ CDbTransaction::~CDbTransaction()
     m_database.m_bTransactionLost = false;
     // A session that lives on may still hold the transaction open; a new
     // session has nothing to undo.
+    if (m_bGuarded) {
+      m_database.EndGuarded(QStringLiteral("ROLLBACK"));
+      return;
+    }
     DbError ignored;
     m_database.RunOnce(QStringLiteral("ROLLBACK"), {}, nullptr, ignored);
     return;
   }
-  m_database.Execute(depth == 0 ? QStringLiteral("ROLLBACK")
-                                : QStringLiteral("ROLLBACK TO SAVEPOINT qv_nested_%1").arg(depth));
+  if (m_bGuarded)
+    m_database.EndGuarded(QStringLiteral("ROLLBACK"));
+  else
+    m_database.Execute(depth == 0 ? QStringLiteral("ROLLBACK")
+                                  : QStringLiteral("ROLLBACK TO SAVEPOINT qv_nested_%1").arg(depth));
 }
 
 bool CDbTransaction::IsOpen() const { return m_bOpen; }
@@ -715,7 +743,7 @@ bool CDbTransaction::Commit()
   if (!m_bOpen)
     return false;
   const int depth = m_database.m_nTransactionDepth - 1;
-  if (depth == 0 && !m_database.TransactionStillOpen())
+  if (m_bGuarded && !m_database.StillHolds())
     return false;
   if (!m_database.Execute(depth == 0 ? QStringLiteral("COMMIT")
                                      : QStringLiteral("RELEASE SAVEPOINT qv_nested_%1").arg(depth)))
@@ -724,6 +752,10 @@ bool CDbTransaction::Commit()
   m_database.m_nTransactionDepth = depth;
   if (depth == 0)
     m_database.m_missingTables.clear();
+  if (m_bGuarded) {
+    DbError ignored;
+    m_database.RunOnce(QStringLiteral("SET autocommit=1"), {}, nullptr, ignored);
+  }
   return true;
 }
 

@@ -131,7 +131,9 @@ private:
   void ForgetTable(const QString& table); // lower-case
   void SendHeldWritesFor(const QString& sql);
   void LoseTransaction(const DbError& cause);
-  bool TransactionStillOpen();
+  bool BeginGuarded(const QString& start);
+  bool StillHolds();
+  void EndGuarded(const QString& end);
   void CreateDeferredTables();
 
   Handles* m_pHandles;
@@ -181,6 +183,7 @@ private:
   CDatabase& m_database;
   std::unique_lock<std::recursive_mutex> m_lock;
   bool m_bOpen = false;
+  bool m_bGuarded = false; // the outermost write transaction of our own server
 };
 
 // Runs a unit of work in a transaction and commits it. A unit lost to another
