@@ -710,25 +710,21 @@ CDbTransaction::~CDbTransaction()
   const int depth = --m_database.m_nTransactionDepth;
   if (depth == 0)
     m_database.m_missingTables.clear();
-  if (m_database.m_bTransactionLost) {
-    if (depth > 0)
-      return; // the outer transaction is lost with it
+  if (m_database.m_bTransactionLost && depth > 0)
+    return; // the outer transaction is lost with it
+  // Sent also for a lost transaction: a session that lives on may still hold
+  // it open; a new session has nothing to undo.
+  if (m_bGuarded) {
     m_database.m_bTransactionLost = false;
-    // A session that lives on may still hold the transaction open; a new
-    // session has nothing to undo.
-    if (m_bGuarded) {
-      m_database.EndGuarded(QStringLiteral("ROLLBACK"));
-      return;
-    }
+    m_database.EndGuarded(QStringLiteral("ROLLBACK"));
+  } else if (m_database.m_bTransactionLost) {
+    m_database.m_bTransactionLost = false;
     DbError ignored;
     m_database.RunOnce(QStringLiteral("ROLLBACK"), {}, nullptr, ignored);
-    return;
-  }
-  if (m_bGuarded)
-    m_database.EndGuarded(QStringLiteral("ROLLBACK"));
-  else
+  } else {
     m_database.Execute(depth == 0 ? QStringLiteral("ROLLBACK")
                                   : QStringLiteral("ROLLBACK TO SAVEPOINT qv_nested_%1").arg(depth));
+  }
 }
 
 bool CDbTransaction::IsOpen() const { return m_bOpen; }
