@@ -8,6 +8,7 @@
 #include "common/data/ReportRequest.h"
 #include "common/format/DateUtil.h"
 #include "common/format/TextUtil.h"
+#include "platform/ConfinedSaveFile.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "platform/Profile.h"
@@ -16,7 +17,6 @@
 #include <QDate>
 #include <QDir>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <algorithm>
 
 namespace {
@@ -92,23 +92,28 @@ void RefuseFolder(const QString& path)
              .arg(path, ExportFolder(), kAllowedFoldersKey));
 }
 
-// Checked again just before the file is written: the folder may have become
-// a link since the mask's path was checked, and a link in the file's place
-// would have the file written where the link leads.
-bool IsAllowedTarget(const QString& target)
+// The folder is checked again where the file is made, on the open folder:
+// it may have become a link since the mask's path was checked, and a link
+// in the file's place would have the file written where the link leads.
+bool OpenTarget(CConfinedSaveFile& file, const QString& target)
 {
   const QFileInfo info(target);
-  if (!IsAllowedFolder(info.absolutePath())) {
+  switch (file.Open(AllowedFolders())) {
+  case CConfinedSaveFile::kOpened:
+    return true;
+  case CConfinedSaveFile::kOutsideFolders:
     RefuseFolder(info.absolutePath());
     return false;
+  case CConfinedSaveFile::kLinkInPlace:
+    Refuse(QStringLiteral("Die Exportdatei \"%1\" ist eine Verknüpfung auf \"%2\"; geschrieben wird nur in eigene "
+                          "Dateien im Exportordner %3 oder in den Ordnern der Einstellung %4 (Quorvalis Net.ini). Es "
+                          "wurde keine Exportdatei geschrieben.")
+               .arg(target, info.symLinkTarget(), ExportFolder(), kAllowedFoldersKey));
+    return false;
+  default:
+    ShowMessage(QStringLiteral("Exportfile konnte nicht erstellt werden !!!"));
+    return false;
   }
-  if (!info.isSymLink())
-    return true;
-  Refuse(QStringLiteral("Die Exportdatei \"%1\" ist eine Verknüpfung auf \"%2\"; geschrieben wird nur in eigene Dateien "
-                        "im Exportordner %3 oder in den Ordnern der Einstellung %4 (Quorvalis Net.ini). Es wurde keine "
-                        "Exportdatei geschrieben.")
-             .arg(target, info.symLinkTarget(), ExportFolder(), kAllowedFoldersKey));
-  return false;
 }
 
 // A file that a desktop or shell would run or start by itself: hidden files
@@ -193,15 +198,15 @@ QString BlockText(const CReportRow& block, int lastColumn, const QString& separa
   return text;
 }
 
-bool WritePiece(QSaveFile& file, int piece, const QString& text)
+bool WritePiece(CConfinedSaveFile& file, int piece, const QString& text)
 {
   if (g_writeHook && !g_writeHook(piece))
     return false;
   const QByteArray bytes = ToCp1252(text);
-  return file.write(bytes) == bytes.size();
+  return file.Write(bytes);
 }
 
-bool WriteDocument(QSaveFile& file, const CTestDoc& doc, const ExportParams& params)
+bool WriteDocument(CConfinedSaveFile& file, const CTestDoc& doc, const ExportParams& params)
 {
   int piece = 0;
   if (!WritePiece(file, piece++, doc.m_strHeaderFile))
@@ -349,27 +354,22 @@ bool WriteExportFile(QWidget* /*parent*/, ExportParams params)
   if (!request.m_pPersons)
     return false;
   const QString target = WrittenExportPath(params.filePath);
-  if (!IsAllowedTarget(target))
-    return false;
-  QSaveFile file(target);
   // Written beside the target and renamed over it: a failure leaves the old file.
-  file.setDirectWriteFallback(false);
-  if (!file.open(QIODevice::WriteOnly)) {
-    ShowMessage(QStringLiteral("Exportfile konnte nicht erstellt werden !!!"));
+  CConfinedSaveFile file(target);
+  if (!OpenTarget(file, target))
     return false;
-  }
   SetCurrentReportRequest(&request);
   CTestDoc doc;
   const bool computed = doc.OnNewDocument();
   SetCurrentReportRequest(nullptr);
   if (!computed) {
-    file.cancelWriting();
+    file.Cancel();
     ShowMessage(QStringLiteral("Der Export wurde nicht beendet: keine Exportdatei geschrieben, kein Tag markiert."),
                 MB_OK | MB_ICONSTOP);
     return false;
   }
-  if (!WriteDocument(file, doc, params) || !file.commit()) {
-    file.cancelWriting();
+  if (!WriteDocument(file, doc, params) || !file.Commit()) {
+    file.Cancel();
     ShowMessage(QStringLiteral("Exportfile konnte nicht geschrieben werden !!! Die bisherige Datei bleibt, kein Tag "
                                "wurde markiert."),
                 MB_OK | MB_ICONSTOP);

@@ -13,6 +13,7 @@
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "common/gui/PeriodDlg.h"
+#include "platform/MessageBox.h"
 #include "platform/Profile.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
@@ -26,10 +27,16 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTimer>
+#include <atomic>
 #include <chrono>
 #include <csignal>
+#include <cstdio>
+#include <fcntl.h>
 #include <future>
+#include <map>
+#include <sys/stat.h>
 #include <thread>
+#include <unistd.h>
 #include <gtest/gtest.h>
 
 namespace {
@@ -384,6 +391,72 @@ TEST_F(ExportFileTest, LinksOutOfTheExportFolderAreRefused)
   EXPECT_TRUE(Run());
   ApplicationProfile()->remove("Folders/ExportAllowed");
   EXPECT_TRUE(QFile::exists(outside.filePath("LOHN240410.TXT")));
+}
+
+// Someone who may make entries in the export folder swaps, over and over, the
+// file's place between a plain file and a link to a file outside, or a
+// folder of the mask's location between a folder and a link to a folder
+// outside, while the export runs again and again: nothing outside changes.
+TEST_F(ExportFileTest, LinksSwappedInWhileTheExportRunsChangeNothingOutside)
+{
+  QTemporaryDir outside;
+  ASSERT_TRUE(outside.isValid());
+  const QString secret = outside.filePath("Quorvalis.ini");
+  WriteFile(secret, "[SQLDB]\nshared\n");
+  WriteFile(outside.filePath("LOHN240410.TXT"), "fremd");
+  const auto outsideFiles = [&outside] {
+    std::map<QString, QByteArray> files;
+    for (const QString& name : QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+      files[name] = ReadAll(outside.filePath(name));
+    return files;
+  };
+  const auto before = outsideFiles();
+  ASSERT_TRUE(QDir().mkpath(ExportFolder() + "/sub"));
+  WriteFile(Target(), "ALT");
+  Exec("UPDATE expmaskn SET InMenu='1'"); // nothing marked: every run writes its file
+  const struct {
+    const char* location;
+    QString place;
+    QString linkTo;
+  } cases[] = {{"", Target(), secret}, {"sub", ExportFolder() + "/sub", outside.path()}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.location);
+    Exec(QStringLiteral("UPDATE expmaskn SET Location='%1'").arg(QString::fromLatin1(c.location)));
+    const QByteArray place = QFile::encodeName(c.place);
+    const QByteArray swapped = place + ".swap";
+    const QByteArray linkTo = QFile::encodeName(c.linkTo);
+    ASSERT_EQ(::symlink(linkTo.constData(), swapped.constData()), 0);
+    std::atomic<bool> stop{false};
+    std::thread swapper([&] {
+      const auto isLink = [](const QByteArray& path) {
+        struct stat status {};
+        return ::lstat(path.constData(), &status) == 0 && S_ISLNK(status.st_mode);
+      };
+      while (!stop) {
+        ::renameat2(AT_FDCWD, place.constData(), AT_FDCWD, swapped.constData(), RENAME_EXCHANGE);
+        // An export that renamed its file over the link: a new link.
+        if (!isLink(place) && !isLink(swapped) && ::unlink(swapped.constData()) == 0)
+          ::symlink(linkTo.constData(), swapped.constData());
+      }
+    });
+    std::vector<QString> refusals;
+    const MessageHandler outer = SetMessageHook([&refusals](const MessageRequest& request) {
+      refusals.push_back(request.text);
+      return IDOK;
+    });
+    int written = 0;
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(2);
+    while (std::chrono::steady_clock::now() < deadline && outsideFiles() == before)
+      written += Run() ? 1 : 0;
+    stop = true;
+    swapper.join();
+    SetMessageHook(outer);
+    EXPECT_TRUE(outsideFiles() == before) << "a file outside the export folder was changed or made";
+    EXPECT_GT(written, 0);
+    for (const QString& text : refusals)
+      EXPECT_TRUE(text.contains("Folders/ExportAllowed") || text.contains(QString::fromUtf8("ist eine Verknüpfung")))
+          << text.toStdString();
+  }
 }
 
 // The kill case's process: the export dies while its file is written.
