@@ -399,32 +399,31 @@ TEST_F(ExportFileTest, LinksOutOfTheExportFolderAreRefused)
 // outside, while the export runs again and again: nothing outside changes.
 TEST_F(ExportFileTest, LinksSwappedInWhileTheExportRunsChangeNothingOutside)
 {
-  QTemporaryDir outside;
-  ASSERT_TRUE(outside.isValid());
-  const QString secret = outside.filePath("Quorvalis.ini");
-  WriteFile(secret, "[SQLDB]\nshared\n");
-  WriteFile(outside.filePath("LOHN240410.TXT"), "fremd");
-  const auto outsideFiles = [&outside] {
-    std::map<QString, QByteArray> files;
-    for (const QString& name : QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
-      files[name] = ReadAll(outside.filePath(name));
-    return files;
-  };
-  const auto before = outsideFiles();
   ASSERT_TRUE(QDir().mkpath(ExportFolder() + "/sub"));
   WriteFile(Target(), "ALT");
   Exec("UPDATE expmaskn SET InMenu='1'"); // nothing marked: every run writes its file
   const struct {
     const char* location;
-    QString place;
-    QString linkTo;
-  } cases[] = {{"", Target(), secret}, {"sub", ExportFolder() + "/sub", outside.path()}};
+    const char* place;  // in the export folder
+    const char* linkTo; // in the folder outside, or the folder itself
+  } cases[] = {{"", "LOHN240410.TXT", "Quorvalis.ini"}, {"sub", "sub", ""}};
   for (const auto& c : cases) {
     SCOPED_TRACE(c.location);
+    QTemporaryDir outside;
+    ASSERT_TRUE(outside.isValid());
+    WriteFile(outside.filePath("Quorvalis.ini"), "[SQLDB]\nshared\n");
+    WriteFile(outside.filePath("LOHN240410.TXT"), "fremd");
+    const auto outsideFiles = [&outside] {
+      std::map<QString, QByteArray> files;
+      for (const QString& name : QDir(outside.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot))
+        files[name] = ReadAll(outside.filePath(name));
+      return files;
+    };
+    const auto before = outsideFiles();
     Exec(QStringLiteral("UPDATE expmaskn SET Location='%1'").arg(QString::fromLatin1(c.location)));
-    const QByteArray place = QFile::encodeName(c.place);
+    const QByteArray place = QFile::encodeName(ExportFolder() + "/" + c.place);
     const QByteArray swapped = place + ".swap";
-    const QByteArray linkTo = QFile::encodeName(c.linkTo);
+    const QByteArray linkTo = QFile::encodeName(QDir::cleanPath(outside.filePath(c.linkTo)));
     ASSERT_EQ(::symlink(linkTo.constData(), swapped.constData()), 0);
     std::atomic<bool> stop{false};
     std::thread swapper([&] {
