@@ -3,7 +3,6 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
-#include <algorithm>
 #include <cerrno>
 #include <fcntl.h>
 #include <set>
@@ -112,9 +111,11 @@ bool CConfinedSaveFile::Write(const QByteArray& bytes)
 {
   for (qsizetype written = 0; written < bytes.size();) {
     const ssize_t count = ::write(m_file, bytes.constData() + written, size_t(bytes.size() - written));
-    if (count < 0 && errno != EINTR)
+    if (count < 0 && errno == EINTR)
+      continue;
+    if (count <= 0)
       return false;
-    written += std::max<ssize_t>(count, 0);
+    written += count;
   }
   return true;
 }
