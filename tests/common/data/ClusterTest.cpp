@@ -114,6 +114,35 @@ TEST_F(ClusterTest, AWriteConflictBetweenNodesIsRetriedAsAWholeUnit)
     EXPECT_EQ(Scalar(*node, QStringLiteral("SELECT n FROM tally")), "111");
 }
 
+// A node that rolls a write unit back for another node's writes after its
+// savepoint was released tells the COMMIT that follows (the two go as plain
+// statements, nothing sent between them): an emptied transaction's commit
+// is never reported as stored.
+TEST_F(ClusterTest, ARollbackAfterTheReleaseOfTheUnitsSavepointFailsItsCommit)
+{
+  OpenSynced(theDatabase, 2, s_name);
+  ASSERT_TRUE(theDatabase.Execute(QStringLiteral("CREATE TABLE released (id INT PRIMARY KEY, n INT) ENGINE=InnoDB")));
+  ASSERT_TRUE(theDatabase.Execute(QStringLiteral("INSERT INTO released VALUES (1, 0)")));
+  CDatabase other;
+  OpenSynced(other, 3, s_name);
+  CDatabase sameNode;
+  OpenSynced(sameNode, 2, s_name);
+
+  // A write unit's statements as the transaction sends them, up to its commit.
+  for (const char* sql : {"SET autocommit=0", "SAVEPOINT qv_begun", "UPDATE released SET n = n + 1 WHERE id = 1",
+                          "RELEASE SAVEPOINT qv_begun"})
+    ASSERT_TRUE(theDatabase.Execute(QString::fromLatin1(sql))) << sql;
+  ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE released SET n = n + 10 WHERE id = 1")));
+  // Node 2 applied the other node's write, so it rolled the unit back.
+  EXPECT_EQ(Scalar(sameNode, QStringLiteral("SELECT n FROM released")), "10");
+  DbError error;
+  EXPECT_FALSE(theDatabase.Execute(QStringLiteral("COMMIT"), &error));
+  EXPECT_TRUE(error.IsConflict()) << error.message.toStdString();
+  theDatabase.Execute(QStringLiteral("ROLLBACK"));
+  theDatabase.Execute(QStringLiteral("SET autocommit=1"));
+  EXPECT_EQ(Scalar(other, QStringLiteral("SELECT n FROM released")), "10");
+}
+
 // A strict node refuses the program's wide tables when it replays their
 // creation, and leaves the cluster: the start refuses it first.
 TEST_F(ClusterTest, AStrictNodeIsRefused)
