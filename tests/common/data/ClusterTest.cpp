@@ -53,6 +53,17 @@ protected:
   }
   static void TearDownTestSuite() { DropClusterDatabase(s_name); }
 
+  // theDatabase on node 2 with a new table of one row (id 1, n 0), and
+  // another workstation on node 3.
+  static void OneRowOnTwoNodes(const QString& table, CDatabase& other)
+  {
+    OpenSynced(theDatabase, 2, s_name);
+    ASSERT_TRUE(
+        theDatabase.Execute(QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, n INT) ENGINE=InnoDB").arg(table)));
+    ASSERT_TRUE(theDatabase.Execute(QStringLiteral("INSERT INTO %1 VALUES (1, 0)").arg(table)));
+    OpenSynced(other, 3, s_name);
+  }
+
   static QString s_name;
 };
 
@@ -87,11 +98,8 @@ TEST_F(ClusterTest, SchemaPreparedOnOneNodeServesAWorkstationOnAnother)
 // 1213, and the data-integrity path runs its unit again from the start.
 TEST_F(ClusterTest, AWriteConflictBetweenNodesIsRetriedAsAWholeUnit)
 {
-  OpenSynced(theDatabase, 2, s_name);
-  ASSERT_TRUE(theDatabase.Execute(QStringLiteral("CREATE TABLE tally (id INT PRIMARY KEY, n INT) ENGINE=InnoDB")));
-  ASSERT_TRUE(theDatabase.Execute(QStringLiteral("INSERT INTO tally VALUES (1, 0)")));
   CDatabase other;
-  OpenSynced(other, 3, s_name);
+  OneRowOnTwoNodes(QStringLiteral("tally"), other);
 
   {
     CDbTransaction lost;
@@ -120,11 +128,8 @@ TEST_F(ClusterTest, AWriteConflictBetweenNodesIsRetriedAsAWholeUnit)
 // is never reported as stored.
 TEST_F(ClusterTest, ARollbackAfterTheReleaseOfTheUnitsSavepointFailsItsCommit)
 {
-  OpenSynced(theDatabase, 2, s_name);
-  ASSERT_TRUE(theDatabase.Execute(QStringLiteral("CREATE TABLE released (id INT PRIMARY KEY, n INT) ENGINE=InnoDB")));
-  ASSERT_TRUE(theDatabase.Execute(QStringLiteral("INSERT INTO released VALUES (1, 0)")));
   CDatabase other;
-  OpenSynced(other, 3, s_name);
+  OneRowOnTwoNodes(QStringLiteral("released"), other);
   CDatabase sameNode;
   OpenSynced(sameNode, 2, s_name);
 
