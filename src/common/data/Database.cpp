@@ -142,8 +142,8 @@ QString CatalogTable(const QString& sql)
 }
 
 // Statements of the catalog before which the server commits an open
-// transaction: all but those of temporary tables.
-bool ChangesCatalog(const QString& sql)
+// transaction: all but those of temporary tables. word: the statement's first.
+bool ChangesCatalog(const QString& sql, const QString& word)
 {
   static const QRegularExpression catalog(QStringLiteral("^\\s*(CREATE|ALTER|DROP|RENAME|TRUNCATE)\\s"),
                                           QRegularExpression::CaseInsensitiveOption);
@@ -152,7 +152,7 @@ bool ChangesCatalog(const QString& sql)
   // The word first: the expressions would go through a long statement's text.
   static const QStringList words{QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
                                  QStringLiteral("RENAME"), QStringLiteral("TRUNCATE")};
-  return words.contains(FirstWord(sql)) && catalog.match(sql).hasMatch() && !temporary.match(sql).hasMatch();
+  return words.contains(word) && catalog.match(sql).hasMatch() && !temporary.match(sql).hasMatch();
 }
 
 // Statements before which the server commits an open transaction: the
@@ -169,7 +169,7 @@ bool EndsTransaction(const QString& sql)
       QRegularExpression::CaseInsensitiveOption);
   const QString word = FirstWord(sql);
   return words.contains(word) || (word == QLatin1String("SET") && autocommit.match(sql).hasMatch())
-         || ChangesCatalog(sql);
+         || ChangesCatalog(sql, word);
 }
 
 // The table that the server's message names as missing, lower-case; empty
