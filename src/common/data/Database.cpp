@@ -78,9 +78,13 @@ QString FirstWord(const QString& sql)
   return sql.mid(start, end - start).toUpper();
 }
 
+// The first statement of a write unit (CDbTransaction): the session's
+// next statements form one transaction.
+const QLatin1String kBeginUnit("SET autocommit=0");
+
 // Statements that may be sent again on a new session: reads, the choice of
-// the database and the start of a transaction. Values that belong to the old
-// session are not read again.
+// the database and the start of a transaction, a write unit's too. Values
+// that belong to the old session are not read again.
 bool IsRepeatable(const QString& sql)
 {
   static const QStringList reads{QStringLiteral("SELECT"),  QStringLiteral("SHOW"), QStringLiteral("DESCRIBE"),
@@ -88,7 +92,7 @@ bool IsRepeatable(const QString& sql)
                                  QStringLiteral("START")};
   static const QRegularExpression sessionValues(QStringLiteral("LAST_INSERT_ID|FOUND_ROWS|ROW_COUNT"),
                                                 QRegularExpression::CaseInsensitiveOption);
-  return reads.contains(FirstWord(sql)) && !sql.contains(sessionValues);
+  return (reads.contains(FirstWord(sql)) && !sql.contains(sessionValues)) || sql == kBeginUnit;
 }
 
 // Statements that only read, whether or not they may be repeated.
@@ -137,9 +141,9 @@ QString CatalogTable(const QString& sql)
   return table.isEmpty() || another.match(sql).hasMatch() ? QString() : table;
 }
 
-// Statements before which the server commits an open transaction: the
-// catalog's, except those of temporary tables.
-bool EndsTransaction(const QString& sql)
+// Statements of the catalog before which the server commits an open
+// transaction: all but those of temporary tables. word: the statement's first.
+bool ChangesCatalog(const QString& sql, const QString& word)
 {
   static const QRegularExpression catalog(QStringLiteral("^\\s*(CREATE|ALTER|DROP|RENAME|TRUNCATE)\\s"),
                                           QRegularExpression::CaseInsensitiveOption);
@@ -148,7 +152,24 @@ bool EndsTransaction(const QString& sql)
   // The word first: the expressions would go through a long statement's text.
   static const QStringList words{QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
                                  QStringLiteral("RENAME"), QStringLiteral("TRUNCATE")};
-  return words.contains(FirstWord(sql)) && catalog.match(sql).hasMatch() && !temporary.match(sql).hasMatch();
+  return words.contains(word) && catalog.match(sql).hasMatch() && !temporary.match(sql).hasMatch();
+}
+
+// Statements before which the server commits an open transaction: the
+// catalog's, and those that lock tables, check tables, flush, grant, begin
+// a transaction or switch autocommit.
+bool EndsTransaction(const QString& sql)
+{
+  static const QStringList words{QStringLiteral("LOCK"),  QStringLiteral("UNLOCK"),   QStringLiteral("ANALYZE"),
+                                 QStringLiteral("CHECK"), QStringLiteral("OPTIMIZE"), QStringLiteral("REPAIR"),
+                                 QStringLiteral("FLUSH"), QStringLiteral("GRANT"),    QStringLiteral("REVOKE"),
+                                 QStringLiteral("BEGIN"), QStringLiteral("START"),    QStringLiteral("RESET")};
+  static const QRegularExpression autocommit(
+      QStringLiteral("^\\s*SET\\s+(SESSION\\s+|LOCAL\\s+|@@(SESSION\\.|LOCAL\\.)?)?autocommit\\b"),
+      QRegularExpression::CaseInsensitiveOption);
+  const QString word = FirstWord(sql);
+  return words.contains(word) || (word == QLatin1String("SET") && autocommit.match(sql).hasMatch())
+         || ChangesCatalog(sql, word);
 }
 
 // The table that the server's message names as missing, lower-case; empty
@@ -182,10 +203,11 @@ DbError RolledBackUntold()
                  QStringLiteral("the server rolled the transaction back without telling its statements"), false};
 }
 
-DbError CatalogChangeInTransaction(const QString& sql)
+DbError CommitInTransaction(const QString& sql)
 {
   return DbError{QStringLiteral("25000"), 0,
-                 QStringLiteral("the catalog cannot change inside a transaction; the transaction is given up: %1")
+                 QStringLiteral("a statement that would commit the open transaction is not sent; the transaction is "
+                                "given up: %1")
                      .arg(sql),
                  false};
 }
@@ -524,13 +546,13 @@ bool CDatabase::Run(const QString& sql, const SqlParams& params, Snapshot* resul
   DbError failure;
   bool ok = false;
   if (m_nTransactionDepth > 0 && EndsTransaction(sql)) {
-    // The server would commit the open transaction before the change, and
-    // every later statement on its own. A table is made before the next
+    // The server would commit the open transaction before the statement,
+    // and every later statement on its own. A table is made before the next
     // transaction, for the unit's next attempt.
-    LoseTransaction(CatalogChangeInTransaction(sql));
+    LoseTransaction(CommitInTransaction(sql));
     if (IsCreateTable(sql) && !m_deferredTables.contains(sql))
       m_deferredTables << sql;
-    WriteJournalLine(CatalogChangeInTransaction(sql).message);
+    WriteJournalLine(CommitInTransaction(sql).message);
   }
   if (m_bTransactionLost) { // the rest of its statements must not go on their own
     if (result)
@@ -645,15 +667,19 @@ void CDatabase::LoseTransaction(const DbError& cause)
 // in a transaction of their own, and carries a savepoint that only the
 // transaction begun holds: at the commit a missing savepoint makes it lost
 // to a conflict, the later statements are rolled back, and the unit runs
-// again.
-bool CDatabase::BeginGuarded(const QString& start)
+// again. The savepoint begins the transaction; a session found lost at the
+// first statement is opened again and the unit begins on the new one.
+bool CDatabase::BeginGuarded()
 {
-  if (Execute(QStringLiteral("SET autocommit=0")) && Execute(start) && Execute(QStringLiteral("SAVEPOINT qv_begun")))
+  if (Execute(kBeginUnit) && Execute(QStringLiteral("SAVEPOINT qv_begun")))
     return true;
   EndGuarded(QStringLiteral("ROLLBACK"));
   return false;
 }
 
+// The release and the COMMIT after it go as plain text statements, nothing
+// sent between them (the driver closes a prepared statement's handle before
+// the release): a rollback after the release is told to the COMMIT.
 bool CDatabase::StillHolds()
 {
   DbError failure;
@@ -696,7 +722,7 @@ CDbTransaction::CDbTransaction(CDatabase& database, bool readOnly) : m_database(
   // Another system's server is left as it was; a read-only unit writes nothing on its own.
   m_bGuarded = depth == 0 && !readOnly && !m_database.m_bOutside;
   if (m_bGuarded)
-    m_bOpen = m_database.BeginGuarded(start);
+    m_bOpen = m_database.BeginGuarded();
   else
     m_bOpen = m_database.Execute(depth == 0 ? start : QStringLiteral("SAVEPOINT qv_nested_%1").arg(depth));
   if (m_bOpen)

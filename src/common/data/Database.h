@@ -131,7 +131,7 @@ private:
   void ForgetTable(const QString& table); // lower-case
   void SendHeldWritesFor(const QString& sql);
   void LoseTransaction(const DbError& cause);
-  bool BeginGuarded(const QString& start);
+  bool BeginGuarded();
   bool StillHolds();
   void EndGuarded(const QString& end);
   void CreateDeferredTables();
@@ -160,11 +160,13 @@ extern bool g_bShowSqlErrors;
 // Holds the connection lock and an open transaction; rolls back unless committed.
 // A read-only transaction (outermost only) lets the server refuse every write.
 // The transaction is lost, its later statements fail and Commit() is false,
-// when the session ends, on a deadlock or lock-wait time-out, and on a change
-// of the catalog, which the server would commit it with; such a change is not
-// sent. The tables a unit of work needs are created before it starts; one
-// found missing inside it is created before the next transaction begins, so
-// the unit's next attempt finds it.
+// when the session ends, on a deadlock or lock-wait time-out, and on a
+// statement that the server would commit it with (a change of the catalog,
+// LOCK TABLES, FLUSH, BEGIN, SET autocommit and the like); such a statement
+// is not sent. A write transaction whose session was found lost at its start
+// begins on the session opened again. The tables a unit of work needs are
+// created before it starts; one found missing inside it is created before
+// the next transaction begins, so the unit's next attempt finds it.
 class CDbTransaction {
 public:
   explicit CDbTransaction(CDatabase& database = theDatabase, bool readOnly = false);

@@ -53,6 +53,17 @@ protected:
   }
   static void TearDownTestSuite() { DropClusterDatabase(s_name); }
 
+  // theDatabase on node 2 with a new table of one row (id 1, n 0), and
+  // another workstation on node 3.
+  static void OneRowOnTwoNodes(const QString& table, CDatabase& other)
+  {
+    OpenSynced(theDatabase, 2, s_name);
+    ASSERT_TRUE(
+        theDatabase.Execute(QStringLiteral("CREATE TABLE %1 (id INT PRIMARY KEY, n INT) ENGINE=InnoDB").arg(table)));
+    ASSERT_TRUE(theDatabase.Execute(QStringLiteral("INSERT INTO %1 VALUES (1, 0)").arg(table)));
+    OpenSynced(other, 3, s_name);
+  }
+
   static QString s_name;
 };
 
@@ -87,11 +98,8 @@ TEST_F(ClusterTest, SchemaPreparedOnOneNodeServesAWorkstationOnAnother)
 // 1213, and the data-integrity path runs its unit again from the start.
 TEST_F(ClusterTest, AWriteConflictBetweenNodesIsRetriedAsAWholeUnit)
 {
-  OpenSynced(theDatabase, 2, s_name);
-  ASSERT_TRUE(theDatabase.Execute(QStringLiteral("CREATE TABLE tally (id INT PRIMARY KEY, n INT) ENGINE=InnoDB")));
-  ASSERT_TRUE(theDatabase.Execute(QStringLiteral("INSERT INTO tally VALUES (1, 0)")));
   CDatabase other;
-  OpenSynced(other, 3, s_name);
+  OneRowOnTwoNodes(QStringLiteral("tally"), other);
 
   {
     CDbTransaction lost;
@@ -112,6 +120,32 @@ TEST_F(ClusterTest, AWriteConflictBetweenNodesIsRetriedAsAWholeUnit)
   EXPECT_EQ(attempts, 2);
   for (CDatabase* node : {&theDatabase, &other})
     EXPECT_EQ(Scalar(*node, QStringLiteral("SELECT n FROM tally")), "111");
+}
+
+// A node that rolls a write unit back for another node's writes after its
+// savepoint was released tells the COMMIT that follows (the two go as plain
+// statements, nothing sent between them): an emptied transaction's commit
+// is never reported as stored.
+TEST_F(ClusterTest, ARollbackAfterTheReleaseOfTheUnitsSavepointFailsItsCommit)
+{
+  CDatabase other;
+  OneRowOnTwoNodes(QStringLiteral("released"), other);
+  CDatabase sameNode;
+  OpenSynced(sameNode, 2, s_name);
+
+  // A write unit's statements as the transaction sends them, up to its commit.
+  for (const char* sql : {"SET autocommit=0", "SAVEPOINT qv_begun", "UPDATE released SET n = n + 1 WHERE id = 1",
+                          "RELEASE SAVEPOINT qv_begun"})
+    ASSERT_TRUE(theDatabase.Execute(QString::fromLatin1(sql))) << sql;
+  ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE released SET n = n + 10 WHERE id = 1")));
+  // Node 2 applied the other node's write, so it rolled the unit back.
+  EXPECT_EQ(Scalar(sameNode, QStringLiteral("SELECT n FROM released")), "10");
+  DbError error;
+  EXPECT_FALSE(theDatabase.Execute(QStringLiteral("COMMIT"), &error));
+  EXPECT_TRUE(error.IsConflict()) << error.message.toStdString();
+  theDatabase.Execute(QStringLiteral("ROLLBACK"));
+  theDatabase.Execute(QStringLiteral("SET autocommit=1"));
+  EXPECT_EQ(Scalar(other, QStringLiteral("SELECT n FROM released")), "10");
 }
 
 // A strict node refuses the program's wide tables when it replays their

@@ -195,6 +195,20 @@ TEST_F(LostConnectionTest, ATransactionLostWithItsSessionWritesNothingMore)
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(s) FROM vals"), "after");
 }
 
+// The first write after a night or a server restart: the session is found
+// lost at the unit's first statement, and the unit begins on a new one.
+TEST_F(LostConnectionTest, AWriteUnitAfterTheSessionEndedBeginsOnANewSessionAndStoresItsRow)
+{
+  for (const bool idle : {true, false}) {
+    SCOPED_TRACE(idle ? "idle time-out" : "killed");
+    idle ? IdleTimeOut() : Kill();
+    EXPECT_TRUE(RunInTransaction([&] { return m_db.Execute("INSERT INTO vals(s) VALUES ('first write')"); }, m_db));
+    EXPECT_TRUE(m_db.IsOpen());
+  }
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM vals WHERE s = 'first write'"), "2");
+  EXPECT_FALSE(JournalText().contains("not repeated: SET autocommit"));
+}
+
 TEST_F(LostConnectionTest, ATableIsNotMissingWhileTheServerCannotBeReached)
 {
   const QString user = QStringLiteral("qv_lost_%1").arg(QCoreApplication::applicationPid());
@@ -433,6 +447,40 @@ TEST_F(DatabaseTest, AChangeOfTheCatalogInsideATransactionLosesItAndTheTableCome
             "3");
   Exec("DROP TABLE made");
   Exec("DROP TABLE raced");
+}
+
+// Statements before which the server would commit the open transaction:
+// sent inside a unit, they would store its first part and leave the rest
+// to run on its own, or again.
+TEST_F(DatabaseTest, AStatementThatWouldCommitInsideATransactionIsRefusedUnsent)
+{
+  for (const char* sql : {"LOCK TABLES vals WRITE", "UNLOCK TABLES", "ANALYZE TABLE vals", "OPTIMIZE TABLE vals",
+                          "FLUSH TABLES", "GRANT SELECT ON qv_absent TO 'qv_absent'@'localhost'", "BEGIN",
+                          "start transaction", "SET autocommit=1", "set @@session.autocommit = 1"}) {
+    SCOPED_TRACE(sql);
+    {
+      CDbTransaction transaction;
+      Exec("INSERT INTO vals(s) VALUES ('first part')");
+      const quint64 sent = theDatabase.StatementCount();
+      DbError error;
+      EXPECT_FALSE(theDatabase.Execute(sql, &error));
+      EXPECT_TRUE(error.notSent);
+      EXPECT_EQ(theDatabase.StatementCount(), sent);
+      EXPECT_FALSE(theDatabase.Execute("INSERT INTO vals(s) VALUES ('second part')"));
+      EXPECT_FALSE(transaction.Commit());
+    }
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM vals"), "0");
+  }
+  // Outside a transaction they run, and a unit's own reads and settings go on.
+  Exec("LOCK TABLES vals WRITE");
+  Exec("UNLOCK TABLES");
+  EXPECT_TRUE(RunInTransaction([] {
+    Snapshot locked;
+    return theDatabase.Execute("SET @qv_autocommit_seen = 1")
+           && theDatabase.Query("SELECT COUNT(*) FROM vals LOCK IN SHARE MODE", locked)
+           && theDatabase.Execute("INSERT INTO vals(s) VALUES ('kept')");
+  }));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM vals"), "1");
 }
 
 // Two writers lock two rows in opposite order; the lighter transaction
