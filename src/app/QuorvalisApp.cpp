@@ -146,11 +146,13 @@ bool CQuorvalisApp::InitInstance(const QStringList& arguments)
   RegisterProgramWindows();
   SetApplicationTitle(QStringLiteral("Quorvalis"));
   // A background run that cannot start ends, so that its service manager can
-  // start it again: a box would wait for nobody.
-  if (NamesBackgroundMode(arguments.mid(1)))
+  // start it again: a box would wait for nobody. It creates no database: only
+  // the first interactive start does.
+  const bool background = NamesBackgroundMode(arguments.mid(1));
+  if (background)
     SetUnattended(true);
   QString error;
-  if (!m_database.Open(&error)) {
+  if (!m_database.Open(&error, background ? CStartupDatabase::Creation::Refused : CStartupDatabase::Creation::Allowed)) {
     // Open has written the reason to stderr and the journal.
     if (!IsUnattended())
       ShowMessage(error, MB_ICONSTOP);

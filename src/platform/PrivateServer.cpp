@@ -62,6 +62,9 @@ bool CPrivateServer::Start(QString* error)
 
 void CPrivateServer::Stop() { RunScript(QStringLiteral("stop")); }
 
+// Where dbserver.sh keeps the data: "data/", initialised once "mysql/" is in it.
+bool CPrivateServer::HoldsDatabase() const { return QFileInfo(m_strFolder + QStringLiteral("/data/mysql")).isDir(); }
+
 QString CPrivateServer::ConnectionString(const QString& database) const
 {
   return PrivateServerConnectionString(m_strSocket, database);

@@ -20,6 +20,9 @@ public:
   bool Start(QString* error);
   // Leaves the server; it stops when no other recorded user lives.
   void Stop();
+  // Whether the folder holds an initialised database, which Start uses
+  // as it is.
+  bool HoldsDatabase() const;
 
   QString Socket() const { return m_strSocket; }
   // An ODBC connection string for one database of this server.

@@ -38,6 +38,17 @@ QString Quoted(QString value, bool commandLine)
   return QLatin1Char('"') + value + QLatin1Char('"');
 }
 
+// The absolute folders among these, which systemd mounts before the unit
+// starts; it takes no relative ones.
+QString MountsLine(const QStringList& folders)
+{
+  QStringList words;
+  for (const QString& folder : folders)
+    if (folder.startsWith(QLatin1Char('/')))
+      words << Quoted(folder, false);
+  return words.isEmpty() ? QString() : QStringLiteral("RequiresMountsFor=") + words.join(QLatin1Char(' ')) + QLatin1Char('\n');
+}
+
 void PrintError(const QString& message) { std::fprintf(stderr, "qvservman: %s\n", qPrintable(message)); }
 
 bool IsCommand(const QStringList& arguments, const char* command, const QString& operandPattern = QString())
@@ -98,9 +109,13 @@ QString CSystemdServiceManager::ProcessUnit(const QString& service, int process,
                      .arg(process)
                      .arg(TargetName(service));
   // Started at boot, a process would otherwise come up before the share that
-  // holds Quorvalis.ini and before the database server's network.
+  // holds Quorvalis.ini and before the database server's network. The shares
+  // of its folders are mounted before it also where remote-fs.target does not
+  // cover them (an automount, a mount unit of its own); a user manager
+  // cannot mount, so user units leave that out.
   if (systemUnit)
-    text += QStringLiteral("Wants=network-online.target\nAfter=network-online.target remote-fs.target\n");
+    text += QStringLiteral("Wants=network-online.target\nAfter=network-online.target remote-fs.target\n")
+            + MountsLine({ConfigFolder(), DefaultDataFolder()});
   text += QStringLiteral("\n[Service]\nExecStart=") + words.join(QLatin1Char(' ')) + QLatin1Char('\n');
   // systemd takes only an absolute working folder.
   if (workingDir.startsWith(QLatin1Char('/')))

@@ -147,6 +147,8 @@ TEST_F(ServManTest, SystemUnitsRunAsTheirAccountNeverAsRoot)
   profile.setValue("ServiceManager/SystemUnits", true);
   profile.setValue("ServiceManager/UnitFolder", root.filePath("system"));
   unitFolder = root.filePath("system");
+  // A data folder whose name systemd must take literally.
+  environment.insert("QUORVALIS_DATA_DIR", root.filePath("data 50%"));
   const QString program = QStringLiteral(QV_SERVMAN_PROGRAM);
   PutIni("[Process1]\r\nCommandLine = \"" + program.toUtf8() + "\" /TTSERVICE\r\nWorkingDir= /tmp/\r\n");
 
@@ -175,10 +177,13 @@ TEST_F(ServManTest, SystemUnitsRunAsTheirAccountNeverAsRoot)
   ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
   EXPECT_EQ(Calls(), QStringList({"show-environment", "daemon-reload", "enable|" + kTarget}));
   // At boot after the network and remote file systems, where Quorvalis.ini
-  // and the database may lie; restarted after a pause, so systemd never gives up.
+  // and the database may lie, and after the mounts of its folders; restarted
+  // after a pause, so systemd never gives up.
   EXPECT_TRUE(Unit("QVServiceManager-process1.service")
                   .startsWith("[Unit]\nDescription=Quorvalis QVServiceManager, Prozess 1\nPartOf=QVServiceManager.target\n"
-                              "Wants=network-online.target\nAfter=network-online.target remote-fs.target\n\n[Service]\n"))
+                              "Wants=network-online.target\nAfter=network-online.target remote-fs.target\n"
+                              "RequiresMountsFor=\"" + root.filePath("config") + "\" \"" + root.filePath("data 50%%")
+                              + "\"\n\n[Service]\n"))
       << qPrintable(Unit("QVServiceManager-process1.service"));
   EXPECT_TRUE(Unit("QVServiceManager-process1.service")
                   .endsWith("Restart=always\nRestartSec=10\nUser=nobody\nGroup=" + nobodyGroup

@@ -10,6 +10,7 @@
 #include "drivers/TimeTaskStore.h"
 #include "platform/Profile.h"
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
@@ -44,6 +45,19 @@ protected:
     environment.insert("QUORVALIS_DATA_DIR", data.path());
     environment.insert("QT_QPA_PLATFORM", "offscreen");
     return environment;
+  }
+
+  // Runs the program in the test's mode until it ends; false when it did not
+  // end within 30 s (it is killed then).
+  bool RunToEnd(QProcess& program, const QProcessEnvironment& environment) const
+  {
+    program.setProcessEnvironment(environment);
+    program.start(QStringLiteral(QUORVALIS_PROGRAM), {GetParam()});
+    if (program.waitForFinished(30000))
+      return true;
+    program.kill();
+    program.waitForFinished();
+    return false;
   }
 };
 } // namespace
@@ -120,18 +134,33 @@ TEST_P(TimeTaskProgramTest, ARunWhoseIniLeadsNowhereEndsWithTheReason)
   ASSERT_TRUE(QFile::link("/mnt/no-such-share/Quorvalis.ini", config.filePath("Quorvalis.ini")));
   QTemporaryDir data;
   QProcess program;
-  program.setProcessEnvironment(ProgramEnvironment(data));
-  program.start(QStringLiteral(QUORVALIS_PROGRAM), {GetParam()});
-  const bool ended = program.waitForFinished(30000);
-  if (!ended) {
-    program.kill();
-    program.waitForFinished();
-  }
-  ASSERT_TRUE(ended) << "the run did not end within 30 s";
+  ASSERT_TRUE(RunToEnd(program, ProgramEnvironment(data))) << "the run did not end within 30 s";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 1);
   EXPECT_TRUE(program.readAllStandardError().contains("which cannot be reached"));
   EXPECT_FALSE(QFileInfo::exists(data.filePath("mariadb")));
+}
+
+// A run on folders that hold no database (a new machine, or a configuration
+// folder missing because its share is not mounted) ends with the reason and
+// creates no database: only the first interactive start does.
+TEST_P(TimeTaskProgramTest, ARunOnFoldersWithoutADatabaseEndsAndCreatesNone)
+{
+  for (const QString& configFolder : {config.path(), config.filePath("share/quorvalis")}) {
+    SCOPED_TRACE(configFolder.toStdString());
+    const auto entries = [&configFolder] { return QDir(configFolder).entryList(QDir::AllEntries | QDir::Hidden); };
+    const QStringList before = entries();
+    QTemporaryDir data;
+    QProcessEnvironment environment = ProgramEnvironment(data);
+    environment.insert("QUORVALIS_CONFIG_DIR", configFolder);
+    QProcess program;
+    ASSERT_TRUE(RunToEnd(program, environment)) << "the run did not end within 30 s";
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(program.readAllStandardError().contains("start the program once"));
+    EXPECT_FALSE(QFileInfo::exists(data.filePath("mariadb")));
+    EXPECT_EQ(entries(), before);
+  }
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TimeTaskProgramTest, ::testing::Values("/TIMETASK", "/TTSERVICE"));

@@ -20,6 +20,8 @@
 QString g_strDataSource = QStringLiteral("quorvalis");
 
 namespace {
+const QLatin1String kNoEmptyDatabase(" The program stops instead of using an empty database of its own.");
+
 // The data folder holds personnel data: a new one is its owner's only.
 void MakeOwnerOnlyFolder(const QString& folder)
 {
@@ -51,6 +53,41 @@ bool OpenNamed(const QString& line, const QString& origin, QString* error)
   return false;
 }
 
+// Why the entry at path, a link, cannot be followed (a link into a share that
+// is not mounted), as "links to ..."; empty when it is no link or leads
+// somewhere.
+QString WhyLinkLeadsNowhere(const QString& path)
+{
+  const QByteArray name = QFile::encodeName(path);
+  struct stat info;
+  if (::lstat(name.constData(), &info) != 0 || !S_ISLNK(info.st_mode) || ::stat(name.constData(), &info) == 0)
+    return {};
+  const QString why = QString::fromLocal8Bit(std::strerror(errno));
+  return QStringLiteral("links to %1, which cannot be reached: %2.").arg(QFileInfo(path).symLinkTarget(), why);
+}
+
+// Why a folder cannot be reached because it, or the nearest of its parents
+// that exists, is a link that cannot be followed; empty otherwise. A folder
+// that is simply missing is made or counts as empty later; one behind such a
+// link lies on a share that is not mounted, and what it holds must not be
+// replaced by a new, empty one.
+QString WhyFolderUnreachable(const QString& folder, const QString& role)
+{
+  QString path = QDir::cleanPath(QDir(folder).absolutePath());
+  struct stat info;
+  while (::lstat(QFile::encodeName(path).constData(), &info) != 0 && errno == ENOENT && path != QLatin1String("/"))
+    path = QFileInfo(path).path();
+  const QString why = WhyLinkLeadsNowhere(path);
+  return why.isEmpty() ? QString() : QStringLiteral("The %1 %2 cannot be reached: %3 %4").arg(role, folder, path, why);
+}
+
+// Why the configuration or the data folder cannot be reached; empty when both can.
+QString WhyFoldersUnreachable()
+{
+  const QString why = WhyFolderUnreachable(ConfigFolder(), QStringLiteral("configuration folder"));
+  return why.isEmpty() ? WhyFolderUnreachable(DefaultDataFolder(), QStringLiteral("data folder")) : why;
+}
+
 // Why an ini file that did not open cannot be read; empty when there is none:
 // no such entry in a folder the program may read and search, or no folder.
 // Anything else (a link into a share that is not mounted, a folder of other
@@ -61,11 +98,8 @@ QString WhyIniUnreadable(const QString& iniPath, const QString& openError)
   const QByteArray path = QFile::encodeName(iniPath);
   struct stat info;
   if (::lstat(path.constData(), &info) == 0) {
-    if (S_ISLNK(info.st_mode) && ::stat(path.constData(), &info) != 0) {
-      const QString why = QString::fromLocal8Bit(std::strerror(errno));
-      return QStringLiteral("%1 cannot be read: it links to %2, which cannot be reached: %3.")
-          .arg(iniPath, QFileInfo(iniPath).symLinkTarget(), why);
-    }
+    if (const QString why = WhyLinkLeadsNowhere(iniPath); !why.isEmpty())
+      return QStringLiteral("%1 cannot be read: it %2").arg(iniPath, why);
     return QStringLiteral("%1 cannot be read: %2.").arg(iniPath, openError);
   }
   if (errno != ENOENT)
@@ -136,12 +170,16 @@ CStartupDatabase::~CStartupDatabase()
   }
 }
 
-bool CStartupDatabase::Open(QString* error)
+bool CStartupDatabase::Open(QString* error, Creation creation)
 {
-  MakeOwnerOnlyFolder(DefaultDataFolder());
-  QString message;
-  if (OpenChosen(&message))
-    return true;
+  QString message = WhyFoldersUnreachable();
+  if (!message.isEmpty()) {
+    message += kNoEmptyDatabase;
+  } else {
+    MakeOwnerOnlyFolder(DefaultDataFolder());
+    if (OpenChosen(creation, &message))
+      return true;
+  }
   std::fprintf(stderr, "%s\n", message.toLocal8Bit().constData());
   WriteJournalLine(message);
   if (error)
@@ -149,13 +187,13 @@ bool CStartupDatabase::Open(QString* error)
   return false;
 }
 
-bool CStartupDatabase::OpenChosen(QString* error)
+bool CStartupDatabase::OpenChosen(Creation creation, QString* error)
 {
   const QString iniPath = ConfigFolder() + QStringLiteral("/Quorvalis.ini");
   QString problem;
   const auto line = ReadIniDatabaseLine(iniPath, &problem);
   if (!problem.isEmpty()) {
-    *error = problem + QStringLiteral(" The program stops instead of using an empty database of its own.");
+    *error = problem + kNoEmptyDatabase;
     return false;
   }
   if (line) {
@@ -167,12 +205,22 @@ bool CStartupDatabase::OpenChosen(QString* error)
   }
   if (DataSourceDefined(g_strDataSource))
     return OpenNamed(g_strDataSource, QStringLiteral("the data sources of unixODBC's odbc.ini"), error);
-  return OpenPrivate(error);
+  return OpenPrivate(creation, error);
 }
 
-bool CStartupDatabase::OpenPrivate(QString* error)
+bool CStartupDatabase::OpenPrivate(Creation creation, QString* error)
 {
-  m_pServer = std::make_unique<CPrivateServer>(DefaultDataFolder() + QStringLiteral("/mariadb"));
+  const QString folder = DefaultDataFolder() + QStringLiteral("/mariadb");
+  m_pServer = std::make_unique<CPrivateServer>(folder);
+  if (creation == Creation::Refused && !m_pServer->HoldsDatabase()) {
+    m_pServer.reset();
+    *error = QStringLiteral("No database is set up: %1 does not name one, unixODBC defines no data source \"%2\", "
+                            "and %3 holds no private database (is a share not mounted?). A background run creates "
+                            "none: start the program once without /TIMETASK, /COMMCLIENT and /TTSERVICE to create "
+                            "its private database, or name the database in %1.")
+                 .arg(ConfigFolder() + QStringLiteral("/Quorvalis.ini"), g_strDataSource, folder);
+    return false;
+  }
   if (!m_pServer->Start(error)) {
     m_pServer->Stop(); // stops a server that came up but could not be prepared
     m_pServer.reset();
@@ -185,7 +233,8 @@ bool CStartupDatabase::OpenPrivate(QString* error)
     return false;
   }
   DbError failure;
-  if (theDatabase.Execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS quorvalis"), &failure)
+  if ((creation == Creation::Refused
+       || theDatabase.Execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS quorvalis"), &failure))
       && theDatabase.Execute(QStringLiteral("USE quorvalis"), &failure))
     return true;
   *error = QStringLiteral("The private database could not be prepared: %1").arg(failure.message);

@@ -4,7 +4,8 @@
 // "quorvalis" when unixODBC defines it, else the program's own private server
 // under the data folder. A configured or defined database that does not open
 // is an error: falling back to an empty private database would record
-// bookings where nobody looks for them.
+// bookings where nobody looks for them. So is a configuration or data folder
+// behind a link that cannot be followed (a share that is not mounted).
 
 #include "platform/PrivateServer.h"
 
@@ -30,14 +31,20 @@ bool DataSourceDefined(const QString& name);
 
 class CStartupDatabase {
 public:
+  // Whether the start may create the private database when nothing else is
+  // configured: the first interactive start does; a background run, which
+  // nobody watches, may stand before folders whose share is not mounted
+  // and must not store bookings in a new, empty database.
+  enum class Creation { Allowed, Refused };
+
   ~CStartupDatabase();
   // Opens theDatabase; false with a message for the user, which also goes to
   // stderr and the journal (a dialog may not be seen).
-  bool Open(QString* error);
+  bool Open(QString* error, Creation creation = Creation::Allowed);
   bool UsesPrivateServer() const { return m_pServer != nullptr; }
 
 private:
-  bool OpenChosen(QString* error);
-  bool OpenPrivate(QString* error);
+  bool OpenChosen(Creation creation, QString* error);
+  bool OpenPrivate(Creation creation, QString* error);
   std::unique_ptr<CPrivateServer> m_pServer;
 };

@@ -109,6 +109,38 @@ TEST_F(DatabaseStartupTest, AnIniOrFolderThatCannotBeReachedStopsTheStart)
   EXPECT_TRUE(error.contains("file/Quorvalis.ini cannot be read")) << error.toStdString();
 }
 
+// A configuration or data folder on a share that is not mounted, behind a
+// link of its own or of a parent: what the share holds must not be replaced
+// by a new, empty database, not even by an interactive start.
+TEST_F(DatabaseStartupTest, AFolderBehindALinkThatLeadsNowhereStopsTheStart)
+{
+  ASSERT_TRUE(QFile::link("/mnt/no-such-share/quorvalis", m_config.filePath("share")));
+  const struct {
+    const char* variable;
+    QString folder;
+    const char* says;
+  } cases[] = {
+      {"QUORVALIS_CONFIG_DIR", m_config.filePath("share"), "The configuration folder"},
+      {"QUORVALIS_CONFIG_DIR", m_config.filePath("share/config"), "The configuration folder"},
+      {"QUORVALIS_DATA_DIR", m_config.filePath("share"), "The data folder"},
+  };
+  theDatabase.Close();
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.folder.toStdString());
+    qputenv("QUORVALIS_CONFIG_DIR", m_config.path().toLocal8Bit());
+    qputenv("QUORVALIS_DATA_DIR", m_data.path().toLocal8Bit());
+    qputenv(c.variable, c.folder.toLocal8Bit());
+    CStartupDatabase startup;
+    QString error;
+    EXPECT_FALSE(startup.Open(&error));
+    EXPECT_FALSE(startup.UsesPrivateServer());
+    EXPECT_TRUE(error.contains(QStringLiteral("%1 %2 cannot be reached: %3 links to /mnt/no-such-share/quorvalis")
+                                   .arg(c.says, c.folder, m_config.filePath("share"))))
+        << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(m_data.filePath("mariadb")));
+  }
+}
+
 TEST_F(DatabaseStartupTest, ConfiguredDatabaseIsOpened)
 {
   WriteFile(m_config.filePath("Quorvalis.ini"), "[SQLDB]\n" + TestConnectionString(DatabaseName()).toUtf8() + "\n");
@@ -162,6 +194,26 @@ TEST_F(DatabaseStartupTest, WithoutConfigurationThePrivateServerRunsAndStops)
     EXPECT_TRUE(ServerRunsIn(folder));
   }
   EXPECT_FALSE(theDatabase.IsOpen());
+  EXPECT_FALSE(ServerRunsIn(folder));
+}
+
+// A background run uses the private database that the first interactive
+// start created, and creates none itself: before that start it ends, saying so.
+TEST_F(DatabaseStartupTest, ABackgroundStartUsesOnlyAPrivateDatabaseThatExists)
+{
+  theDatabase.Close();
+  const QString folder = m_data.filePath("mariadb");
+  const auto open = [](CStartupDatabase::Creation creation, QString* error) {
+    CStartupDatabase startup;
+    return startup.Open(error, creation) && startup.UsesPrivateServer() && Scalar("SELECT DATABASE()") == "quorvalis";
+  };
+  QString error;
+  EXPECT_FALSE(open(CStartupDatabase::Creation::Refused, &error));
+  EXPECT_TRUE(error.contains("start the program once")) << error.toStdString();
+  EXPECT_TRUE(error.contains(folder + " holds no private database")) << error.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(folder));
+  ASSERT_TRUE(open(CStartupDatabase::Creation::Allowed, &error)) << error.toStdString();
+  EXPECT_TRUE(open(CStartupDatabase::Creation::Refused, &error)) << error.toStdString();
   EXPECT_FALSE(ServerRunsIn(folder));
 }
 
