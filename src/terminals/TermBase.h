@@ -322,8 +322,9 @@ private:
   // begins again a few times when another importer stored meanwhile.
   FileStore StoreRenamedFile(const QString& path, const QString& name);
   // The lines beyond the part of the file stored before, their persons' queue
-  // entries and a mark of the whole content in one transaction.
-  FileStore StoreBookingFile(const QByteArray& bytes, const QString& fileName);
+  // entries and a mark of the whole content in one transaction; Changed
+  // when the name's stores are no longer runs.
+  FileStore StoreBookingFile(const QByteArray& bytes, const QString& fileName, qint64 runs);
   // A clocking of the outside database and the mark of its id in one transaction.
   bool StoreClocking(const QString& source, const COutsideClocking& clocking);
   // The imported file's new name: the first free counter, up to a bound.

@@ -345,8 +345,12 @@ QString CTermBase::TakeBookingFile(const QString& name)
 CTermBase::FileStore CTermBase::StoreRenamedFile(const QString& path, const QString& name)
 {
   for (int attempt = 0; attempt < kStoreAttempts; ++attempt) {
+    // Counted before the read: a store from the name committed after it is
+    // noticed, and one committed before it holds less than the read.
+    const std::optional<qint64> runs = StoreRuns(name);
     QFile file(path);
-    const FileStore store = file.open(QIODevice::ReadOnly) ? StoreBookingFile(WholeLines(file), name) : FileStore::Failed;
+    const FileStore store = runs && file.open(QIODevice::ReadOnly) ? StoreBookingFile(WholeLines(file), name, *runs)
+                                                                   : FileStore::Failed;
     if (store == FileStore::Failed)
       WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path
                + QStringLiteral(" konnte nicht gespeichert werden\r\n"));
@@ -358,10 +362,9 @@ CTermBase::FileStore CTermBase::StoreRenamedFile(const QString& path, const QStr
   return FileStore::Failed;
 }
 
-CTermBase::FileStore CTermBase::StoreBookingFile(const QByteArray& bytes, const QString& fileName)
+CTermBase::FileStore CTermBase::StoreBookingFile(const QByteArray& bytes, const QString& fileName, qint64 runs)
 {
-  const std::optional<qint64> runs = StoreRuns(fileName);
-  const std::optional<qint64> stored = runs ? StoredPart(fileName, bytes) : std::nullopt;
+  const std::optional<qint64> stored = StoredPart(fileName, bytes);
   if (!stored)
     return FileStore::Failed;
   if (*stored == bytes.size() || bytes.isEmpty())
@@ -383,9 +386,9 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const QByteArray& bytes, const 
   const CFileMark mark{fileName, bytes.size(), Checksum(bytes)};
   bool changed = false;
   const bool committed = RunInTransaction([&] {
-    // Another importer that stored from the name since the marks were read
+    // Another importer that stored from the name since runs were counted
     // counted up the row: what was read is given up and read again.
-    changed = !TakeStoreRun(fileName, *runs);
+    changed = !TakeStoreRun(fileName, runs);
     if (changed || !WriteMark(mark))
       return false;
     CFileRows rows;
