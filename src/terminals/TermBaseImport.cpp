@@ -311,8 +311,9 @@ int CTermBase::ImportBookingFile(const QString& source)
     return ImportCheckInOut(source.mid(4));
   const QString name = QFileInfo(source).absoluteFilePath();
   if (name.size() > kMaxNameLength) {
-    WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + source + QStringLiteral(" wird nicht eingelesen: ihr Pfad ist länger als ")
-             + QString::number(kMaxNameLength) + QStringLiteral(" Zeichen\r\n"));
+    WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + source
+             + QStringLiteral(" wird nicht eingelesen: ihr Pfad ist länger als ") + QString::number(kMaxNameLength)
+             + QStringLiteral(" Zeichen\r\n"));
     return 0;
   }
   if (!EnsureFileMarkTables())
@@ -417,6 +418,7 @@ QString CTermBase::RenameImportedFile(const QString& path)
   }
   // Another importer that took the file meanwhile needs no journal line.
   if (QFileInfo::exists(path))
-    WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path + QStringLiteral(" konnte nicht umbenannt werden\r\n"));
+    WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path
+             + QStringLiteral(" konnte nicht umbenannt werden\r\n"));
   return {};
 }

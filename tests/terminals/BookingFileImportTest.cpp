@@ -330,7 +330,8 @@ TEST_F(BookingFileImportTest, MarksOfAnOlderDatabaseAreFoundByNameWithoutWaiting
     QStringList rows;
     for (int i = 0; i < 500; ++i)
       rows << QStringLiteral("('/elsewhere/%1.txt', %2, SHA2('%1', 256))").arg(block * 500 + i).arg(100 + i);
-    Exec(QStringLiteral("INSERT INTO importedfile (`FileName`, `Size`, `Checksum`) VALUES ") + rows.join(QLatin1Char(',')));
+    Exec(QStringLiteral("INSERT INTO importedfile (`FileName`, `Size`, `Checksum`) VALUES ")
+         + rows.join(QLatin1Char(',')));
   }
   const QByteArray marked = "0;P100;05.03.24;8:00;1;;\n";
   const QString path = WriteFile(QStringLiteral("import.txt"), marked + "0;P100;05.03.24;9:00;1;;\n");
