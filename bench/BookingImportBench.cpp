@@ -17,11 +17,11 @@
 
 #include <QCoreApplication>
 #include <QDate>
-#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <utility>
 
 namespace {
 void StorePersons(int persons)
@@ -54,11 +54,13 @@ QByteArray BookingFile(int lines, int persons)
   }
   return text;
 }
+
 // Renamed files of the import's name, each of its own content: three a day
 // for three years before the last week (no run reads them), and twenty a
-// day in the last week.
-int WriteRenamedFiles(const QString& path)
+// day in the last week. The files written, and those of the last week.
+std::pair<int, int> WriteRenamedFiles(const QString& path)
 {
+  int all = 0;
   int recent = 0;
   const QDate today = QDate::currentDate();
   for (int back = 1; back <= 7 + 3 * 365; ++back) {
@@ -68,10 +70,11 @@ int WriteRenamedFiles(const QString& path)
       file.open(QIODevice::WriteOnly);
       file.write("[START_INIT]\n" + QByteArray::number(back * 100 + counter) + "\n[END_INIT]\n" + BookingFile(10, 10));
     }
+    all += files;
     if (back <= 7)
       recent += files;
   }
-  return recent;
+  return {all, recent};
 }
 
 double TimedRun(CTermBase& term, const QString& path)
@@ -120,12 +123,12 @@ int main(int argc, char** argv)
   term.RunQueuedRecalc(lastPerson, 0);
   std::printf("recalculation of the queued persons: %.2f s\n", timer.nsecsElapsed() / 1e9);
 
-  const int recent = WriteRenamedFiles(file.fileName());
+  const auto [all, recent] = WriteRenamedFiles(file.fileName());
   const double takeUp = TimedRun(term, file.fileName());
   const double look = TimedRun(term, file.fileName());
   std::printf("renamed files in the folder: %d, of the last week %d: the run that stores them %.0f ms, "
               "a run with nothing new %.0f ms\n",
-              int(QDir(folder.path()).count()), recent, takeUp, look);
+              all, recent, takeUp, look);
   theDatabase.Execute(QStringLiteral("DROP DATABASE qv_booking_import_bench"));
   return result == 1 ? 0 : 1;
 }
