@@ -68,6 +68,22 @@ protected:
       return -1;
     return importer.exitCode();
   }
+  // A writer child (in the given mode) writes a line at 8:00 (after an
+  // unreadable one, which gives an importer its journal line) and, while an
+  // importer that read them is held at that journal line, one at 12:00.
+  static void WriteWhileAnImportIsHeld(const QStringList& mode, const QString& path, QProcess& held)
+  {
+    QProcess writer;
+    writer.start(QStringLiteral(QV_WRITER_CHILD),
+                 mode + QStringList{path, QStringLiteral("unreadable\n0;P100;05.03.24;8:00;1;;\n"),
+                                    QStringLiteral("0;P100;05.03.24;12:00;1;;\n")});
+    ASSERT_TRUE(WaitForLine(writer, "written"));
+    held.start(QStringLiteral(QV_IMPORT_CHILD), {TestConnectionString(DatabaseName()), path, QStringLiteral("--hold")});
+    ASSERT_TRUE(WaitForLine(held, "held"));
+    writer.write("go\n");
+    ASSERT_TRUE(writer.waitForFinished(30000));
+    ASSERT_EQ(writer.exitCode(), 0);
+  }
   // Waits for the next line a child says on stdout and tells whether it is text.
   static bool WaitForLine(QProcess& child, const char* text)
   {
@@ -274,17 +290,8 @@ TEST_F(BookingFileImportTest, AWriterKeepingTheFileOpenHasItsLaterLinesStoredByL
 TEST_F(BookingFileImportTest, TwoImportersWithAWriterBetweenTheirReadsStoreEachLineOnce)
 {
   const QString path = dir.filePath(QStringLiteral("import.txt"));
-  QProcess writer;
-  // The unreadable first line gives the held importer its journal line.
-  writer.start(QStringLiteral(QV_WRITER_CHILD), {path, QStringLiteral("unreadable\n0;P100;05.03.24;8:00;1;;\n"),
-                                                 QStringLiteral("0;P100;05.03.24;12:00;1;;\n")});
-  ASSERT_TRUE(WaitForLine(writer, "written"));
   QProcess held;
-  held.start(QStringLiteral(QV_IMPORT_CHILD), {TestConnectionString(DatabaseName()), path, QStringLiteral("--hold")});
-  ASSERT_TRUE(WaitForLine(held, "held"));
-  writer.write("go\n");
-  ASSERT_TRUE(writer.waitForFinished(30000));
-  ASSERT_EQ(writer.exitCode(), 0);
+  ASSERT_NO_FATAL_FAILURE(WriteWhileAnImportIsHeld({}, path, held));
   RunImporter(path);
   held.write("go\n");
   ASSERT_TRUE(held.waitForFinished(60000));
@@ -299,17 +306,8 @@ TEST_F(BookingFileImportTest, TwoImportersWithAWriterBetweenTheirReadsStoreEachL
 TEST_F(BookingFileImportTest, AWriterReplacingTheFileDuringAnImportHasItsNewLineStoredOnce)
 {
   const QString path = dir.filePath(QStringLiteral("import.txt"));
-  QProcess writer;
-  writer.start(QStringLiteral(QV_WRITER_CHILD),
-               {QStringLiteral("--replace"), path, QStringLiteral("unreadable\n0;P100;05.03.24;8:00;1;;\n"),
-                QStringLiteral("0;P100;05.03.24;12:00;1;;\n")});
-  ASSERT_TRUE(WaitForLine(writer, "written"));
   QProcess held;
-  held.start(QStringLiteral(QV_IMPORT_CHILD), {TestConnectionString(DatabaseName()), path, QStringLiteral("--hold")});
-  ASSERT_TRUE(WaitForLine(held, "held"));
-  writer.write("go\n");
-  ASSERT_TRUE(writer.waitForFinished(30000));
-  ASSERT_EQ(writer.exitCode(), 0);
+  ASSERT_NO_FATAL_FAILURE(WriteWhileAnImportIsHeld({QStringLiteral("--replace")}, path, held));
   held.write("go\n");
   ASSERT_TRUE(held.waitForFinished(60000));
   EXPECT_EQ(held.exitCode(), 1);
