@@ -1,6 +1,8 @@
 // Times the import of a booking file of LINES lines for PERSONS persons
 // (every tenth books jobs, every hundredth line corrects the day account),
-// and apart from it the recalculation of the persons it queued.
+// and apart from it the recalculation of the persons it queued. Then the
+// look of a run at the renamed files of its folder: years of older ones and
+// those of the last week, which a run reads again.
 //
 //   qv_booking_import_bench SOCKET [LINES [PERSONS]]
 #include "BenchDatabase.h"
@@ -10,13 +12,16 @@
 #include "platform/MessageBox.h"
 #include "shell/CalcEngineBinding.h"
 #include "terminals/CalcEngine.h"
+#include "terminals/BookingFile.h"
 #include "terminals/TermBase.h"
 
 #include <QCoreApplication>
+#include <QDate>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <utility>
 
 namespace {
 void StorePersons(int persons)
@@ -48,6 +53,36 @@ QByteArray BookingFile(int lines, int persons)
                 .toLatin1();
   }
   return text;
+}
+
+// Renamed files of the import's name, each of its own content: three a day
+// for three years before the last week (no run reads them), and twenty a
+// day in the last week. The files written, and those of the last week.
+std::pair<int, int> WriteRenamedFiles(const QString& path)
+{
+  int all = 0;
+  int recent = 0;
+  const QDate today = QDate::currentDate();
+  for (int back = 1; back <= 7 + 3 * 365; ++back) {
+    const int files = back <= 7 ? 20 : 3;
+    for (int counter = 1; counter <= files; ++counter) {
+      QFile file(ImportedFileName(path, today.addDays(-back), counter));
+      file.open(QIODevice::WriteOnly);
+      file.write("[START_INIT]\n" + QByteArray::number(back * 100 + counter) + "\n[END_INIT]\n" + BookingFile(10, 10));
+    }
+    all += files;
+    if (back <= 7)
+      recent += files;
+  }
+  return {all, recent};
+}
+
+double TimedRun(CTermBase& term, const QString& path)
+{
+  QElapsedTimer timer;
+  timer.start();
+  term.ImportBookingFile(path);
+  return timer.nsecsElapsed() / 1e6;
 }
 } // namespace
 
@@ -87,6 +122,13 @@ int main(int argc, char** argv)
   QString lastPerson;
   term.RunQueuedRecalc(lastPerson, 0);
   std::printf("recalculation of the queued persons: %.2f s\n", timer.nsecsElapsed() / 1e9);
+
+  const auto [all, recent] = WriteRenamedFiles(file.fileName());
+  const double takeUp = TimedRun(term, file.fileName());
+  const double look = TimedRun(term, file.fileName());
+  std::printf("renamed files in the folder: %d, of the last week %d: the run that stores them %.0f ms, "
+              "a run with nothing new %.0f ms\n",
+              all, recent, takeUp, look);
   theDatabase.Execute(QStringLiteral("DROP DATABASE qv_booking_import_bench"));
   return result == 1 ? 0 : 1;
 }

@@ -39,6 +39,15 @@ std::optional<CBookingFileLine> ParseLine(const QString& text)
                                   fields[i].section(QLatin1Char(':'), 1).trimmed().toInt());
   return line;
 }
+
+// The path without trailing blanks and its last four characters, and those four.
+std::pair<QString, QString> SplitExtension(const QString& path)
+{
+  QString name = CutTrailingBlanks(path);
+  const QString extension = name.right(4);
+  name.chop(4);
+  return {name, extension};
+}
 } // namespace
 
 bool CBookingFileLine::HasCorrection() const
@@ -71,8 +80,19 @@ CBookingFile ParseBookingFile(const QByteArray& bytes)
 
 QString ImportedFileName(const QString& path, const QDate& day, int counter)
 {
-  QString name = CutTrailingBlanks(path);
-  const QString extension = name.right(4);
-  name.chop(4);
+  const auto [name, extension] = SplitExtension(path);
   return name + day.toString(QStringLiteral("yyMMdd")) + QString::number(counter) + extension;
+}
+
+std::optional<std::pair<QString, int>> ImportedFileDay(const QString& path, const QString& name)
+{
+  const auto [start, extension] = SplitExtension(path);
+  const qsizetype digits = name.size() - start.size() - extension.size();
+  if (digits < 7 || digits > 9 || !name.startsWith(start) || !name.endsWith(extension))
+    return std::nullopt;
+  const QStringView dayAndCounter = QStringView(name).mid(start.size(), digits);
+  const int counter = dayAndCounter.mid(6).toInt();
+  if (!IsAllDigits(dayAndCounter) || counter < 1)
+    return std::nullopt;
+  return std::pair{dayAndCounter.left(6).toString(), counter};
 }

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,3 +36,6 @@ CBookingFile ParseBookingFile(const QByteArray& bytes);
 // The name of an imported file: the path without trailing blanks and its
 // last four characters, the day as YYMMDD, the counter, those four characters.
 QString ImportedFileName(const QString& path, const QDate& day, int counter);
+// The day (YYMMDD) and counter of name when it is an imported file's name of
+// the file at path; none when it is not.
+std::optional<std::pair<QString, int>> ImportedFileDay(const QString& path, const QString& name);

@@ -83,9 +83,11 @@ public:
   virtual int SendDaylightSaving(QString& code);
   virtual int SendResults(QString& code);
   // A booking file (a path), or "SQL:" and the data source of an outside
-  // attendance database. Each line of a file is stored once, in one
-  // transaction with a mark of the content, and the file renamed before its
-  // persons are recalculated; 0 when it was not renamed.
+  // attendance database. The file is renamed first; then what it and the
+  // files renamed from its name in the last days hold beyond the part stored
+  // before is stored, each in one transaction with a mark of the content,
+  // and the persons are recalculated. 1 when the file under the name was
+  // renamed and what it held is stored, else 0.
   virtual int ImportBookingFile(const QString& source);
   // The FileNr of the card's owner into person (empty when nobody owns the
   // card); inJob tells whether the owner books jobs, untouched when not found.
@@ -311,13 +313,18 @@ protected:
   int SkippedReplies = 0;
 
 private:
-  enum class FileStore { Failed, StoredBefore, Stored };
+  // Changed: another importer stored from the same name meanwhile.
+  enum class FileStore { Failed, StoredBefore, Stored, Changed };
+  // Takes the file under its name by renaming it, when its last line is
+  // whole; the renamed name, empty when there was none to take.
+  QString TakeBookingFile(const QString& name);
+  // What a renamed file holds beyond the part stored from its name before;
+  // begins again a few times when another importer stored meanwhile.
+  FileStore StoreRenamedFile(const QString& path, const QString& name);
   // The lines beyond the part of the file stored before, their persons' queue
-  // entries and a mark of the whole content in one transaction.
-  FileStore StoreBookingFile(const QByteArray& bytes, const QString& fileName);
-  // The lines a writer added to the renamed file through a handle it opened
-  // before the rename; true when some were stored.
-  bool StoreLateLines(QFile& file, const QByteArray& bytes, const QString& fileName, const QString& target);
+  // entries and a mark of the whole content in one transaction; Changed
+  // when the name's stores are no longer runs.
+  FileStore StoreBookingFile(const QByteArray& bytes, const QString& fileName, qint64 runs);
   // A clocking of the outside database and the mark of its id in one transaction.
   bool StoreClocking(const QString& source, const COutsideClocking& clocking);
   // The imported file's new name: the first free counter, up to a bound.

@@ -1,29 +1,29 @@
 // Booking files another system writes, and goes on appending to. Each line
-// is stored once: the bookings, job bookings, corrections and queue entries
-// of the lines beyond the part stored before (the longest start of the file
-// a mark of its name describes) commit with a mark of the whole content
-// (name, size, checksum) in one transaction. A file whose whole content is
-// marked (the rename never came) is only renamed. The rename comes before
-// the recalculation, so that lines added meanwhile go into a new file under
-// the old name. A file that grows while it is read or before the rename, or
-// whose last line has no line end yet, is left for the next run: its writer
-// is not done.
+// is stored once. A run first takes the file under its name by renaming it
+// (one atomic step: a second importer finds no file, or a newer one), so
+// that lines added meanwhile go into a new file under the old name, and a
+// writer that replaces the file replaces it under the name. Then it stores
+// what the renamed files of the last days hold beyond the part stored from
+// them before (the longest start that a mark of the file's name describes):
+// the file just taken, and those into which a writer that kept its handle
+// wrote since, or whose run ended before the store. A file whose last line
+// has no line end yet is left to its writer.
 
 #include "terminals/TermBase.h"
 
 #include "common/data/CalcQueue.h"
 #include "common/data/TableColumns.h"
-#include "platform/TextCodec.h"
 #include "terminals/BookingFile.h"
 #include "terminals/TermClock.h"
 #include "terminals/TermShell.h"
 
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDir>
 #include <QFileInfo>
 #include <QSet>
-#include <QThread>
 #include <algorithm>
+#include <cstdlib>
 #include <map>
 
 namespace {
@@ -31,9 +31,15 @@ constexpr int kMaxRenameCounter = 999;
 // How long a file whose last line has no line end must stand still before
 // that line counts as whole: its writer may not have finished it yet.
 constexpr qint64 kSettleSeconds = 60;
-// How long a writer that opened the file just before the rename may take to
-// add its line to the renamed file.
-constexpr unsigned long kLateWriteMs = 250;
+// How many days after its rename a renamed file is looked at again: a writer
+// that kept it open may still add to it. Older files are not read, so that
+// a folder of years of renamed files costs little.
+constexpr int kLookBackDays = 7;
+// The width of the name column: a longer name would be cut and never match.
+constexpr qsizetype kMaxNameLength = 500;
+// How often a store begins again when another importer stored from the same
+// name meanwhile.
+constexpr int kStoreAttempts = 3;
 
 // The columns a correction never writes: the row's key and its flag.
 const QStringList kCorrectionKeys{QStringLiteral("cardnr"), QStringLiteral("datum"), QStringLiteral("correction")};
@@ -44,30 +50,46 @@ struct CFileMark {
   QString checksum; // SHA-256, hex
 };
 
-bool EnsureFileMarkTable()
+// The marks are found by the file's name (tables of an older release get
+// that index here). Every store from a name counts up its row in
+// importedfilelock: two importers of the name, also on two nodes of a
+// cluster, meet at that written row.
+bool EnsureFileMarkTables()
 {
+  Snapshot index;
   return theDatabase.Execute(QStringLiteral(
-      "CREATE TABLE IF NOT EXISTS importedfile (`FileName` VARCHAR(500) NOT NULL, `Size` BIGINT NOT NULL, "
-      "`Checksum` CHAR(64) NOT NULL, PRIMARY KEY (`Checksum`, `Size`, `FileName`))"));
+             "CREATE TABLE IF NOT EXISTS importedfile (`FileName` VARCHAR(500) NOT NULL, `Size` BIGINT NOT NULL, "
+             "`Checksum` CHAR(64) NOT NULL, PRIMARY KEY (`Checksum`, `Size`, `FileName`), "
+             "INDEX `ByName` (`FileName`, `Size`))"))
+         && theDatabase.Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS importedfilelock (`FileName` VARCHAR(500) "
+                                               "NOT NULL PRIMARY KEY, `Runs` BIGINT NOT NULL)"))
+         && theDatabase.Query(QStringLiteral("SHOW INDEX FROM importedfile WHERE Key_name = 'ByName'"), index)
+         && (!index.rows.empty()
+             || theDatabase.Execute(
+                 QStringLiteral("ALTER TABLE importedfile ADD INDEX IF NOT EXISTS `ByName` (`FileName`, `Size`)")));
 }
-
-SqlParams MarkParams(const CFileMark& mark) { return {mark.checksum, mark.size, mark.name}; }
 
 QString Checksum(const QByteArray& bytes)
 {
   return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-// The size of the longest start of the content stored from this file
-// before: a mark of its name with that start's size and checksum; -1 when
-// there is none, nothing when the marks do not read. A locking read makes
-// another importer of the file wait for this one's commit.
-std::optional<qint64> StoredPart(const QString& name, const QByteArray& bytes, bool lock)
+// The size of the longest start of the content stored from this name
+// before: a mark of the name with that start's size and checksum; -1 when
+// there is none, nothing when the marks do not read. Content stored whole,
+// what most looks find, is one look-up.
+std::optional<qint64> StoredPart(const QString& name, const QByteArray& bytes)
 {
   Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT `Size`, `Checksum` FROM importedfile WHERE `FileName` = ? AND `Size` <= ? "
-                                        "ORDER BY `Size` DESC")
-                             + (lock ? QStringLiteral(" FOR UPDATE") : QString()),
+  if (!theDatabase.Query(QStringLiteral("SELECT COUNT(*) FROM importedfile WHERE `FileName` = ? AND `Size` = ? "
+                                        "AND `Checksum` = ?"),
+                         {name, bytes.size(), Checksum(bytes)}, rows)
+      || rows.rows.empty())
+    return std::nullopt;
+  if (rows.rows[0][0].value_or(QString()).toInt() > 0)
+    return bytes.size();
+  if (!theDatabase.Query(QStringLiteral("SELECT `Size`, `Checksum` FROM importedfile WHERE `FileName` = ? AND "
+                                        "`Size` < ? ORDER BY `Size` DESC"),
                          {name, bytes.size()}, rows))
     return std::nullopt;
   for (const auto& row : rows.rows) {
@@ -78,18 +100,75 @@ std::optional<qint64> StoredPart(const QString& name, const QByteArray& bytes, b
   return -1;
 }
 
-// A second importer of the same file waits here and then fails on the key.
+// How many stores from the name were committed; nothing when it does not read.
+std::optional<qint64> StoreRuns(const QString& name)
+{
+  Snapshot rows;
+  if (!theDatabase.Query(QStringLiteral("SELECT `Runs` FROM importedfilelock WHERE `FileName` = ?"), {name}, rows))
+    return std::nullopt;
+  return rows.rows.empty() ? 0 : rows.rows[0][0].value_or(QString()).toLongLong();
+}
+
+// Counts up the name's row inside the store's transaction; false when
+// another store from the name committed since runs were read (or the row
+// does not read). A second importer waits here for the first one's commit.
+bool TakeStoreRun(const QString& name, qint64 runs)
+{
+  if (!theDatabase.Execute(QStringLiteral("INSERT INTO importedfilelock (`FileName`, `Runs`) VALUES (?, 1) "
+                                          "ON DUPLICATE KEY UPDATE `Runs` = `Runs` + 1"),
+                           {name}))
+    return false;
+  return StoreRuns(name) == runs + 1;
+}
+
 bool WriteMark(const CFileMark& mark)
 {
   return theDatabase.Execute(QStringLiteral("INSERT INTO importedfile (`Checksum`, `Size`, `FileName`) VALUES (?, ?, ?)"),
-                             MarkParams(mark));
+                             {mark.checksum, mark.size, mark.name});
 }
 
-bool IsFinished(const QFile& file, const QByteArray& bytes)
+bool HasStoodStill(const QFile& file)
 {
-  if (bytes.isEmpty() || bytes.endsWith('\n'))
-    return true;
   return file.fileTime(QFileDevice::FileModificationTime).secsTo(QDateTime::currentDateTimeUtc()) >= kSettleSeconds;
+}
+
+// The file ends with a line end (or is empty), or stood still long enough.
+bool IsFinished(QFile& file)
+{
+  const qint64 size = file.size();
+  return size == 0 || (file.seek(size - 1) && file.read(1) == "\n") || HasStoodStill(file);
+}
+
+// What the file holds up to its last line end; all of it once it stood still.
+QByteArray WholeLines(QFile& file)
+{
+  QByteArray bytes = file.readAll();
+  if (!bytes.endsWith('\n') && !HasStoodStill(file))
+    bytes.truncate(bytes.lastIndexOf('\n') + 1);
+  return bytes;
+}
+
+// The renamed files of the name renamed within the last days (or as many
+// days ahead, by a clock that is ahead), in the order they were renamed. The
+// day must be one: a file of another name ending in digits is not taken.
+QStringList RecentRenamedFiles(const QString& name, const QDate& today)
+{
+  const QDir folder = QFileInfo(name).absoluteDir();
+  std::vector<std::pair<std::pair<QString, int>, QString>> found;
+  for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden, QDir::NoSort)) {
+    const QString path = folder.absoluteFilePath(entry);
+    const auto day = ImportedFileDay(name, path);
+    if (!day)
+      continue;
+    const QDate date = QDate::fromString(QStringLiteral("20") + day->first, QStringLiteral("yyyyMMdd"));
+    if (date.isValid() && std::abs(date.daysTo(today)) <= kLookBackDays)
+      found.emplace_back(*day, path);
+  }
+  std::sort(found.begin(), found.end());
+  QStringList paths;
+  for (const auto& file : found)
+    paths << file.second;
+  return paths;
 }
 
 struct CFilePerson {
@@ -147,7 +226,7 @@ bool CreateTables(const std::vector<CFileBooking>& bookings)
     if (!OpenOrCreateTable(table, name))
       return false;
   }
-  return EnsureCalcQueue() && EnsureFileMarkTable();
+  return EnsureCalcQueue();
 }
 
 // The corrections of a line into the person's day-result row, whose columns
@@ -230,68 +309,66 @@ int CTermBase::ImportBookingFile(const QString& source)
 {
   if (source.left(4) == QLatin1String("SQL:"))
     return ImportCheckInOut(source.mid(4));
-  QFile file(source);
-  if (!file.open(QIODevice::ReadOnly))
-    return 0;
-  const QByteArray bytes = file.readAll();
-  // A file its writer is still adding to is left for the next run.
-  if (file.size() != bytes.size()) {
-    WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + source
-             + QStringLiteral(" wurde beim Lesen noch geschrieben; sie wird beim nächsten Lauf eingelesen\r\n"));
-    return 0;
-  }
-  if (!IsFinished(file, bytes) || !EnsureFileMarkTable())
-    return 0;
   const QString name = QFileInfo(source).absoluteFilePath();
-  const FileStore store = StoreBookingFile(bytes, name);
-  if (store == FileStore::Failed) {
+  if (name.size() > kMaxNameLength) {
     WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + source
-             + QStringLiteral(" konnte nicht gespeichert werden\r\n"));
+             + QStringLiteral(" wird nicht eingelesen: ihr Pfad ist länger als ") + QString::number(kMaxNameLength)
+             + QStringLiteral(" Zeichen\r\n"));
     return 0;
   }
-  // What was added since the read stays for the next run, which stores only
-  // what follows the part stored now.
-  QString target;
-  if (file.size() != bytes.size())
-    WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + source
-             + QStringLiteral(" wuchs nach dem Einlesen weiter; das Neue wird beim nächsten Lauf eingelesen\r\n"));
-  else
-    target = RenameImportedFile(source);
-  const bool storedLate = !target.isEmpty() && StoreLateLines(file, bytes, name, target);
-  if (store == FileStore::Stored || storedLate) {
+  if (!EnsureFileMarkTables())
+    return 0;
+  const QString taken = TakeBookingFile(name);
+  bool stored = false;
+  bool takenStored = false;
+  for (const QString& renamed : RecentRenamedFiles(name, Clock().Now().date())) {
+    const FileStore store = StoreRenamedFile(renamed, name);
+    stored = stored || store == FileStore::Stored;
+    if (renamed == taken)
+      takenStored = store != FileStore::Failed;
+  }
+  if (stored) {
     QString lastPerson;
     RunQueuedRecalc(lastPerson, 0);
     TermStartProjectTimeProgram();
   }
-  return target.isEmpty() ? 0 : 1;
+  return takenStored ? 1 : 0;
 }
 
-// A writer that opened the file before the rename writes into the renamed
-// file: what it wrote within a moment is read through the open handle.
-bool CTermBase::StoreLateLines(QFile& file, const QByteArray& bytes, const QString& fileName, const QString& target)
+QString CTermBase::TakeBookingFile(const QString& name)
 {
-  QThread::msleep(kLateWriteMs);
-  const QByteArray whole = bytes + file.readAll();
-  const qsizetype end = std::max(whole.lastIndexOf('\n') + 1, bytes.size());
-  if (end < whole.size())
-    WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + target
-             + QStringLiteral(": nach dem Umbenennen angefügte Zeile ohne Zeilenende nicht eingelesen: ")
-             + DecodeExternalText(whole.mid(end)) + QStringLiteral("\r\n"));
-  if (end == bytes.size())
-    return false;
-  const FileStore store = StoreBookingFile(whole.left(end), fileName);
-  if (store == FileStore::Failed)
-    WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + target
-             + QStringLiteral(": nach dem Umbenennen angefügte Zeilen konnten nicht gespeichert werden\r\n"));
-  return store == FileStore::Stored;
+  QFile file(name);
+  if (!file.open(QIODevice::ReadOnly) || !IsFinished(file))
+    return {};
+  return RenameImportedFile(name);
 }
 
-CTermBase::FileStore CTermBase::StoreBookingFile(const QByteArray& bytes, const QString& fileName)
+CTermBase::FileStore CTermBase::StoreRenamedFile(const QString& path, const QString& name)
 {
-  const std::optional<qint64> stored = StoredPart(fileName, bytes, false);
+  for (int attempt = 0; attempt < kStoreAttempts; ++attempt) {
+    // Counted before the read: a store from the name committed after it is
+    // noticed, and one committed before it holds less than the read.
+    const std::optional<qint64> runs = StoreRuns(name);
+    QFile file(path);
+    const FileStore store = runs && file.open(QIODevice::ReadOnly) ? StoreBookingFile(WholeLines(file), name, *runs)
+                                                                   : FileStore::Failed;
+    if (store == FileStore::Failed)
+      WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path
+               + QStringLiteral(" konnte nicht gespeichert werden\r\n"));
+    if (store != FileStore::Changed)
+      return store;
+  }
+  WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path
+           + QStringLiteral(": andere Einleser speicherten zugleich; sie wird beim nächsten Lauf eingelesen\r\n"));
+  return FileStore::Failed;
+}
+
+CTermBase::FileStore CTermBase::StoreBookingFile(const QByteArray& bytes, const QString& fileName, qint64 runs)
+{
+  const std::optional<qint64> stored = StoredPart(fileName, bytes);
   if (!stored)
     return FileStore::Failed;
-  if (*stored == bytes.size())
+  if (*stored == bytes.size() || bytes.isEmpty())
     return FileStore::StoredBefore;
   const qint64 newFrom = std::max<qint64>(*stored, 0);
   const CBookingFile file = ParseBookingFile(bytes.mid(newFrom));
@@ -308,10 +385,12 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const QByteArray& bytes, const 
   if (!CreateTables(bookings))
     return FileStore::Failed;
   const CFileMark mark{fileName, bytes.size(), Checksum(bytes)};
+  bool changed = false;
   const bool committed = RunInTransaction([&] {
-    // Another importer that stored a part of the file since has its mark
-    // read here: its lines are not stored twice.
-    if (StoredPart(fileName, bytes, true) != stored || !WriteMark(mark))
+    // Another importer that stored from the name since runs were counted
+    // counted up the row: what was read is given up and read again.
+    changed = !TakeStoreRun(fileName, runs);
+    if (changed || !WriteMark(mark))
       return false;
     CFileRows rows;
     for (const CFileBooking& booking : bookings) {
@@ -322,7 +401,9 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const QByteArray& bytes, const 
     QueuedRecalc = QueuedRecalc || !rows.queueDays.empty();
     return StoreFileRows(rows);
   });
-  return committed ? FileStore::Stored : FileStore::Failed;
+  if (committed)
+    return FileStore::Stored;
+  return changed ? FileStore::Changed : FileStore::Failed;
 }
 
 QString CTermBase::RenameImportedFile(const QString& path)
@@ -335,6 +416,9 @@ QString CTermBase::RenameImportedFile(const QString& path)
       return target;
     break;
   }
-  WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path + QStringLiteral(" konnte nicht umbenannt werden\r\n"));
+  // Another importer that took the file meanwhile needs no journal line.
+  if (QFileInfo::exists(path))
+    WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path
+             + QStringLiteral(" konnte nicht umbenannt werden\r\n"));
   return {};
 }

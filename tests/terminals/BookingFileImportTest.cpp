@@ -7,6 +7,7 @@
 #include "terminals/TermBase.h"
 #include "terminals/TermShell.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QDeadlineTimer>
 #include <QDir>
@@ -29,7 +30,7 @@ protected:
   void SetUp() override
   {
     for (const char* table : {"persstam", "bk202403", "jb202403", "ct202403", "badbooks", "calcbde", "calcta",
-                              "importedfile"})
+                              "importedfile", "importedfilelock"})
       Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
     CDbTable persons;
     ASSERT_TRUE(OpenOrCreateTable(persons, QStringLiteral("PersStam")));
@@ -58,6 +59,40 @@ protected:
     file.setFileTime(QDateTime::currentDateTime().addSecs(-120), QFileDevice::FileModificationTime);
   }
   QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files); }
+  // The import in a process of its own; its result, -1 when it did not end.
+  static int RunImporter(const QString& path)
+  {
+    QProcess importer;
+    importer.start(QStringLiteral(QV_IMPORT_CHILD), {TestConnectionString(DatabaseName()), path});
+    if (!importer.waitForFinished(120000) || importer.exitStatus() != QProcess::NormalExit)
+      return -1;
+    return importer.exitCode();
+  }
+  // A writer child (in the given mode) writes a line at 8:00 (after an
+  // unreadable one, which gives an importer its journal line) and, while an
+  // importer that read them is held at that journal line, one at 12:00.
+  static void WriteWhileAnImportIsHeld(const QStringList& mode, const QString& path, QProcess& held)
+  {
+    QProcess writer;
+    writer.start(QStringLiteral(QV_WRITER_CHILD),
+                 mode + QStringList{path, QStringLiteral("unreadable\n0;P100;05.03.24;8:00;1;;\n"),
+                                    QStringLiteral("0;P100;05.03.24;12:00;1;;\n")});
+    ASSERT_TRUE(WaitForLine(writer, "written"));
+    held.start(QStringLiteral(QV_IMPORT_CHILD), {TestConnectionString(DatabaseName()), path, QStringLiteral("--hold")});
+    ASSERT_TRUE(WaitForLine(held, "held"));
+    writer.write("go\n");
+    ASSERT_TRUE(writer.waitForFinished(30000));
+    ASSERT_EQ(writer.exitCode(), 0);
+  }
+  // Waits for the next line a child says on stdout and tells whether it is text.
+  static bool WaitForLine(QProcess& child, const char* text)
+  {
+    const QDeadlineTimer deadline(60000);
+    while (!child.canReadLine() && !deadline.hasExpired())
+      if (!child.waitForReadyRead(int(deadline.remainingTime())))
+        break;
+    return child.readLine().trimmed() == text;
+  }
 
   static QString Rows(const QString& table, const QString& columns)
   {
@@ -226,26 +261,121 @@ TEST_F(BookingFileImportTest, LinesAppendedWhileTheFileIsImportedAreStoredOnce)
             QString::number(kFirst + kAppended));
 }
 
-// A writer that opened the file before the rename adds its line just after
-// it: the line is read from the renamed file and stored.
-TEST_F(BookingFileImportTest, ALineAddedJustAfterTheRenameIsStored)
+// A writer that keeps its handle writes on into the renamed file, a moment
+// after the rename and much later: each later run stores what it added, once.
+TEST_F(BookingFileImportTest, AWriterKeepingTheFileOpenHasItsLaterLinesStoredByLaterRuns)
 {
   const QString path = dir.filePath(QStringLiteral("import.txt"));
   QProcess writer;
   writer.start(QStringLiteral(QV_WRITER_CHILD),
-               {path, QStringLiteral("0;P100;05.03.24;8:00;1;;\n"), QStringLiteral("0;P100;05.03.24;9:00;1;;\n")});
-  ASSERT_TRUE(writer.waitForReadyRead(30000)) << writer.errorString().toStdString();
-  QProcess importer;
-  importer.start(QStringLiteral(QV_IMPORT_CHILD), {TestConnectionString(DatabaseName()), path});
-  const QDeadlineTimer deadline(60000);
-  while (QFile::exists(path) && importer.state() != QProcess::NotRunning && !deadline.hasExpired())
-    importer.waitForFinished(1);
+               {path, QStringLiteral("0;P100;05.03.24;8:00;1;;\n"), QStringLiteral("0;P100;05.03.24;9:00;1;;\n"),
+                QStringLiteral("0;P100;05.03.24;10:00;1;;\n")});
+  ASSERT_TRUE(WaitForLine(writer, "written"));
+  EXPECT_EQ(RunImporter(path), 1);
+  writer.write("go\n"); // after the rename and the run
+  ASSERT_TRUE(WaitForLine(writer, "written"));
+  EXPECT_EQ(RunImporter(path), 0); // no file under the name
   writer.write("go\n");
   ASSERT_TRUE(writer.waitForFinished(30000));
-  ASSERT_TRUE(importer.waitForFinished(60000));
-  EXPECT_EQ(importer.exitCode(), 1);
-  EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1 100/20240305/540/1");
+  ASSERT_EQ(writer.exitCode(), 0);
+  RunImporter(path);
+  RunImporter(path);
+  EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1 100/20240305/540/1 100/20240305/600/1");
   EXPECT_EQ(Files().size(), 1);
+}
+
+// Two importers read one file, a writer adds a line between their reads, and
+// the longer read commits first (the other is held after its read): the
+// shorter one's lines are not stored again, nor by the run after them.
+TEST_F(BookingFileImportTest, TwoImportersWithAWriterBetweenTheirReadsStoreEachLineOnce)
+{
+  const QString path = dir.filePath(QStringLiteral("import.txt"));
+  QProcess held;
+  ASSERT_NO_FATAL_FAILURE(WriteWhileAnImportIsHeld({}, path, held));
+  RunImporter(path);
+  held.write("go\n");
+  ASSERT_TRUE(held.waitForFinished(60000));
+  RunImporter(path);
+  EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1 100/20240305/720/1");
+  EXPECT_EQ(Files().size(), 1);
+}
+
+// A writer saves the file as a new one renamed over the name, while an
+// import that read the old one is held: the next run stores the new line,
+// and only it.
+TEST_F(BookingFileImportTest, AWriterReplacingTheFileDuringAnImportHasItsNewLineStoredOnce)
+{
+  const QString path = dir.filePath(QStringLiteral("import.txt"));
+  QProcess held;
+  ASSERT_NO_FATAL_FAILURE(WriteWhileAnImportIsHeld({QStringLiteral("--replace")}, path, held));
+  held.write("go\n");
+  ASSERT_TRUE(held.waitForFinished(60000));
+  EXPECT_EQ(held.exitCode(), 1);
+  EXPECT_EQ(RunImporter(path), 1);
+  EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1 100/20240305/720/1");
+  EXPECT_EQ(Files().size(), 2);
+}
+
+// The marks of a database of the last release (keyed by the checksum, many
+// of them) are found by the file's name: the import stores only what
+// followed the marked part. Then an import does not wait for another file's
+// import that has not committed its mark yet.
+TEST_F(BookingFileImportTest, MarksOfAnOlderDatabaseAreFoundByNameWithoutWaitingForOtherFiles)
+{
+  Exec(QStringLiteral("CREATE TABLE importedfile (`FileName` VARCHAR(500) NOT NULL, `Size` BIGINT NOT NULL, "
+                      "`Checksum` CHAR(64) NOT NULL, PRIMARY KEY (`Checksum`, `Size`, `FileName`))"));
+  for (int block = 0; block < 10; ++block) {
+    QStringList rows;
+    for (int i = 0; i < 500; ++i)
+      rows << QStringLiteral("('/elsewhere/%1.txt', %2, SHA2('%1', 256))").arg(block * 500 + i).arg(100 + i);
+    Exec(QStringLiteral("INSERT INTO importedfile (`FileName`, `Size`, `Checksum`) VALUES ")
+         + rows.join(QLatin1Char(',')));
+  }
+  const QByteArray marked = "0;P100;05.03.24;8:00;1;;\n";
+  const QString path = WriteFile(QStringLiteral("import.txt"), marked + "0;P100;05.03.24;9:00;1;;\n");
+  Exec(QStringLiteral("INSERT INTO importedfile (`FileName`, `Size`, `Checksum`) VALUES ('%1', %2, '%3')")
+           .arg(path)
+           .arg(marked.size())
+           .arg(QString::fromLatin1(QCryptographicHash::hash(marked, QCryptographicHash::Sha256).toHex())));
+  EXPECT_EQ(RunImporter(path), 1);
+  EXPECT_EQ(Bookings("bk202403"), "100/20240305/540/1");
+
+  CDbTransaction other;
+  ASSERT_TRUE(other.IsOpen());
+  Exec(QStringLiteral("INSERT INTO importedfile (`FileName`, `Size`, `Checksum`) VALUES ('/elsewhere/open.txt', 5, "
+                      "SHA2('open', 256))"));
+  WriteFile(QStringLiteral("import.txt"), "0;P100;05.03.24;10:00;1;;\n");
+  QProcess importer;
+  importer.start(QStringLiteral(QV_IMPORT_CHILD), {TestConnectionString(DatabaseName()), path});
+  const bool finished = importer.waitForFinished(20000);
+  EXPECT_TRUE(finished) << "the import waits for another file's mark";
+  EXPECT_TRUE(other.Commit());
+  ASSERT_TRUE(finished || importer.waitForFinished(120000));
+  EXPECT_EQ(importer.exitCode(), 1);
+  EXPECT_EQ(Bookings("bk202403"), "100/20240305/540/1 100/20240305/600/1");
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM importedfile")), "5004");
+}
+
+// A name longer than the mark's column would be cut and never found again:
+// the file is left where it is, with a journal line.
+TEST_F(BookingFileImportTest, AFileWithAPathTooLongForItsMarkIsLeftWithAJournalLine)
+{
+  QString folder = dir.path();
+  for (const char letter : {'a', 'b', 'c'}) {
+    folder += QLatin1Char('/') + QString(200, QLatin1Char(letter));
+    ASSERT_TRUE(QDir().mkpath(folder));
+  }
+  const QString path = folder + QStringLiteral("/import.txt");
+  ASSERT_GE(path.size(), 600);
+  {
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("0;P100;05.03.24;8:00;1;;\n");
+  }
+  EXPECT_EQ(term.ImportBookingFile(path), 0);
+  EXPECT_EQ(Bookings("bk202403"), "");
+  EXPECT_TRUE(QFile::exists(path));
+  EXPECT_EQ(dialog.statusTexts.filter(QStringLiteral("länger als 500 Zeichen")).size(), 1);
 }
 
 // Another system's process writes the file while the time task imports it:
