@@ -1,8 +1,12 @@
 #include "support/ForkedChild.h"
 #include "support/SimLine.h"
 
+#include <gtest/gtest-spi.h>
+
 #include <QFile>
 #include <atomic>
+#include <condition_variable>
+#include <memory>
 #include <mutex>
 #include <sys/wait.h>
 #include <thread>
@@ -34,4 +38,38 @@ TEST(SimLineTest, AForkWaitsUntilTheLineThreadHoldsNothing)
   });
   ASSERT_TRUE(child.Ended("the child taking the line thread's lock", 5s));
   EXPECT_TRUE(WIFEXITED(child.Status()) && WEXITSTATUS(child.Status()) == 0);
+}
+
+// A line's thread that does not let go in time must fail the test that
+// forks, not hold up the run.
+TEST(SimLineTest, AForkFailsTheTestWhenALineThreadDoesNotLetGoByTheDeadline)
+{
+  std::mutex releaseLock;
+  std::condition_variable releaseChanged;
+  bool released = false;
+  std::atomic<bool> serving{false};
+  CSimLine line;
+  const QString path = line.OpenPty([&](const QByteArray&) {
+    serving = true;
+    std::unique_lock hold(releaseLock);
+    releaseChanged.wait_for(hold, 10s, [&released] { return released; });
+  });
+  QFile terminal(path);
+  ASSERT_TRUE(terminal.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) << qPrintable(path);
+  ASSERT_EQ(terminal.write("x", 1), 1);
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (!serving && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(1ms);
+  ASSERT_TRUE(serving) << "the line's thread never served the input";
+  CSimLine::SetParkDeadline(200ms);
+  std::unique_ptr<ForkedChild> child;
+  EXPECT_NONFATAL_FAILURE(child = std::make_unique<ForkedChild>([] { return 0; }), "was still serving input");
+  CSimLine::SetParkDeadline(CSimLine::kParkDeadline);
+  {
+    const std::lock_guard guard(releaseLock);
+    released = true;
+  }
+  releaseChanged.notify_all();
+  ASSERT_TRUE(child->Ended("the child forked past the line's thread", 5s));
+  EXPECT_TRUE(WIFEXITED(child->Status()) && WEXITSTATUS(child->Status()) == 0);
 }
