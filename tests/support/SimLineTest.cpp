@@ -13,6 +13,24 @@
 
 using namespace std::chrono_literals;
 
+namespace {
+// Writes a byte to the line's far end (the file opened on the pty's path)
+// and waits until the line's thread serves it.
+::testing::AssertionResult ServeAByte(QFile& terminal, const std::atomic<bool>& serving)
+{
+  if (!terminal.open(QIODevice::ReadWrite | QIODevice::Unbuffered))
+    return ::testing::AssertionFailure() << "cannot open " << qPrintable(terminal.fileName());
+  if (terminal.write("x", 1) != 1)
+    return ::testing::AssertionFailure() << "cannot write to " << qPrintable(terminal.fileName());
+  const auto end = std::chrono::steady_clock::now() + 10s;
+  while (!serving && std::chrono::steady_clock::now() < end)
+    std::this_thread::sleep_for(1ms);
+  if (!serving)
+    return ::testing::AssertionFailure() << "the line's thread never served the input";
+  return ::testing::AssertionSuccess();
+}
+} // namespace
+
 // The line's thread holds a lock while it serves input; a test forks just
 // then. The fork waits until the thread let go, so the child can take it.
 TEST(SimLineTest, AForkWaitsUntilTheLineThreadHoldsNothing)
@@ -26,12 +44,7 @@ TEST(SimLineTest, AForkWaitsUntilTheLineThreadHoldsNothing)
     std::this_thread::sleep_for(300ms);
   });
   QFile terminal(path);
-  ASSERT_TRUE(terminal.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) << qPrintable(path);
-  ASSERT_EQ(terminal.write("x", 1), 1);
-  const auto end = std::chrono::steady_clock::now() + 10s;
-  while (!serving && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(1ms);
-  ASSERT_TRUE(serving) << "the line's thread never served the input";
+  ASSERT_TRUE(ServeAByte(terminal, serving));
   ForkedChild child([&served] {
     const std::lock_guard guard(served);
     return 0;
@@ -55,12 +68,7 @@ TEST(SimLineTest, AForkFailsTheTestWhenALineThreadDoesNotLetGoByTheDeadline)
     releaseChanged.wait_for(hold, 10s, [&released] { return released; });
   });
   QFile terminal(path);
-  ASSERT_TRUE(terminal.open(QIODevice::ReadWrite | QIODevice::Unbuffered)) << qPrintable(path);
-  ASSERT_EQ(terminal.write("x", 1), 1);
-  const auto end = std::chrono::steady_clock::now() + 10s;
-  while (!serving && std::chrono::steady_clock::now() < end)
-    std::this_thread::sleep_for(1ms);
-  ASSERT_TRUE(serving) << "the line's thread never served the input";
+  ASSERT_TRUE(ServeAByte(terminal, serving));
   CSimLine::SetParkDeadline(200ms);
   std::unique_ptr<ForkedChild> child;
   EXPECT_NONFATAL_FAILURE(child = std::make_unique<ForkedChild>([] { return 0; }), "was still serving input");
