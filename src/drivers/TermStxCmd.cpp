@@ -250,10 +250,13 @@ int CTermStxCmd::ReadBookings(QString& code)
     CloseDataJournal();
     return 0;
   }
-  if (WakeUp() && ReceiveRecords() && m_bComplete && StageUpload())
+  // An upload not received whole or not staged stays in the terminal, and
+  // the read fails; what earlier reads staged is stored all the same.
+  const bool uploaded = WakeUp() && ReceiveRecords() && m_bComplete && StageUpload();
+  if (uploaded)
     SendEndCommand();
   Close();
-  int result = 1;
+  int result = uploaded ? 1 : 0;
   std::vector<std::pair<int, QString>> rows;
   if (StagingTable.Query(QStringLiteral("select * from tempamx where termtype = %1 order by rec_num").arg(TermTypeNo),
                          true))

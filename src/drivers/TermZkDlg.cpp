@@ -473,7 +473,7 @@ bool CTermZkDlg::ReadLogs()
 // with. The erase takes the whole log: a booking made since the load would
 // go with it, so the log is loaded again and erased only when it holds just
 // what was read. Otherwise all stays, and the mark keeps the next read from
-// storing the read records again.
+// storing the read records again. False when the erase failed.
 bool CTermZkDlg::EraseStored(const std::vector<QByteArray>& keys)
 {
   std::vector<CZkemLogRecord> records;
@@ -485,8 +485,12 @@ bool CTermZkDlg::EraseStored(const std::vector<QByteArray>& keys)
                             "Die Buchungen werden beim nächsten Auslesen gelesen.\r\n"));
     return true;
   }
-  if (m_Control->EraseLogRecords(m_nMachine))
-    m_pIntake->ClearMark();
+  if (!m_Control->EraseLogRecords(m_nMachine)) {
+    WriteLog(QStringLiteral("Der Speicher des Terminals konnte nicht gelöscht werden. Die gespeicherten Buchungen "
+                            "werden beim nächsten Auslesen nicht noch einmal gespeichert.\r\n"));
+    return false;
+  }
+  m_pIntake->ClearMark();
   return true;
 }
 

@@ -47,10 +47,11 @@ public:
   // Probes an open connection: 1 reachable; 0 not (it is then closed).
   int CheckStatus();
   // Reads and stores every booking of the terminal; false when it could not
-  // be connected or the read was not stored.
+  // be connected, the read was not stored or the terminal not erased.
   bool ReadBookings(const QString& termCode);
-  // The read on an open connection; false when nothing was stored and the
-  // terminal keeps its bookings.
+  // The read on an open connection; false when nothing was stored, or the
+  // bookings were stored but the terminal could not be erased: either way
+  // the terminal keeps its bookings, and those stored keep their mark.
   bool ReadLogs();
   // The FileNr of the person whose chosen card column holds the user number.
   QString LookupOwner(const QString& user);
@@ -156,8 +157,8 @@ private:
   // read was cancelled.
   bool LoadLogs(std::vector<CZkemLogRecord>& records, std::vector<QByteArray>& keys);
   // Erases the terminal's bookings once they are stored, unless others came
-  // since they were read (the keys); always true, as the erase reports
-  // nothing (the mark keeps them from being stored twice).
+  // since they were read (the keys); false, journalled, when the erase
+  // failed (the mark keeps them from being stored twice).
   bool EraseStored(const std::vector<QByteArray>& keys);
 
   // The variants of like calls, by model and firmware.

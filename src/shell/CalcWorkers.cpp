@@ -356,7 +356,7 @@ std::vector<CCalcOutcome> RecalculateRunsInWorkers(const std::vector<CCalcRun>& 
   RunJobs(jobs, RunLines(WorkerMode::Calculate, QString(), QString()), workers, progress, OnFailure::GoOn);
   std::vector<CCalcOutcome> outcomes;
   for (const Job& job : jobs)
-    outcomes.push_back({job.result, job.notMade});
+    outcomes.push_back({job.result, job.notMade, job.error});
   return outcomes;
 }
 

@@ -19,10 +19,12 @@ struct CCalcRun {
 };
 
 // What became of a run given to the workers: its result, or none and why it
-// was not made (empty when a cancel ended the run before it).
+// was not made (empty when a cancel ended the run before it); and what the
+// worker said of a run it could not store, when it said anything.
 struct CCalcOutcome {
   std::optional<int> result;
   QString notMade;
+  QString error;
 };
 
 class ITermCalcEngine {

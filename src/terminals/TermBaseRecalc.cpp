@@ -47,6 +47,22 @@ QString StaysQueued(const QString& person, const QString& reason)
   return QStringLiteral("Berechnung Personal-Nr. %1 fehlgeschlagen (%2), bleibt vorgemerkt.\n").arg(person, reason);
 }
 
+// Why a run that keeps its rows was not made: the worker's own words where
+// it gave any, else the engine's result in words.
+QString FailureReason(const CCalcOutcome& outcome)
+{
+  if (!outcome.error.isEmpty())
+    return outcome.error;
+  switch (*outcome.result) {
+  case -2:
+    return QStringLiteral("Stammdaten nicht lesbar");
+  case -6:
+    return QStringLiteral("nicht gespeichert");
+  default:
+    return QStringLiteral("Ergebnis %1").arg(*outcome.result);
+  }
+}
+
 QString CancelledWithQueued(size_t persons)
 {
   return persons == 1 ? QStringLiteral("Berechnung abgebrochen, 1 Person bleibt vorgemerkt.\n")
@@ -84,7 +100,7 @@ void CTermBase::RunQueuedRecalc(QString& lastPerson, int flag)
       break;
     }
     const CCalcOutcome outcome =
-        outcomes.empty() ? CCalcOutcome{engine->Calc(runs[i].from, runs[i].to, runs[i].person), {}} : outcomes[i];
+        outcomes.empty() ? CCalcOutcome{engine->Calc(runs[i].from, runs[i].to, runs[i].person), {}, {}} : outcomes[i];
     // A run not made keeps its rows for the next one.
     if (!outcome.result) {
       if (outcome.notMade.isEmpty())
@@ -97,7 +113,7 @@ void CTermBase::RunQueuedRecalc(QString& lastPerson, int flag)
     if (CalcEndsQueueRow(*outcome.result))
       DropFromCalcQueue(queue[i].recNos);
     else
-      WriteLog(JournalStamp() + StaysQueued(runs[i].person, QString::number(*outcome.result)));
+      WriteLog(JournalStamp() + StaysQueued(runs[i].person, FailureReason(outcome)));
   }
   // The persons a cancel left need no line each.
   if (cancelled > 0)

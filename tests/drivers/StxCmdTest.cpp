@@ -1,8 +1,8 @@
 // The type-9 STX command terminal against the simulator in its STX mode:
 // the wake-up, the upload and its staging, "CE1", the clock, the decoding of
 // staged rows into attendance and job bookings, a row that cannot be stored,
-// faults at each handshake step, and a read ended between the staging commit
-// and "CE1".
+// faults at each handshake step and an upload that cannot be staged (each a
+// failed read), and a read ended between the staging commit and "CE1".
 
 #include "terminals/NativeTermFixture.h"
 
@@ -145,7 +145,7 @@ TEST_F(StxCmdTest, AFaultAtAnyStepStoresNothingAndLeavesTheTerminalItsData)
       MessageScript boxes;
       if (c.box)
         boxes.Expect(IDOK, QStringLiteral("Kommunikationsfehler"));
-      EXPECT_EQ(Read(), 100);
+      EXPECT_EQ(Read(), 0);
     }
     EXPECT_TRUE(Commands("CE1").empty());
     EXPECT_EQ(sim->StxBlocks().size(), 10u); // not erased
@@ -155,6 +155,22 @@ TEST_F(StxCmdTest, AFaultAtAnyStepStoresNothingAndLeavesTheTerminalItsData)
     EXPECT_EQ(Read(), 1);
     EXPECT_EQ(Bookings(QStringLiteral("bk202403")), "31/20240305/495/1/0/7/0/1 31/20240305/540/1/0/7/0/1");
   }
+}
+
+TEST_F(StxCmdTest, AnUploadThatCannotBeStagedFailsTheReadAndLeavesTheTerminalItsData)
+{
+  Exec(QStringLiteral("CREATE TABLE tempAMX (rec_num INT AUTO_INCREMENT PRIMARY KEY, buffer VARCHAR(100), TermType INT)"));
+  Exec(QStringLiteral("CREATE TRIGGER refuse_staging BEFORE INSERT ON tempAMX FOR EACH ROW "
+                      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"));
+  AddRecord("031", "0815", "000123");
+  EXPECT_EQ(Read(), 0);
+  EXPECT_TRUE(Commands("CE1").empty());
+  EXPECT_EQ(sim->StxBlocks().size(), 5u); // not erased
+  EXPECT_EQ(Rows(QStringLiteral("tempAMX")), 0);
+
+  Exec(QStringLiteral("DROP TRIGGER refuse_staging"));
+  EXPECT_EQ(Read(), 1);
+  EXPECT_EQ(Bookings(QStringLiteral("bk202403")), "31/20240305/495/1/0/7/0/1");
 }
 
 TEST_F(StxCmdTest, AReadEndedBetweenStagingAndCE1StoresEachBookingOnce)

@@ -43,6 +43,18 @@ protected:
   void BatchCommitted() override { CSimZkem::InjectBooking(kNet, 1, g_madeDuringRead); }
 };
 
+// The erase after the commit fails: the reload before it calls the device
+// once to load, once per booking and once to find the end.
+class EraseFailsZk : public CTermZkDlg {
+protected:
+  void BatchCommitted() override
+  {
+    CSimZkem::Edit(kNet, 1, [](CSimZkemDevice& device) {
+      device.faults.refuseCall = device.calls + static_cast<int>(device.records.size()) + 3;
+    });
+  }
+};
+
 class TermZkTest : public NativeTermTest {
 protected:
   void SetUp() override
@@ -290,6 +302,23 @@ TEST_F(TermZkTest, ABookingMadeDuringTheReadIsNotErasedUnstored)
       << Journal().toStdString();
   EXPECT_TRUE(Read());
   EXPECT_EQ(BookingRows("bk202403").count(' '), 2) << "three rows, the first two not again";
+  EXPECT_TRUE(Net().records.empty());
+  EXPECT_EQ(Mark(), QString());
+}
+
+// The stored bookings keep their mark, so the next read stores nothing twice.
+TEST_F(TermZkTest, AnEraseThatFailsIsJournalledAndFailsTheReadWhoseBookingsStayStored)
+{
+  AddBookings({Booking("123", 8, QTime(8, 0, 0)), Booking("124", 8, QTime(8, 1, 0))});
+  EXPECT_FALSE(Read<EraseFailsZk>());
+  EXPECT_EQ(Calls("EraseLogRecords").size(), 1);
+  EXPECT_EQ(Rows("bk202403"), 2);
+  EXPECT_EQ(Net().records.size(), 2u);
+  EXPECT_NE(Mark(), QString());
+  EXPECT_TRUE(FromCp1252(Journal()).contains(QStringLiteral("Der Speicher des Terminals konnte nicht gelöscht werden.")))
+      << Journal().toStdString();
+  EXPECT_TRUE(Read());
+  EXPECT_EQ(Rows("bk202403"), 2);
   EXPECT_TRUE(Net().records.empty());
   EXPECT_EQ(Mark(), QString());
 }

@@ -485,10 +485,29 @@ TEST_F(CalcWorkersQueueTest, APersonWhoseRunWasNotStoredKeepsItsRowsAndTheOthers
     EXPECT_EQ(QueuedPersons(), QStringLiteral("2"));
     const std::map<QString, QStringList> notCalculated = NotCalculated(link);
     EXPECT_EQ(Persons(notCalculated), QStringLiteral("2"));
-    EXPECT_EQ(notCalculated.at(QStringLiteral("2")), QStringList{QStringLiteral("-6")});
+    EXPECT_EQ(notCalculated.at(QStringLiteral("2")), QStringList{QStringLiteral("nicht gespeichert")});
     EXPECT_EQ(StoredRuns(), QStringLiteral("1:%1,2:1,3:%1,4:%1,5:%1,6:%1,7:%1,8:%1").arg(runs));
     EnterQueue();
   }
+}
+
+// The journal says why in words: what the worker said of the run, else the
+// engine's result in words.
+TEST_F(CalcWorkersQueueTest, APersonLeftQueuedIsJournalledWithTheReasonInWords)
+{
+  UseScriptWorker("while read person from to; do case \"$person\" in "
+                  "2) printf '%s\\t-6\\tLock wait timeout exceeded\\n' \"$person\";; "
+                  "3) printf '%s\\t-6\\n' \"$person\";; "
+                  "4) printf '%s\\t-2\\n' \"$person\";; "
+                  "*) printf '%s\\t1\\n' \"$person\";; esac; done\n");
+  UseWorkers(2);
+  RecordingCommLink link;
+  RunQueue(&link);
+  EXPECT_EQ(QueuedPersons(), QStringLiteral("2,3,4"));
+  const std::map<QString, QStringList> expected{{QStringLiteral("2"), {QStringLiteral("Lock wait timeout exceeded")}},
+                                                {QStringLiteral("3"), {QStringLiteral("nicht gespeichert")}},
+                                                {QStringLiteral("4"), {QStringLiteral("Stammdaten nicht lesbar")}}};
+  EXPECT_EQ(NotCalculated(link), expected) << link.statusTexts.join(QString()).toStdString();
 }
 
 // A worker that cannot connect (the program itself, its driver not found)

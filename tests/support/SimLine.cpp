@@ -1,5 +1,7 @@
 #include "support/SimLine.h"
 
+#include <gtest/gtest.h>
+
 #include <algorithm>
 #include <arpa/inet.h>
 #include <netinet/in.h>
@@ -15,7 +17,10 @@ namespace {
 // The lines whose threads serve; held from the start of a fork to its end.
 std::mutex g_linesLock;
 std::set<CSimLine*> g_lines;
+std::atomic<std::chrono::milliseconds> g_parkDeadline{CSimLine::kParkDeadline};
 } // namespace
+
+void CSimLine::SetParkDeadline(std::chrono::milliseconds deadline) { g_parkDeadline = deadline; }
 
 CSimLine::~CSimLine()
 {
@@ -76,10 +81,14 @@ void CSimLine::Start()
 void CSimLine::ParkAll()
 {
   g_linesLock.lock();
+  const auto deadline = g_parkDeadline.load();
+  const auto end = std::chrono::steady_clock::now() + deadline;
   for (CSimLine* line : g_lines) {
     std::unique_lock park(line->m_parkLock);
     line->m_parkWanted = true;
-    line->m_parkChanged.wait(park, [line] { return line->m_parked; });
+    if (!line->m_parkChanged.wait_until(park, end, [line] { return line->m_parked; }))
+      ADD_FAILURE() << "a simulated line's thread was still serving input " << deadline.count()
+                    << " ms after the fork began; the child may inherit a lock it held";
   }
 }
 

@@ -5,7 +5,8 @@
 // A fork of the test waits until every line's thread parked between two
 // pieces of input, so that the child (a read that ends its process at a
 // chosen moment) inherits no lock such a thread held: its own, malloc's or
-// a sanitizer's.
+// a sanitizer's. A thread still serving at the deadline fails the test, and
+// the fork goes on without it.
 
 #include <QByteArray>
 #include <QString>
@@ -19,6 +20,7 @@
 class CSimLine {
 public:
   using InputHandler = std::function<void(const QByteArray& bytes)>;
+  static constexpr std::chrono::milliseconds kParkDeadline{10000};
 
   CSimLine() = default;
   ~CSimLine();
@@ -41,6 +43,9 @@ public:
   // traffic, whichever came later, and busy (when given) says no more (at
   // most timeoutMs in all).
   void Settle(int quietMs, int timeoutMs, const std::function<bool()>& busy = {}) const;
+  // How long a fork waits for the threads to park (the deadline's own test
+  // shortens it).
+  static void SetParkDeadline(std::chrono::milliseconds deadline);
 
 private:
   void Start();

@@ -74,9 +74,10 @@ bool DbTest::WaitForLockWait(const QString& sessionId)
   CDatabase watcher;
   if (!watcher.Open(TestConnectionString(g_databaseName)))
     return false;
-  // The server refreshes innodb_trx only after 100 ms without a reader (of any
-  // session): a faster poll would read the same stale picture for ever.
-  for (int i = 0; i < 300; ++i) {
+  // A minute of looks 200 ms apart. The server refreshes innodb_trx only
+  // after 100 ms without a reader (of any session): a faster poll would read
+  // the same stale picture for ever.
+  for (int look = 0; look < 300; ++look) {
     Snapshot result;
     if (watcher.Query(QStringLiteral("SELECT COUNT(*) FROM information_schema.innodb_trx WHERE trx_state='LOCK WAIT' "
                                      "AND trx_mysql_thread_id=?"),

@@ -19,8 +19,8 @@ protected:
   static QString DatabaseName();
   // The server's number of a connection's session.
   static QString SessionId(CDatabase& database);
-  // Waits until the session waits for a row lock; false after five minutes
-  // (a loaded machine may take long to reach the wait).
+  // Waits until the session waits for a row lock; false after a minute of
+  // looks 200 ms apart (a loaded machine may take long to reach the wait).
   static bool WaitForLockWait(const QString& sessionId);
 };
 

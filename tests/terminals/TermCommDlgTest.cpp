@@ -482,14 +482,35 @@ TEST_F(TermCommDlgTest, OnlineModeTakesABookingThatCouldNotBeStoredFromTheLogAMi
   Exec(QStringLiteral("CREATE TABLE bk202403 (rec_num INT AUTO_INCREMENT PRIMARY KEY, `Date` CHAR(8), PersId CHAR(9))"));
   const CZkemLogRecord booking = CardBooking(QDate(2024, 3, 5), 8, 0);
   auto dialog = Open(TF_ONLINE, {"A-Finger"});
-  QTimer::singleShot(50, [&] { CSimZkem::InjectBooking(QStringLiteral("COM2"), 1, booking); });
-  QTimer::singleShot(200, [&] {
-    EXPECT_TRUE(Journal().contains("Buchung konnte nicht gespeichert werden")) << Journal().toStdString();
-    Exec(QStringLiteral("DROP TABLE bk202403"));
-    clock.Set(clock.Now().addSecs(61));
+  // Only what the retry committed: a connection of its own.
+  CDatabase watcher;
+  ASSERT_TRUE(watcher.Open(TestConnectionString(DatabaseName())));
+  const auto stored = [&watcher] {
+    Snapshot rows;
+    return watcher.Query(QStringLiteral("SELECT 1 FROM bk202403"), rows) && !rows.rows.empty();
+  };
+  // Each step waits for what it needs, however loaded the machine: the
+  // terminal online, the booking refused, the booking taken again.
+  enum class Step { Online, Refused, Retried } step = Step::Online;
+  QElapsedTimer waited;
+  waited.start();
+  QTimer steps;
+  QObject::connect(&steps, &QTimer::timeout, [&] {
+    if (step == Step::Online && CSimZkem::Calls().contains(QStringLiteral("EnableEvents 1,65535"))) {
+      CSimZkem::InjectBooking(QStringLiteral("COM2"), 1, booking);
+      step = Step::Refused;
+    } else if (step == Step::Refused && Journal().contains("Buchung konnte nicht gespeichert werden")) {
+      Exec(QStringLiteral("DROP TABLE bk202403"));
+      clock.Set(clock.Now().addSecs(61));
+      step = Step::Retried;
+    } else if ((step == Step::Retried && stored()) || waited.elapsed() > 30000) {
+      steps.stop();
+      Button(*dialog, IDC_TC_ABORT)->click();
+    }
   });
-  QTimer::singleShot(400, Button(*dialog, IDC_TC_ABORT), &QPushButton::click);
+  steps.start(10);
   Run(*dialog);
+  EXPECT_EQ(step, Step::Retried) << Journal().toStdString();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('/', Time, PersId)) FROM bk202403")),
             QStringLiteral("480/7"));
   EXPECT_EQ(CSimZkem::Calls().filter(QStringLiteral("EnableEvents")).last(), QStringLiteral("EnableEvents 1,65353"));
