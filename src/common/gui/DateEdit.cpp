@@ -30,12 +30,13 @@ QSize CDateEdit::minimumSizeHint() const
 
 QString CDateEdit::GetDate() const
 {
-  return DateEditTextToDate(text(), IsLongForm());
+  return DateFieldDate(text(), IsLongForm(), m_setDate);
 }
 
 void CDateEdit::SetDate(const QString& date)
 {
   setText(DateToDisplay(date).left(m_nLength));
+  m_setDate = date;
   if (hasFocus())
     selectAll();  // typing replaces the date set, as on entering the field
 }

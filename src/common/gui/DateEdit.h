@@ -21,7 +21,8 @@ public:
   int m_nLength = 6;
 
   // The stored date (YYYYMMDD) of the text; empty while incomplete or
-  // impossible. The short form's year is 2000.
+  // impossible. The short form's year is 2000. While the text shows the
+  // date set, that date whole (DateFieldDate).
   QString GetDate() const;
   void SetDate(const QString& date);
   // Step the shown date by one day; return the new text.
@@ -45,6 +46,7 @@ private:
   QString EmptyPattern() const;
 
   int m_nCursor = 0;
+  QString m_setDate;  // the date SetDate showed
 };
 
 // The check on saving a date field: when its text is not one date (a
