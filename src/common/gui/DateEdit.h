@@ -11,6 +11,8 @@
 #include "common/gui/EditTyping.h"
 #include "common/gui/KitEdit.h"
 
+class CGridBase;
+
 class CDateEdit : public CKitEdit {
   Q_OBJECT
 public:
@@ -53,3 +55,11 @@ private:
 // blank field passes when blankAllowed), a message names the field by its
 // label, the field gets the focus, and the answer is true.
 bool RefuseUnreadableDate(CDateEdit& edit, bool blankAllowed);
+
+// A grid's date cells take a date as the long date edit does (DD.MM.YY or
+// DD.MM.YYYY, read by DateEditTextToDate).
+inline const QString kDateCellMask = QStringLiteral("99.99.9999");
+// The same check for a date cell, blank allowed: the message names the
+// cell's column by its heading. The caller makes the cell current or
+// shows it again as stored.
+bool RefuseUnreadableDateCell(const CGridBase& grid, int col, int row);
