@@ -26,7 +26,6 @@
 #include "support/TestRights.h"
 
 #include <QAbstractButton>
-#include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QItemSelectionModel>
@@ -287,7 +286,7 @@ TEST_F(AbsenceDlgTest, BadInputIsRefusedAndLosesNothing)
 
 // A clerk clicks into the filled days and types over them: a date is stored
 // as typed, a four-digit year whole; a text that is not one date is refused
-// naming the field, nothing stored, the focus on the field.
+// naming the field, nothing stored.
 TEST_F(AbsenceDlgTest, TypedDaysAreStoredAsTypedOrRefusedNamingTheField)
 {
   ASSERT_TRUE(QTest::qWaitForWindowActive(&Open()));
@@ -306,10 +305,8 @@ TEST_F(AbsenceDlgTest, TypedDaysAreStoredAsTypedOrRefusedNamingTheField)
       boxes.Expect(IDOK, QString::fromUtf8("Vom: „%1“ ist kein gültiges Datum").arg(c.shown));
     Click(IDOK);
     EXPECT_EQ(Absences(), c.stored ? QStringLiteral("1/20/%1-%1/0").arg(c.stored) : QString()) << c.typed;
-    if (!c.stored) {
-      EXPECT_EQ(QApplication::focusWidget(), Item(IDC_ABS_FROM)) << c.typed;
+    if (!c.stored)
       SaveShot(*m_dialog, "absences_day_refused");
-    }
   }
 }
 

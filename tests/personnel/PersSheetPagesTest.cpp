@@ -77,6 +77,14 @@ protected:
   {
     return Scalar(QStringLiteral("SELECT soll FROM ct202401 WHERE cardnr=1 AND datum='%1'").arg(day)).toInt();
   }
+  // A stored change of person 1 to group 3 from the day on, open-ended.
+  static void StoreChange(const char* from)
+  {
+    CDbTable table;
+    ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("TGChange")));
+    Exec(QStringLiteral("INSERT INTO TGChange (persid, timegroup, fromdate, todate) VALUES ('1', 3, '%1', '')")
+             .arg(from));
+  }
   static CPersPage3& Page3(CPersSheet& sheet)
   {
     sheet.ShowPage(2);
@@ -165,9 +173,7 @@ TEST_F(TimeGroupChangePageTest, AChangeAddedInTheSheetIsCalculatedAndDeletingItR
 
 TEST_F(TimeGroupChangePageTest, BadDatesAndNamesAreRefusedAndReadOnlyUsersChangeNothing)
 {
-  CDbTable table;
-  ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("TGChange")));
-  Exec("INSERT INTO TGChange (persid, timegroup, fromdate, todate) VALUES ('1', 3, '20240108', '')");
+  ASSERT_NO_FATAL_FAILURE(StoreChange("20240108"));
   TestFrame frame(std::vector<PersonEntry>{{"1", "Person 1"}});
   {
     CPersSheet sheet;
@@ -222,9 +228,7 @@ TEST_F(TimeGroupChangePageTest, BadDatesAndNamesAreRefusedAndReadOnlyUsersChange
 // show 85.
 TEST_F(TimeGroupChangePageTest, TypedDaysAreStoredAsTypedOrRefusedAndAnUnchangedDayKeepsItsYear)
 {
-  CDbTable table;
-  ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("TGChange")));
-  Exec("INSERT INTO TGChange (persid, timegroup, fromdate, todate) VALUES ('1', 3, '19850101', '')");
+  ASSERT_NO_FATAL_FAILURE(StoreChange("19850101"));
   TestFrame frame(std::vector<PersonEntry>{{"1", "Person 1"}});
   CPersSheet sheet;
   sheet.show();

@@ -18,7 +18,8 @@ inline void EditGridCell(CGridBase& grid, int column, int row, const QString& te
 }
 
 // The same by key events: the cell's editor opens as a click or a key opens
-// it, the text typed replaces the cell's, and Tab leaves it.
+// it, the text typed replaces the cell's, and a click into the next cell to
+// the left (or right of the first) leaves it.
 inline void TypeIntoGridCell(CGridBase& grid, int column, int row, const QString& text)
 {
   grid.setCurrentCell(row, column);
@@ -29,7 +30,7 @@ inline void TypeIntoGridCell(CGridBase& grid, int column, int row, const QString
     return;
   editor->selectAll();
   QTest::keyClicks(editor, text);
-  QTest::keyClick(editor, Qt::Key_Tab);
+  grid.setCurrentCell(row, column == 0 ? 1 : column - 1);
 }
 
 // Makes the row whose first column holds code the current one, as a click

@@ -564,12 +564,14 @@ int CAbsenceDlg::OnNotify(int code, NotifyRecord& record)
 void CAbsenceDlg::OnListEdited(int col, int row)
 {
   const int recNum = m_recNums[static_cast<size_t>(row)];
-  AbsenceRecord shown;
-  if (RefuseUnreadableDateCell(*m_pList, COL_FROM, row) || RefuseUnreadableDateCell(*m_pList, COL_TO, row)
-      || !m_store.Read(recNum, shown)) {
+  if (RefuseUnreadableDateCell(*m_pList, COL_FROM, row) || RefuseUnreadableDateCell(*m_pList, COL_TO, row)) {
     RestoreRow(row, recNum);
     return;
   }
+  // A row another workstation deleted shows no stored day; its update below reports it.
+  AbsenceRecord shown;
+  if (!m_store.Read(recNum, shown))
+    shown = {};
   const QString from = DateFieldDate(m_pList->GetCellText(COL_FROM, row), true, shown.from);
   const QString to = DateFieldDate(m_pList->GetCellText(COL_TO, row), true, shown.to);
   if (from.isEmpty() || to.isEmpty() || to < from) {
