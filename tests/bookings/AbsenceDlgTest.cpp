@@ -22,6 +22,7 @@
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/Shot.h"
+#include "support/TypedDates.h"
 #include "support/TestRights.h"
 
 #include <QAbstractButton>
@@ -34,6 +35,7 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 
 class AbsenceDlgTest : public BookingsCompanyTest {
 protected:
@@ -261,9 +263,9 @@ TEST_F(AbsenceDlgTest, BadInputIsRefusedAndLosesNothing)
     const char* message;  // none: refused without a word
   };
   const Case cases[] = {
-    {"Urlaub", "32.01.24", "02.02.24", "", "Datumsfehler !!!"},
-    {"Urlaub", "01.13.24", "02.02.24", "", "Datumsfehler !!!"},
-    {"Urlaub", "01.02.24", "__.__.__", "", "Datumsfehler !!!"},
+    {"Urlaub", "32.01.24", "02.02.24", "", "Vom: „32.01.24“ ist kein gültiges Datum"},
+    {"Urlaub", "01.13.24", "02.02.24", "", "Vom: „01.13.24“ ist kein gültiges Datum"},
+    {"Urlaub", "01.02.24", "__.__.__", "", "Bis: „__.__.__“ ist kein gültiges Datum"},
     {"Urlaub", "05.02.24", "02.02.24", "", "Das Ende liegt vor dem Beginn"},
     {"Urlaub", "01.02.24", "02.02.24", "1_:__", "Fehlerhafte Eingabe"},
     {"Urlaub", "01.02.24", "02.02.24", " 1:75", "Fehlerhafte Eingabe"},
@@ -280,6 +282,55 @@ TEST_F(AbsenceDlgTest, BadInputIsRefusedAndLosesNothing)
   }
   EXPECT_EQ(Absences(), "");
   EXPECT_EQ(Journal(), "");
+}
+
+// A clerk clicks into the filled days and types over them: a date is stored
+// as typed, a four-digit year whole; a text that is not one date is refused
+// naming the field, nothing stored.
+TEST_F(AbsenceDlgTest, TypedDaysAreStoredAsTypedOrRefusedNamingTheField)
+{
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Open()));
+  const auto typeOver = [this](int id, const char* typed) {
+    auto* edit = Item<CDateEdit>(id);
+    QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
+    QTest::keyClicks(edit, QString::fromLatin1(typed));
+  };
+  for (const TypedDate& c : kTypedDates) {
+    Exec("DELETE FROM absent");
+    typeOver(IDC_ABS_FROM, c.typed);
+    typeOver(IDC_ABS_TO, c.typed);
+    EXPECT_EQ(Item<CDateEdit>(IDC_ABS_FROM)->text(), c.shown);
+    MessageScript boxes;
+    if (!c.stored)
+      boxes.Expect(IDOK, QString::fromUtf8("Vom: „%1“ ist kein gültiges Datum").arg(c.shown));
+    Click(IDOK);
+    EXPECT_EQ(Absences(), c.stored ? QStringLiteral("1/20/%1-%1/0").arg(c.stored) : QString()) << c.typed;
+    if (!c.stored)
+      SaveShot(*m_dialog, "absences_day_refused");
+  }
+}
+
+// The list's days typed over as well; days left as listed keep their year
+// when the reason is changed, also a year the two digits show as 20YY.
+TEST_F(AbsenceDlgTest, ListDaysAreStoredAsTypedOrRefusedAndAnUnchangedDayKeepsItsYear)
+{
+  Add("1", 20, "20240105", "20240112");
+  Open();
+  for (const TypedDate& c : kTypedDates) {
+    Exec("UPDATE absent SET fromdate = '20240105'");
+    m_dialog->FillList();
+    MessageScript boxes;
+    if (!c.stored)
+      boxes.Expect(IDOK, QString::fromUtf8("Beginn: „%1“ ist kein gültiges Datum").arg(c.shown));
+    TypeIntoGridCell(*List(), 2, 0, QString::fromLatin1(c.typed));
+    EXPECT_EQ(Absences(), QStringLiteral("1/20/%1-20240112/0").arg(c.stored ? c.stored : "20240105")) << c.typed;
+  }
+  Exec("UPDATE absent SET fromdate = '19850105', todate = '19850112'");
+  for (int year = 2024; year > 1985; --year)
+    Click(IDC_ABS_PREV_YEAR);
+  ASSERT_EQ(Listed(), QStringList{"Berg Urlaub 05.01.85 12.01.85"});
+  EditGridCell(*List(), 1, 0, "Krank");
+  EXPECT_EQ(Absences(), "1/21/19850105-19850112/0");
 }
 
 TEST_F(AbsenceDlgTest, DeletesTheSelectedRowsAfterOneQuestion)
@@ -340,7 +391,7 @@ TEST_F(AbsenceDlgTest, ListEditsStoreThePeriodAndReasonOrRestoreTheCells)
     const char* message;
   };
   const Case refused[] = {
-    {3, "32.01.24", "Datumsfehler !!!"},
+    {3, "32.01.24", "Ende: „32.01.24“ ist kein gültiges Datum"},
     {2, "__.__.__", "Datumsfehler !!!"},
     {2, "13.01.24", "Das Ende liegt vor dem Beginn"},
   };

@@ -17,6 +17,7 @@
 #include "support/ModalScript.h"
 #include "support/Shot.h"
 #include "support/TestRights.h"
+#include "support/TypedDates.h"
 
 #include <QAbstractButton>
 #include <QFile>
@@ -24,6 +25,7 @@
 #include <QListWidget>
 #include <QRadioButton>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 void Click(CAppDialog& dialog, int id) { static_cast<QAbstractButton*>(dialog.GetDlgItem(id))->click(); }
@@ -283,13 +285,14 @@ TEST_F(RepairDialogsTest, GroupBookingsAreTypedIntoTheLinesAndBookedForTheChosen
     Click(dialog, IDC_GROUPBOOK_CHOOSE);
     ASSERT_EQ(chosen->count(), 1);
 
-    // Cells that cannot be booked are marked, not refused.
+    // Times and codes that cannot be booked are marked, not refused; a day
+    // is checked on booking.
     const struct {
       int col;
       const char* typed;
       const char* shown;
     } cells[] = {
-      {CGroupBookingDlg::COL_DAY, "31.02.24", "Fehler"}, {CGroupBookingDlg::COL_BEGIN, "25:00", "Fehler"},
+      {CGroupBookingDlg::COL_DAY, "31.02.24", "31.02.24"}, {CGroupBookingDlg::COL_BEGIN, "25:00", "Fehler"},
       {CGroupBookingDlg::COL_CODE, "5", "nicht definiert"}, {CGroupBookingDlg::COL_CODE, "21", "Krank"},
       {CGroupBookingDlg::COL_DAY, "10.01.24", "10.01.24"}, {CGroupBookingDlg::COL_BEGIN, "08:00", "08:00"},
       {CGroupBookingDlg::COL_END, "16:30", "16:30"},
@@ -308,4 +311,37 @@ TEST_F(RepairDialogsTest, GroupBookingsAreTypedIntoTheLinesAndBookedForTheChosen
             "2/480/-,2/990/21");
   EXPECT_EQ(Days("2", "20240110"), 1);
   EXPECT_EQ(Days("1", "20240110"), 0);
+}
+
+// A day typed into a line is booked as typed, a four-digit year whole; a
+// text that is not one date is refused naming the column, nothing booked,
+// the lines kept and the day's cell current.
+TEST_F(RepairDialogsTest, GroupBookingDaysAreBookedAsTypedOrRefusedNamingTheColumn)
+{
+  Run<CGroupBookingDlg>(32840, [&](CGroupBookingDlg& dialog) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    CGridBase& lines = Grid(dialog, IDC_GROUPBOOK_LINES);
+    static_cast<QListWidget*>(dialog.GetDlgItem(IDC_GROUPBOOK_AVAILABLE))->item(1)->setSelected(true);
+    Click(dialog, IDC_GROUPBOOK_CHOOSE);
+    for (const TypedDate& c : kTypedDates) {
+      Exec("DELETE FROM bk202401 WHERE `date` IN ('20240110', '20240111')");
+      TypeIntoGridCell(lines, CGroupBookingDlg::COL_DAY, 0, QString::fromLatin1(c.typed));
+      EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_DAY, 0), c.shown);
+      TypeIntoGridCell(lines, CGroupBookingDlg::COL_BEGIN, 0, "08:00");
+      MessageScript boxes;
+      if (!c.stored)
+        boxes.Expect(IDOK, QString::fromUtf8("Tag: „%1“ ist kein gültiges Datum").arg(c.shown));
+      Click(dialog, IDOK);
+      EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', persid, `date`, `time`)) FROM bk202401"
+                       " WHERE `date` IN ('20240110', '20240111')"),
+                c.stored ? QStringLiteral("2/%1/480").arg(c.stored) : QString())
+          << c.typed;
+      if (!c.stored) {
+        EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_BEGIN, 0), "08:00") << "the lines are kept";
+        EXPECT_EQ(lines.currentColumn(), CGroupBookingDlg::COL_DAY);
+        EXPECT_EQ(lines.currentRow(), 0);
+        SaveShot(dialog, "group_bookings_day_refused");
+      }
+    }
+  });
 }

@@ -16,9 +16,11 @@
 #include "personnel/gui/PersPage3.h"
 #include "personnel/gui/PersPage4.h"
 #include "personnel/gui/PersSheet.h"
+#include "support/GridInput.h"
 #include "support/MessageScript.h"
 #include "support/TestDatabase.h"
 #include "support/TestRights.h"
+#include "support/TypedDates.h"
 #include "TestFrame.h"
 
 #include <QAbstractButton>
@@ -74,6 +76,14 @@ protected:
   static int Target(const char* day)
   {
     return Scalar(QStringLiteral("SELECT soll FROM ct202401 WHERE cardnr=1 AND datum='%1'").arg(day)).toInt();
+  }
+  // A stored change of person 1 to group 3 from the day on, open-ended.
+  static void StoreChange(const char* from)
+  {
+    CDbTable table;
+    ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("TGChange")));
+    Exec(QStringLiteral("INSERT INTO TGChange (persid, timegroup, fromdate, todate) VALUES ('1', 3, '%1', '')")
+             .arg(from));
   }
   static CPersPage3& Page3(CPersSheet& sheet)
   {
@@ -163,9 +173,7 @@ TEST_F(TimeGroupChangePageTest, AChangeAddedInTheSheetIsCalculatedAndDeletingItR
 
 TEST_F(TimeGroupChangePageTest, BadDatesAndNamesAreRefusedAndReadOnlyUsersChangeNothing)
 {
-  CDbTable table;
-  ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("TGChange")));
-  Exec("INSERT INTO TGChange (persid, timegroup, fromdate, todate) VALUES ('1', 3, '20240108', '')");
+  ASSERT_NO_FATAL_FAILURE(StoreChange("20240108"));
   TestFrame frame(std::vector<PersonEntry>{{"1", "Person 1"}});
   {
     CPersSheet sheet;
@@ -181,11 +189,12 @@ TEST_F(TimeGroupChangePageTest, BadDatesAndNamesAreRefusedAndReadOnlyUsersChange
       int col;
       const char* text;
       const char* message;
-    } cases[] = {{1, "31.02.24", "Falsche Eingabe"}, {2, "1x.01.24", "Falsche Eingabe"}};
+    } cases[] = {{1, "31.02.24", "von: „31.02.24“ ist kein gültiges Datum"},
+                 {2, "1x.01.24", "bis: „1x.01.24“ ist kein gültiges Datum"}};
     for (const auto& entry : cases) {
       Type(grid, entry.col, 0, entry.text);
       MessageScript messages;
-      messages.Expect(IDOK, entry.message);
+      messages.Expect(IDOK, QString::fromUtf8(entry.message));
       Click(sheet, IDOK);
       EXPECT_EQ(grid.GetCellText(entry.col, 0), entry.text);  // kept to be mended
       Type(grid, entry.col, 0, entry.col == 1 ? "08.01.24" : "");
@@ -211,6 +220,38 @@ TEST_F(TimeGroupChangePageTest, BadDatesAndNamesAreRefusedAndReadOnlyUsersChange
   sheet.Page(2)->OnSheetAdd();
   EXPECT_EQ(grid.rowCount(), 1);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TGChange"), "1");
+}
+
+// A clerk types over the last day: it is stored as typed, a four-digit year
+// whole, or refused naming the column, nothing stored, the cell current.
+// The first day, left as shown, keeps its year although its two digits
+// show 85.
+TEST_F(TimeGroupChangePageTest, TypedDaysAreStoredAsTypedOrRefusedAndAnUnchangedDayKeepsItsYear)
+{
+  ASSERT_NO_FATAL_FAILURE(StoreChange("19850101"));
+  TestFrame frame(std::vector<PersonEntry>{{"1", "Person 1"}});
+  CPersSheet sheet;
+  sheet.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+  CTGChangeGrid& grid = Page3(sheet).Grid();
+  QString stored = "19850101|";
+  for (const TypedDate& c : kTypedDates) {
+    grid.setCurrentCell(0, 1);
+    TypeIntoGridCell(grid, 2, 0, QString::fromLatin1(c.typed));
+    EXPECT_EQ(grid.GetCellText(2, 0), c.shown);
+    MessageScript messages;
+    if (c.stored)
+      stored = QStringLiteral("19850101|%1").arg(c.stored);
+    else
+      messages.Expect(IDOK, QString::fromUtf8("bis: „%1“ ist kein gültiges Datum").arg(c.shown));
+    Click(sheet, IDOK);
+    EXPECT_EQ(Scalar("SELECT CONCAT(fromdate, '|', todate) FROM TGChange"), stored) << c.typed;
+    if (!c.stored) {
+      EXPECT_EQ(grid.currentColumn(), 2) << c.typed;
+      EXPECT_TRUE(grid.hasFocus()) << c.typed;
+      SaveShot(sheet, "pers_sheet_page3_day_refused");
+    }
+  }
 }
 
 TEST(VacationYearLabelTest, TwoDigitsOfBothYearsAlsoBefore2000)

@@ -272,6 +272,28 @@ TEST_F(PersSheetTest, TheStartTypedOverIsStoredAsTypedOrRefused)
   SaveShot(sheet, "pers_sheet_start_refused");
 }
 
+// A start the field shows with two digits of another century is stored
+// back unchanged when the clerk saves another change of the person.
+TEST_F(PersSheetTest, AnUnchangedStartKeepsItsYearWhenTheSheetIsSaved)
+{
+  AddPerson(1, "Erste");
+  Exec("UPDATE PersStam SET startcyc='19850101' WHERE filenr=1");
+  TestFrame frame;
+  CPersSheet sheet;
+  sheet.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+  ASSERT_EQ(Edit(Page1(sheet), IDC_PERS1_STARTCYC)->text(), "01.01.85");
+  for (const char* email : {"erste@example.org", "e@example.org"}) {
+    QLineEdit* mail = Edit(Page1(sheet), IDC_PERS1_EMAIL);
+    mail->setFocus();
+    mail->selectAll();
+    QTest::keyClicks(mail, QString::fromLatin1(email));
+    Click(sheet, IDOK);
+    EXPECT_EQ(Column(1, "email"), email);
+    EXPECT_EQ(Column(1, "startcyc"), "19850101") << email;
+  }
+}
+
 TEST_F(PersSheetTest, PersonalDatesAreStoredOnlyWhenRealAndARefusedYearStopsTheSave)
 {
   AddPerson(1, "Erste", "`leave`='20231231', birthday='19800101'");

@@ -103,9 +103,9 @@ TEST_F(SchoolHolidayDlgTest, BadDatesAreRefusedAndAFailedStoreKeepsThePeriods)
   MessageScript script;
   for (const char* bad : {"31.02.24", "01.13.24", "1_.05.24"}) {
     Type(dlg, 2, 1, QString::fromLatin1(bad));
-    script.Expect(IDOK, QStringLiteral("Falsche Eingabe"));
+    script.Expect(IDOK, QString::fromUtf8("bis: „%1“ ist kein gültiges Datum").arg(bad));
     Button(dlg, IDOK)->click();
-    EXPECT_EQ(script.Shown().back().title, QStringLiteral("Error"));
+    EXPECT_EQ(script.Shown().back().title, QStringLiteral("Fehler"));
     EXPECT_EQ(dlg.Grid().currentRow(), 1) << bad;
     EXPECT_EQ(dlg.Grid().currentColumn(), 2) << bad;
     EXPECT_EQ(Stored(), before) << bad;

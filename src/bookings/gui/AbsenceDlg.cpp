@@ -351,7 +351,7 @@ void CAbsenceDlg::ShowRow(int row, const AbsenceListRow& absence)
   m_pList->SetCellText(COL_TO, row, DateToDisplay(absence.to));
   m_pList->SetCellText(COL_TIME, row, absence.time > 0 ? FormatAccountMinutesRounded(absence.time) : QString());
   for (const int col : {int(COL_FROM), int(COL_TO)})
-    m_pList->SetCellMask(col, row, QStringLiteral("99.99.99"));
+    m_pList->SetCellMask(col, row, kDateCellMask);
   for (const int col : {int(COL_FROM), int(COL_TO), int(COL_TIME)})
     m_pList->item(row, col)->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
 }
@@ -433,15 +433,11 @@ GroupPersonNode* CAbsenceDlg::EntryPersons(GroupPersonNode*& single) const
 
 void CAbsenceDlg::OnOK()
 {
-  const QString from = DisplayToDate(m_pFrom->text());
-  const QString to = DisplayToDate(m_pTo->text());
   const std::optional<int> code = CAbsenceStore::CodeOfReason(m_pReason->currentText());
-  if (!code)
+  if (!code || RefuseUnreadableDate(*m_pFrom, false) || RefuseUnreadableDate(*m_pTo, false))
     return;
-  if (from.isEmpty() || to.isEmpty()) {
-    ShowError(kDateError);
-    return;
-  }
+  const QString from = m_pFrom->GetDate();
+  const QString to = m_pTo->GetDate();
   if (to < from) {
     ShowError(kEndBeforeStart);
     return;
@@ -562,14 +558,22 @@ int CAbsenceDlg::OnNotify(int code, NotifyRecord& record)
   return 1;
 }
 
-// The period (and the reason) of a listed row, stored at once; a date that
-// does not convert or an end before the start is refused and the row shows
-// what is stored.
+// The period (and the reason) of a listed row, stored at once; a day that
+// is not one date or an end before the start is refused and the row shows
+// what is stored. A day that still shows the stored one keeps it.
 void CAbsenceDlg::OnListEdited(int col, int row)
 {
   const int recNum = m_recNums[static_cast<size_t>(row)];
-  const QString from = DisplayToDate(m_pList->GetCellText(COL_FROM, row));
-  const QString to = DisplayToDate(m_pList->GetCellText(COL_TO, row));
+  if (RefuseUnreadableDateCell(*m_pList, COL_FROM, row) || RefuseUnreadableDateCell(*m_pList, COL_TO, row)) {
+    RestoreRow(row, recNum);
+    return;
+  }
+  // A row another workstation deleted shows no stored day; its update below reports it.
+  AbsenceRecord shown;
+  if (!m_store.Read(recNum, shown))
+    shown = {};
+  const QString from = DateFieldDate(m_pList->GetCellText(COL_FROM, row), true, shown.from);
+  const QString to = DateFieldDate(m_pList->GetCellText(COL_TO, row), true, shown.to);
   if (from.isEmpty() || to.isEmpty() || to < from) {
     ShowError(from.isEmpty() || to.isEmpty() ? kDateError : kEndBeforeStart);
     RestoreRow(row, recNum);

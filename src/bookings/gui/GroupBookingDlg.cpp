@@ -8,6 +8,7 @@
 #include "common/data/PersonSelector.h"
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesParse.h"
+#include "common/gui/DateEdit.h"
 #include "common/gui/WaitCursor.h"
 #include "platform/MessageBox.h"
 
@@ -136,7 +137,7 @@ void CGroupBookingDlg::OnAddLine()
 {
   const int row = m_lines.rowCount();
   m_lines.setRowCount(row + 1);
-  m_lines.SetCellMask(COL_DAY, row, QStringLiteral("99.99.99"));
+  m_lines.SetCellMask(COL_DAY, row, kDateCellMask);
   m_lines.SetCellMask(COL_BEGIN, row, QStringLiteral("99:99"));
   m_lines.SetCellMask(COL_END, row, QStringLiteral("99:99"));
   m_lines.SetCellType(COL_CODE, row, CGridBase::CELLTYPE_DROPLIST, m_strChoices);
@@ -180,7 +181,8 @@ int CGroupBookingDlg::OnNotify(int code, NotifyRecord& record)
   }
 }
 
-// Marks what cannot be booked; a bad cell is not refused, its line books less.
+// Marks times and codes that cannot be booked: such a line books less. A day
+// that is not one date is refused on booking.
 void CGroupBookingDlg::CheckCell(int col, int row)
 {
   if (row < 0 || row >= m_lines.rowCount())
@@ -189,10 +191,6 @@ void CGroupBookingDlg::CheckCell(int col, int row)
   if (text.isEmpty())
     return;
   switch (col) {
-  case COL_DAY:
-    if (!IsRealDate(DisplayToDate(text)))
-      m_lines.SetCellText(col, row, kError);
-    break;
   case COL_BEGIN:
   case COL_END:
     if (CellMinutes(text) < 0)
@@ -220,10 +218,17 @@ void CGroupBookingDlg::OnOK()
 {
   if (GetAccessLevel(kRightKey) != kFullAccess)
     return;
+  for (int row = 0; row < m_lines.rowCount(); ++row) {
+    if (RefuseUnreadableDateCell(m_lines, COL_DAY, row)) {
+      m_lines.setCurrentCell(row, COL_DAY);
+      m_lines.setFocus();
+      return;
+    }
+  }
   std::vector<GroupBookingLine> lines;
   for (int row = 0; row < m_lines.rowCount(); ++row) {
     GroupBookingLine line;
-    line.date = DisplayToDate(m_lines.GetCellText(COL_DAY, row).trimmed());
+    line.date = DateEditTextToDate(m_lines.GetCellText(COL_DAY, row), true);
     line.begin = CellMinutes(m_lines.GetCellText(COL_BEGIN, row));
     line.end = CellMinutes(m_lines.GetCellText(COL_END, row));
     if (const QString name = m_lines.GetCellText(COL_CODE, row).trimmed(); !name.isEmpty() && name != kUndefined)

@@ -169,6 +169,14 @@ QString DateEditTextToDate(const QString& text, bool longForm)
   return year < 0 ? QString() : ComposeDate(QString::number(year), text);
 }
 
+QString DateFieldDate(const QString& text, bool longForm, const QString& shownDate)
+{
+  const QString typed = DateEditTextToDate(text, longForm);
+  // The field shows DD.MM.YY, the short form DD.MM. only.
+  const bool shown = !typed.isEmpty() && text == DateToDisplay(shownDate).left(longForm ? 8 : 6);
+  return shown ? shownDate : typed;
+}
+
 bool IsBlankDateText(const QString& text)
 {
   return std::none_of(text.begin(), text.end(), [](QChar ch) { return ch.isDigit(); });

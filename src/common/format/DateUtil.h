@@ -30,6 +30,10 @@ int TypedYear(const QString& digits);
 // date; empty while incomplete or impossible, and for a text that is more
 // than one date.
 QString DateEditTextToDate(const QString& text, bool longForm);
+// The same for a field filled with shownDate: while its text still shows
+// that date, the date whole, also a year the two digits do not give back
+// (01.01.85 filled as 1985 stays 1985).
+QString DateFieldDate(const QString& text, bool longForm, const QString& shownDate);
 // A date field's text that holds no digit counts as empty.
 bool IsBlankDateText(const QString& text);
 // The date edit's day steps on its own text; two-digit years wrap 99 <-> 00.

@@ -2,6 +2,7 @@
 
 #include "common/format/DateUtil.h"
 #include "common/gui/AppDialog.h"
+#include "common/gui/GridBase.h"
 #include "platform/MessageBox.h"
 
 #include <QFocusEvent>
@@ -30,12 +31,13 @@ QSize CDateEdit::minimumSizeHint() const
 
 QString CDateEdit::GetDate() const
 {
-  return DateEditTextToDate(text(), IsLongForm());
+  return DateFieldDate(text(), IsLongForm(), m_setDate);
 }
 
 void CDateEdit::SetDate(const QString& date)
 {
   setText(DateToDisplay(date).left(m_nLength));
+  m_setDate = date;
   if (hasFocus())
     selectAll();  // typing replaces the date set, as on entering the field
 }
@@ -123,14 +125,30 @@ void CDateEdit::OnChar(QChar ch, QKeyEvent*)
   ShowText(edited, m_nCursor);
 }
 
+namespace {
+void ShowUnreadableDate(const QString& caption, const QString& text)
+{
+  const QString message = QString::fromUtf8("%1: „%2“ ist kein gültiges Datum.\n"
+                                            "Bitte das Datum als TT.MM.JJ oder TT.MM.JJJJ (1990 bis 2089) eingeben.")
+                            .arg(caption, text);
+  ShowMessage(message, MB_OK | MB_ICONINFORMATION, QStringLiteral("Fehler"));
+}
+} // namespace
+
 bool RefuseUnreadableDate(CDateEdit& edit, bool blankAllowed)
 {
   if (!edit.GetDate().isEmpty() || (blankAllowed && IsBlankDateText(edit.text())))
     return false;
-  const QString message = QString::fromUtf8("%1: „%2“ ist kein gültiges Datum.\n"
-                                            "Bitte das Datum als TT.MM.JJ oder TT.MM.JJJJ (1990 bis 2089) eingeben.")
-                            .arg(FieldCaption(&edit, QStringLiteral("Datum")), edit.text());
-  ShowMessage(message, MB_OK | MB_ICONINFORMATION, QStringLiteral("Fehler"));
+  ShowUnreadableDate(FieldCaption(&edit, QStringLiteral("Datum")), edit.text());
   edit.setFocus();
+  return true;
+}
+
+bool RefuseUnreadableDateCell(const CGridBase& grid, int col, int row)
+{
+  const QString text = grid.GetCellText(col, row);
+  if (IsBlankDateText(text) || !DateEditTextToDate(text, true).isEmpty())
+    return false;
+  ShowUnreadableDate(grid.GetCellText(col, -1), text);
   return true;
 }

@@ -11,6 +11,8 @@
 #include "common/gui/EditTyping.h"
 #include "common/gui/KitEdit.h"
 
+class CGridBase;
+
 class CDateEdit : public CKitEdit {
   Q_OBJECT
 public:
@@ -21,7 +23,8 @@ public:
   int m_nLength = 6;
 
   // The stored date (YYYYMMDD) of the text; empty while incomplete or
-  // impossible. The short form's year is 2000.
+  // impossible. The short form's year is 2000. While the text shows the
+  // date set, that date whole (DateFieldDate).
   QString GetDate() const;
   void SetDate(const QString& date);
   // Step the shown date by one day; return the new text.
@@ -45,9 +48,18 @@ private:
   QString EmptyPattern() const;
 
   int m_nCursor = 0;
+  QString m_setDate;  // the date SetDate showed
 };
 
 // The check on saving a date field: when its text is not one date (a
 // blank field passes when blankAllowed), a message names the field by its
 // label, the field gets the focus, and the answer is true.
 bool RefuseUnreadableDate(CDateEdit& edit, bool blankAllowed);
+
+// A grid's date cells take a date as the long date edit does (DD.MM.YY or
+// DD.MM.YYYY, read by DateEditTextToDate).
+inline const QString kDateCellMask = QStringLiteral("99.99.9999");
+// The same check for a date cell, blank allowed: the message names the
+// cell's column by its heading. The caller makes the cell current or
+// shows it again as stored.
+bool RefuseUnreadableDateCell(const CGridBase& grid, int col, int row);

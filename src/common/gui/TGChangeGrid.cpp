@@ -3,6 +3,7 @@
 #include "common/data/Database.h"
 #include "common/format/DateUtil.h"
 #include "common/format/TextUtil.h"
+#include "common/gui/DateEdit.h"
 #include "platform/MessageBox.h"
 
 #include <QScopedValueRollback>
@@ -37,8 +38,8 @@ void CTGChangeGrid::ShowRow(int row)
   SetCellText(kColName, row, entry.name);
   SetCellText(kColFrom, row, shown(entry.fromDate));
   SetCellText(kColTo, row, shown(entry.toDate));
-  SetCellMask(kColFrom, row, kDateMask);
-  SetCellMask(kColTo, row, kDateMask);
+  SetCellMask(kColFrom, row, kDateCellMask);
+  SetCellMask(kColTo, row, kDateCellMask);
 }
 
 int CTGChangeGrid::AppendRow()
@@ -53,9 +54,8 @@ int CTGChangeGrid::AppendRow()
   const int added = static_cast<int>(m_rows.size()) - 1;
   ShowRow(added);
   if (added >= 2 && m_rows[added - 2].toDate.isEmpty()) {
-    const QString start = GetCellText(kColFrom, added - 1);
-    SetCellText(kColTo, added - 2, start);
-    m_rows[added - 2].toDate = IsBlankDateText(start) ? QString() : DisplayToDate(start);
+    SetCellText(kColTo, added - 2, GetCellText(kColFrom, added - 1));
+    m_rows[added - 2].toDate = m_rows[added - 1].fromDate;
   }
   return added;
 }
@@ -64,10 +64,8 @@ bool CTGChangeGrid::CheckDates()
 {
   for (int row = 0; row < rowCount(); ++row) {
     for (int col : {kColFrom, kColTo}) {
-      const QString text = GetCellText(col, row);
-      if (IsBlankDateText(text) || !DisplayToDate(text).isEmpty())
+      if (!RefuseUnreadableDateCell(*this, col, row))
         continue;
-      ShowMessage(QStringLiteral("Falsche Eingabe"), MB_OK | MB_ICONINFORMATION, QStringLiteral("Error"));
       setCurrentCell(row, col);
       setFocus();
       return false;
@@ -91,10 +89,10 @@ void CTGChangeGrid::WriteCellIntoRow(int col, int row)
   case kColFrom:
     // An emptied first day leaves the row's day as it was.
     if (!IsBlankDateText(text))
-      entry.fromDate = DisplayToDate(text);
+      entry.fromDate = DateFieldDate(text, true, entry.fromDate);
     break;
   case kColTo:
-    entry.toDate = IsBlankDateText(text) ? QString() : DisplayToDate(text);
+    entry.toDate = DateFieldDate(text, true, entry.toDate);
     break;
   default:
     break;

@@ -1,9 +1,10 @@
 #pragma once
 // The date-range grid: one row per range, a name in column 0 and the first
-// and last day in columns 1 and 2 (shown DD.MM.YY, edited with the mask
-// "99.99.99"). Beside the cells it keeps a row list with the stored row's
-// record number, a time-group code and both days as YYYYMMDD. An edited
-// cell becomes part of its row when the current cell moves away from it.
+// and last day in columns 1 and 2 (shown DD.MM.YY, typed as DD.MM.YY or
+// DD.MM.YYYY as in a date edit). Beside the cells it keeps a row list with
+// the stored row's record number, a time-group code and both days as
+// YYYYMMDD. An edited cell becomes part of its row when the current cell
+// moves away from it; a cell that still shows its row's day keeps it.
 // The person sheet's time-group changes and the school holidays use it.
 
 #include "common/gui/GridBase.h"
@@ -45,8 +46,8 @@ public:
   // user, while the last row has no first day. An open range before the
   // last filled one then ends where that one starts. The new row's index.
   int AppendRow();
-  // False at the first date cell that is no date: the user is told and the
-  // cell made current.
+  // False at the first date cell that is not one date: the user is told,
+  // naming the column, and the cell made current.
   bool CheckDates();
 
   // A read-only grid starts no edit.

@@ -2,7 +2,6 @@
 
 #include "common/data/Database.h"
 #include "common/data/Globals.h"
-#include "common/format/DateUtil.h"
 #include "common/format/TextUtil.h"
 #include "common/gui/DayProgSelectDlg.h"
 #include "common/gui/SeparatorStatic.h"
@@ -291,7 +290,10 @@ void CPersPage1::ShowRecord()
   Edit(IDC_PERS1_CARDNR3)->setText(r.cardNr3);
   Edit(IDC_PERS1_ACCESSCARD)->setText(r.accessCard);
   Check(IDC_PERS1_INACTIVE)->setChecked(r.inactive);
-  Edit(IDC_PERS1_STARTCYC)->setText(r.startCyc.trimmed().isEmpty() ? QString() : DateToDisplay(r.startCyc));
+  if (r.startCyc.trimmed().isEmpty())
+    m_editStart.clear();
+  else
+    m_editStart.SetDate(r.startCyc);
   Check(IDC_PERS1_JOBBOOKINGS)->setChecked(r.jobBookings);
   Check(IDC_PERS1_MASTERRIGHT)->setChecked(r.masterRight);
   Edit(IDC_PERS1_PARTTIME)->setText(r.partTime);

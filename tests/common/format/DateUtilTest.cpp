@@ -85,6 +85,27 @@ TEST(DateUtil, DateEditTextToDate)
     EXPECT_EQ(DateEditTextToDate(c.text, c.longForm), c.expected) << c.text;
 }
 
+// A field filled with a date gives it back whole while it shows it, also a
+// year its two digits read as another; a text typed over it is read anew.
+TEST(DateUtil, DateFieldDate)
+{
+  struct Case {
+    const char* text;
+    bool longForm;
+    const char* shown;
+    const char* expected;
+  };
+  const Case cases[] = {
+    {"01.01.85", true, "19850101", "19850101"},  {"01.01.85", true, "", "20850101"},
+    {"02.01.85", true, "19850101", "20850102"},  {"01.01.2026", true, "19850101", "20260101"},
+    {"01.01.1985", true, "19850101", ""},        {"01.01.8_", true, "19850101", ""},
+    {"31.02.24", true, "20240231", ""},          {"01.01.", false, "19850101", "19850101"},
+    {"02.01.", false, "19850101", "20000102"},   {"15.12.26", true, "20261215", "20261215"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(DateFieldDate(c.text, c.longForm, c.shown), c.expected) << c.text << " " << c.shown;
+}
+
 TEST(DateUtil, TypedYearOfATwoDigitField)
 {
   const std::pair<const char*, int> cases[] = {

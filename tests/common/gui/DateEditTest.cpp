@@ -46,6 +46,31 @@ TEST_F(DateEditTest, TypedYearIsKeptWholeOrIsNoDate)
   }
 }
 
+// A date set and left as it is comes back whole, whatever year the two
+// digits show; typing over it gives the date typed.
+TEST_F(DateEditTest, ADateSetAndLeftComesBackWhole)
+{
+  const struct {
+    const char* set;
+    const char* typed;  // nullptr: the field is left as set
+    const char* date;
+  } cases[] = {
+    {"19850101", nullptr, "19850101"},     {"20261215", nullptr, "20261215"},
+    {"19850101", "02.01.85", "20850102"},  {"19850101", "01.01.2026", "20260101"},
+    {"19850101", "01.01.1985", ""},        {"20240231", nullptr, ""},
+  };
+  edit.m_nLength = 8;
+  for (const auto& c : cases) {
+    edit.SetDate(QString::fromLatin1(c.set));
+    if (c.typed) {
+      FocusControl(&edit);
+      TypeText(&edit, QString::fromLatin1(c.typed));
+      edit.clearFocus();
+    }
+    EXPECT_EQ(edit.GetDate(), QString::fromLatin1(c.date)) << c.set << " " << (c.typed ? c.typed : "left");
+  }
+}
+
 TEST_F(DateEditTest, TypingATwoDigitYearOverAFourDigitOneLeavesNoneOfItBehind)
 {
   Type(QStringLiteral("30112026"));
