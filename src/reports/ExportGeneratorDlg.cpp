@@ -44,6 +44,19 @@ QString ValueOf(const CReportDefStore::Values& values, const QString& column)
   const auto found = values.find(column.toLower());
   return found == values.end() ? QString() : found->second;
 }
+
+// A location typed or chosen with the folder button: refused with a message
+// where the export could not write to it.
+bool AcceptLocation(const QString& location)
+{
+  if (IsTypedLocationAllowed(location))
+    return true;
+  ShowMessage(QStringLiteral("Der Ort muss im Exportordner %1 liegen oder in einem Ordner, den die Einstellung "
+                             "Folders/ExportAllowed (Quorvalis Net.ini) erlaubt.")
+                  .arg(ExportFolder()),
+              MB_OK | MB_ICONSTOP);
+  return false;
+}
 } // namespace
 
 CExportGeneratorDlg::CExportGeneratorDlg(QWidget* parent)
@@ -301,7 +314,6 @@ void CExportGeneratorDlg::LoadMask()
     const auto value = [&mask](const QString& column) { return ValueOf(*mask, column); };
     m_file.setText(CutTrailingBlanks(value("File")));
     m_location.setText(CutTrailingBlanks(value("Location")));
-    m_strBrowsedLocation.clear();
     m_sepFields.setText(value("SepFields"));
     const int lineEnd = LeadingInt(value("SepLines"));
     m_sepLines.setCurrentIndex(lineEnd >= 0 && lineEnd <= 2 ? lineEnd : -1);
@@ -399,11 +411,7 @@ void CExportGeneratorDlg::SaveMask()
     m_code.setEnabled(false);
     return;
   }
-  if (m_location.text() != m_strBrowsedLocation && !IsTypedLocationAllowed(m_location.text())) {
-    ShowMessage(QStringLiteral("Der Ort muss im Exportordner %1 liegen oder in einem Ordner, den die Einstellung "
-                               "Folders/ExportAllowed (Quorvalis Net.ini) erlaubt.")
-                    .arg(ExportFolder()),
-                MB_OK | MB_ICONSTOP);
+  if (!AcceptLocation(m_location.text())) {
     m_location.setFocus();
     return;
   }
@@ -465,9 +473,8 @@ void CExportGeneratorDlg::OnBrowse()
   request.title = QStringLiteral("Ort");
   request.initialPath = ExportFolder();
   const QString folder = AskFileName(request);
-  if (folder.isEmpty())
+  if (folder.isEmpty() || !AcceptLocation(folder))
     return;
-  m_strBrowsedLocation = folder;
   m_location.setText(folder);
 }
 

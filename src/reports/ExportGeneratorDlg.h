@@ -115,7 +115,6 @@ private:
   CReportDefStore m_store;
   std::vector<CatalogField> m_catalog; // in table order
   QString m_strHeaderText;
-  QString m_strBrowsedLocation; // the location the folder dialog chose
   bool m_bNewMask = false;
   bool m_bModified = false;
   QLineEdit m_code, m_file, m_location, m_sepFields;

@@ -6,6 +6,7 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -18,6 +19,8 @@
 namespace {
 // Long enough for a process that takes its time to stop.
 constexpr int kSystemctlTimeoutMs = 180000;
+// systemd's longest unit name, with the terminating NUL.
+constexpr qsizetype kUnitNameMax = 256;
 
 QString TargetName(const QString& service) { return service + QStringLiteral(".target"); }
 
@@ -38,15 +41,25 @@ QString Quoted(QString value, bool commandLine)
   return QLatin1Char('"') + value + QLatin1Char('"');
 }
 
-// The absolute folders among these, which systemd mounts before the unit
-// starts; it takes no relative ones.
-QString MountsLine(const QStringList& folders)
+// The mount units of the absolute folders among these and of every folder
+// above them, as systemd's RequiresMountsFor= finds them; it takes no
+// relative ones.
+QString MountsLines(const QStringList& folders)
 {
-  QStringList words;
+  QStringList units;
   for (const QString& folder : folders)
     if (folder.startsWith(QLatin1Char('/')))
-      words << Quoted(folder, false);
-  return words.isEmpty() ? QString() : QStringLiteral("RequiresMountsFor=") + words.join(QLatin1Char(' ')) + QLatin1Char('\n');
+      for (QString path = QDir::cleanPath(folder);; path = QFileInfo(path).path()) {
+        const QString unit = CSystemdServiceManager::MountUnitName(path);
+        if (!unit.isEmpty() && !units.contains(unit))
+          units << unit;
+        if (path == QLatin1String("/"))
+          break;
+      }
+  if (units.isEmpty())
+    return QString();
+  const QString names = units.join(QLatin1Char(' '));
+  return QStringLiteral("Wants=%1\nAfter=%1\n").arg(names);
 }
 
 void PrintError(const QString& message) { std::fprintf(stderr, "qvservman: %s\n", qPrintable(message)); }
@@ -111,11 +124,13 @@ QString CSystemdServiceManager::ProcessUnit(const QString& service, int process,
   // Started at boot, a process would otherwise come up before the share that
   // holds Quorvalis.ini and before the database server's network. The shares
   // of its folders are mounted before it also where remote-fs.target does not
-  // cover them (an automount, a mount unit of its own); a user manager
-  // cannot mount, so user units leave that out.
+  // cover them (an automount, a mount unit of its own), but only wanted: a
+  // share that is late or unmounted must not keep the unit from starting or
+  // stop it; the process then ends and Restart= tries again until the share
+  // is there. A user manager cannot mount, so user units leave that out.
   if (systemUnit)
     text += QStringLiteral("Wants=network-online.target\nAfter=network-online.target remote-fs.target\n")
-            + MountsLine({ConfigFolder(), DefaultDataFolder()});
+            + MountsLines({ConfigFolder(), DefaultDataFolder()});
   text += QStringLiteral("\n[Service]\nExecStart=") + words.join(QLatin1Char(' ')) + QLatin1Char('\n');
   // systemd takes only an absolute working folder.
   if (workingDir.startsWith(QLatin1Char('/')))
@@ -133,6 +148,33 @@ QString CSystemdServiceManager::ProcessUnit(const QString& service, int process,
   if (systemUnit)
     text += QStringLiteral("User=%1\nGroup=%2\nNoNewPrivileges=yes\nProtectSystem=full\n").arg(account.user, account.group);
   return text;
+}
+
+QString CSystemdServiceManager::MountUnitName(const QString& path)
+{
+  // systemd-escape --path --suffix=mount: the path without its outer slashes,
+  // '/' as '-', and every byte other than ASCII letters, digits, ':', '_'
+  // and a '.' that does not lead written as \xNN.
+  QByteArray bytes = QFile::encodeName(QDir::cleanPath(path));
+  while (bytes.startsWith('/'))
+    bytes.remove(0, 1);
+  if (bytes.isEmpty())
+    return QStringLiteral("-.mount");
+  QString name;
+  for (qsizetype i = 0; i < bytes.size(); ++i) {
+    const char c = bytes[i];
+    if (c == '/')
+      name += QLatin1Char('-');
+    else if ((c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == ':' || c == '_'
+             || (c == '.' && i > 0))
+      name += QLatin1Char(c);
+    else
+      name += QStringLiteral("\\x%1").arg(uint(static_cast<unsigned char>(c)), 2, 16, QLatin1Char('0'));
+  }
+  name += QStringLiteral(".mount");
+  // systemd hashes names longer than a unit name may be; such a deep folder
+  // keeps only the ordering after remote-fs.target.
+  return name.size() < kUnitNameMax ? name : QString();
 }
 
 QString CSystemdServiceManager::TargetUnit(const QString& service, const QStringList& processUnits, bool systemUnits)

@@ -32,6 +32,10 @@ public:
   static QString ProcessUnit(const QString& service, int process, const QString& commandLine,
                              const QString& workingDir, const ServiceAccount& account = {});
   static QString TargetUnit(const QString& service, const QStringList& processUnits, bool systemUnits);
+  // The mount unit systemd gives an absolute folder ("/srv/q v" ->
+  // "srv-q\x20v.mount", "/" -> "-.mount"); empty where the name would be
+  // longer than a unit name may be.
+  static QString MountUnitName(const QString& path);
 
 private:
   int Install();

@@ -355,7 +355,10 @@ bool CTermCommDlg::RunTarget(RunState& run, const Target& target)
     result = RunTermOperation(run.function, termRun);
     if (run.function == TF_READ_BOOKINGS) {
       run.startProjectTime = true;
-      if (result && *result != 0 && *result != 100) {
+      // A failed read may have stored bookings before it failed (an erase
+      // of the terminal that failed, a staged row that could not be
+      // stored): only a read that stored nothing new (100) leaves the views.
+      if (result && *result != 100) {
         TermRefreshViews();
         NotifyServerChanged();
       }

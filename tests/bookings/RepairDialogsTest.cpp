@@ -20,10 +20,12 @@
 #include "support/TypedDates.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QRadioButton>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -224,6 +226,40 @@ TEST_F(RepairDialogsTest, BookingsWithoutAPersonAreMovedToTheCorrectedCardsOwner
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(persid ORDER BY rec_num) FROM badbooks"), "77,88");
   EXPECT_EQ(Scalar("SELECT CONCAT_WS('/', persid, mc, gttn, id) FROM bk202401 WHERE `time` = 437"), "1/20/1/1");
   EXPECT_EQ(Days("1", "20240110"), 1) << "the moved booking's day is recalculated";
+}
+
+// The columns fit the dialog: a tick never scrolls the grid sideways, so
+// the next click at the same place hits the same column of the next row.
+TEST_F(RepairDialogsTest, ATickLeavesTheBadBookingsGridWhereItWas)
+{
+  CDbTable store;
+  ASSERT_TRUE(OpenOrCreateTable(store, "Badbooks"));
+  Exec("DELETE FROM badbooks");
+  for (int row = 0; row < 30; ++row) // more rows than the grid shows: with its scroll bar
+    Exec(QStringLiteral("INSERT INTO badbooks (persid, `date`, `time`, mc, gttn, id) VALUES ('55', '20240110', %1, 20, 1, 1)")
+             .arg(400 + row));
+  Run<CBadBookingsDlg>(32887, [&](CBadBookingsDlg& dialog) {
+    CGridBase& list = Grid(dialog, IDC_BADBOOK_LIST);
+    ASSERT_TRUE(list.verticalScrollBar()->isVisible());
+    const int last = CBadBookingsDlg::COL_DELETE;
+    EXPECT_LE(list.columnViewportPosition(last) + list.columnWidth(last), list.viewport()->width());
+    const int scrolled = list.horizontalScrollBar()->value();
+    // Where the user sees the cells: the part of each inside the grid. The
+    // view scrolls to a clicked cell once a double click can no longer come.
+    const auto click = [&](int col, int row) {
+      const QRect shown = list.visualRect(list.model()->index(row, col)) & list.viewport()->rect();
+      ASSERT_FALSE(shown.isEmpty());
+      QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, shown.center());
+      QTest::qWait(QApplication::doubleClickInterval() + 200);
+    };
+    click(CBadBookingsDlg::COL_MOVE, 0);
+    EXPECT_EQ(list.horizontalScrollBar()->value(), scrolled);
+    click(CBadBookingsDlg::COL_MOVE, 1);
+    EXPECT_EQ(list.horizontalScrollBar()->value(), scrolled);
+    EXPECT_EQ(Column(list, CBadBookingsDlg::COL_MOVE).mid(0, 3), (QStringList{"1", "1", "0"}));
+    EXPECT_EQ(Column(list, CBadBookingsDlg::COL_DELETE).mid(0, 3), (QStringList{"1", "1", "0"}));
+  });
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM badbooks"), "30");
 }
 
 TEST_F(RepairDialogsTest, LostDataAreReadFromTheChosenFileAndBadInputIsSaid)

@@ -9,6 +9,7 @@
 
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
+#include "platform/Profile.h"
 #include "support/GridInput.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
@@ -18,6 +19,7 @@
 #include <QComboBox>
 #include <QLineEdit>
 #include <QPlainTextEdit>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -211,24 +213,38 @@ TEST_F(ExportGeneratorDlgTest, MaskIsLoadedSavedCopiedEditedAndDeleted)
   });
 }
 
-// A location typed by hand stays in the export folder; one outside comes
-// only from the folder dialog. A row deleted meanwhile is not written anew.
+// A location, typed or chosen with the folder button, lies in the export
+// folder or in a folder Folders/ExportAllowed names; a chosen one is refused
+// at once and the field keeps its location. A row deleted meanwhile is not
+// written anew.
 TEST_F(ExportGeneratorDlgTest, LocationsAndVanishedRowsAreRefused)
 {
-  Work([](Dlg& dlg, ModalScript&) {
+  QTemporaryDir outside;
+  const QString payroll = outside.filePath(QStringLiteral("lohn"));
+  Work([&payroll](Dlg& dlg, ModalScript&) {
     ChooseMask(dlg, QStringLiteral("Lohn"));
     MessageScript messages;
-    Item<QLineEdit>(dlg, IDC_EG_LOCATION)->setText(QStringLiteral("/srv/lohn"));
+    auto* location = Item<QLineEdit>(dlg, IDC_EG_LOCATION);
+    location->setText(payroll);
     messages.Expect(IDOK, QStringLiteral("Der Ort muss im Exportordner"));
     Item(dlg, IDOK)->click();
     EXPECT_EQ(Stored(5, "Location"), "lohn");
     EXPECT_EQ(dlg.focusWidget(), dlg.GetDlgItem(IDC_EG_LOCATION));
 
-    messages.ExpectFile(QStringLiteral("/srv/lohn"));
+    location->setText(QStringLiteral("lohn"));
+    messages.ExpectFile(payroll);
+    messages.Expect(IDOK, QStringLiteral("Der Ort muss im Exportordner"));
     Item(dlg, IDC_EG_BROWSE)->click();
     EXPECT_TRUE(messages.FileDialogs().back().folder);
+    EXPECT_EQ(location->text(), "lohn");
+
+    ApplicationProfile()->setValue("Folders/ExportAllowed", payroll);
+    messages.ExpectFile(payroll);
+    Item(dlg, IDC_EG_BROWSE)->click();
+    EXPECT_EQ(location->text(), payroll);
     Item(dlg, IDOK)->click();
-    EXPECT_EQ(Stored(5, "Location"), "/srv/lohn");
+    ApplicationProfile()->remove("Folders/ExportAllowed");
+    EXPECT_EQ(Stored(5, "Location"), payroll);
 
     Item<QLineEdit>(dlg, IDC_EG_LOCATION)->setText(ExportFolder() + QStringLiteral("/maerz"));
     Exec("DELETE FROM expmaskn WHERE code=5");

@@ -4,6 +4,8 @@
 // refusals; and, where a user systemd runs, a harmless process through every
 // command line.
 
+#include "servman/SystemdServiceManager.h"
+
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -177,14 +179,23 @@ TEST_F(ServManTest, SystemUnitsRunAsTheirAccountNeverAsRoot)
   ASSERT_EQ(run.exitCode, 0) << qPrintable(run.errors);
   EXPECT_EQ(Calls(), QStringList({"show-environment", "daemon-reload", "enable|" + kTarget}));
   // At boot after the network and remote file systems, where Quorvalis.ini
-  // and the database may lie, and after the mounts of its folders; restarted
-  // after a pause, so systemd never gives up.
+  // and the database may lie, and after the mounts of its folders and the
+  // folders above them. Those are only wanted, never required: a share that
+  // is late or unmounted neither keeps the unit from starting nor stops it,
+  // and the restart after a pause tries again until the share is there.
+  QStringList mounts;
+  for (QDir folder(root.filePath("config"));; folder.cdUp()) {
+    mounts << CSystemdServiceManager::MountUnitName(folder.path());
+    if (folder.isRoot())
+      break;
+  }
+  mounts << CSystemdServiceManager::MountUnitName(root.filePath("data 50%"));
   EXPECT_TRUE(Unit("QVServiceManager-process1.service")
                   .startsWith("[Unit]\nDescription=Quorvalis QVServiceManager, Prozess 1\nPartOf=QVServiceManager.target\n"
                               "Wants=network-online.target\nAfter=network-online.target remote-fs.target\n"
-                              "RequiresMountsFor=\"" + root.filePath("config") + "\" \"" + root.filePath("data 50%%")
-                              + "\"\n\n[Service]\n"))
+                              "Wants=" + mounts.join(' ') + "\nAfter=" + mounts.join(' ') + "\n\n[Service]\n"))
       << qPrintable(Unit("QVServiceManager-process1.service"));
+  EXPECT_FALSE(Unit("QVServiceManager-process1.service").contains("Requires"));
   EXPECT_TRUE(Unit("QVServiceManager-process1.service")
                   .endsWith("Restart=always\nRestartSec=10\nUser=nobody\nGroup=" + nobodyGroup
                             + "\nNoNewPrivileges=yes\nProtectSystem=full\n"))
@@ -207,6 +218,30 @@ TEST_F(ServManTest, SystemUnitsRunAsTheirAccountNeverAsRoot)
   QStringList complaints = QString::fromUtf8(verify.readAll()).split('\n', Qt::SkipEmptyParts);
   complaints.removeIf([](const QString& line) { return line.contains("Special user nobody configured"); });
   EXPECT_TRUE(complaints.isEmpty()) << qPrintable(complaints.join('\n'));
+}
+
+// The mount unit names systemd gives folders (as systemd-escape --path
+// --suffix=mount prints them), which the system units want and follow.
+TEST(ServManMountUnits, NamesAsSystemdEscapesThem)
+{
+  const struct {
+    QString path;
+    QString unit;
+  } cases[] = {
+      {"/", "-.mount"},
+      {"/srv/quorvalis", "srv-quorvalis.mount"},
+      {"/home/a b/.config/quorvalis", "home-a\\x20b-.config-quorvalis.mount"},
+      {"/srv//data 50%/", "srv-data\\x2050\\x25.mount"},
+      {"/a/./b", "a-b.mount"},
+      {"/.hidden", "\\x2ehidden.mount"},
+      {"/srv/x\\y:z_1.2", "srv-x\\x5cy:z_1.2.mount"},
+      {"/srv/a$b/~x", "srv-a\\x24b-\\x7ex.mount"},
+      {QString::fromUtf8("/mnt/B\u00fccher-x/\u00e4"), "mnt-B\\xc3\\xbccher\\x2dx-\\xc3\\xa4.mount"},
+      {"/" + QString(249, 'x'), QString(249, 'x') + ".mount"}, // 255 characters: still a unit name
+      {"/" + QString(250, 'x'), QString()},                    // too long for one
+  };
+  for (const auto& test : cases)
+    EXPECT_EQ(CSystemdServiceManager::MountUnitName(test.path), test.unit) << qPrintable(test.path);
 }
 
 TEST_F(ServManTest, RefusalsSayWhyAndFail)

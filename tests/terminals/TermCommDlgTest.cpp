@@ -564,6 +564,40 @@ TEST_F(TermCommDlgTest, TypeSixteenTerminalsFailPlainlyWithoutTheControlAndAreRe
   CSimZkem::Clear();
 }
 
+// A read that stored its bookings and then failed, since the terminal's
+// memory could not be erased, still shows them: the views are refreshed and
+// the other workstations told.
+TEST_F(TermCommDlgTest, AReadThatFailedAfterStoringBookingsStillRefreshesAndNotifies)
+{
+  AddTerminal(4, QStringLiteral("Finger"), 16);
+  Exec(QStringLiteral("UPDATE TermDef SET userid = '0', cardnr = '1' WHERE Code = 4"));
+  Exec(QStringLiteral("INSERT INTO PersStam (Name, FileNr, CardNr) VALUES ('Anna', 7, '123')"));
+  Exec(QStringLiteral("DROP TABLE IF EXISTS bk202403"));
+  ApplicationProfile()->setValue(QString::fromLatin1(kLibrariesSetting), QStringLiteral("simulated"));
+  CSimZkem::Clear();
+  CSimZkemDevice device;
+  device.connection = QStringLiteral("COM2");
+  device.records = {CardBooking(QDate(2024, 3, 4), 7, 58)};
+  // The erase is the twelfth call that reaches the device: after the open,
+  // the model's four, the load with its booking and its end, and the same
+  // load again, which finds nothing new.
+  device.faults.refuseCall = 12;
+  CSimZkem::Install(device);
+  NoticeListener receiver(LocalPort::ChangeNotice);
+  auto dialog = Open(TF_READ_BOOKINGS);
+  {
+    MessageScript boxes;
+    boxes.Expect(IDOK, QStringLiteral("Die Übertragung der Daten war fehlerhaft."));
+    Run(*dialog);
+  }
+  EXPECT_EQ(Items(*dialog, IDC_TC_STATUS).filter(QStringLiteral("konnte nicht gelöscht werden")).size(), 1);
+  EXPECT_EQ(Rows(QStringLiteral("bk202403")), 1);
+  EXPECT_EQ(CSimZkem::Device(QStringLiteral("COM2"), 1).records.size(), 1u);
+  EXPECT_EQ(events, QStringList({"refresh", kProgram}));
+  EXPECT_EQ(receiver.Notices(), 1);
+  CSimZkem::Clear();
+}
+
 TEST_F(TermCommDlgTest, ClosingTheMainWindowDuringARunCancelsAndWaitsForTheRun)
 {
   AddTerminal(1, QStringLiteral("A"), 0);

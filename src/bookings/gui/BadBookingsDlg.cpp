@@ -14,6 +14,7 @@
 
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QScrollBar>
 #include <QVBoxLayout>
 
 namespace {
@@ -53,13 +54,21 @@ void CBadBookingsDlg::BuildControls()
   };
   m_list.SetColCount(COL_COUNT);
   m_list.setEditTriggers(QAbstractItemView::AnyKeyPressed);  // typing edits as a double click does
+  int width = 0;
   for (int col = 0; col < COL_COUNT; ++col) {
     m_list.SetCellText(col, -1, QString::fromUtf8(columns[col].first));
     m_list.SetLayoutColumnWidth(col, columns[col].second);
+    width += m_list.columnWidth(col);
   }
   m_list.verticalHeader()->hide();
-  m_list.setMinimumSize(620, 260);
-  resize(640, 400);
+  // Every column fits, beside the scroll bar of a long list: a click into a
+  // column cut at the edge would scroll the grid sideways, and the next click
+  // at the same place would tick another column ("Löschen" of the next row
+  // where "Übernehmen" was). The text columns take what the dialog has more.
+  for (const int col : {COL_NAME, COL_CODE})
+    m_list.horizontalHeader()->setSectionResizeMode(col, QHeaderView::Stretch);
+  m_list.setMinimumSize(width + 2 * m_list.frameWidth() + m_list.verticalScrollBar()->sizeHint().width(), 260);
+  resize(minimumSizeHint().expandedTo(QSize(640, 400)));
 }
 
 bool CBadBookingsDlg::MayChange() const { return GetAccessLevel(kRightKey) == kFullAccess; }
