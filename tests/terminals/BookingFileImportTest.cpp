@@ -600,21 +600,33 @@ TEST_F(BookingFileImportTest, AFileInAFolderThatCannotBeChangedIsStoredInPlace)
   EXPECT_EQ(Files(), QStringList{"import.txt"});
 }
 
-// Any folder name imports (one latin1 cannot spell, too), and one folder
-// reached directly and through a link is one folder.
-TEST_F(BookingFileImportTest, AnyFolderImportsAndALinkedFolderIsTheSame)
+// A folder of any name imports, one that latin1 cannot spell too.
+TEST_F(BookingFileImportTest, AFolderOfAnyNameImports)
 {
-  const QString folder = dir.filePath(QStringLiteral("Buchungen Łódź"));
-  ASSERT_TRUE(QDir().mkpath(folder));
-  ASSERT_TRUE(QFile::link(folder, dir.filePath(QStringLiteral("link"))));
-  const QString direct = folder + QStringLiteral("/import.txt");
+  ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("Buchungen Łódź"))));
+  const QString path = WriteFile(QStringLiteral("Buchungen Łódź/import.txt"), "0;P100;05.03.24;8:00;1;;\n");
+  EXPECT_EQ(RunImporter(path), 1);
+  WriteFile(QStringLiteral("Buchungen Łódź/import.txt"), "0;P100;05.03.24;9:00;1;;\n");
+  EXPECT_EQ(RunImporter(path), 1);
+  EXPECT_EQ(RunImporter(path), 0);
+  EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1 100/20240305/540/1");
+  EXPECT_EQ(QDir(dir.filePath(QStringLiteral("Buchungen Łódź"))).entryList(QDir::Files).size(), 2);
+}
+
+// One folder reached directly by one importer and through a link by another
+// is one folder: each line is stored once.
+TEST_F(BookingFileImportTest, AFolderReachedThroughALinkIsTheSameFolder)
+{
+  ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("share"))));
+  ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("share")), dir.filePath(QStringLiteral("link"))));
+  const QString direct = dir.filePath(QStringLiteral("share/import.txt"));
   const QString linked = dir.filePath(QStringLiteral("link/import.txt"));
-  WriteFile(QStringLiteral("Buchungen Łódź/import.txt"), "0;P100;05.03.24;8:00;1;;\n");
+  WriteFile(QStringLiteral("share/import.txt"), "0;P100;05.03.24;8:00;1;;\n");
   EXPECT_EQ(RunImporter(direct), 1);
   EXPECT_EQ(RunImporter(linked), 0);
-  WriteFile(QStringLiteral("Buchungen Łódź/import.txt"), "0;P100;05.03.24;9:00;1;;\n");
+  WriteFile(QStringLiteral("share/import.txt"), "0;P100;05.03.24;9:00;1;;\n");
   EXPECT_EQ(RunImporter(linked), 1);
   EXPECT_EQ(RunImporter(direct), 0);
   EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1 100/20240305/540/1");
-  EXPECT_EQ(QDir(folder).entryList(QDir::Files).size(), 2);
+  EXPECT_EQ(QDir(dir.filePath(QStringLiteral("share"))).entryList(QDir::Files).size(), 2);
 }
