@@ -84,6 +84,17 @@ protected:
     ASSERT_TRUE(writer.waitForFinished(30000));
     ASSERT_EQ(writer.exitCode(), 0);
   }
+  // A writer child that keeps its handle writes 8:00, which an importer in a
+  // process of its own takes and stores; 9:00 and 10:00 follow, each after
+  // a line on the writer's stdin.
+  static void TakeWhatAWriterKeepingItsHandleWrote(QProcess& writer, const QString& path)
+  {
+    writer.start(QStringLiteral(QV_WRITER_CHILD),
+                 {path, QStringLiteral("0;P100;05.03.24;8:00;1;;\n"), QStringLiteral("0;P100;05.03.24;9:00;1;;\n"),
+                  QStringLiteral("0;P100;05.03.24;10:00;1;;\n")});
+    ASSERT_TRUE(WaitForLine(writer, "written"));
+    EXPECT_EQ(RunImporter(path), 1);
+  }
   // Waits for the next line a child says on stdout and tells whether it is text.
   static bool WaitForLine(QProcess& child, const char* text)
   {
@@ -268,11 +279,7 @@ TEST_F(BookingFileImportTest, AWriterKeepingTheFileOpenHasItsLaterLinesStoredByL
 {
   const QString path = dir.filePath(QStringLiteral("import.txt"));
   QProcess writer;
-  writer.start(QStringLiteral(QV_WRITER_CHILD),
-               {path, QStringLiteral("0;P100;05.03.24;8:00;1;;\n"), QStringLiteral("0;P100;05.03.24;9:00;1;;\n"),
-                QStringLiteral("0;P100;05.03.24;10:00;1;;\n")});
-  ASSERT_TRUE(WaitForLine(writer, "written"));
-  EXPECT_EQ(RunImporter(path), 1);
+  ASSERT_NO_FATAL_FAILURE(TakeWhatAWriterKeepingItsHandleWrote(writer, path));
   writer.write("go\n"); // after the rename and the run
   ASSERT_TRUE(WaitForLine(writer, "written"));
   EXPECT_EQ(RunImporter(path), 0); // no file under the name
@@ -495,11 +502,7 @@ TEST_F(BookingFileImportTest, AWriterKeepingItsHandleHasLinesOfDaysLaterStored)
 {
   const QString path = dir.filePath(QStringLiteral("import.txt"));
   QProcess writer;
-  writer.start(QStringLiteral(QV_WRITER_CHILD),
-               {path, QStringLiteral("0;P100;05.03.24;8:00;1;;\n"), QStringLiteral("0;P100;05.03.24;9:00;1;;\n"),
-                QStringLiteral("0;P100;05.03.24;10:00;1;;\n")});
-  ASSERT_TRUE(WaitForLine(writer, "written"));
-  EXPECT_EQ(RunImporter(path), 1);
+  ASSERT_NO_FATAL_FAILURE(TakeWhatAWriterKeepingItsHandleWrote(writer, path));
   for (const int days : {6, 30}) {
     SCOPED_TRACE(days);
     writer.write("go\n");
