@@ -43,6 +43,7 @@ struct CBookingFileName {
 // The row of a taken file.
 struct CFileTake {
   QString key;
+  QString fileName; // in the name's folder
   qint64 size = -1; // bytes stored from the file, -1 before its first store
   QString checksum;
   qint64 seen = 0; // the modification time (ms) the last read saw
@@ -108,7 +109,8 @@ bool EnsureFileMarkTables()
   Snapshot index;
   return theDatabase.Execute(QStringLiteral(
              "CREATE TABLE IF NOT EXISTS importedtake (`PathKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
-             "`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL, `Taken` BIGINT NOT NULL, `Size` BIGINT NOT NULL, "
+             "`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL, "
+             "`FileName` VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL, `Taken` BIGINT NOT NULL, `Size` BIGINT NOT NULL, "
              "`Checksum` CHAR(64) CHARACTER SET ascii NOT NULL, `Seen` BIGINT NOT NULL, `Edited` TINYINT NOT NULL, "
              "INDEX `ByTaken` (`NameKey`, `Taken`), INDEX `BySize` (`NameKey`, `Size`, `Checksum`), "
              "INDEX `BySeen` (`NameKey`, `Seen`))"))
@@ -236,7 +238,8 @@ bool MarkLook(const QString& nameKey, qint64 start)
                              {nameKey, start});
 }
 
-const QString kTakeColumns = QStringLiteral("SELECT `PathKey`, `Size`, `Checksum`, `Seen`, `Edited` FROM importedtake ");
+const QString kTakeColumns =
+    QStringLiteral("SELECT `PathKey`, `FileName`, `Size`, `Checksum`, `Seen`, `Edited` FROM importedtake ");
 
 bool QueryTakes(const QString& where, const SqlParams& params, std::map<QString, CFileTake>& takes)
 {
@@ -245,7 +248,8 @@ bool QueryTakes(const QString& where, const SqlParams& params, std::map<QString,
     return false;
   for (const auto& row : rows.rows) {
     const QString key = row[0].value_or(QString());
-    takes[key] = {key, ValueAt(row, 1), row[2].value_or(QString()), ValueAt(row, 3), ValueAt(row, 4) != 0};
+    takes[key] = {key, row[1].value_or(QString()), ValueAt(row, 2), row[3].value_or(QString()), ValueAt(row, 4),
+                  ValueAt(row, 5) != 0};
   }
   return true;
 }
@@ -253,12 +257,13 @@ bool QueryTakes(const QString& where, const SqlParams& params, std::map<QString,
 enum class Claim { Claimed, Taken, Failed };
 
 // The row of a file about to be taken; its key claims the renamed name.
-Claim ClaimTake(const QString& key, const QString& nameKey)
+Claim ClaimTake(const QString& path, const QString& nameKey)
 {
   DbError error;
-  if (theDatabase.Execute(QStringLiteral("INSERT INTO importedtake (`PathKey`, `NameKey`, `Taken`, `Size`, `Checksum`, "
-                                         "`Seen`, `Edited`) VALUES (?, ?, ?, -1, '', 0, 0)"),
-                          {key, nameKey, QDateTime::currentMSecsSinceEpoch()}, &error))
+  if (theDatabase.Execute(QStringLiteral("INSERT INTO importedtake (`PathKey`, `NameKey`, `FileName`, `Taken`, `Size`, "
+                                         "`Checksum`, `Seen`, `Edited`) VALUES (?, ?, ?, ?, -1, '', 0, 0)"),
+                          {KeyOf(path), nameKey, QFileInfo(path).fileName(), QDateTime::currentMSecsSinceEpoch()},
+                          &error))
     return Claim::Claimed;
   return error.nativeCode == kDuplicateKey ? Claim::Taken : Claim::Failed;
 }
@@ -299,17 +304,27 @@ QByteArray WholeLines(const QByteArray& bytes, const QFile& file)
 
 struct CRenamedFile {
   QString path;
-  QString key;
-  std::pair<QString, int> day; // YYMMDD and counter
+  QString fileName;
+  QDate day;
+  int counter = 0;
   qint64 size = 0;
   qint64 modified = 0; // ms since the epoch
 };
 
-CRenamedFile RenamedFile(const QString& path, const std::pair<QString, int>& day)
+// The date of a renamed name's YYMMDD; invalid for digits that name no day.
+QDate DateOf(const QString& day)
 {
-  const QFileInfo info(path);
-  return {path, KeyOf(path), day, info.size(),
-          info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()};
+  return QDate(2000 + day.left(2).toInt(), day.mid(2, 2).toInt(), day.mid(4, 2).toInt());
+}
+
+std::optional<CRenamedFile> RenamedFile(const QString& name, const QFileInfo& info)
+{
+  const QString path = info.filePath();
+  const auto day = ImportedFileDay(name, path);
+  if (!day || !DateOf(day->first).isValid())
+    return std::nullopt;
+  return CRenamedFile{path, info.fileName(), DateOf(day->first), day->second, info.size(),
+                      info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()};
 }
 
 // The renamed files of the name in the order they were renamed, from one
@@ -320,12 +335,13 @@ std::vector<CRenamedFile> ListRenamedFiles(const QString& name)
   std::vector<CRenamedFile> files;
   QDirIterator entries(QFileInfo(name).absolutePath(), QDir::Files | QDir::Hidden);
   while (entries.hasNext()) {
-    const QString path = entries.next();
-    const auto day = ImportedFileDay(name, path);
-    if (day && QDate::fromString(QStringLiteral("20") + day->first, QStringLiteral("yyyyMMdd")).isValid())
-      files.push_back(RenamedFile(path, *day));
+    entries.next();
+    if (auto file = RenamedFile(name, entries.fileInfo()))
+      files.push_back(std::move(*file));
   }
-  std::sort(files.begin(), files.end(), [](const CRenamedFile& a, const CRenamedFile& b) { return a.day < b.day; });
+  std::sort(files.begin(), files.end(), [](const CRenamedFile& a, const CRenamedFile& b) {
+    return std::pair(a.day, a.counter) < std::pair(b.day, b.counter);
+  });
   return files;
 }
 
@@ -333,25 +349,19 @@ int NextCounter(const std::vector<CRenamedFile>& files, const QDate& today)
 {
   int counter = 0;
   for (const CRenamedFile& file : files)
-    if (file.day.first == today.toString(QStringLiteral("yyMMdd")))
-      counter = std::max(counter, file.day.second);
+    if (file.day == today)
+      counter = std::max(counter, file.counter);
   return counter + 1;
-}
-
-bool IsRecent(const CRenamedFile& file, const QDate& today)
-{
-  const QDate date = QDate::fromString(QStringLiteral("20") + file.day.first, QStringLiteral("yyyyMMdd"));
-  return std::abs(date.daysTo(today)) <= kLookBackDays;
 }
 
 // The renamed files of the name to read, in the order they were renamed:
 // those whose row says nothing was stored yet, and those whose size or time
 // differ from what their row saw. Rows are fetched by index: those with
 // nothing stored, those seen since the name's last look, and those of the
-// files changed since it (with a margin for a file server's clock). A file
-// without a row is not read, but at the name's first look one renamed in
-// the last days (by an older release, which would have read it). Nothing
-// when the rows do not read.
+// files changed since it (with a margin for a file server's clock); only
+// those files' keys are made. A file without a row is not read, but at the
+// name's first look one renamed in the last days (by an older release,
+// which would have read it). Nothing when the rows do not read.
 std::optional<QStringList> FilesToRead(const CBookingFileName& name, const std::vector<CRenamedFile>& files,
                                        const QDate& today)
 {
@@ -364,10 +374,19 @@ std::optional<QStringList> FilesToRead(const CBookingFileName& name, const std::
                       + QStringLiteral("WHERE `NameKey` = ? AND `Size` >= 0 AND `Seen` >= ?"),
                   {name.key, name.key, since}, takes))
     return std::nullopt;
+  QSet<QString> unstored;
+  for (const auto& [key, take] : takes)
+    if (take.size < 0)
+      unstored.insert(take.fileName);
+  std::vector<std::pair<const CRenamedFile*, QString>> looked; // with its key
   SqlParams changed;
-  for (const CRenamedFile& file : files)
-    if (file.modified >= since && !takes.count(file.key))
-      changed << file.key;
+  for (const CRenamedFile& file : files) {
+    if (file.modified < since && !unstored.contains(file.fileName))
+      continue;
+    looked.emplace_back(&file, KeyOf(file.path));
+    if (!takes.count(looked.back().second))
+      changed << looked.back().second;
+  }
   for (qsizetype i = 0; i < changed.size(); i += kKeysAStatement) {
     const SqlParams keys = changed.mid(i, kKeysAStatement);
     if (!QueryTakes(QStringLiteral("WHERE `PathKey` IN (") + QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(','))
@@ -376,16 +395,17 @@ std::optional<QStringList> FilesToRead(const CBookingFileName& name, const std::
       return std::nullopt;
   }
   QStringList paths;
-  for (const CRenamedFile& file : files) {
-    const auto found = takes.find(file.key);
+  for (const auto& [file, key] : looked) {
+    const auto found = takes.find(key);
     if (found == takes.end()) {
-      if (nameRow->lastLook == 0 && IsRecent(file, today) && ClaimTake(file.key, name.key) != Claim::Failed)
-        paths << file.path;
+      if (nameRow->lastLook == 0 && std::abs(file->day.daysTo(today)) <= kLookBackDays
+          && ClaimTake(file->path, name.key) != Claim::Failed)
+        paths << file->path;
       continue;
     }
     const CFileTake& take = found->second;
-    if (!take.edited && (take.size < 0 || take.size != file.size || take.seen != file.modified))
-      paths << file.path;
+    if (!take.edited && (take.size < 0 || take.size != file->size || take.seen != file->modified))
+      paths << file->path;
   }
   return paths;
 }
@@ -544,8 +564,8 @@ int CTermBase::ImportBookingFile(const QString& source)
   std::vector<CRenamedFile> files = ListRenamedFiles(name.path);
   bool inPlace = false;
   const QString taken = TakeBookingFile(name, NextCounter(files, today), inPlace);
-  if (const auto day = ImportedFileDay(name.path, taken))
-    files.push_back(RenamedFile(taken, *day));
+  if (auto file = taken.isEmpty() ? std::nullopt : RenamedFile(name.path, QFileInfo(taken)))
+    files.push_back(std::move(*file));
   const std::optional<QStringList> toRead = FilesToRead(name, files, today);
   bool stored = false;
   bool takenStored = false;
@@ -579,8 +599,7 @@ QString CTermBase::TakeBookingFile(const CBookingFileName& name, int counter, bo
   const QDate today = Clock().Now().date();
   for (; counter <= kMaxRenameCounter; ++counter) {
     const QString target = ImportedFileName(name.path, today, counter);
-    const QString key = KeyOf(target);
-    const Claim claim = ClaimTake(key, name.key);
+    const Claim claim = ClaimTake(target, name.key);
     if (claim == Claim::Taken)
       continue;
     if (claim == Claim::Failed)
@@ -589,7 +608,7 @@ QString CTermBase::TakeBookingFile(const CBookingFileName& name, int counter, bo
     if (renamed == RenameResult::Renamed)
       return target;
     // Not taken: the row goes, and with it the claim of the name.
-    theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `PathKey` = ?"), {key});
+    theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `PathKey` = ?"), {KeyOf(target)});
     if (renamed == RenameResult::Exists)
       continue;
     inPlace = renamed == RenameResult::NotAllowed;
@@ -606,7 +625,7 @@ CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, con
                                                bool& whole)
 {
   const QString key = KeyOf(path);
-  if (inPlace && ClaimTake(key, name.key) == Claim::Failed)
+  if (inPlace && ClaimTake(path, name.key) == Claim::Failed)
     return FileStore::Failed;
   for (int attempt = 0; attempt < kStoreAttempts; ++attempt) {
     // Counted before the read: a store from the name committed after it is
