@@ -18,6 +18,7 @@
 #include "common/data/CalcQueue.h"
 #include "common/data/TableColumns.h"
 #include "platform/FileRename.h"
+#include "platform/FolderFiles.h"
 #include "terminals/BookingFile.h"
 #include "terminals/TermClock.h"
 #include "terminals/TermShell.h"
@@ -25,7 +26,6 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
-#include <QDirIterator>
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
@@ -317,14 +317,15 @@ QDate DateOf(const QString& day)
   return QDate(2000 + day.left(2).toInt(), day.mid(2, 2).toInt(), day.mid(4, 2).toInt());
 }
 
-std::optional<CRenamedFile> RenamedFile(const QString& name, const QFileInfo& info)
+// A renamed file of the name (its folder's path and its file's name); none
+// for any other file.
+std::optional<CRenamedFile> RenamedFile(const QFileInfo& name, const CFolderFile& file)
 {
-  const QString path = info.filePath();
-  const auto day = ImportedFileDay(name, path);
+  const auto day = ImportedFileDay(name.fileName(), file.name);
   if (!day || !DateOf(day->first).isValid())
     return std::nullopt;
-  return CRenamedFile{path, info.fileName(), DateOf(day->first), day->second, info.size(),
-                      info.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch()};
+  return CRenamedFile{name.path() + QLatin1Char('/') + file.name, file.name, DateOf(day->first), day->second,
+                      file.size, file.modified};
 }
 
 // The renamed files of the name in the order they were renamed, from one
@@ -332,13 +333,14 @@ std::optional<CRenamedFile> RenamedFile(const QString& name, const QFileInfo& in
 // in digits is not taken.
 std::vector<CRenamedFile> ListRenamedFiles(const QString& name)
 {
+  const QFileInfo info(name);
+  const QString fileName = info.fileName();
   std::vector<CRenamedFile> files;
-  QDirIterator entries(QFileInfo(name).absolutePath(), QDir::Files | QDir::Hidden);
-  while (entries.hasNext()) {
-    entries.next();
-    if (auto file = RenamedFile(name, entries.fileInfo()))
-      files.push_back(std::move(*file));
-  }
+  for (const CFolderFile& file : FolderFiles(info.path(), [&](const QString& entry) {
+         return ImportedFileDay(fileName, entry).has_value();
+       }))
+    if (auto renamed = RenamedFile(info, file))
+      files.push_back(std::move(*renamed));
   std::sort(files.begin(), files.end(), [](const CRenamedFile& a, const CRenamedFile& b) {
     return std::pair(a.day, a.counter) < std::pair(b.day, b.counter);
   });
@@ -564,7 +566,10 @@ int CTermBase::ImportBookingFile(const QString& source)
   std::vector<CRenamedFile> files = ListRenamedFiles(name.path);
   bool inPlace = false;
   const QString taken = TakeBookingFile(name, NextCounter(files, today), inPlace);
-  if (auto file = taken.isEmpty() ? std::nullopt : RenamedFile(name.path, QFileInfo(taken)))
+  const QFileInfo takenFile(taken);
+  if (auto file = taken.isEmpty() ? std::nullopt
+                                  : RenamedFile(QFileInfo(name.path), {takenFile.fileName(), takenFile.size(),
+                                                                       takenFile.lastModified().toMSecsSinceEpoch()}))
     files.push_back(std::move(*file));
   const std::optional<QStringList> toRead = FilesToRead(name, files, today);
   bool stored = false;
