@@ -566,11 +566,12 @@ int CTermBase::ImportBookingFile(const QString& source)
   std::vector<CRenamedFile> files = ListRenamedFiles(name.path);
   bool inPlace = false;
   const QString taken = TakeBookingFile(name, NextCounter(files, today), inPlace);
-  const QFileInfo takenFile(taken);
-  if (auto file = taken.isEmpty() ? std::nullopt
-                                  : RenamedFile(QFileInfo(name.path), {takenFile.fileName(), takenFile.size(),
-                                                                       takenFile.lastModified().toMSecsSinceEpoch()}))
-    files.push_back(std::move(*file));
+  if (!taken.isEmpty()) {
+    const QFileInfo info(taken);
+    if (auto file = RenamedFile(QFileInfo(name.path),
+                                {info.fileName(), info.size(), info.lastModified().toMSecsSinceEpoch()}))
+      files.push_back(std::move(*file));
+  }
   const std::optional<QStringList> toRead = FilesToRead(name, files, today);
   bool stored = false;
   bool takenStored = false;
