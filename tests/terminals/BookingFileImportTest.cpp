@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 struct ImportCase {
@@ -583,12 +584,17 @@ TEST_F(BookingFileImportTest, TheCounterGoesOnPast999AndAnEmptyFileStays)
   EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1 100/20240305/540/1");
 }
 
-// A folder the importer may read but not change (a read-only share): the
-// file is stored where it lies, and what its writer adds later once.
+// A folder the importer may read but not change (a read-only share; for an
+// ordinary account a folder without the right to write): the file is
+// stored where it lies, and what its writer adds later once.
 TEST_F(BookingFileImportTest, AFileInAFolderThatCannotBeChangedIsStoredInPlace)
 {
   const QString path = WriteFile(QStringLiteral("import.txt"), "0;P100;05.03.24;8:00;1;;\n");
-  const QStringList readOnly{QStringLiteral("--read-only-folder")};
+  QStringList readOnly;
+  if (::geteuid() == 0)
+    readOnly << QStringLiteral("--read-only-folder");
+  else
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
   const int first = RunImporter(path, readOnly);
   if (first == 5)
     GTEST_SKIP() << "no mount of a folder of its own here";
@@ -599,6 +605,7 @@ TEST_F(BookingFileImportTest, AFileInAFolderThatCannotBeChangedIsStoredInPlace)
   file.write("0;P100;05.03.24;9:00;1;;\n");
   file.close();
   EXPECT_EQ(RunImporter(path, readOnly), 1);
+  QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
   EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1 100/20240305/540/1");
   EXPECT_EQ(Files(), QStringList{"import.txt"});
 }
