@@ -68,10 +68,11 @@ constexpr qsizetype kMaxNameLength = 500;
 // name meanwhile.
 constexpr int kStoreAttempts = 3;
 // How many of a name's latest takes a new file under the name is compared
-// with (a writer that saves the old lines and new ones), and how many marks
-// of an older release.
+// with (a writer that saves the old lines and new ones), and how many of
+// the largest smaller marks of an older release (a file it renamed and a
+// writer appended to since, read at the name's first look).
 constexpr int kLatestTakes = 8;
-constexpr int kLatestMarks = 16;
+constexpr int kLatestMarks = 64;
 // Keys asked for in one statement.
 constexpr int kKeysAStatement = 500;
 constexpr int kDuplicateKey = 1062;
