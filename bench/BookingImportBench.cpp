@@ -2,9 +2,10 @@
 // (every tenth books jobs, every hundredth line corrects the day account),
 // and apart from it the recalculation of the persons it queued. Then the
 // look of a run at the renamed files of its folder: years of older ones and
-// those of the last week, which a run reads again.
+// RECENT a day of the last week, which the first look after an upgrade from
+// a release without rows reads, and then a run with nothing new.
 //
-//   qv_booking_import_bench SOCKET [LINES [PERSONS]]
+//   qv_booking_import_bench SOCKET [LINES [PERSONS [RECENT [OLDER]]]]
 #include "BenchDatabase.h"
 #include "common/data/Database.h"
 #include "common/data/DbTable.h"
@@ -17,6 +18,7 @@
 
 #include <QCoreApplication>
 #include <QDate>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
@@ -55,20 +57,24 @@ QByteArray BookingFile(int lines, int persons)
   return text;
 }
 
-// Renamed files of the import's name, each of its own content: three a day
-// for three years before the last week (no run reads them), and twenty a
-// day in the last week. The files written, and those of the last week.
-std::pair<int, int> WriteRenamedFiles(const QString& path)
+// Renamed files of the import's name, last changed on their day: older a
+// day for three years before the last week (empty, no run reads them), and
+// recent a day in the last week, each of its own content. The files
+// written, and those of the last week.
+std::pair<int, int> WriteRenamedFiles(const QString& path, int recentADay, int olderADay)
 {
   int all = 0;
   int recent = 0;
   const QDate today = QDate::currentDate();
   for (int back = 1; back <= 7 + 3 * 365; ++back) {
-    const int files = back <= 7 ? 20 : 3;
+    const int files = back <= 7 ? recentADay : olderADay;
     for (int counter = 1; counter <= files; ++counter) {
       QFile file(ImportedFileName(path, today.addDays(-back), counter));
       file.open(QIODevice::WriteOnly);
-      file.write("[START_INIT]\n" + QByteArray::number(back * 100 + counter) + "\n[END_INIT]\n" + BookingFile(10, 10));
+      if (back <= 7)
+        file.write("[START_INIT]\n" + QByteArray::number(back * 100 + counter) + "\n[END_INIT]\n"
+                   + BookingFile(10, 10));
+      file.setFileTime(QDateTime(today.addDays(-back), QTime(12, 0)), QFileDevice::FileModificationTime);
     }
     all += files;
     if (back <= 7)
@@ -77,12 +83,14 @@ std::pair<int, int> WriteRenamedFiles(const QString& path)
   return {all, recent};
 }
 
-double TimedRun(CTermBase& term, const QString& path)
+// The run's milliseconds and statements.
+std::pair<double, quint64> TimedRun(CTermBase& term, const QString& path)
 {
+  const quint64 before = theDatabase.StatementCount();
   QElapsedTimer timer;
   timer.start();
   term.ImportBookingFile(path);
-  return timer.nsecsElapsed() / 1e6;
+  return {timer.nsecsElapsed() / 1e6, theDatabase.StatementCount() - before};
 }
 } // namespace
 
@@ -95,6 +103,8 @@ int main(int argc, char** argv)
   }
   const int lines = argc > 2 ? std::atoi(argv[2]) : 100000;
   const int persons = argc > 3 ? std::atoi(argv[3]) : 1000;
+  const int recentADay = argc > 4 ? std::atoi(argv[4]) : 20;
+  const int olderADay = argc > 5 ? std::atoi(argv[5]) : 3;
   QTemporaryDir folder;
   qputenv("QUORVALIS_CONFIG_DIR", folder.path().toLocal8Bit());
   SetUnattended(true);
@@ -123,12 +133,15 @@ int main(int argc, char** argv)
   term.RunQueuedRecalc(lastPerson, 0);
   std::printf("recalculation of the queued persons: %.2f s\n", timer.nsecsElapsed() / 1e9);
 
-  const auto [all, recent] = WriteRenamedFiles(file.fileName());
-  const double takeUp = TimedRun(term, file.fileName());
-  const double look = TimedRun(term, file.fileName());
-  std::printf("renamed files in the folder: %d, of the last week %d: the run that stores them %.0f ms, "
-              "a run with nothing new %.0f ms\n",
-              all, recent, takeUp, look);
+  const auto [all, recent] = WriteRenamedFiles(file.fileName(), recentADay, olderADay);
+  // As the first look after the upgrade from a release without rows.
+  theDatabase.Execute(QStringLiteral("UPDATE importedname SET `LastLook` = 0"));
+  const auto [takeUp, takeUpStatements] = TimedRun(term, file.fileName());
+  const auto [look, lookStatements] = TimedRun(term, file.fileName());
+  std::printf("renamed files in the folder: %d, of the last week %d: the first look, which stores them, %.0f ms "
+              "(%llu statements); a run with nothing new %.0f ms (%llu statements)\n",
+              all, recent, takeUp, static_cast<unsigned long long>(takeUpStatements), look,
+              static_cast<unsigned long long>(lookStatements));
   theDatabase.Execute(QStringLiteral("DROP DATABASE qv_booking_import_bench"));
   return result == 1 ? 0 : 1;
 }

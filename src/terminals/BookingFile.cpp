@@ -88,7 +88,8 @@ std::optional<std::pair<QString, int>> ImportedFileDay(const QString& path, cons
 {
   const auto [start, extension] = SplitExtension(path);
   const qsizetype digits = name.size() - start.size() - extension.size();
-  if (digits < 7 || digits > 9 || !name.startsWith(start) || !name.endsWith(extension))
+  // The counter goes on with more digits past 999.
+  if (digits < 7 || digits > 12 || !name.startsWith(start) || !name.endsWith(extension))
     return std::nullopt;
   const QStringView dayAndCounter = QStringView(name).mid(start.size(), digits);
   const int counter = dayAndCounter.mid(6).toInt();

@@ -68,6 +68,8 @@ struct CMonthJob {
   std::optional<double> count1, count2;
 };
 struct COutsideClocking;
+struct CBookingFileName;
+struct CFileTake;
 
 class CTermBase {
 public:
@@ -315,21 +317,24 @@ protected:
 private:
   // Changed: another importer stored from the same name meanwhile.
   enum class FileStore { Failed, StoredBefore, Stored, Changed };
-  // Takes the file under its name by renaming it, when its last line is
-  // whole; the renamed name, empty when there was none to take.
-  QString TakeBookingFile(const QString& name);
-  // What a renamed file holds beyond the part stored from its name before;
-  // begins again a few times when another importer stored meanwhile.
-  FileStore StoreRenamedFile(const QString& path, const QString& name);
-  // The lines beyond the part of the file stored before, their persons' queue
-  // entries and a mark of the whole content in one transaction; Changed
-  // when the name's stores are no longer runs.
-  FileStore StoreBookingFile(const QByteArray& bytes, const QString& fileName, qint64 runs);
+  // Takes the file under its name by renaming it to the first free name
+  // from counter on, when it is not empty and its last line is whole; the
+  // renamed name, empty when there was none to take. inPlace: the folder
+  // may not be changed, and the file is to be read where it lies.
+  QString TakeBookingFile(const CBookingFileName& name, int counter, bool& inPlace);
+  // What a taken file holds beyond the part stored from it before; begins
+  // again a few times when another importer stored meanwhile. whole turns
+  // false when the file could not be stored up to its end.
+  FileStore StoreTakenFile(const CBookingFileName& name, const QString& path, bool inPlace, bool& whole);
+  // The lines of a taken file beyond its stored part (for a file with none,
+  // beyond what the name's takes and marks describe), their persons' queue
+  // entries and the file's row in one transaction; Changed when the name's
+  // stores are no longer runs.
+  FileStore StoreBookingFile(const CBookingFileName& name, const QString& path, CFileTake take,
+                             const QByteArray& bytes, const QByteArray& lines, qint64 seen, qint64 runs,
+                             bool inPlace);
   // A clocking of the outside database and the mark of its id in one transaction.
   bool StoreClocking(const QString& source, const COutsideClocking& clocking);
-  // The imported file's new name: the first free counter, up to a bound.
-  // Empty when it was not renamed.
-  QString RenameImportedFile(const QString& path);
   bool OpenTcp();
   bool OpenSerial(const QString& portName, const QString& deviceControl);
   bool DialModem();

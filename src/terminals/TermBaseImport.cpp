@@ -1,18 +1,24 @@
 // Booking files another system writes, and goes on appending to. Each line
-// is stored once. A run first takes the file under its name by renaming it
-// (one atomic step: a second importer finds no file, or a newer one), so
-// that lines added meanwhile go into a new file under the old name, and a
-// writer that replaces the file replaces it under the name. Then it stores
-// what the renamed files of the last days hold beyond the part stored from
-// them before (the longest start that a mark of the file's name describes):
-// the file just taken, and those into which a writer that kept its handle
-// wrote since, or whose run ended before the store. A file whose last line
-// has no line end yet is left to its writer.
+// is stored once. A run takes the file under its name by renaming it (one
+// atomic step that never replaces a file: a second importer finds no file,
+// or a newer one), so that lines added meanwhile go into a new file under
+// the old name, and a writer that replaces the file replaces it under the
+// name. Every taken file has a row in importedtake, claimed before the
+// rename (its key claims the renamed name, also for importers on other
+// machines), which tells how much of the file was stored. A run reads the
+// renamed files whose row says nothing was stored yet (a run that ended
+// after its take, however long ago) or whose size or time changed since (a
+// writer that kept its handle), and stores what was appended to the stored
+// part; a renamed file changed otherwise is not stored again. A file whose
+// last line has no line end yet is left to its writer. Where the folder
+// may not be changed, the file is read where it lies.
 
 #include "terminals/TermBase.h"
 
 #include "common/data/CalcQueue.h"
 #include "common/data/TableColumns.h"
+#include "platform/FileRename.h"
+#include "platform/FolderFiles.h"
 #include "terminals/BookingFile.h"
 #include "terminals/TermClock.h"
 #include "terminals/TermShell.h"
@@ -26,105 +32,255 @@
 #include <cstdlib>
 #include <map>
 
+// A booking file's name: its folder where its links lead, so that one folder
+// under two paths is one name.
+struct CBookingFileName {
+  QString path;
+  QString given; // the absolute path as given: the name of the marks of older releases
+  QString key;   // of the path's bytes
+};
+
+// The row of a taken file.
+struct CFileTake {
+  QString key;
+  QString fileName; // in the name's folder
+  qint64 size = -1; // bytes stored from the file, -1 before its first store
+  QString checksum;
+  qint64 seen = 0; // the modification time (ms) the last read saw
+  bool edited = false;
+};
+
 namespace {
-constexpr int kMaxRenameCounter = 999;
+// The counter of a renamed name goes on with more digits past 999.
+constexpr int kMaxRenameCounter = 999999;
 // How long a file whose last line has no line end must stand still before
 // that line counts as whole: its writer may not have finished it yet.
 constexpr qint64 kSettleSeconds = 60;
-// How many days after its rename a renamed file is looked at again: a writer
-// that kept it open may still add to it. Older files are not read, so that
-// a folder of years of renamed files costs little.
+// The renamed files without a row that the first look of a name reads: those
+// an older release renamed in the last days, which it would have read.
 constexpr int kLookBackDays = 7;
-// The width of the name column: a longer name would be cut and never match.
+// How far a file server's clock may lag: a file changed this long before the
+// name's last look is looked at again.
+constexpr qint64 kClockMarginMs = 24 * 3600 * 1000;
+// The width of the older marks' name column: a longer name would be cut.
 constexpr qsizetype kMaxNameLength = 500;
 // How often a store begins again when another importer stored from the same
 // name meanwhile.
 constexpr int kStoreAttempts = 3;
+// How many of a name's latest takes a new file under the name is compared
+// with (a writer that saves the old lines and new ones), and how many of
+// the largest smaller marks of an older release (a file it renamed and a
+// writer appended to since, read at the name's first look).
+constexpr int kLatestTakes = 8;
+constexpr int kLatestMarks = 64;
+// Keys asked for in one statement.
+constexpr int kKeysAStatement = 500;
+constexpr int kDuplicateKey = 1062;
 
 // The columns a correction never writes: the row's key and its flag.
 const QStringList kCorrectionKeys{QStringLiteral("cardnr"), QStringLiteral("datum"), QStringLiteral("correction")};
-
-struct CFileMark {
-  QString name; // absolute path
-  qint64 size = 0;
-  QString checksum; // SHA-256, hex
-};
-
-// The marks are found by the file's name (tables of an older release get
-// that index here). Every store from a name counts up its row in
-// importedfilelock: two importers of the name, also on two nodes of a
-// cluster, meet at that written row.
-bool EnsureFileMarkTables()
-{
-  Snapshot index;
-  return theDatabase.Execute(QStringLiteral(
-             "CREATE TABLE IF NOT EXISTS importedfile (`FileName` VARCHAR(500) NOT NULL, `Size` BIGINT NOT NULL, "
-             "`Checksum` CHAR(64) NOT NULL, PRIMARY KEY (`Checksum`, `Size`, `FileName`), "
-             "INDEX `ByName` (`FileName`, `Size`))"))
-         && theDatabase.Execute(QStringLiteral("CREATE TABLE IF NOT EXISTS importedfilelock (`FileName` VARCHAR(500) "
-                                               "NOT NULL PRIMARY KEY, `Runs` BIGINT NOT NULL)"))
-         && theDatabase.Query(QStringLiteral("SHOW INDEX FROM importedfile WHERE Key_name = 'ByName'"), index)
-         && (!index.rows.empty()
-             || theDatabase.Execute(
-                 QStringLiteral("ALTER TABLE importedfile ADD INDEX IF NOT EXISTS `ByName` (`FileName`, `Size`)")));
-}
 
 QString Checksum(const QByteArray& bytes)
 {
   return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
 }
 
-// The size of the longest start of the content stored from this name
-// before: a mark of the name with that start's size and checksum; -1 when
-// there is none, nothing when the marks do not read. Content stored whole,
-// what most looks find, is one look-up.
-std::optional<qint64> StoredPart(const QString& name, const QByteArray& bytes)
+// Paths are keyed by their bytes: any name, and case and accents count.
+QString KeyOf(const QString& path) { return Checksum(path.toUtf8()); }
+
+CBookingFileName BookingFileName(const QString& given)
 {
-  Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT COUNT(*) FROM importedfile WHERE `FileName` = ? AND `Size` = ? "
-                                        "AND `Checksum` = ?"),
-                         {name, bytes.size(), Checksum(bytes)}, rows)
-      || rows.rows.empty())
-    return std::nullopt;
-  if (rows.rows[0][0].value_or(QString()).toInt() > 0)
-    return bytes.size();
-  if (!theDatabase.Query(QStringLiteral("SELECT `Size`, `Checksum` FROM importedfile WHERE `FileName` = ? AND "
-                                        "`Size` < ? ORDER BY `Size` DESC"),
-                         {name, bytes.size()}, rows))
-    return std::nullopt;
-  for (const auto& row : rows.rows) {
-    const qint64 size = row[0].value_or(QString()).toLongLong();
-    if (row[1] == Checksum(bytes.left(size)))
-      return size;
-  }
-  return -1;
+  const QFileInfo info(given);
+  const QString folder = QDir(info.absolutePath()).canonicalPath();
+  const QString path = folder.isEmpty() ? given : QDir(folder).filePath(info.fileName());
+  return {path, given, KeyOf(path)};
 }
 
-// How many stores from the name were committed; nothing when it does not read.
-std::optional<qint64> StoreRuns(const QString& name)
+// importedtake: a row per taken file (a renamed one, or one read where it
+// lies), with the size and checksum of what was stored from it (-1 and
+// empty before its first store), the modification time its last read saw,
+// and whether it was found changed. importedname: per name the stores
+// committed (two importers of the name, also on two nodes of a cluster,
+// meet at that written row) and the start of its last look that read every
+// changed file whole. importedfile: the marks of older releases, found by
+// the file's name (tables of an older release get that index here); a store
+// still writes them for names its column can spell.
+bool EnsureFileMarkTables()
+{
+  Snapshot index;
+  return theDatabase.Execute(QStringLiteral(
+             "CREATE TABLE IF NOT EXISTS importedtake (`PathKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
+             "`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL, "
+             "`FileName` VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL, `Taken` BIGINT NOT NULL, `Size` BIGINT NOT NULL, "
+             "`Checksum` CHAR(64) CHARACTER SET ascii NOT NULL, `Seen` BIGINT NOT NULL, `Edited` TINYINT NOT NULL, "
+             "INDEX `ByTaken` (`NameKey`, `Taken`), INDEX `BySize` (`NameKey`, `Size`, `Checksum`), "
+             "INDEX `BySeen` (`NameKey`, `Seen`))"))
+         && theDatabase.Execute(QStringLiteral(
+             "CREATE TABLE IF NOT EXISTS importedname (`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
+             "`Runs` BIGINT NOT NULL, `LastLook` BIGINT NOT NULL)"))
+         && theDatabase.Execute(QStringLiteral(
+             "CREATE TABLE IF NOT EXISTS importedfile (`FileName` VARCHAR(500) NOT NULL, `Size` BIGINT NOT NULL, "
+             "`Checksum` CHAR(64) NOT NULL, PRIMARY KEY (`Checksum`, `Size`, `FileName`), "
+             "INDEX `ByName` (`FileName`, `Size`))"))
+         && theDatabase.Query(QStringLiteral("SHOW INDEX FROM importedfile WHERE Key_name = 'ByName'"), index)
+         && (!index.rows.empty()
+             || theDatabase.Execute(
+                 QStringLiteral("ALTER TABLE importedfile ADD INDEX IF NOT EXISTS `ByName` (`FileName`, `Size`)")));
+}
+
+bool IsLatin1(const QString& text)
+{
+  return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
+}
+
+qint64 ValueAt(const std::vector<std::optional<QString>>& row, size_t column)
+{
+  return row[column].value_or(QString()).toLongLong();
+}
+
+// The size of the longest start of bytes that a row (size, checksum) describes; -1 when none does.
+qint64 LongestStart(const Snapshot& rows, const QByteArray& bytes)
+{
+  qint64 longest = -1;
+  for (const auto& row : rows.rows) {
+    const qint64 size = ValueAt(row, 0);
+    if (size > longest && row[1] == Checksum(bytes.left(size)))
+      longest = size;
+  }
+  return longest;
+}
+
+// The part of bytes that a mark of an older release describes; -1 none. The
+// name is compared byte for byte: the column's collation takes case and
+// accents as one.
+std::optional<qint64> MarkedPart(const QString& name, const QByteArray& bytes, const QString& whole)
+{
+  const QString sameName = QStringLiteral("`FileName` = ? AND BINARY `FileName` = BINARY CONVERT(? USING latin1)");
+  Snapshot rows;
+  if (!theDatabase.Query(QStringLiteral("SELECT COUNT(*) FROM importedfile WHERE ") + sameName
+                             + QStringLiteral(" AND `Size` = ? AND `Checksum` = ?"),
+                         {name, name, bytes.size(), whole}, rows)
+      || rows.rows.empty())
+    return std::nullopt;
+  if (ValueAt(rows.rows[0], 0) > 0)
+    return bytes.size();
+  if (!theDatabase.Query(QStringLiteral("SELECT `Size`, `Checksum` FROM importedfile WHERE ") + sameName
+                             + QStringLiteral(" AND `Size` < ? ORDER BY `Size` DESC LIMIT ")
+                             + QString::number(kLatestMarks),
+                         {name, name, bytes.size()}, rows))
+    return std::nullopt;
+  return LongestStart(rows, bytes);
+}
+
+// The longest start of a new file's content stored from its name before:
+// all of it when a take of the name stored the same, else the stored part
+// of one of the name's latest takes or a mark of an older release; -1 when
+// there is none, nothing when it does not read. Each is found by index.
+std::optional<qint64> StoredPart(const CBookingFileName& name, const QString& ownKey, const QByteArray& bytes)
+{
+  const QString whole = Checksum(bytes);
+  Snapshot rows;
+  if (!theDatabase.Query(QStringLiteral("SELECT COUNT(*) FROM importedtake WHERE `NameKey` = ? AND `Size` = ? AND "
+                                        "`Checksum` = ? AND `PathKey` <> ?"),
+                         {name.key, bytes.size(), whole, ownKey}, rows)
+      || rows.rows.empty())
+    return std::nullopt;
+  if (ValueAt(rows.rows[0], 0) > 0)
+    return bytes.size();
+  if (!theDatabase.Query(QStringLiteral("SELECT `Size`, `Checksum` FROM (SELECT `Size`, `Checksum` FROM importedtake "
+                                        "WHERE `NameKey` = ? AND `PathKey` <> ? ORDER BY `Taken` DESC LIMIT ")
+                             + QString::number(kLatestTakes)
+                             + QStringLiteral(") AS latest WHERE `Size` > 0 AND `Size` < ?"),
+                         {name.key, ownKey, bytes.size()}, rows))
+    return std::nullopt;
+  const qint64 taken = LongestStart(rows, bytes);
+  if (!IsLatin1(name.given))
+    return taken;
+  const std::optional<qint64> marked = MarkedPart(name.given, bytes, whole);
+  if (!marked)
+    return std::nullopt;
+  return std::max(taken, *marked);
+}
+
+struct CNameRow {
+  qint64 runs = 0;
+  qint64 lastLook = 0; // 0: the name was never looked at whole
+};
+
+// Nothing when it does not read.
+std::optional<CNameRow> ReadNameRow(const QString& nameKey)
 {
   Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT `Runs` FROM importedfilelock WHERE `FileName` = ?"), {name}, rows))
+  if (!theDatabase.Query(QStringLiteral("SELECT `Runs`, `LastLook` FROM importedname WHERE `NameKey` = ?"), {nameKey},
+                         rows))
     return std::nullopt;
-  return rows.rows.empty() ? 0 : rows.rows[0][0].value_or(QString()).toLongLong();
+  if (rows.rows.empty())
+    return CNameRow{};
+  return CNameRow{ValueAt(rows.rows[0], 0), ValueAt(rows.rows[0], 1)};
 }
 
 // Counts up the name's row inside the store's transaction; false when
 // another store from the name committed since runs were read (or the row
 // does not read). A second importer waits here for the first one's commit.
-bool TakeStoreRun(const QString& name, qint64 runs)
+bool TakeStoreRun(const QString& nameKey, qint64 runs)
 {
-  if (!theDatabase.Execute(QStringLiteral("INSERT INTO importedfilelock (`FileName`, `Runs`) VALUES (?, 1) "
+  if (!theDatabase.Execute(QStringLiteral("INSERT INTO importedname (`NameKey`, `Runs`, `LastLook`) VALUES (?, 1, 0) "
                                           "ON DUPLICATE KEY UPDATE `Runs` = `Runs` + 1"),
-                           {name}))
+                           {nameKey}))
     return false;
-  return StoreRuns(name) == runs + 1;
+  const std::optional<CNameRow> row = ReadNameRow(nameKey);
+  return row && row->runs == runs + 1;
 }
 
-bool WriteMark(const CFileMark& mark)
+bool MarkLook(const QString& nameKey, qint64 start)
 {
-  return theDatabase.Execute(QStringLiteral("INSERT INTO importedfile (`Checksum`, `Size`, `FileName`) VALUES (?, ?, ?)"),
-                             {mark.checksum, mark.size, mark.name});
+  return theDatabase.Execute(QStringLiteral("INSERT INTO importedname (`NameKey`, `Runs`, `LastLook`) VALUES (?, 0, ?) "
+                                            "ON DUPLICATE KEY UPDATE `LastLook` = GREATEST(`LastLook`, VALUES(`LastLook`))"),
+                             {nameKey, start});
+}
+
+const QString kTakeColumns =
+    QStringLiteral("SELECT `PathKey`, `FileName`, `Size`, `Checksum`, `Seen`, `Edited` FROM importedtake ");
+
+bool QueryTakes(const QString& where, const SqlParams& params, std::map<QString, CFileTake>& takes)
+{
+  Snapshot rows;
+  if (!theDatabase.Query(kTakeColumns + where, params, rows))
+    return false;
+  for (const auto& row : rows.rows) {
+    const QString key = row[0].value_or(QString());
+    takes[key] = {key, row[1].value_or(QString()), ValueAt(row, 2), row[3].value_or(QString()), ValueAt(row, 4),
+                  ValueAt(row, 5) != 0};
+  }
+  return true;
+}
+
+enum class Claim { Claimed, Taken, Failed };
+
+// The row of a file about to be taken; its key claims the renamed name.
+Claim ClaimTake(const QString& path, const QString& nameKey)
+{
+  DbError error;
+  if (theDatabase.Execute(QStringLiteral("INSERT INTO importedtake (`PathKey`, `NameKey`, `FileName`, `Taken`, `Size`, "
+                                         "`Checksum`, `Seen`, `Edited`) VALUES (?, ?, ?, ?, -1, '', 0, 0)"),
+                          {KeyOf(path), nameKey, QFileInfo(path).fileName(), QDateTime::currentMSecsSinceEpoch()},
+                          &error))
+    return Claim::Claimed;
+  return error.nativeCode == kDuplicateKey ? Claim::Taken : Claim::Failed;
+}
+
+bool WriteTake(const CFileTake& take)
+{
+  return theDatabase.Execute(
+      QStringLiteral("UPDATE importedtake SET `Size` = ?, `Checksum` = ?, `Seen` = ? WHERE `PathKey` = ?"),
+      {take.size, take.checksum, take.seen, take.key});
+}
+
+bool WriteMark(const QString& name, const QByteArray& bytes)
+{
+  return theDatabase.Execute(
+      QStringLiteral("INSERT IGNORE INTO importedfile (`Checksum`, `Size`, `FileName`) VALUES (?, ?, ?)"),
+      {Checksum(bytes), bytes.size(), name});
 }
 
 bool HasStoodStill(const QFile& file)
@@ -139,35 +295,121 @@ bool IsFinished(QFile& file)
   return size == 0 || (file.seek(size - 1) && file.read(1) == "\n") || HasStoodStill(file);
 }
 
-// What the file holds up to its last line end; all of it once it stood still.
-QByteArray WholeLines(QFile& file)
+// What bytes hold up to their last line end; all of them once the file stood still.
+QByteArray WholeLines(const QByteArray& bytes, const QFile& file)
 {
-  QByteArray bytes = file.readAll();
-  if (!bytes.endsWith('\n') && !HasStoodStill(file))
-    bytes.truncate(bytes.lastIndexOf('\n') + 1);
-  return bytes;
+  if (bytes.endsWith('\n') || HasStoodStill(file))
+    return bytes;
+  return bytes.left(bytes.lastIndexOf('\n') + 1);
 }
 
-// The renamed files of the name renamed within the last days (or as many
-// days ahead, by a clock that is ahead), in the order they were renamed. The
-// day must be one: a file of another name ending in digits is not taken.
-QStringList RecentRenamedFiles(const QString& name, const QDate& today)
+struct CRenamedFile {
+  QString path;
+  QString fileName;
+  QDate day;
+  int counter = 0;
+  qint64 size = 0;
+  qint64 modified = 0; // ms since the epoch
+};
+
+// The date of a renamed name's YYMMDD; invalid for digits that name no day.
+QDate DateOf(const QString& day)
 {
-  const QDir folder = QFileInfo(name).absoluteDir();
-  std::vector<std::pair<std::pair<QString, int>, QString>> found;
-  for (const QString& entry : folder.entryList(QDir::Files | QDir::Hidden, QDir::NoSort)) {
-    const QString path = folder.absoluteFilePath(entry);
-    const auto day = ImportedFileDay(name, path);
-    if (!day)
+  return QDate(2000 + day.left(2).toInt(), day.mid(2, 2).toInt(), day.mid(4, 2).toInt());
+}
+
+// A renamed file of the name (its folder's path and its file's name); none
+// for any other file.
+std::optional<CRenamedFile> RenamedFile(const QFileInfo& name, const CFolderFile& file)
+{
+  const auto day = ImportedFileDay(name.fileName(), file.name);
+  if (!day || !DateOf(day->first).isValid())
+    return std::nullopt;
+  return CRenamedFile{name.path() + QLatin1Char('/') + file.name, file.name, DateOf(day->first), day->second,
+                      file.size, file.modified};
+}
+
+// The renamed files of the name in the order they were renamed, from one
+// listing of the folder. The day must be one: a file of another name ending
+// in digits is not taken.
+std::vector<CRenamedFile> ListRenamedFiles(const QString& name)
+{
+  const QFileInfo info(name);
+  const QString fileName = info.fileName();
+  std::vector<CRenamedFile> files;
+  for (const CFolderFile& file : FolderFiles(info.path(), [&](const QString& entry) {
+         return ImportedFileDay(fileName, entry).has_value();
+       }))
+    if (auto renamed = RenamedFile(info, file))
+      files.push_back(std::move(*renamed));
+  std::sort(files.begin(), files.end(), [](const CRenamedFile& a, const CRenamedFile& b) {
+    return std::pair(a.day, a.counter) < std::pair(b.day, b.counter);
+  });
+  return files;
+}
+
+int NextCounter(const std::vector<CRenamedFile>& files, const QDate& today)
+{
+  int counter = 0;
+  for (const CRenamedFile& file : files)
+    if (file.day == today)
+      counter = std::max(counter, file.counter);
+  return counter + 1;
+}
+
+// The renamed files of the name to read, in the order they were renamed:
+// those whose row says nothing was stored yet, and those whose size or time
+// differ from what their row saw. Rows are fetched by index: those with
+// nothing stored, those seen since the name's last look, and those of the
+// files changed since it (with a margin for a file server's clock); only
+// those files' keys are made. A file without a row is not read, but at the
+// name's first look one renamed in the last days (by an older release,
+// which would have read it). Nothing when the rows do not read.
+std::optional<QStringList> FilesToRead(const CBookingFileName& name, const std::vector<CRenamedFile>& files,
+                                       const QDate& today)
+{
+  const std::optional<CNameRow> nameRow = ReadNameRow(name.key);
+  if (!nameRow)
+    return std::nullopt;
+  const qint64 since = nameRow->lastLook - kClockMarginMs;
+  std::map<QString, CFileTake> takes;
+  if (!QueryTakes(QStringLiteral("WHERE `NameKey` = ? AND `Size` < 0 UNION ALL ") + kTakeColumns
+                      + QStringLiteral("WHERE `NameKey` = ? AND `Size` >= 0 AND `Seen` >= ?"),
+                  {name.key, name.key, since}, takes))
+    return std::nullopt;
+  QSet<QString> unstored;
+  for (const auto& [key, take] : takes)
+    if (take.size < 0)
+      unstored.insert(take.fileName);
+  std::vector<std::pair<const CRenamedFile*, QString>> looked; // with its key
+  SqlParams changed;
+  for (const CRenamedFile& file : files) {
+    if (file.modified < since && !unstored.contains(file.fileName))
       continue;
-    const QDate date = QDate::fromString(QStringLiteral("20") + day->first, QStringLiteral("yyyyMMdd"));
-    if (date.isValid() && std::abs(date.daysTo(today)) <= kLookBackDays)
-      found.emplace_back(*day, path);
+    looked.emplace_back(&file, KeyOf(file.path));
+    if (!takes.count(looked.back().second))
+      changed << looked.back().second;
   }
-  std::sort(found.begin(), found.end());
+  for (qsizetype i = 0; i < changed.size(); i += kKeysAStatement) {
+    const SqlParams keys = changed.mid(i, kKeysAStatement);
+    if (!QueryTakes(QStringLiteral("WHERE `PathKey` IN (") + QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                        + QLatin1Char(')'),
+                    keys, takes))
+      return std::nullopt;
+  }
   QStringList paths;
-  for (const auto& file : found)
-    paths << file.second;
+  for (const auto& [file, key] : looked) {
+    const auto found = takes.find(key);
+    if (found == takes.end()) {
+      if (nameRow->lastLook == 0 && std::abs(file->day.daysTo(today)) <= kLookBackDays
+          && ClaimTake(file->path, name.key) != Claim::Failed)
+        paths << file->path;
+      continue;
+    }
+    const CFileTake& take = found->second;
+    if (!take.edited && (take.size < 0 || take.size != file->size || take.seen != file->modified))
+      paths << file->path;
+  }
   return paths;
 }
 
@@ -309,8 +551,8 @@ int CTermBase::ImportBookingFile(const QString& source)
 {
   if (source.left(4) == QLatin1String("SQL:"))
     return ImportCheckInOut(source.mid(4));
-  const QString name = QFileInfo(source).absoluteFilePath();
-  if (name.size() > kMaxNameLength) {
+  const QString given = QFileInfo(source).absoluteFilePath();
+  if (given.size() > kMaxNameLength) {
     WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + source
              + QStringLiteral(" wird nicht eingelesen: ihr Pfad ist länger als ") + QString::number(kMaxNameLength)
              + QStringLiteral(" Zeichen\r\n"));
@@ -318,15 +560,36 @@ int CTermBase::ImportBookingFile(const QString& source)
   }
   if (!EnsureFileMarkTables())
     return 0;
-  const QString taken = TakeBookingFile(name);
+  const CBookingFileName name = BookingFileName(given);
+  // A file changed after this moment is looked at by the next run.
+  const qint64 lookStart = QDateTime::currentMSecsSinceEpoch();
+  const QDate today = Clock().Now().date();
+  std::vector<CRenamedFile> files = ListRenamedFiles(name.path);
+  bool inPlace = false;
+  const QString taken = TakeBookingFile(name, NextCounter(files, today), inPlace);
+  if (!taken.isEmpty()) {
+    const QFileInfo info(taken);
+    if (auto file = RenamedFile(QFileInfo(name.path),
+                                {info.fileName(), info.size(), info.lastModified().toMSecsSinceEpoch()}))
+      files.push_back(std::move(*file));
+  }
+  const std::optional<QStringList> toRead = FilesToRead(name, files, today);
   bool stored = false;
   bool takenStored = false;
-  for (const QString& renamed : RecentRenamedFiles(name, Clock().Now().date())) {
-    const FileStore store = StoreRenamedFile(renamed, name);
+  bool whole = toRead.has_value();
+  for (const QString& path : toRead.value_or(QStringList())) {
+    const FileStore store = StoreTakenFile(name, path, false, whole);
     stored = stored || store == FileStore::Stored;
-    if (renamed == taken)
+    if (path == taken)
       takenStored = store != FileStore::Failed;
   }
+  if (inPlace) {
+    const FileStore store = StoreTakenFile(name, name.path, true, whole);
+    stored = stored || store == FileStore::Stored;
+    takenStored = store != FileStore::Failed;
+  }
+  if (whole)
+    MarkLook(name.key, lookStart);
   if (stored) {
     QString lastPerson;
     RunQueuedRecalc(lastPerson, 0);
@@ -335,45 +598,104 @@ int CTermBase::ImportBookingFile(const QString& source)
   return takenStored ? 1 : 0;
 }
 
-QString CTermBase::TakeBookingFile(const QString& name)
+QString CTermBase::TakeBookingFile(const CBookingFileName& name, int counter, bool& inPlace)
 {
-  QFile file(name);
-  if (!file.open(QIODevice::ReadOnly) || !IsFinished(file))
+  QFile file(name.path);
+  if (!file.open(QIODevice::ReadOnly) || file.size() == 0 || !IsFinished(file))
     return {};
-  return RenameImportedFile(name);
+  const QDate today = Clock().Now().date();
+  for (; counter <= kMaxRenameCounter; ++counter) {
+    const QString target = ImportedFileName(name.path, today, counter);
+    const Claim claim = ClaimTake(target, name.key);
+    if (claim == Claim::Taken)
+      continue;
+    if (claim == Claim::Failed)
+      return {};
+    const RenameResult renamed = RenameNoReplace(name.path, target);
+    if (renamed == RenameResult::Renamed)
+      return target;
+    // Not taken: the row goes, and with it the claim of the name.
+    theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `PathKey` = ?"), {KeyOf(target)});
+    if (renamed == RenameResult::Exists)
+      continue;
+    inPlace = renamed == RenameResult::NotAllowed;
+    if (renamed == RenameResult::Failed)
+      break;
+    return {}; // another importer took it
+  }
+  WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + name.path
+           + QStringLiteral(" konnte nicht umbenannt werden; nichts wurde eingelesen\r\n"));
+  return {};
 }
 
-CTermBase::FileStore CTermBase::StoreRenamedFile(const QString& path, const QString& name)
+CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, const QString& path, bool inPlace,
+                                               bool& whole)
 {
+  const QString key = KeyOf(path);
+  if (inPlace && ClaimTake(path, name.key) == Claim::Failed)
+    return FileStore::Failed;
   for (int attempt = 0; attempt < kStoreAttempts; ++attempt) {
     // Counted before the read: a store from the name committed after it is
     // noticed, and one committed before it holds less than the read.
-    const std::optional<qint64> runs = StoreRuns(name);
+    const std::optional<CNameRow> nameRow = ReadNameRow(name.key);
+    std::map<QString, CFileTake> takes;
     QFile file(path);
-    const FileStore store = runs && file.open(QIODevice::ReadOnly) ? StoreBookingFile(WholeLines(file), name, *runs)
-                                                                   : FileStore::Failed;
+    FileStore store = FileStore::Failed;
+    if (nameRow && QueryTakes(QStringLiteral("WHERE `PathKey` = ?"), {key}, takes) && takes.count(key)
+        && file.open(QIODevice::ReadOnly)) {
+      CFileTake take = takes[key];
+      const qint64 seen = file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
+      const QByteArray bytes = file.readAll();
+      const QByteArray lines = WholeLines(bytes, file);
+      whole = whole && lines.size() == bytes.size();
+      store = StoreBookingFile(name, path, take, bytes, lines, seen, nameRow->runs, inPlace);
+    }
     if (store == FileStore::Failed)
       WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path
                + QStringLiteral(" konnte nicht gespeichert werden\r\n"));
-    if (store != FileStore::Changed)
+    if (store == FileStore::Stored && inPlace)
+      WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path
+               + QStringLiteral(": ihr Ordner lässt kein Umbenennen zu; sie wurde an ihrem Ort eingelesen\r\n"));
+    if (store != FileStore::Changed) {
+      whole = whole && store != FileStore::Failed;
       return store;
+    }
   }
   WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path
            + QStringLiteral(": andere Einleser speicherten zugleich; sie wird beim nächsten Lauf eingelesen\r\n"));
+  whole = false;
   return FileStore::Failed;
 }
 
-CTermBase::FileStore CTermBase::StoreBookingFile(const QByteArray& bytes, const QString& fileName, qint64 runs)
+CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, const QString& path, CFileTake take,
+                                                 const QByteArray& bytes, const QByteArray& lines, qint64 seen,
+                                                 qint64 runs, bool inPlace)
 {
-  const std::optional<qint64> stored = StoredPart(fileName, bytes);
-  if (!stored)
-    return FileStore::Failed;
-  if (*stored == bytes.size() || bytes.isEmpty())
+  const bool keepsItsPart = take.size >= 0 && take.size <= bytes.size()
+                            && Checksum(bytes.left(take.size)) == take.checksum;
+  if (take.size >= 0 && !keepsItsPart && !inPlace) {
+    if (!take.edited) {
+      WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path
+               + QStringLiteral(" wurde nach dem Einlesen geändert und wird nicht erneut eingelesen\r\n"));
+      theDatabase.Execute(QStringLiteral("UPDATE importedtake SET `Edited` = 1 WHERE `PathKey` = ?"), {take.key});
+    }
     return FileStore::StoredBefore;
-  const qint64 newFrom = std::max<qint64>(*stored, 0);
-  const CBookingFile file = ParseBookingFile(bytes.mid(newFrom));
+  }
+  // Its last line is still being written.
+  if (keepsItsPart && take.size > lines.size())
+    return FileStore::StoredBefore;
+  qint64 newFrom = take.size;
+  if (!keepsItsPart) {
+    const std::optional<qint64> stored = StoredPart(name, take.key, lines);
+    if (!stored)
+      return FileStore::Failed;
+    newFrom = std::max<qint64>(*stored, 0);
+  }
+  if (newFrom == lines.size() && take.size == lines.size() && take.seen == seen)
+    return FileStore::StoredBefore;
+  const CBookingFile file = ParseBookingFile(lines.mid(newFrom));
   for (const QString& line : file.skipped)
-    WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + fileName
+    WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + name.given
              + QStringLiteral(": Zeile ohne lesbare Buchung übersprungen: ") + line + QStringLiteral("\r\n"));
   std::vector<CFileBooking> bookings;
   QHash<QString, std::optional<CFilePerson>> persons;
@@ -384,13 +706,16 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const QByteArray& bytes, const 
   }
   if (!CreateTables(bookings))
     return FileStore::Failed;
-  const CFileMark mark{fileName, bytes.size(), Checksum(bytes)};
+  take.size = lines.size();
+  take.checksum = Checksum(lines);
+  take.seen = seen;
+  const bool storesNew = newFrom < lines.size();
   bool changed = false;
   const bool committed = RunInTransaction([&] {
     // Another importer that stored from the name since runs were counted
     // counted up the row: what was read is given up and read again.
-    changed = !TakeStoreRun(fileName, runs);
-    if (changed || !WriteMark(mark))
+    changed = !TakeStoreRun(name.key, runs);
+    if (changed || !WriteTake(take) || (storesNew && IsLatin1(name.given) && !WriteMark(name.given, lines)))
       return false;
     CFileRows rows;
     for (const CFileBooking& booking : bookings) {
@@ -402,23 +727,6 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const QByteArray& bytes, const 
     return StoreFileRows(rows);
   });
   if (committed)
-    return FileStore::Stored;
+    return storesNew ? FileStore::Stored : FileStore::StoredBefore;
   return changed ? FileStore::Changed : FileStore::Failed;
-}
-
-QString CTermBase::RenameImportedFile(const QString& path)
-{
-  for (int counter = 1; counter <= kMaxRenameCounter; ++counter) {
-    const QString target = ImportedFileName(path, Clock().Now().date(), counter);
-    if (QFileInfo::exists(target))
-      continue;
-    if (QFile::rename(path, target))
-      return target;
-    break;
-  }
-  // Another importer that took the file meanwhile needs no journal line.
-  if (QFileInfo::exists(path))
-    WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path
-             + QStringLiteral(" konnte nicht umbenannt werden\r\n"));
-  return {};
 }

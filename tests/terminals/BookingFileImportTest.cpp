@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
+#include <unistd.h>
 
 namespace {
 struct ImportCase {
@@ -30,7 +31,7 @@ protected:
   void SetUp() override
   {
     for (const char* table : {"persstam", "bk202403", "jb202403", "ct202403", "badbooks", "calcbde", "calcta",
-                              "importedfile", "importedfilelock"})
+                              "importedfile", "importedfilelock", "importedtake", "importedname"})
       Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
     CDbTable persons;
     ASSERT_TRUE(OpenOrCreateTable(persons, QStringLiteral("PersStam")));
@@ -60,10 +61,10 @@ protected:
   }
   QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files); }
   // The import in a process of its own; its result, -1 when it did not end.
-  static int RunImporter(const QString& path)
+  static int RunImporter(const QString& path, const QStringList& options = {})
   {
     QProcess importer;
-    importer.start(QStringLiteral(QV_IMPORT_CHILD), {TestConnectionString(DatabaseName()), path});
+    importer.start(QStringLiteral(QV_IMPORT_CHILD), QStringList{TestConnectionString(DatabaseName()), path} + options);
     if (!importer.waitForFinished(120000) || importer.exitStatus() != QProcess::NormalExit)
       return -1;
     return importer.exitCode();
@@ -83,6 +84,17 @@ protected:
     writer.write("go\n");
     ASSERT_TRUE(writer.waitForFinished(30000));
     ASSERT_EQ(writer.exitCode(), 0);
+  }
+  // A writer child that keeps its handle writes 8:00, which an importer in a
+  // process of its own takes and stores; 9:00 and 10:00 follow, each after
+  // a line on the writer's stdin.
+  static void TakeWhatAWriterKeepingItsHandleWrote(QProcess& writer, const QString& path)
+  {
+    writer.start(QStringLiteral(QV_WRITER_CHILD),
+                 {path, QStringLiteral("0;P100;05.03.24;8:00;1;;\n"), QStringLiteral("0;P100;05.03.24;9:00;1;;\n"),
+                  QStringLiteral("0;P100;05.03.24;10:00;1;;\n")});
+    ASSERT_TRUE(WaitForLine(writer, "written"));
+    EXPECT_EQ(RunImporter(path), 1);
   }
   // Waits for the next line a child says on stdout and tells whether it is text.
   static bool WaitForLine(QProcess& child, const char* text)
@@ -223,7 +235,8 @@ TEST_F(BookingFileImportTest, AFileStoredBeforeTheRenameStoresOnlyWhatWasAddedSi
   EXPECT_EQ(term.ImportBookingFile(path), 1);
   EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1 200/20240305/540/3");
   EXPECT_EQ(Rows("jb202403", "TRIM(persid)"), "200");
-  EXPECT_EQ(Files(), QStringList{"import2403051.txt"});
+  // The first renamed name stays claimed by its row.
+  EXPECT_EQ(Files(), QStringList{"import2403052.txt"});
 }
 
 // Another system appends its lines one at a time (opening and closing the
@@ -267,11 +280,7 @@ TEST_F(BookingFileImportTest, AWriterKeepingTheFileOpenHasItsLaterLinesStoredByL
 {
   const QString path = dir.filePath(QStringLiteral("import.txt"));
   QProcess writer;
-  writer.start(QStringLiteral(QV_WRITER_CHILD),
-               {path, QStringLiteral("0;P100;05.03.24;8:00;1;;\n"), QStringLiteral("0;P100;05.03.24;9:00;1;;\n"),
-                QStringLiteral("0;P100;05.03.24;10:00;1;;\n")});
-  ASSERT_TRUE(WaitForLine(writer, "written"));
-  EXPECT_EQ(RunImporter(path), 1);
+  ASSERT_NO_FATAL_FAILURE(TakeWhatAWriterKeepingItsHandleWrote(writer, path));
   writer.write("go\n"); // after the rename and the run
   ASSERT_TRUE(WaitForLine(writer, "written"));
   EXPECT_EQ(RunImporter(path), 0); // no file under the name
@@ -456,4 +465,178 @@ TEST_F(BookingFileImportTest, AnOpenIntakeDoesNotHoldOffAnImportInAnotherProcess
   EXPECT_EQ(Scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT(TRIM(persid), '/', `date`) ORDER BY persid, `date`) "
                                   "FROM calcta")),
             "100/20240305,200/20240306,300/20240301,300/20240302");
+}
+
+namespace {
+// A line of 8:00 after one that holds no booking: an importer with --hold
+// stops at the journal line of the latter, after its take and read.
+const QByteArray kHeldFile = "unreadable\n0;P100;05.03.24;8:00;1;;\n";
+
+int Finished(QProcess& child)
+{
+  if (!child.waitForFinished(120000) || child.exitStatus() != QProcess::NormalExit)
+    return -1;
+  return child.exitCode();
+}
+} // namespace
+
+// An importer killed after its take, before its store, and the next run a
+// month later: the taken file is stored then, once.
+TEST_F(BookingFileImportTest, AFileTakenByARunThatDiedIsStoredByARunAMonthLater)
+{
+  const QString path = WriteFile(QStringLiteral("import.txt"), kHeldFile);
+  QProcess held;
+  held.start(QStringLiteral(QV_IMPORT_CHILD), {TestConnectionString(DatabaseName()), path, QStringLiteral("--hold")});
+  ASSERT_TRUE(WaitForLine(held, "held"));
+  held.kill();
+  held.waitForFinished(30000);
+  ASSERT_FALSE(Files().contains(QStringLiteral("import.txt")));
+  clock.Set(QDateTime::currentDateTime().addDays(30));
+  EXPECT_EQ(term.ImportBookingFile(path), 0);
+  EXPECT_EQ(term.ImportBookingFile(path), 0);
+  EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1");
+}
+
+// A writer keeps its handle on the renamed file and writes into it six days
+// and a month after the rename: each later run stores what it added, once.
+TEST_F(BookingFileImportTest, AWriterKeepingItsHandleHasLinesOfDaysLaterStored)
+{
+  const QString path = dir.filePath(QStringLiteral("import.txt"));
+  QProcess writer;
+  ASSERT_NO_FATAL_FAILURE(TakeWhatAWriterKeepingItsHandleWrote(writer, path));
+  for (const int days : {6, 30}) {
+    SCOPED_TRACE(days);
+    writer.write("go\n");
+    ASSERT_TRUE(WaitForLine(writer, "written"));
+    clock.Set(QDateTime::currentDateTime().addDays(days));
+    term.ImportBookingFile(path);
+  }
+  ASSERT_TRUE(writer.waitForFinished(30000));
+  term.ImportBookingFile(path);
+  EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1 100/20240305/540/1 100/20240305/600/1");
+}
+
+// A renamed file edited after its store (a wrong personnel number mended
+// in place) is not stored again: one journal line says so.
+TEST_F(BookingFileImportTest, ARenamedFileEditedAfterItsStoreIsNotStoredAgain)
+{
+  const QString path = WriteFile(QStringLiteral("import.txt"), "0;P100;05.03.24;8:00;1;;\n0;P999;05.03.24;16:30;1;;\n");
+  ASSERT_EQ(term.ImportBookingFile(path), 1);
+  const QString renamed = dir.filePath(QStringLiteral("import2403051.txt"));
+  {
+    QFile file(renamed);
+    ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    QByteArray bytes = file.readAll();
+    bytes.replace("P999", "P200");
+    ASSERT_TRUE(file.seek(0));
+    file.write(bytes);
+  }
+  StandStill(renamed);
+  EXPECT_EQ(term.ImportBookingFile(path), 0);
+  EXPECT_EQ(term.ImportBookingFile(path), 0);
+  EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1");
+  EXPECT_EQ(Bookings("badbooks"), "P999/20240305/990/1");
+  EXPECT_EQ(dialog.statusTexts.filter(QStringLiteral("wurde nach dem Einlesen geändert")).size(), 1);
+  // A new file under the name is stored as ever.
+  EXPECT_EQ(term.ImportBookingFile(WriteFile(QStringLiteral("import.txt"), "0;P100;05.03.24;9:00;1;;\n")), 1);
+  EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1 100/20240305/540/1");
+}
+
+// Importer B chose the renamed name and is held at its rename; importer A
+// takes the file meanwhile and reads it, and a new file comes under the
+// name: B's rename of the new file leaves A's taken file alone, and every
+// line of both is stored once.
+TEST_F(BookingFileImportTest, TwoImportersMeetingAtTheRenameKeepBothFiles)
+{
+  const QString path = WriteFile(QStringLiteral("import.txt"), kHeldFile);
+  QProcess atRename;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_HOLD_RENAME));
+  environment.insert(QStringLiteral("QV_HOLD_RENAME_IN"), QDir(dir.path()).canonicalPath());
+  atRename.setProcessEnvironment(environment);
+  atRename.start(QStringLiteral(QV_IMPORT_CHILD), {TestConnectionString(DatabaseName()), path});
+  ASSERT_TRUE(WaitForLine(atRename, "held"));
+  QProcess afterRead;
+  afterRead.start(QStringLiteral(QV_IMPORT_CHILD),
+                  {TestConnectionString(DatabaseName()), path, QStringLiteral("--hold")});
+  ASSERT_TRUE(WaitForLine(afterRead, "held"));
+  WriteFile(QStringLiteral("import.txt"), "0;P100;05.03.24;12:00;1;;\n");
+  atRename.write("go\n");
+  EXPECT_EQ(Finished(atRename), 1);
+  afterRead.write("go\n");
+  EXPECT_EQ(Finished(afterRead), 1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT GROUP_CONCAT(`time` ORDER BY `time`) FROM bk202403")), "480,720");
+  EXPECT_EQ(Files().size(), 2);
+  EXPECT_FALSE(Files().contains(QStringLiteral("import.txt")));
+}
+
+// A time task every minute renames more than 999 files a day: the counter
+// goes on with more digits. An empty file is not taken.
+TEST_F(BookingFileImportTest, TheCounterGoesOnPast999AndAnEmptyFileStays)
+{
+  ASSERT_EQ(term.ImportBookingFile(WriteFile(QStringLiteral("import.txt"), "0;P100;05.03.24;8:00;1;;\n")), 1);
+  for (int counter = 2; counter <= 999; ++counter)
+    WriteFile(QStringLiteral("import240305%1.txt").arg(counter), {});
+  EXPECT_EQ(term.ImportBookingFile(WriteFile(QStringLiteral("import.txt"), "0;P100;05.03.24;9:00;1;;\n")), 1);
+  EXPECT_TRUE(Files().contains(QStringLiteral("import2403051000.txt")));
+  EXPECT_EQ(term.ImportBookingFile(WriteFile(QStringLiteral("import.txt"), {})), 0);
+  EXPECT_TRUE(Files().contains(QStringLiteral("import.txt")));
+  EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1 100/20240305/540/1");
+}
+
+// A folder the importer may read but not change (a read-only share; for an
+// ordinary account a folder without the right to write): the file is
+// stored where it lies, and what its writer adds later once.
+TEST_F(BookingFileImportTest, AFileInAFolderThatCannotBeChangedIsStoredInPlace)
+{
+  const QString path = WriteFile(QStringLiteral("import.txt"), "0;P100;05.03.24;8:00;1;;\n");
+  QStringList readOnly;
+  if (::geteuid() == 0)
+    readOnly << QStringLiteral("--read-only-folder");
+  else
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::ExeOwner));
+  const int first = RunImporter(path, readOnly);
+  if (first == 5)
+    GTEST_SKIP() << "no mount of a folder of its own here";
+  EXPECT_EQ(first, 1);
+  EXPECT_EQ(RunImporter(path, readOnly), 1);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::Append));
+  file.write("0;P100;05.03.24;9:00;1;;\n");
+  file.close();
+  EXPECT_EQ(RunImporter(path, readOnly), 1);
+  QFile::setPermissions(dir.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner);
+  EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1 100/20240305/540/1");
+  EXPECT_EQ(Files(), QStringList{"import.txt"});
+}
+
+// A folder of any name imports, one that latin1 cannot spell too.
+TEST_F(BookingFileImportTest, AFolderOfAnyNameImports)
+{
+  ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("Buchungen Łódź"))));
+  const QString path = WriteFile(QStringLiteral("Buchungen Łódź/import.txt"), "0;P100;05.03.24;8:00;1;;\n");
+  EXPECT_EQ(RunImporter(path), 1);
+  WriteFile(QStringLiteral("Buchungen Łódź/import.txt"), "0;P100;05.03.24;9:00;1;;\n");
+  EXPECT_EQ(RunImporter(path), 1);
+  EXPECT_EQ(RunImporter(path), 0);
+  EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1 100/20240305/540/1");
+  EXPECT_EQ(QDir(dir.filePath(QStringLiteral("Buchungen Łódź"))).entryList(QDir::Files).size(), 2);
+}
+
+// One folder reached directly by one importer and through a link by another
+// is one folder: each line is stored once.
+TEST_F(BookingFileImportTest, AFolderReachedThroughALinkIsTheSameFolder)
+{
+  ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("share"))));
+  ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("share")), dir.filePath(QStringLiteral("link"))));
+  const QString direct = dir.filePath(QStringLiteral("share/import.txt"));
+  const QString linked = dir.filePath(QStringLiteral("link/import.txt"));
+  WriteFile(QStringLiteral("share/import.txt"), "0;P100;05.03.24;8:00;1;;\n");
+  EXPECT_EQ(RunImporter(direct), 1);
+  EXPECT_EQ(RunImporter(linked), 0);
+  WriteFile(QStringLiteral("share/import.txt"), "0;P100;05.03.24;9:00;1;;\n");
+  EXPECT_EQ(RunImporter(linked), 1);
+  EXPECT_EQ(RunImporter(direct), 0);
+  EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1 100/20240305/540/1");
+  EXPECT_EQ(QDir(dir.filePath(QStringLiteral("share"))).entryList(QDir::Files).size(), 2);
 }

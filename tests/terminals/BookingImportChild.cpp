@@ -1,9 +1,11 @@
 // Imports one booking file in a process of its own, as a second terminal
 // service on another machine would.
-//   qv_booking_import_child CONNECTION FILE [--hold]
+//   qv_booking_import_child CONNECTION FILE [--hold] [--read-only-folder]
 // Exits with the import's result: 1 stored (or found stored) and renamed, 0 not.
 // With --hold it stops at the import's first journal line, says "held" on
 // stdout and goes on after a line on stdin: a test orders two importers so.
+// With --read-only-folder the file's folder is read-only for this process
+// (a share exported read-only); it exits with 5 where that cannot be made.
 #include "common/data/Database.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
@@ -11,9 +13,14 @@
 #include "terminals/TermCommLink.h"
 
 #include <QCoreApplication>
+#include <QFile>
+#include <QFileInfo>
+#include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <sched.h>
 #include <string>
+#include <sys/mount.h>
 
 namespace {
 class CHoldingLink : public ITermCommLink {
@@ -37,6 +44,15 @@ public:
 private:
   bool m_held = false;
 };
+
+// A mount of the folder onto itself, read-only, seen by this process alone.
+bool MountReadOnly(const QString& file)
+{
+  const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+  return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
+         && ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) == 0
+         && ::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -45,13 +61,19 @@ int main(int argc, char** argv)
   KeepCNumericLocale();
   SetUnattended(true);
   const QStringList args = app.arguments();
-  if (args.size() != 3 && !(args.size() == 4 && args[3] == QLatin1String("--hold")))
+  const QStringList options = args.mid(3);
+  if (args.size() < 3
+      || !std::all_of(options.begin(), options.end(), [](const QString& option) {
+           return option == QLatin1String("--hold") || option == QLatin1String("--read-only-folder");
+         }))
     return 2;
+  if (options.contains(QLatin1String("--read-only-folder")) && !MountReadOnly(args[2]))
+    return 5;
   if (!theDatabase.Open(args[1]))
     return 3;
   CTermBase term;
   CHoldingLink link;
-  if (args.size() == 4)
+  if (options.contains(QLatin1String("--hold")))
     term.CommDlg = &link;
   return term.ImportBookingFile(args[2]);
 }

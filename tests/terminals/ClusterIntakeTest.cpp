@@ -1,8 +1,9 @@
 // The terminal service on one node of a three-node Galera cluster (started
 // by the test run with scripts/cluster.sh) while workstations on another
 // node recalculate the same persons, and a node stopped in the middle of a
-// terminal read.
+// terminal read, and two importers of one booking file on two nodes.
 
+#include "BookingFileLines.h"
 #include "NativeTermFixture.h"
 
 #include "calc/SyntheticCompany.h"
@@ -15,6 +16,7 @@
 
 #include <QCoreApplication>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <QTime>
 #include <atomic>
 #include <thread>
@@ -221,4 +223,41 @@ TEST_F(ClusterIntakeTest, ANodeStoppedDuringAReadLosesNothingAndRejoinsInAgreeme
     UseNode(node);
     EXPECT_EQ(DumpCalculatedRows(QStringLiteral("20240301"), kToday).toStdString(), march.toStdString()) << "node " << node;
   }
+}
+
+// Importers of one booking file on nodes 2 and 3 take and store it again and
+// again while its writer adds a line at a time: every line is stored once.
+TEST_F(ClusterIntakeTest, TwoImportersOnTwoNodesStoreEachLineOfAGrowingFileOnce)
+{
+  constexpr int kLines = 200;
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("import.txt"));
+  QProcess writer;
+  writer.start(QStringLiteral(QV_WRITER_CHILD),
+               {QStringLiteral("--append"), path, QStringLiteral("X1"), QString::number(kLines), QStringLiteral("20")});
+  ASSERT_TRUE(writer.waitForStarted(30000));
+  std::atomic<bool> written{false};
+  const auto importOn = [&](int node, QString& failures) {
+    QProcess importer;
+    importer.start(QStringLiteral(QV_IMPORT_CHILD), {Node(node, g_name), path});
+    if (!importer.waitForFinished(120000) || importer.exitStatus() != QProcess::NormalExit || importer.exitCode() > 1)
+      failures += QStringLiteral("node %1: exit %2\n").arg(node).arg(importer.exitCode());
+  };
+  QString failures2;
+  QString failures3;
+  std::thread node3([&] {
+    while (!written)
+      importOn(3, failures3);
+    importOn(3, failures3);
+  });
+  while (!writer.waitForFinished(1))
+    importOn(2, failures2);
+  written = true;
+  importOn(2, failures2);
+  node3.join();
+  EXPECT_EQ(writer.exitCode(), 0);
+  EXPECT_EQ(failures2 + failures3, QString());
+  UseNode(1);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM badbooks")), QString::number(kLines));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT `date`, `time`) FROM badbooks")), QString::number(kLines));
 }

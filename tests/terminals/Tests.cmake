@@ -42,7 +42,14 @@ target_link_libraries(qv_booking_import_child PRIVATE qv_terminals)
 # A writer of a booking file in a process of its own.
 add_executable(qv_booking_writer_child ${CMAKE_CURRENT_LIST_DIR}/BookingWriterChild.cpp)
 target_link_libraries(qv_booking_writer_child PRIVATE Qt6::Core)
-add_dependencies(qv_bookingfile_import_tests qv_booking_import_child qv_booking_writer_child)
+# Holds an importer at its rename (LD_PRELOAD), so that a test orders two of them there.
+add_library(qv_hold_rename MODULE ${CMAKE_CURRENT_LIST_DIR}/HoldRename.cpp)
+target_link_libraries(qv_hold_rename PRIVATE ${CMAKE_DL_LIBS})
+add_dependencies(qv_bookingfile_import_tests qv_booking_import_child qv_booking_writer_child qv_hold_rename)
 target_compile_definitions(qv_bookingfile_import_tests PRIVATE QV_IMPORT_CHILD="$<TARGET_FILE:qv_booking_import_child>"
+  QV_WRITER_CHILD="$<TARGET_FILE:qv_booking_writer_child>" QV_HOLD_RENAME="$<TARGET_FILE:qv_hold_rename>")
+# Importers of one booking file on two nodes.
+add_dependencies(qv_cluster_intake_tests qv_booking_import_child qv_booking_writer_child)
+target_compile_definitions(qv_cluster_intake_tests PRIVATE QV_IMPORT_CHILD="$<TARGET_FILE:qv_booking_import_child>"
   QV_WRITER_CHILD="$<TARGET_FILE:qv_booking_writer_child>")
 qv_add_test(qv_checkinout_import_tests LABEL db SOURCES CheckInOutImportTest.cpp LIBS qv_terminals_test_support)
