@@ -155,6 +155,47 @@ bool ChangesCatalog(const QString& sql, const QString& word)
   return words.contains(word) && catalog.match(sql).hasMatch() && !temporary.match(sql).hasMatch();
 }
 
+// The statement as the server reads its words: string literals emptied,
+// comments blanked (the text of an executable comment "/*! ... */" stays,
+// the server runs it), a backquoted name unquoted between spaces.
+QString WithoutLiteralsAndComments(const QString& sql)
+{
+  static const QRegularExpression pieces(
+      QStringLiteral("'(?:[^'\\\\]|\\\\.|'')*'|\"(?:[^\"\\\\]|\\\\.|\"\")*\"|`((?:[^`]|``)*)`"
+                     "|/\\*M?!\\d*|/\\*.*?\\*/|\\*/|(?:--\\s|#)[^\\n]*"),
+      QRegularExpression::DotMatchesEverythingOption);
+  QString text;
+  qsizetype done = 0;
+  for (auto it = pieces.globalMatch(sql); it.hasNext();) {
+    const QRegularExpressionMatch piece = it.next();
+    text += QStringView(sql).mid(done, piece.capturedStart() - done);
+    const QChar first = sql[piece.capturedStart()];
+    if (first == QLatin1Char('\'') || first == QLatin1Char('"'))
+      text += QStringLiteral("''");
+    else if (first == QLatin1Char('`'))
+      text += QLatin1Char(' ') + piece.captured(1) + QLatin1Char(' ');
+    else
+      text += QLatin1Char(' ');
+    done = piece.capturedEnd();
+  }
+  text += QStringView(sql).mid(done);
+  return text;
+}
+
+// A SET that assigns autocommit in any of its assignments, however the
+// variable is named: autocommit, @@autocommit, @@session.autocommit,
+// SESSION autocommit, in any case and spacing. A comma inside an expression
+// may make it refuse a statement that only reads autocommit, but it never
+// lets one through that sets it.
+bool SetsAutocommit(const QString& sql)
+{
+  static const QRegularExpression assignment(
+      QStringLiteral("(?:^\\s*SET\\b|,)\\s*(?:(?:GLOBAL|SESSION|LOCAL)\\b|@@\\s*(?:(?:GLOBAL|SESSION|LOCAL)\\s*\\.)?)?"
+                     "\\s*autocommit\\s*:?="),
+      QRegularExpression::CaseInsensitiveOption);
+  return assignment.match(WithoutLiteralsAndComments(sql)).hasMatch();
+}
+
 // Statements before which the server commits an open transaction: the
 // catalog's, and those that lock tables, check tables, flush, grant, begin
 // a transaction or switch autocommit.
@@ -164,12 +205,8 @@ bool EndsTransaction(const QString& sql)
                                  QStringLiteral("CHECK"), QStringLiteral("OPTIMIZE"), QStringLiteral("REPAIR"),
                                  QStringLiteral("FLUSH"), QStringLiteral("GRANT"),    QStringLiteral("REVOKE"),
                                  QStringLiteral("BEGIN"), QStringLiteral("START"),    QStringLiteral("RESET")};
-  static const QRegularExpression autocommit(
-      QStringLiteral("^\\s*SET\\s+(SESSION\\s+|LOCAL\\s+|@@(SESSION\\.|LOCAL\\.)?)?autocommit\\b"),
-      QRegularExpression::CaseInsensitiveOption);
   const QString word = FirstWord(sql);
-  return words.contains(word) || (word == QLatin1String("SET") && autocommit.match(sql).hasMatch())
-         || ChangesCatalog(sql, word);
+  return words.contains(word) || (word == QLatin1String("SET") && SetsAutocommit(sql)) || ChangesCatalog(sql, word);
 }
 
 // The table that the server's message names as missing, lower-case; empty

@@ -456,7 +456,9 @@ TEST_F(DatabaseTest, AStatementThatWouldCommitInsideATransactionIsRefusedUnsent)
 {
   for (const char* sql : {"LOCK TABLES vals WRITE", "UNLOCK TABLES", "ANALYZE TABLE vals", "OPTIMIZE TABLE vals",
                           "FLUSH TABLES", "GRANT SELECT ON qv_absent TO 'qv_absent'@'localhost'", "BEGIN",
-                          "start transaction", "SET autocommit=1", "set @@session.autocommit = 1"}) {
+                          "start transaction", "SET autocommit=1", "set @@session.autocommit = 1",
+                          "SET @x=1, autocommit=1", "SET @x='a,b',@@Local . `autocommit`:=1",
+                          "set session`AutoCommit`= 1", "SET @x='/*', /* , */ @@autocommit=1 -- a note"}) {
     SCOPED_TRACE(sql);
     {
       CDbTransaction transaction;
@@ -476,7 +478,7 @@ TEST_F(DatabaseTest, AStatementThatWouldCommitInsideATransactionIsRefusedUnsent)
   Exec("UNLOCK TABLES");
   EXPECT_TRUE(RunInTransaction([] {
     Snapshot locked;
-    return theDatabase.Execute("SET @qv_autocommit_seen = 1")
+    return theDatabase.Execute("SET @qv_autocommit_seen = @@autocommit, @autocommit = 'x, autocommit=1'")
            && theDatabase.Query("SELECT COUNT(*) FROM vals LOCK IN SHARE MODE", locked)
            && theDatabase.Execute("INSERT INTO vals(s) VALUES ('kept')");
   }));
