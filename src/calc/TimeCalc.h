@@ -446,7 +446,8 @@ private:
   bool OpenMasterTables();
   void CloseMasterTables();
   int CalcOnce(const QString& from, const QString& to, const QString& person, bool& mayRetry);
-  void CreateDayTables(const CPeriod& period);
+  QString FirstDayWritten(const CPeriod& period, const QString& person, const QString& limit);
+  void CreateDayTables(const CPeriod& period, const QString& firstWritten);
   void StartOfPeriod(CPeriod& period);
   void RaiseToLockedPeriod(QString& first, const QString& limit);
   void LoadStartValues(CPeriod& period, const QString& person, const QString& limit);

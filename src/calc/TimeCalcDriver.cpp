@@ -182,7 +182,7 @@ int CTimeCalc::CalcOnce(const QString& from, const QString& to, const QString& p
     period.last = std::min(period.last, period.latest);
     RaiseToLockedPeriod(period.first, limit);
   }
-  CreateDayTables(period);
+  CreateDayTables(period, evaluates ? FirstDayWritten(period, person, limit) : period.first);
   // One transaction for the run, the planned vacation included: the days'
   // writes reach the disk together, and the person's row lock makes a second
   // run of the person wait for it and read its rows.
@@ -220,19 +220,31 @@ int CTimeCalc::CalcOnce(const QString& from, const QString& to, const QString& p
   return 1;
 }
 
-// The day-row tables of the period's months, and of the month before the
-// first day (a gap may start on the cycle's first day), and the project-row
-// tables of the months it evaluates: a table is never made inside the run's
-// transaction (a run that lacked one would run again for each month).
-void CTimeCalc::CreateDayTables(const CPeriod& period)
+// The first day the run writes: a gap before the first day is filled from
+// the day after the last stored one, or from the cycle's first day, as
+// LoadStartValues finds it again in the run's transaction.
+QString CTimeCalc::FirstDayWritten(const CPeriod& period, const QString& person, const QString& limit)
 {
-  QString day = period.first;
+  QString first = period.first;
+  if (first != m_person.StartCyc)
+    GetSaldo(person, first, 0);
+  return std::max(first, limit);
+}
+
+// The day-row tables of the months from the first day written to the end,
+// and of the month before it (a gap may start on the cycle's first day), and
+// the project-row tables of the months it evaluates: a table is never made
+// inside the run's transaction (a run that lacked one would run again for
+// each month).
+void CTimeCalc::CreateDayTables(const CPeriod& period, const QString& firstWritten)
+{
+  QString day = firstWritten;
   PrevDay(day);
   for (; day.left(6) <= period.end.left(6); day = FirstDayOfNextMonth(day)) {
     CDbTable dayRows;
     OpenOrCreateTable(dayRows, MonthTableName(QStringLiteral("ct"), day));
     CDbTable projectRows;
-    if (day.left(6) >= period.first.left(6))
+    if (day.left(6) >= firstWritten.left(6))
       OpenOrCreateTable(projectRows, MonthTableName(QStringLiteral("cj"), day));
   }
   // Written in the run's transaction as well.

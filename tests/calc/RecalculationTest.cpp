@@ -123,6 +123,23 @@ TEST_F(RecalculationTest, AFirstRunOverAYearOfNewMonthsIsStored)
   EXPECT_EQ(JournalBytes(), journal);
 }
 
+// A first run asked for a day in December fills the gap from the cycle's
+// first day in November: November's tables are made before its transaction,
+// which is stored at once without a unit given up.
+TEST_F(RecalculationTest, AFirstRunThatFillsAGapFromEarlierMonthsMakesTheirTablesFirst)
+{
+  DropAllTables();
+  WriteSyntheticCompany(1, "20231101", "20231231");
+  SetToday("20231231");
+  CTimeCalc calc;
+  const QByteArray journal = JournalBytes();
+  ASSERT_EQ(calc.Calc("20231215", "20231215", "1"), 1);
+  EXPECT_EQ(Days("1", "202311").size(), 30);
+  EXPECT_EQ(Days("1", "202312").size(), 31);
+  EXPECT_GT(CountRows("cj202311", "cardnr='1'"), 0);
+  EXPECT_EQ(JournalBytes(), journal);
+}
+
 // A month's flex rows go into a table the run makes when a day first needs
 // it; over a new year that is twelve tables, each made before the next
 // attempt, and the run still stores.

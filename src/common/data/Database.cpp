@@ -240,20 +240,29 @@ DbError RolledBackUntold()
                  QStringLiteral("the server rolled the transaction back without telling its statements"), false};
 }
 
-DbError CommitInTransaction(const QString& sql)
-{
-  return DbError{QStringLiteral("25000"), 0,
-                 QStringLiteral("a statement that would commit the open transaction is not sent; the transaction is "
-                                "given up: %1")
-                     .arg(sql),
-                 false};
-}
-
 bool IsCreateTable(const QString& sql)
 {
   static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s+TABLE\\s"),
                                          QRegularExpression::CaseInsensitiveOption);
   return create.match(sql).hasMatch();
+}
+
+// Said once for the unit given up, in the journal too: a table by its name,
+// another statement by its first word (a month table's statement runs to
+// kilobytes).
+DbError CommitInTransaction(const QString& sql)
+{
+  const QString table = CatalogTable(sql);
+  const QString message =
+      IsCreateTable(sql) && !table.isEmpty()
+          ? QStringLiteral("Schreibvorgang abgebrochen: die Tabelle %1 fehlte; sie wird vor dem nächsten Versuch "
+                           "angelegt.")
+                .arg(table)
+          : QStringLiteral("Schreibvorgang abgebrochen: %1 %2 hätte die offene Transaktion vorzeitig abgeschlossen "
+                           "und wurde nicht gesendet.")
+                .arg(FirstWord(sql), table)
+                .simplified();
+  return DbError{QStringLiteral("25000"), 0, message, false};
 }
 
 // The server's code for a CREATE TABLE of a name that exists.
@@ -586,10 +595,11 @@ bool CDatabase::Run(const QString& sql, const SqlParams& params, Snapshot* resul
     // The server would commit the open transaction before the statement,
     // and every later statement on its own. A table is made before the next
     // transaction, for the unit's next attempt.
+    if (!m_bTransactionLost)
+      WriteJournalLine(CommitInTransaction(sql).message);
     LoseTransaction(CommitInTransaction(sql));
     if (IsCreateTable(sql) && !m_deferredTables.contains(sql))
       m_deferredTables << sql;
-    WriteJournalLine(CommitInTransaction(sql).message);
   }
   if (m_bTransactionLost) { // the rest of its statements must not go on their own
     if (result)
