@@ -128,6 +128,7 @@ bool MadeNewTable(QStringList& made)
 int CTimeCalc::Calc(const QString& from, const QString& to, const QString& person)
 {
   m_bLockedPeriodTold = false;
+  m_strNotStored.clear();
   QStringList tablesMade;
   for (int attempt = 1;; ++attempt) {
     bool mayRetry = false;
@@ -187,8 +188,10 @@ int CTimeCalc::CalcOnce(const QString& from, const QString& to, const QString& p
   // writes reach the disk together, and the person's row lock makes a second
   // run of the person wait for it and read its rows.
   CDbTransaction run;
-  if (!run.IsOpen() || !LockPerson(person)) {
+  DbError failure;
+  if (!run.IsOpen() || !LockPerson(person, &failure)) {
     mayRetry = run.MayRetry();
+    m_strNotStored = failure.message;
     CloseMasterTables();
     return kNotStored;
   }
@@ -215,6 +218,7 @@ int CTimeCalc::CalcOnce(const QString& from, const QString& to, const QString& p
   dayRows.SendHeldWrites();
   if (dayRows.Failed() || !run.Commit()) {
     mayRetry = run.MayRetry();
+    m_strNotStored = dayRows.Failure().message;
     return kNotStored;
   }
   return 1;
@@ -262,15 +266,20 @@ void CTimeCalc::CreateDayTables(const CPeriod& period, const QString& firstWritt
 // then either applied before that read, which sees its rows, or finds the
 // CalcLock row held and ends this run, which runs again. Read first, the run
 // could store what it computed from rows older than the other node's.
-bool CTimeCalc::LockPerson(const QString& person)
+bool CTimeCalc::LockPerson(const QString& person, DbError* error)
 {
   CDbTable lock;
-  return lock.Query(QStringLiteral("select rec_num from PersStam where filenr=") + SqlNumber(person)
-                        + QStringLiteral(" for update"),
-                    false)
-         && theDatabase.Execute(QStringLiteral("insert into CalcLock (rec_num, Runs) values (%1, 1) "
-                                               "on duplicate key update Runs = Runs + 1")
-                                  .arg(SqlNumber(person)));
+  if (!lock.Query(QStringLiteral("select rec_num from PersStam where filenr=") + SqlNumber(person)
+                      + QStringLiteral(" for update"),
+                  false)) {
+    if (error)
+      *error = lock.LastError();
+    return false;
+  }
+  return theDatabase.Execute(QStringLiteral("insert into CalcLock (rec_num, Runs) values (%1, 1) "
+                                            "on duplicate key update Runs = Runs + 1")
+                                 .arg(SqlNumber(person)),
+                             error);
 }
 
 int CTimeCalc::ReadPerson(const QString& person)
