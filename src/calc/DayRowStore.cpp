@@ -336,12 +336,13 @@ void CDayRowStore::Send(Table& table)
     statements.push_back({QStringLiteral("DELETE FROM ") + table.m_strName + QStringLiteral(" WHERE rec_num IN (")
                               + RecNoList(deletes) + QLatin1Char(')'),
                           {}});
-  const bool sent = Run(table, statements);
+  DbError failure;
+  const bool sent = Run(table, statements, failure);
   m_bSending = false;
   table.m_nChanges = m_database.ChangeCount(table.m_strName);
   if (!sent) {
     table.m_bStale = true;
-    m_bFailed = true;
+    Fail(failure);
     return;
   }
   for (Row& row : table.m_rows)
@@ -353,7 +354,7 @@ void CDayRowStore::Send(Table& table)
 // One statement alone needs no transaction of its own. An INSERT hands back
 // its rows' numbers in the order of its rows, whatever other sessions insert
 // meanwhile.
-bool CDayRowStore::Run(Table& table, const std::vector<Statement>& statements)
+bool CDayRowStore::Run(Table& table, const std::vector<Statement>& statements, DbError& failure)
 {
   std::optional<CDbTransaction> transaction;
   if (statements.size() > 1)
@@ -361,12 +362,14 @@ bool CDayRowStore::Run(Table& table, const std::vector<Statement>& statements)
   const int recNoColumn = table.Column(QStringLiteral("rec_num"));
   for (const Statement& statement : statements) {
     if (statement.inserted.empty()) {
-      if (CDbTable writer(&m_database); !writer.ExecuteSql(statement.sql))
+      if (CDbTable writer(&m_database); !writer.ExecuteSql(statement.sql)) {
+        failure = writer.LastError();
         return false;
+      }
       continue;
     }
     Snapshot numbers;
-    if (!m_database.Query(statement.sql + QStringLiteral(" RETURNING rec_num"), numbers)
+    if (!m_database.Query(statement.sql + QStringLiteral(" RETURNING rec_num"), numbers, &failure)
         || numbers.rows.size() != statement.inserted.size())
       return false;
     for (size_t i = 0; i < statement.inserted.size(); ++i) {
@@ -379,6 +382,13 @@ bool CDayRowStore::Run(Table& table, const std::vector<Statement>& statements)
     }
   }
   return !transaction || transaction->Commit();
+}
+
+void CDayRowStore::Fail(const DbError& failure)
+{
+  if (!m_bFailed)
+    m_failure = failure;
+  m_bFailed = true;
 }
 
 std::vector<CDayRowStore::Statement> CDayRowStore::UpdateStatements(const Table& table, std::vector<Row*>& rows)
@@ -661,7 +671,7 @@ void CDayRowStore::Table::UpdateNow(Row& row, const FieldValues& values)
   CDbTable table;
   if (row.recNo <= 0 || !table.Open(m_strName) || !table.GoToRecNo(row.recNo) || table.NotFound()
       || !table.UpdateRow(values)) {
-    m_pStore->m_bFailed = true;
+    m_pStore->Fail(table.LastError());
     return;
   }
   ReadBack(row);
@@ -672,7 +682,7 @@ void CDayRowStore::Table::AppendNow(const FieldValues& values)
   m_pStore->Send(*this);
   CDbTable table;
   if (!table.Open(m_strName) || !table.AppendRow(values) || table.GetRecNo() <= 0) {
-    m_pStore->m_bFailed = true;
+    m_pStore->Fail(table.LastError());
     return;
   }
   Row row;

@@ -107,6 +107,9 @@ public:
 
   // A write of the store did not reach its table: the run must not commit.
   bool Failed() const { return m_bFailed; }
+  // Why the first write that failed did not reach its table, as the server
+  // said it; empty when no statement said why.
+  const DbError& Failure() const { return m_failure; }
 
   bool NamesTable(const QString& sql) const override;
   void SendHeldWrites() override;
@@ -118,7 +121,8 @@ private:
     std::vector<Row*> inserted;
   };
   void Send(Table& table);
-  bool Run(Table& table, const std::vector<Statement>& statements);
+  bool Run(Table& table, const std::vector<Statement>& statements, DbError& failure);
+  void Fail(const DbError& failure);
   std::vector<Statement> UpdateStatements(const Table& table, std::vector<Row*>& rows);
   std::vector<Statement> InsertStatements(const Table& table, std::vector<Row*>& rows);
 
@@ -127,4 +131,5 @@ private:
   std::map<QString, Table> m_tables; // by lower-case name
   bool m_bSending = false;
   bool m_bFailed = false;
+  DbError m_failure;
 };

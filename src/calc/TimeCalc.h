@@ -138,6 +138,9 @@ public:
   // again from its start a few times.
   int Calc(const QString& from, const QString& to, const QString& person);
   static constexpr int kNotStored = -6;
+  // Why the last Calc gave kNotStored, as the server said it; empty when it
+  // said nothing.
+  const QString& NotStoredReason() const { return m_strNotStored; }
   // Tells, as a run does, that a period starting on the day reaches into
   // the locked period (for callers whose runs tell no one).
   static void TellLockedPeriod(const QString& from);
@@ -145,7 +148,7 @@ public:
   // person's CalcLock row (made before the transaction), so that two writers
   // of the person on two nodes of a cluster meet at the commit, where the
   // later loses and runs again. False when either statement failed.
-  static bool LockPerson(const QString& person);
+  static bool LockPerson(const QString& person, DbError* error = nullptr);
   // The function code of the person's latest booking before the date, not
   // before StartCyc; 0 when there is none.
   int GetCarriedFunctionCode(const QString& person, const QString& date);
@@ -446,7 +449,8 @@ private:
   bool OpenMasterTables();
   void CloseMasterTables();
   int CalcOnce(const QString& from, const QString& to, const QString& person, bool& mayRetry);
-  void CreateDayTables(const CPeriod& period);
+  QString FirstDayWritten(const CPeriod& period, const QString& person, const QString& limit);
+  void CreateDayTables(const CPeriod& period, const QString& firstWritten);
   void StartOfPeriod(CPeriod& period);
   void RaiseToLockedPeriod(QString& first, const QString& limit);
   void LoadStartValues(CPeriod& period, const QString& person, const QString& limit);
@@ -496,6 +500,7 @@ private:
   };
   RunReads m_runReads;
   bool m_bLockedPeriodTold = false;   // once per call, not once per attempt
+  QString m_strNotStored;
   std::vector<int16_t> m_absenceCodes;   // the day's absence codes
   std::vector<int16_t> m_absenceMinutes; // and their minutes
 

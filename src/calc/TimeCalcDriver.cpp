@@ -128,6 +128,7 @@ bool MadeNewTable(QStringList& made)
 int CTimeCalc::Calc(const QString& from, const QString& to, const QString& person)
 {
   m_bLockedPeriodTold = false;
+  m_strNotStored.clear();
   QStringList tablesMade;
   for (int attempt = 1;; ++attempt) {
     bool mayRetry = false;
@@ -182,13 +183,15 @@ int CTimeCalc::CalcOnce(const QString& from, const QString& to, const QString& p
     period.last = std::min(period.last, period.latest);
     RaiseToLockedPeriod(period.first, limit);
   }
-  CreateDayTables(period);
+  CreateDayTables(period, evaluates ? FirstDayWritten(period, person, limit) : period.first);
   // One transaction for the run, the planned vacation included: the days'
   // writes reach the disk together, and the person's row lock makes a second
   // run of the person wait for it and read its rows.
   CDbTransaction run;
-  if (!run.IsOpen() || !LockPerson(person)) {
+  DbError failure;
+  if (!run.IsOpen() || !LockPerson(person, &failure)) {
     mayRetry = run.MayRetry();
+    m_strNotStored = failure.message;
     CloseMasterTables();
     return kNotStored;
   }
@@ -215,24 +218,37 @@ int CTimeCalc::CalcOnce(const QString& from, const QString& to, const QString& p
   dayRows.SendHeldWrites();
   if (dayRows.Failed() || !run.Commit()) {
     mayRetry = run.MayRetry();
+    m_strNotStored = dayRows.Failure().message;
     return kNotStored;
   }
   return 1;
 }
 
-// The day-row tables of the period's months, and of the month before the
-// first day (a gap may start on the cycle's first day), and the project-row
-// tables of the months it evaluates: a table is never made inside the run's
-// transaction (a run that lacked one would run again for each month).
-void CTimeCalc::CreateDayTables(const CPeriod& period)
+// The first day the run writes: a gap before the first day is filled from
+// the day after the last stored one, or from the cycle's first day, as
+// LoadStartValues finds it again in the run's transaction.
+QString CTimeCalc::FirstDayWritten(const CPeriod& period, const QString& person, const QString& limit)
 {
-  QString day = period.first;
+  QString first = period.first;
+  if (first != m_person.StartCyc)
+    GetSaldo(person, first, 0);
+  return std::max(first, limit);
+}
+
+// The day-row tables of the months from the first day written to the end,
+// and of the month before it (a gap may start on the cycle's first day), and
+// the project-row tables of the months it evaluates: a table is never made
+// inside the run's transaction (a run that lacked one would run again for
+// each month).
+void CTimeCalc::CreateDayTables(const CPeriod& period, const QString& firstWritten)
+{
+  QString day = firstWritten;
   PrevDay(day);
   for (; day.left(6) <= period.end.left(6); day = FirstDayOfNextMonth(day)) {
     CDbTable dayRows;
     OpenOrCreateTable(dayRows, MonthTableName(QStringLiteral("ct"), day));
     CDbTable projectRows;
-    if (day.left(6) >= period.first.left(6))
+    if (day.left(6) >= firstWritten.left(6))
       OpenOrCreateTable(projectRows, MonthTableName(QStringLiteral("cj"), day));
   }
   // Written in the run's transaction as well.
@@ -250,15 +266,20 @@ void CTimeCalc::CreateDayTables(const CPeriod& period)
 // then either applied before that read, which sees its rows, or finds the
 // CalcLock row held and ends this run, which runs again. Read first, the run
 // could store what it computed from rows older than the other node's.
-bool CTimeCalc::LockPerson(const QString& person)
+bool CTimeCalc::LockPerson(const QString& person, DbError* error)
 {
   CDbTable lock;
-  return lock.Query(QStringLiteral("select rec_num from PersStam where filenr=") + SqlNumber(person)
-                        + QStringLiteral(" for update"),
-                    false)
-         && theDatabase.Execute(QStringLiteral("insert into CalcLock (rec_num, Runs) values (%1, 1) "
-                                               "on duplicate key update Runs = Runs + 1")
-                                  .arg(SqlNumber(person)));
+  if (!lock.Query(QStringLiteral("select rec_num from PersStam where filenr=") + SqlNumber(person)
+                      + QStringLiteral(" for update"),
+                  false)) {
+    if (error)
+      *error = lock.LastError();
+    return false;
+  }
+  return theDatabase.Execute(QStringLiteral("insert into CalcLock (rec_num, Runs) values (%1, 1) "
+                                            "on duplicate key update Runs = Runs + 1")
+                                 .arg(SqlNumber(person)),
+                             error);
 }
 
 int CTimeCalc::ReadPerson(const QString& person)

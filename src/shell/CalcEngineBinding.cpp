@@ -28,6 +28,7 @@ public:
   {
     return m_calc.Calc(from, to, person);
   }
+  QString NotStoredReason() const override { return m_calc.NotStoredReason(); }
   int GetSaldoToday(const QString& person) override { return m_calc.GetSaldoToday(person); }
   std::vector<CCalcOutcome> CalcInWorkers(const std::vector<CCalcRun>& runs, ITermCommLink& link) override
   {

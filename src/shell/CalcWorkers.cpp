@@ -274,7 +274,8 @@ PersonWork WorkOfRun(const QStringList& run)
     // A person alone takes the run's period, else its own follows it.
     return [calc, from, to](const QStringList& fields) {
       const bool ownPeriod = fields.size() == 3;
-      return Answer{calc->Calc(ownPeriod ? fields[1] : from, ownPeriod ? fields[2] : to, fields[0]), {}};
+      const int result = calc->Calc(ownPeriod ? fields[1] : from, ownPeriod ? fields[2] : to, fields[0]);
+      return Answer{result, result == CTimeCalc::kNotStored ? calc->NotStoredReason() : QString()};
     };
   }
   case WorkerMode::Balances:

@@ -12,6 +12,7 @@
 #include "platform/Journal.h"
 #include "platform/MessageBox.h"
 #include "platform/Signals.h"
+#include "terminals/CalcEngine.h"
 #include "common/data/CalcQueue.h"
 
 namespace {
@@ -85,9 +86,7 @@ void ProcessCalcQueue()
     if (CalcEndsQueueRow(result))
       DropFromCalcQueue(row.recNos);
     else
-      WriteJournalLine(QStringLiteral("Recalculation of person %1 from the queue failed (%2); the row stays queued.")
-                           .arg(row.person)
-                           .arg(result));
+      WriteJournalLine(StaysQueuedLine(row.person, CalcFailureReason({result, {}, calc.NotStoredReason()})));
   }
 }
 

@@ -33,6 +33,9 @@ public:
   // Recalculates the person (FileNr) over the period, YYYYMMDD dates; 1 when
   // done, a negative code when refused.
   virtual int Calc(const QString& from, const QString& to, const QString& person) = 0;
+  // Why the last Calc could not store its run, as the server said it; empty
+  // when it said nothing.
+  virtual QString NotStoredReason() const { return {}; }
   // The person's running balance in minutes for today.
   virtual int GetSaldoToday(const QString& person) = 0;
   // The runs spread over worker processes when there are persons enough to
@@ -44,6 +47,13 @@ public:
     return {};
   }
 };
+
+// Why a run that keeps its queue rows was not made, in words: a run not
+// stored with what the engine or its worker said of it, else the engine's
+// result.
+QString CalcFailureReason(const CCalcOutcome& outcome);
+// The journal line of a queued person left queued, and why (no line end).
+QString StaysQueuedLine(const QString& person, const QString& reason);
 
 using CalcEngineFactory = std::function<std::unique_ptr<ITermCalcEngine>()>;
 void SetCalcEngineFactory(CalcEngineFactory factory);

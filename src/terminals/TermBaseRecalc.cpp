@@ -44,23 +44,14 @@ std::vector<CQueuedPerson> QueuedPersons(const QString& today)
 // The line of a person not calculated, and why.
 QString StaysQueued(const QString& person, const QString& reason)
 {
-  return QStringLiteral("Berechnung Personal-Nr. %1 fehlgeschlagen (%2), bleibt vorgemerkt.\n").arg(person, reason);
+  return StaysQueuedLine(person, reason) + QLatin1Char('\n');
 }
 
-// Why a run that keeps its rows was not made: the worker's own words where
-// it gave any, else the engine's result in words.
-QString FailureReason(const CCalcOutcome& outcome)
+// A run made in this process, with the engine's words when it was not stored.
+CCalcOutcome InProcess(ITermCalcEngine& engine, const CCalcRun& run)
 {
-  if (!outcome.error.isEmpty())
-    return outcome.error;
-  switch (*outcome.result) {
-  case -2:
-    return QStringLiteral("Stammdaten nicht lesbar");
-  case -6:
-    return QStringLiteral("nicht gespeichert");
-  default:
-    return QStringLiteral("Ergebnis %1").arg(*outcome.result);
-  }
+  const int result = engine.Calc(run.from, run.to, run.person);
+  return {result, {}, engine.NotStoredReason()};
 }
 
 QString CancelledWithQueued(size_t persons)
@@ -100,7 +91,7 @@ void CTermBase::RunQueuedRecalc(QString& lastPerson, int flag)
       break;
     }
     const CCalcOutcome outcome =
-        outcomes.empty() ? CCalcOutcome{engine->Calc(runs[i].from, runs[i].to, runs[i].person), {}, {}} : outcomes[i];
+        outcomes.empty() ? InProcess(*engine, runs[i]) : outcomes[i];
     // A run not made keeps its rows for the next one.
     if (!outcome.result) {
       if (outcome.notMade.isEmpty())
@@ -113,7 +104,7 @@ void CTermBase::RunQueuedRecalc(QString& lastPerson, int flag)
     if (CalcEndsQueueRow(*outcome.result))
       DropFromCalcQueue(queue[i].recNos);
     else
-      WriteLog(JournalStamp() + StaysQueued(runs[i].person, FailureReason(outcome)));
+      WriteLog(JournalStamp() + StaysQueued(runs[i].person, CalcFailureReason(outcome)));
   }
   // The persons a cancel left need no line each.
   if (cancelled > 0)

@@ -8,6 +8,7 @@
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "common/gui/FilterDlg.h"
+#include "platform/Journal.h"
 #include "shell/CalcWorkers.h"
 #include "app/MainFrame.h"
 #include "app/QuorvalisApp.h"
@@ -20,6 +21,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QFile>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QTemporaryDir>
@@ -222,13 +224,20 @@ TEST_F(CalcQueueTest, QueuedRowsAreRecalculatedAndDeleted)
 }
 
 // A failed calculation (here: a master table missing) keeps its row for the
-// next tick; input the engine refuses is worked off.
+// next tick, and the journal says in words why; input the engine refuses is
+// worked off.
 TEST_F(CalcQueueTest, AFailedCalculationKeepsItsRowAndRefusedInputIsDropped)
 {
   Exec("INSERT INTO calcta (Persid, Date, todate) VALUES ('1', '20240110', NULL), ('99', '20240110', NULL)");
   Exec("RENAME TABLE mcdef TO mcdef_away");
+  QFile journal(JournalPath());
+  const qint64 journalled = journal.size();
   ProcessCalcQueue();
   Exec("RENAME TABLE mcdef_away TO mcdef");
+  ASSERT_TRUE(journal.open(QIODevice::ReadOnly));
+  journal.seek(journalled);
+  EXPECT_TRUE(journal.readAll().trimmed().endsWith(
+      "Berechnung Personal-Nr. 1 fehlgeschlagen (Stammdaten nicht lesbar), bleibt vorgemerkt."));
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT(Persid, '/', Date)) FROM calcta"), QStringLiteral("1/20240110"));
   EXPECT_FALSE(HasDayRow("1", "20240110"));
   ProcessCalcQueue();

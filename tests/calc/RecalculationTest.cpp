@@ -106,21 +106,33 @@ TEST_F(RecalculationTest, AcrossMonthAndYearEndEveryDayIsWrittenAndTheBalanceCha
   EXPECT_EQ(Scalar("select taken+0 from vacation where persid='4' and year=2024").toDouble(), 0.0);
 }
 
-// The first run over a year of new months stores at once: no month's table
-// is left to be made inside its transaction.
-TEST_F(RecalculationTest, AFirstRunOverAYearOfNewMonthsIsStored)
+// A first run over new months stores at once: no month's table is left to
+// be made inside its transaction, also where the run fills the gap from the
+// cycle's first day in a month before the one asked for.
+TEST_F(RecalculationTest, AFirstRunOverNewMonthsIsStoredWithoutAUnitGivenUp)
 {
-  DropAllTables();
-  WriteSyntheticCompany(1, "20230101", "20231231");
-  SetToday("20231231");
-  CTimeCalc calc;
-  const QByteArray journal = JournalBytes();
-  ASSERT_EQ(calc.Calc("20230101", "20231231", "1"), 1);
-  EXPECT_EQ(Days("1", "202305").size(), 31);
-  EXPECT_EQ(Days("1", "202312").size(), 31);
-  EXPECT_EQ(Scalar("select count(distinct datum) from cj202312 where cardnr='1'"), "21");
-  // It ran once: no attempt was given up.
-  EXPECT_EQ(JournalBytes(), journal);
+  struct Case {
+    const char* name;
+    const char* cycleStart;
+    const char* from;
+  };
+  for (const Case& c : {Case{"a year from the cycle's first day", "20230101", "20230101"},
+                        Case{"December asked for, November's gap filled", "20231101", "20231215"}}) {
+    SCOPED_TRACE(c.name);
+    DropAllTables();
+    WriteSyntheticCompany(1, c.cycleStart, "20231231");
+    SetToday("20231231");
+    CTimeCalc calc;
+    const QByteArray journal = JournalBytes();
+    ASSERT_EQ(calc.Calc(c.from, "20231231", "1"), 1);
+    for (QString day = c.cycleStart; day < "20240101"; day = FirstDayOfNextMonth(day)) {
+      EXPECT_EQ(Days("1", day.left(6)).size(), DaysInMonthOfDate(day)) << day.toStdString();
+      EXPECT_GT(CountRows("cj" + day.left(6), "cardnr='1'"), 0) << day.toStdString();
+    }
+    EXPECT_EQ(Scalar("select count(distinct datum) from cj202312 where cardnr='1'"), "21");
+    // It ran once: no attempt was given up.
+    EXPECT_EQ(JournalBytes(), journal);
+  }
 }
 
 // A month's flex rows go into a table the run makes when a day first needs

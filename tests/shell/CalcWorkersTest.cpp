@@ -465,8 +465,9 @@ TEST_F(CalcWorkersQueueTest, AReadTheUserWaitsForHasItsQueueStoredByWorkersAsByT
   EXPECT_TRUE(DumpCalculatedRows("20231201", "20240131") == inProcess);
 }
 
-// The server refuses person 2's day rows: its run is not stored, and the
-// run goes on with every other person, in one worker as in several.
+// The server refuses person 2's day rows: its run is not stored, journalled
+// with the server's message, and the run goes on with every other person,
+// in one worker as in several.
 TEST_F(CalcWorkersQueueTest, APersonWhoseRunWasNotStoredKeepsItsRowsAndTheOthersAreCalculated)
 {
   CDbTable days;
@@ -485,7 +486,11 @@ TEST_F(CalcWorkersQueueTest, APersonWhoseRunWasNotStoredKeepsItsRowsAndTheOthers
     EXPECT_EQ(QueuedPersons(), QStringLiteral("2"));
     const std::map<QString, QStringList> notCalculated = NotCalculated(link);
     EXPECT_EQ(Persons(notCalculated), QStringLiteral("2"));
-    EXPECT_EQ(notCalculated.at(QStringLiteral("2")), QStringList{QStringLiteral("nicht gespeichert")});
+    // In the server's words, which the worker sent back.
+    const QStringList reasons = notCalculated.at(QStringLiteral("2"));
+    ASSERT_EQ(reasons.size(), 1);
+    EXPECT_TRUE(reasons[0].startsWith(QStringLiteral("nicht gespeichert: ")) && reasons[0].endsWith(QStringLiteral("refused")))
+        << reasons[0].toStdString();
     EXPECT_EQ(StoredRuns(), QStringLiteral("1:%1,2:1,3:%1,4:%1,5:%1,6:%1,7:%1,8:%1").arg(runs));
     EnterQueue();
   }
@@ -504,7 +509,7 @@ TEST_F(CalcWorkersQueueTest, APersonLeftQueuedIsJournalledWithTheReasonInWords)
   RecordingCommLink link;
   RunQueue(&link);
   EXPECT_EQ(QueuedPersons(), QStringLiteral("2,3,4"));
-  const std::map<QString, QStringList> expected{{QStringLiteral("2"), {QStringLiteral("Lock wait timeout exceeded")}},
+  const std::map<QString, QStringList> expected{{QStringLiteral("2"), {QStringLiteral("nicht gespeichert: Lock wait timeout exceeded")}},
                                                 {QStringLiteral("3"), {QStringLiteral("nicht gespeichert")}},
                                                 {QStringLiteral("4"), {QStringLiteral("Stammdaten nicht lesbar")}}};
   EXPECT_EQ(NotCalculated(link), expected) << link.statusTexts.join(QString()).toStdString();

@@ -8,6 +8,7 @@
 
 #include "common/data/CalcQueue.h"
 #include "drivers/TimeTaskStore.h"
+#include "platform/PrivateServer.h"
 #include "platform/Profile.h"
 
 #include <QDir>
@@ -161,6 +162,26 @@ TEST_P(TimeTaskProgramTest, ARunOnFoldersWithoutADatabaseEndsAndCreatesNone)
     EXPECT_FALSE(QFileInfo::exists(data.filePath("mariadb")));
     EXPECT_EQ(entries(), before);
   }
+}
+
+// A private server folder whose first start ended before its database was
+// made: the run ends as it does without the folder, and makes no database.
+TEST_P(TimeTaskProgramTest, ARunOnAServerFolderWithoutTheDatabaseEndsAndCreatesNone)
+{
+  QTemporaryDir data;
+  {
+    CPrivateServer server(data.filePath("mariadb"));
+    QString error;
+    ASSERT_TRUE(server.Start(&error)) << error.toStdString();
+    server.Stop();
+  }
+  QProcess program;
+  ASSERT_TRUE(RunToEnd(program, ProgramEnvironment(data))) << "the run did not end within 30 s";
+  EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.exitCode(), 1);
+  const QByteArray said = program.readAllStandardError();
+  EXPECT_TRUE(said.contains("start the program once")) << said.toStdString();
+  EXPECT_FALSE(QFileInfo::exists(data.filePath("mariadb/data/quorvalis")));
 }
 
 INSTANTIATE_TEST_SUITE_P(Modes, TimeTaskProgramTest, ::testing::Values("/TIMETASK", "/TTSERVICE"));

@@ -155,6 +155,47 @@ bool ChangesCatalog(const QString& sql, const QString& word)
   return words.contains(word) && catalog.match(sql).hasMatch() && !temporary.match(sql).hasMatch();
 }
 
+// The statement as the server reads its words: string literals emptied,
+// comments blanked (the text of an executable comment "/*! ... */" stays,
+// the server runs it), a backquoted name unquoted between spaces.
+QString WithoutLiteralsAndComments(const QString& sql)
+{
+  static const QRegularExpression pieces(
+      QStringLiteral("'(?:[^'\\\\]|\\\\.|'')*'|\"(?:[^\"\\\\]|\\\\.|\"\")*\"|`((?:[^`]|``)*)`"
+                     "|/\\*M?!\\d*|/\\*.*?\\*/|\\*/|(?:--\\s|#)[^\\n]*"),
+      QRegularExpression::DotMatchesEverythingOption);
+  QString text;
+  qsizetype done = 0;
+  for (auto it = pieces.globalMatch(sql); it.hasNext();) {
+    const QRegularExpressionMatch piece = it.next();
+    text += QStringView(sql).mid(done, piece.capturedStart() - done);
+    const QChar first = sql[piece.capturedStart()];
+    if (first == QLatin1Char('\'') || first == QLatin1Char('"'))
+      text += QStringLiteral("''");
+    else if (first == QLatin1Char('`'))
+      text += QLatin1Char(' ') + piece.captured(1) + QLatin1Char(' ');
+    else
+      text += QLatin1Char(' ');
+    done = piece.capturedEnd();
+  }
+  text += QStringView(sql).mid(done);
+  return text;
+}
+
+// A SET that assigns autocommit in any of its assignments, however the
+// variable is named: autocommit, @@autocommit, @@session.autocommit,
+// SESSION autocommit, in any case and spacing. A comma inside an expression
+// may make it refuse a statement that only reads autocommit, but it never
+// lets one through that sets it.
+bool SetsAutocommit(const QString& sql)
+{
+  static const QRegularExpression assignment(
+      QStringLiteral("(?:^\\s*SET\\b|,)\\s*(?:(?:GLOBAL|SESSION|LOCAL)\\b|@@\\s*(?:(?:GLOBAL|SESSION|LOCAL)\\s*\\.)?)?"
+                     "\\s*autocommit\\s*:?="),
+      QRegularExpression::CaseInsensitiveOption);
+  return assignment.match(WithoutLiteralsAndComments(sql)).hasMatch();
+}
+
 // Statements before which the server commits an open transaction: the
 // catalog's, and those that lock tables, check tables, flush, grant, begin
 // a transaction or switch autocommit.
@@ -164,12 +205,8 @@ bool EndsTransaction(const QString& sql)
                                  QStringLiteral("CHECK"), QStringLiteral("OPTIMIZE"), QStringLiteral("REPAIR"),
                                  QStringLiteral("FLUSH"), QStringLiteral("GRANT"),    QStringLiteral("REVOKE"),
                                  QStringLiteral("BEGIN"), QStringLiteral("START"),    QStringLiteral("RESET")};
-  static const QRegularExpression autocommit(
-      QStringLiteral("^\\s*SET\\s+(SESSION\\s+|LOCAL\\s+|@@(SESSION\\.|LOCAL\\.)?)?autocommit\\b"),
-      QRegularExpression::CaseInsensitiveOption);
   const QString word = FirstWord(sql);
-  return words.contains(word) || (word == QLatin1String("SET") && autocommit.match(sql).hasMatch())
-         || ChangesCatalog(sql, word);
+  return words.contains(word) || (word == QLatin1String("SET") && SetsAutocommit(sql)) || ChangesCatalog(sql, word);
 }
 
 // The table that the server's message names as missing, lower-case; empty
@@ -203,20 +240,29 @@ DbError RolledBackUntold()
                  QStringLiteral("the server rolled the transaction back without telling its statements"), false};
 }
 
-DbError CommitInTransaction(const QString& sql)
-{
-  return DbError{QStringLiteral("25000"), 0,
-                 QStringLiteral("a statement that would commit the open transaction is not sent; the transaction is "
-                                "given up: %1")
-                     .arg(sql),
-                 false};
-}
-
 bool IsCreateTable(const QString& sql)
 {
   static const QRegularExpression create(QStringLiteral("^\\s*CREATE\\s+TABLE\\s"),
                                          QRegularExpression::CaseInsensitiveOption);
   return create.match(sql).hasMatch();
+}
+
+// Said once for the unit given up, in the journal too: a table by its name,
+// another statement by its first word (a month table's statement runs to
+// kilobytes).
+DbError CommitInTransaction(const QString& sql)
+{
+  const QString table = CatalogTable(sql);
+  const QString message =
+      IsCreateTable(sql) && !table.isEmpty()
+          ? QStringLiteral("Schreibvorgang abgebrochen: die Tabelle %1 fehlte; sie wird vor dem nächsten Versuch "
+                           "angelegt.")
+                .arg(table)
+          : QStringLiteral("Schreibvorgang abgebrochen: %1 %2 hätte die offene Transaktion vorzeitig abgeschlossen "
+                           "und wurde nicht gesendet.")
+                .arg(FirstWord(sql), table)
+                .simplified();
+  return DbError{QStringLiteral("25000"), 0, message, false};
 }
 
 // The server's code for a CREATE TABLE of a name that exists.
@@ -549,10 +595,11 @@ bool CDatabase::Run(const QString& sql, const SqlParams& params, Snapshot* resul
     // The server would commit the open transaction before the statement,
     // and every later statement on its own. A table is made before the next
     // transaction, for the unit's next attempt.
+    if (!m_bTransactionLost)
+      WriteJournalLine(CommitInTransaction(sql).message);
     LoseTransaction(CommitInTransaction(sql));
     if (IsCreateTable(sql) && !m_deferredTables.contains(sql))
       m_deferredTables << sql;
-    WriteJournalLine(CommitInTransaction(sql).message);
   }
   if (m_bTransactionLost) { // the rest of its statements must not go on their own
     if (result)

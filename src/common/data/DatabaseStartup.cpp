@@ -22,6 +22,19 @@ QString g_strDataSource = QStringLiteral("quorvalis");
 namespace {
 const QLatin1String kNoEmptyDatabase(" The program stops instead of using an empty database of its own.");
 
+// The server's code for a database that does not exist.
+constexpr int kUnknownDatabase = 1049;
+
+// Why a background run found no database to use in the private server folder.
+QString NoDatabaseSetUp(const QString& folder)
+{
+  return QStringLiteral("No database is set up: %1 does not name one, unixODBC defines no data source \"%2\", "
+                        "and %3 holds no private database (is a share not mounted?). A background run creates "
+                        "none: start the program once without /TIMETASK, /COMMCLIENT and /TTSERVICE to create "
+                        "its private database, or name the database in %1.")
+      .arg(ConfigFolder() + QStringLiteral("/Quorvalis.ini"), g_strDataSource, folder);
+}
+
 // The data folder holds personnel data: a new one is its owner's only.
 void MakeOwnerOnlyFolder(const QString& folder)
 {
@@ -214,11 +227,7 @@ bool CStartupDatabase::OpenPrivate(Creation creation, QString* error)
   m_pServer = std::make_unique<CPrivateServer>(folder);
   if (creation == Creation::Refused && !m_pServer->HoldsDatabase()) {
     m_pServer.reset();
-    *error = QStringLiteral("No database is set up: %1 does not name one, unixODBC defines no data source \"%2\", "
-                            "and %3 holds no private database (is a share not mounted?). A background run creates "
-                            "none: start the program once without /TIMETASK, /COMMCLIENT and /TTSERVICE to create "
-                            "its private database, or name the database in %1.")
-                 .arg(ConfigFolder() + QStringLiteral("/Quorvalis.ini"), g_strDataSource, folder);
+    *error = NoDatabaseSetUp(folder);
     return false;
   }
   if (!m_pServer->Start(error)) {
@@ -237,6 +246,9 @@ bool CStartupDatabase::OpenPrivate(Creation creation, QString* error)
        || theDatabase.Execute(QStringLiteral("CREATE DATABASE IF NOT EXISTS quorvalis"), &failure))
       && theDatabase.Execute(QStringLiteral("USE quorvalis"), &failure))
     return true;
-  *error = QStringLiteral("The private database could not be prepared: %1").arg(failure.message);
+  // A server folder whose first start ended before the database was made.
+  *error = creation == Creation::Refused && failure.nativeCode == kUnknownDatabase
+               ? NoDatabaseSetUp(folder)
+               : QStringLiteral("The private database could not be prepared: %1").arg(failure.message);
   return false;
 }

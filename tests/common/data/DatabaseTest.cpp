@@ -416,6 +416,7 @@ TEST_F(DatabaseTest, AChangeOfTheCatalogInsideATransactionLosesItAndTheTableCome
 {
   Exec("DROP TABLE IF EXISTS made");
   Exec("DROP TABLE IF EXISTS raced");
+  const qsizetype journalBefore = JournalText().size();
   {
     CDbTransaction transaction;
     Exec("INSERT INTO vals(s) VALUES ('before')");
@@ -425,8 +426,14 @@ TEST_F(DatabaseTest, AChangeOfTheCatalogInsideATransactionLosesItAndTheTableCome
     EXPECT_FALSE(theDatabase.Execute("CREATE TABLE raced(rec_num int)", &error));
     EXPECT_FALSE(theDatabase.Execute("INSERT INTO vals(s) VALUES ('after')", &error));
     EXPECT_FALSE(transaction.Commit());
+    EXPECT_TRUE(error.message.contains("die Tabelle made fehlte")) << error.message.toStdString();
     EXPECT_TRUE(transaction.MayRetry());
   }
+  // One short line for the unit given up: the table, not its statement.
+  const QStringList journalled = JournalText().mid(journalBefore).split('\n', Qt::SkipEmptyParts);
+  ASSERT_EQ(journalled.size(), 1) << JournalText().mid(journalBefore).toStdString();
+  EXPECT_TRUE(journalled[0].contains("Schreibvorgang abgebrochen: die Tabelle made fehlte"));
+  EXPECT_FALSE(journalled[0].contains("rec_num"));
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM vals"), "0");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema=DATABASE() "
                    "AND table_name IN ('made','raced')"),
@@ -456,7 +463,9 @@ TEST_F(DatabaseTest, AStatementThatWouldCommitInsideATransactionIsRefusedUnsent)
 {
   for (const char* sql : {"LOCK TABLES vals WRITE", "UNLOCK TABLES", "ANALYZE TABLE vals", "OPTIMIZE TABLE vals",
                           "FLUSH TABLES", "GRANT SELECT ON qv_absent TO 'qv_absent'@'localhost'", "BEGIN",
-                          "start transaction", "SET autocommit=1", "set @@session.autocommit = 1"}) {
+                          "start transaction", "SET autocommit=1", "set @@session.autocommit = 1",
+                          "SET @x=1, autocommit=1", "SET @x='a,b',@@Local . `autocommit`:=1",
+                          "set session`AutoCommit`= 1", "SET @x='/*', /* , */ @@autocommit=1 -- a note"}) {
     SCOPED_TRACE(sql);
     {
       CDbTransaction transaction;
@@ -476,7 +485,7 @@ TEST_F(DatabaseTest, AStatementThatWouldCommitInsideATransactionIsRefusedUnsent)
   Exec("UNLOCK TABLES");
   EXPECT_TRUE(RunInTransaction([] {
     Snapshot locked;
-    return theDatabase.Execute("SET @qv_autocommit_seen = 1")
+    return theDatabase.Execute("SET @qv_autocommit_seen = @@autocommit, @autocommit = 'x, autocommit=1'")
            && theDatabase.Query("SELECT COUNT(*) FROM vals LOCK IN SHARE MODE", locked)
            && theDatabase.Execute("INSERT INTO vals(s) VALUES ('kept')");
   }));
