@@ -310,20 +310,26 @@ TEST_F(AbsenceDlgTest, TypedDaysAreStoredAsTypedOrRefusedNamingTheField)
   }
 }
 
-// The list's days typed over as well; days left as listed keep their year
+// The list's days typed over as well, the cell left by a click, by Tab or
+// by a button (the year shown again); days left as listed keep their year
 // when the reason is changed, also a year the two digits show as 20YY.
 TEST_F(AbsenceDlgTest, ListDaysAreStoredAsTypedOrRefusedAndAnUnchangedDayKeepsItsYear)
 {
   Add("1", 20, "20240105", "20240112");
-  Open();
-  for (const TypedDate& c : kTypedDates) {
-    Exec("UPDATE absent SET fromdate = '20240105'");
-    m_dialog->FillList();
-    MessageScript boxes;
-    if (!c.stored)
-      boxes.Expect(IDOK, QString::fromUtf8("Beginn: „%1“ ist kein gültiges Datum").arg(c.shown));
-    TypeIntoGridCell(*List(), 2, 0, QString::fromLatin1(c.typed));
-    EXPECT_EQ(Absences(), QStringLiteral("1/20/%1-20240112/0").arg(c.stored ? c.stored : "20240105")) << c.typed;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Open()));
+  for (const CellLeaving how : kCellLeavings) {
+    for (const TypedDate& c : kTypedDates) {
+      Exec("UPDATE absent SET fromdate = '20240105'");
+      m_dialog->FillList();
+      MessageScript boxes;
+      if (!c.stored)
+        boxes.Expect(IDOK, QString::fromUtf8("Beginn: „%1“ ist kein gültiges Datum").arg(c.shown));
+      TypeIntoGridCell(*List(), 2, 0, QString::fromLatin1(c.typed), how);
+      QTest::mouseClick(Item(IDC_ABS_NEXT_YEAR), Qt::LeftButton);
+      QTest::mouseClick(Item(IDC_ABS_PREV_YEAR), Qt::LeftButton);
+      EXPECT_EQ(Absences(), QStringLiteral("1/20/%1-20240112/0").arg(c.stored ? c.stored : "20240105"))
+          << c.typed << " " << LeavingName(how);
+    }
   }
   Exec("UPDATE absent SET fromdate = '19850105', todate = '19850112'");
   for (int year = 2024; year > 1985; --year)
@@ -606,3 +612,4 @@ TEST_F(AbsenceDlgTest, TheCalendarGivesThePeriodOfAtMost35Days)
   calendar->PickDays(QDate(2024, 3, 31), QDate(2024, 1, 1));  // dragged backwards, too far
   EXPECT_EQ(Item<CDateEdit>(IDC_ABS_FROM)->text() + " " + Item<CDateEdit>(IDC_ABS_TO)->text(), "26.02.24 31.03.24");
 }
+

@@ -313,9 +313,10 @@ TEST_F(RepairDialogsTest, GroupBookingsAreTypedIntoTheLinesAndBookedForTheChosen
   EXPECT_EQ(Days("1", "20240110"), 0);
 }
 
-// A day typed into a line is booked as typed, a four-digit year whole; a
-// text that is not one date is refused naming the column, nothing booked,
-// the lines kept and the day's cell current.
+// A day typed into a line and left by a click, by Tab or by the button
+// "Übernehmen" itself is booked as typed, a four-digit year whole; a text
+// that is not one date is refused naming the column, nothing booked, the
+// lines kept and the day's cell current.
 TEST_F(RepairDialogsTest, GroupBookingDaysAreBookedAsTypedOrRefusedNamingTheColumn)
 {
   Run<CGroupBookingDlg>(32840, [&](CGroupBookingDlg& dialog) {
@@ -323,24 +324,26 @@ TEST_F(RepairDialogsTest, GroupBookingDaysAreBookedAsTypedOrRefusedNamingTheColu
     CGridBase& lines = Grid(dialog, IDC_GROUPBOOK_LINES);
     static_cast<QListWidget*>(dialog.GetDlgItem(IDC_GROUPBOOK_AVAILABLE))->item(1)->setSelected(true);
     Click(dialog, IDC_GROUPBOOK_CHOOSE);
-    for (const TypedDate& c : kTypedDates) {
-      Exec("DELETE FROM bk202401 WHERE `date` IN ('20240110', '20240111')");
-      TypeIntoGridCell(lines, CGroupBookingDlg::COL_DAY, 0, QString::fromLatin1(c.typed));
-      EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_DAY, 0), c.shown);
-      TypeIntoGridCell(lines, CGroupBookingDlg::COL_BEGIN, 0, "08:00");
-      MessageScript boxes;
-      if (!c.stored)
-        boxes.Expect(IDOK, QString::fromUtf8("Tag: „%1“ ist kein gültiges Datum").arg(c.shown));
-      Click(dialog, IDOK);
-      EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', persid, `date`, `time`)) FROM bk202401"
-                       " WHERE `date` IN ('20240110', '20240111')"),
-                c.stored ? QStringLiteral("2/%1/480").arg(c.stored) : QString())
-          << c.typed;
-      if (!c.stored) {
-        EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_BEGIN, 0), "08:00") << "the lines are kept";
-        EXPECT_EQ(lines.currentColumn(), CGroupBookingDlg::COL_DAY);
-        EXPECT_EQ(lines.currentRow(), 0);
-        SaveShot(dialog, "group_bookings_day_refused");
+    for (const CellLeaving how : kCellLeavings) {
+      for (const TypedDate& c : kTypedDates) {
+        Exec("DELETE FROM bk202401 WHERE `date` IN ('20240110', '20240111')");
+        TypeIntoGridCell(lines, CGroupBookingDlg::COL_BEGIN, 0, "08:00");
+        TypeIntoGridCell(lines, CGroupBookingDlg::COL_DAY, 0, QString::fromLatin1(c.typed), how);
+        MessageScript boxes;
+        if (!c.stored)
+          boxes.Expect(IDOK, QString::fromUtf8("Tag: „%1“ ist kein gültiges Datum").arg(c.shown));
+        QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+        EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', persid, `date`, `time`)) FROM bk202401"
+                         " WHERE `date` IN ('20240110', '20240111')"),
+                  c.stored ? QStringLiteral("2/%1/480").arg(c.stored) : QString())
+            << c.typed << " " << LeavingName(how);
+        if (!c.stored) {
+          EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_DAY, 0), c.shown);
+          EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_BEGIN, 0), "08:00") << "the lines are kept";
+          EXPECT_EQ(lines.currentColumn(), CGroupBookingDlg::COL_DAY);
+          EXPECT_EQ(lines.currentRow(), 0);
+          SaveShot(dialog, "group_bookings_day_refused");
+        }
       }
     }
   });
