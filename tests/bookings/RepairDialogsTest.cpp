@@ -348,3 +348,27 @@ TEST_F(RepairDialogsTest, GroupBookingDaysAreBookedAsTypedOrRefusedNamingTheColu
     }
   });
 }
+
+// A line with times but no day is refused naming the line and the column:
+// nothing is booked, also not the lines with a day, and the lines stay.
+TEST_F(RepairDialogsTest, AGroupBookingLineWithoutItsDayIsRefusedAndKept)
+{
+  Run<CGroupBookingDlg>(32840, [&](CGroupBookingDlg& dialog) {
+    CGridBase& lines = Grid(dialog, IDC_GROUPBOOK_LINES);
+    static_cast<QListWidget*>(dialog.GetDlgItem(IDC_GROUPBOOK_AVAILABLE))->item(1)->setSelected(true);
+    Click(dialog, IDC_GROUPBOOK_CHOOSE);
+    Exec("DELETE FROM bk202401 WHERE `date` = '20240110'");
+    EditGridCell(lines, CGroupBookingDlg::COL_DAY, 0, "10.01.24");
+    EditGridCell(lines, CGroupBookingDlg::COL_BEGIN, 0, "08:00");
+    EditGridCell(lines, CGroupBookingDlg::COL_BEGIN, 1, "08:00");
+    EditGridCell(lines, CGroupBookingDlg::COL_END, 1, "16:30");
+    MessageScript boxes;
+    boxes.Expect(IDOK, "Zeile 2, Tag:");
+    Click(dialog, IDOK);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM bk202401 WHERE `date` = '20240110'"), "0");
+    EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_DAY, 0) + " " + lines.GetCellText(CGroupBookingDlg::COL_END, 1),
+              "10.01.24 16:30");
+    EXPECT_EQ(lines.currentColumn(), CGroupBookingDlg::COL_DAY);
+    EXPECT_EQ(lines.currentRow(), 1);
+  });
+}
