@@ -294,6 +294,37 @@ TEST_F(PersSheetTest, AnUnchangedStartKeepsItsYearWhenTheSheetIsSaved)
   }
 }
 
+// The start shown for one person is forgotten once the field is emptied:
+// a new person's start typed as 01.01.85 is 2085, as in every date field,
+// also after a person who starts in 1985. A copy of that person takes the
+// start itself, 1985.
+TEST_F(PersSheetTest, AStartTypedAfterA1985PersonIsReadAsTypedAndACopyKeeps1985)
+{
+  AddPerson(1, "Erste");
+  Exec("UPDATE PersStam SET startcyc='19850101' WHERE filenr=1");
+  TestFrame frame;
+  CPersSheet sheet;
+  sheet.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+  CPersPage1& page = Page1(sheet);
+  QLineEdit* start = Edit(page, IDC_PERS1_STARTCYC);
+  ASSERT_EQ(start->text(), "01.01.85");
+  Click(sheet, IDC_PERS_ADD);
+  ASSERT_EQ(start->text(), "");
+  Combo(page, IDC_PERS1_NAME)->setEditText("Neu");
+  QTest::mouseClick(start, Qt::LeftButton);
+  QTest::keyClicks(start, "01.01.85");
+  Click(sheet, IDOK);
+  EXPECT_EQ(Column(2, "startcyc"), "20850101");
+
+  Choose(page, IDC_PERS1_NAME, "Erste");
+  Click(page, IDC_PERS1_COPY);
+  EXPECT_EQ(start->text(), "01.01.85");
+  Combo(page, IDC_PERS1_NAME)->setEditText("Kopie");
+  Click(sheet, IDOK);
+  EXPECT_EQ(Column(3, "name") + " " + Column(3, "startcyc"), "Kopie 19850101");
+}
+
 TEST_F(PersSheetTest, PersonalDatesAreStoredOnlyWhenRealAndARefusedYearStopsTheSave)
 {
   AddPerson(1, "Erste", "`leave`='20231231', birthday='19800101'");
