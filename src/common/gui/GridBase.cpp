@@ -300,9 +300,10 @@ protected:
   }
 
   // Enter ends the edit at once and moves on, as Tab does; the editor does
-  // not pass the key on to the dialog. Enter, Tab and the focus going
-  // elsewhere take the text whether or not it fills the mask (Qt's own
-  // handling drops "26.12.26" under "99.99.9999"): the dialog checks it.
+  // not pass the key on to the dialog. A masked cell's text is taken
+  // however the editor closes, as Enter takes it: Qt's own handling of Tab
+  // and of the focus going elsewhere drops a text the mask finds incomplete
+  // ("26.12.26" under "99.99.9999"), and the dialog checks the text anyway.
   // While the grid finishes an edit (its dialog may show a box that takes
   // the focus), the editor's own events commit and close nothing: the grid
   // closes it once, after the commit.
@@ -311,18 +312,21 @@ protected:
     if (m_pGrid->IsFinishingEdit())
       return false;
     auto* edit = qobject_cast<QLineEdit*>(watched);
+    const bool masked = edit && !edit->inputMask().isEmpty();
     if (edit && event->type() == QEvent::KeyPress) {
-      switch (static_cast<QKeyEvent*>(event)->key()) {
-      case Qt::Key_Return:
-      case Qt::Key_Enter: Finish(edit, QAbstractItemDelegate::SubmitModelCache); return true;
-      case Qt::Key_Tab: Finish(edit, QAbstractItemDelegate::EditNextItem); return true;
-      case Qt::Key_Backtab: Finish(edit, QAbstractItemDelegate::EditPreviousItem); return true;
-      default: break;
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        Finish(edit, QAbstractItemDelegate::SubmitModelCache);
+        return true;
+      }
+      if (masked && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
+        Finish(edit, key == Qt::Key_Tab ? QAbstractItemDelegate::EditNextItem : QAbstractItemDelegate::EditPreviousItem);
+        return true;
       }
     }
     // Qt closes the editor on this event and commits only a text the mask
     // accepts.
-    if (edit && event->type() == QEvent::FocusOut && !edit->hasAcceptableInput() && FocusLeft(edit)) {
+    if (masked && event->type() == QEvent::FocusOut && !edit->hasAcceptableInput() && FocusLeft(edit)) {
       const QPointer<QLineEdit> alive(edit);
       emit commitData(edit);
       if (!alive)
