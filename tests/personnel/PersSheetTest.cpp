@@ -273,32 +273,11 @@ TEST_F(PersSheetTest, TheStartTypedOverIsStoredAsTypedOrRefused)
 }
 
 // A start the field shows with two digits of another century is stored
-// back unchanged when the clerk saves another change of the person.
-TEST_F(PersSheetTest, AnUnchangedStartKeepsItsYearWhenTheSheetIsSaved)
-{
-  AddPerson(1, "Erste");
-  Exec("UPDATE PersStam SET startcyc='19850101' WHERE filenr=1");
-  TestFrame frame;
-  CPersSheet sheet;
-  sheet.show();
-  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
-  ASSERT_EQ(Edit(Page1(sheet), IDC_PERS1_STARTCYC)->text(), "01.01.85");
-  for (const char* email : {"erste@example.org", "e@example.org"}) {
-    QLineEdit* mail = Edit(Page1(sheet), IDC_PERS1_EMAIL);
-    mail->setFocus();
-    mail->selectAll();
-    QTest::keyClicks(mail, QString::fromLatin1(email));
-    Click(sheet, IDOK);
-    EXPECT_EQ(Column(1, "email"), email);
-    EXPECT_EQ(Column(1, "startcyc"), "19850101") << email;
-  }
-}
-
-// The start shown for one person is forgotten once the field is emptied:
-// a new person's start typed as 01.01.85 is 2085, as in every date field,
-// also after a person who starts in 1985. A copy of that person takes the
-// start itself, 1985.
-TEST_F(PersSheetTest, AStartTypedAfterA1985PersonIsReadAsTypedAndACopyKeeps1985)
+// back unchanged when the clerk saves another change of the person, and a
+// copy of the person takes it whole. Once the field is emptied it is
+// forgotten: a new person's start typed as 01.01.85 is 2085, as in every
+// date field.
+TEST_F(PersSheetTest, AnUnchangedOrCopiedStartKeepsItsYearAndATypedOneIsReadAsTyped)
 {
   AddPerson(1, "Erste");
   Exec("UPDATE PersStam SET startcyc='19850101' WHERE filenr=1");
@@ -309,6 +288,16 @@ TEST_F(PersSheetTest, AStartTypedAfterA1985PersonIsReadAsTypedAndACopyKeeps1985)
   CPersPage1& page = Page1(sheet);
   QLineEdit* start = Edit(page, IDC_PERS1_STARTCYC);
   ASSERT_EQ(start->text(), "01.01.85");
+  for (const char* email : {"erste@example.org", "e@example.org"}) {
+    QLineEdit* mail = Edit(page, IDC_PERS1_EMAIL);
+    mail->setFocus();
+    mail->selectAll();
+    QTest::keyClicks(mail, QString::fromLatin1(email));
+    Click(sheet, IDOK);
+    EXPECT_EQ(Column(1, "email"), email);
+    EXPECT_EQ(Column(1, "startcyc"), "19850101") << email;
+  }
+
   Click(sheet, IDC_PERS_ADD);
   ASSERT_EQ(start->text(), "");
   Combo(page, IDC_PERS1_NAME)->setEditText("Neu");
