@@ -310,20 +310,26 @@ TEST_F(AbsenceDlgTest, TypedDaysAreStoredAsTypedOrRefusedNamingTheField)
   }
 }
 
-// The list's days typed over as well; days left as listed keep their year
+// The list's days typed over as well, the cell left by a click, by Tab or
+// by a button (the year shown again); days left as listed keep their year
 // when the reason is changed, also a year the two digits show as 20YY.
 TEST_F(AbsenceDlgTest, ListDaysAreStoredAsTypedOrRefusedAndAnUnchangedDayKeepsItsYear)
 {
   Add("1", 20, "20240105", "20240112");
-  Open();
-  for (const TypedDate& c : kTypedDates) {
-    Exec("UPDATE absent SET fromdate = '20240105'");
-    m_dialog->FillList();
-    MessageScript boxes;
-    if (!c.stored)
-      boxes.Expect(IDOK, QString::fromUtf8("Beginn: „%1“ ist kein gültiges Datum").arg(c.shown));
-    TypeIntoGridCell(*List(), 2, 0, QString::fromLatin1(c.typed));
-    EXPECT_EQ(Absences(), QStringLiteral("1/20/%1-20240112/0").arg(c.stored ? c.stored : "20240105")) << c.typed;
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Open()));
+  for (const CellLeaving how : kCellLeavings) {
+    for (const TypedDate& c : kTypedDates) {
+      Exec("UPDATE absent SET fromdate = '20240105'");
+      m_dialog->FillList();
+      MessageScript boxes;
+      if (!c.stored)
+        boxes.Expect(IDOK, QString::fromUtf8("Beginn: „%1“ ist kein gültiges Datum").arg(c.shown));
+      TypeIntoGridCell(*List(), 2, 0, QString::fromLatin1(c.typed), how);
+      QTest::mouseClick(Item(IDC_ABS_NEXT_YEAR), Qt::LeftButton);
+      QTest::mouseClick(Item(IDC_ABS_PREV_YEAR), Qt::LeftButton);
+      EXPECT_EQ(Absences(), QStringLiteral("1/20/%1-20240112/0").arg(c.stored ? c.stored : "20240105"))
+          << c.typed << " " << LeavingName(how);
+    }
   }
   Exec("UPDATE absent SET fromdate = '19850105', todate = '19850112'");
   for (int year = 2024; year > 1985; --year)
@@ -605,4 +611,33 @@ TEST_F(AbsenceDlgTest, TheCalendarGivesThePeriodOfAtMost35Days)
   EXPECT_EQ(Item<CDateEdit>(IDC_ABS_FROM)->text() + " " + Item<CDateEdit>(IDC_ABS_TO)->text(), "01.02.24 10.02.24");
   calendar->PickDays(QDate(2024, 3, 31), QDate(2024, 1, 1));  // dragged backwards, too far
   EXPECT_EQ(Item<CDateEdit>(IDC_ABS_FROM)->text() + " " + Item<CDateEdit>(IDC_ABS_TO)->text(), "26.02.24 31.03.24");
+}
+
+// Days of another century picked in the calendar are stored and deleted as
+// those days, not as the ones their two-digit text reads: the deletion
+// recalculates 1987.
+TEST_F(AbsenceDlgTest, DaysOfAnotherCenturyArePickedAndDeletedAsThemselves)
+{
+  Exec("UPDATE persstam SET startcyc = '19870101'");
+  SetClockOverride([] { return QDateTime(QDate(1987, 2, 28), QTime(18, 0)); });
+  Open();
+  auto* reasons = Item<QComboBox>(IDC_ABS_REASON);
+  reasons->setCurrentIndex(reasons->findText("Urlaub"));
+  Item<CRangeCalendar>(IDC_ABS_CALENDAR)->PickDays(QDate(1987, 2, 2), QDate(1987, 2, 3));
+  ASSERT_EQ(Item<CDateEdit>(IDC_ABS_FROM)->text() + " " + Item<CDateEdit>(IDC_ABS_TO)->text(), "02.02.87 03.02.87");
+  Click(IDOK);
+  EXPECT_EQ(Absences(), "1/20/19870202-19870203/0");
+
+  ASSERT_EQ(Listed(), QStringList{"Berg Urlaub 02.02.87 03.02.87"});
+  const auto days = [] {
+    return Scalar("SELECT COUNT(*) FROM ct198702 WHERE cardnr = 1 AND datum IN ('19870202', '19870203')");
+  };
+  ASSERT_EQ(days(), "2") << "calculated on entry";
+  Exec("DELETE FROM ct198702 WHERE cardnr = 1");
+  List()->selectRow(0);
+  MessageScript boxes;
+  boxes.Expect(IDYES, "Soll der Eintrag wirklich gelöscht werden?");
+  Click(IDC_ABS_DELETE);
+  EXPECT_EQ(Absences(), "");
+  EXPECT_EQ(days(), "2") << "recalculated";
 }

@@ -349,9 +349,10 @@ TEST_F(RepairDialogsTest, GroupBookingsAreTypedIntoTheLinesAndBookedForTheChosen
   EXPECT_EQ(Days("1", "20240110"), 0);
 }
 
-// A day typed into a line is booked as typed, a four-digit year whole; a
-// text that is not one date is refused naming the column, nothing booked,
-// the lines kept and the day's cell current.
+// A day typed into a line and left by a click, by Tab or by the button
+// "Übernehmen" itself is booked as typed, a four-digit year whole; a text
+// that is not one date is refused naming the column, nothing booked, the
+// lines kept and the day's cell current.
 TEST_F(RepairDialogsTest, GroupBookingDaysAreBookedAsTypedOrRefusedNamingTheColumn)
 {
   Run<CGroupBookingDlg>(32840, [&](CGroupBookingDlg& dialog) {
@@ -359,25 +360,51 @@ TEST_F(RepairDialogsTest, GroupBookingDaysAreBookedAsTypedOrRefusedNamingTheColu
     CGridBase& lines = Grid(dialog, IDC_GROUPBOOK_LINES);
     static_cast<QListWidget*>(dialog.GetDlgItem(IDC_GROUPBOOK_AVAILABLE))->item(1)->setSelected(true);
     Click(dialog, IDC_GROUPBOOK_CHOOSE);
-    for (const TypedDate& c : kTypedDates) {
-      Exec("DELETE FROM bk202401 WHERE `date` IN ('20240110', '20240111')");
-      TypeIntoGridCell(lines, CGroupBookingDlg::COL_DAY, 0, QString::fromLatin1(c.typed));
-      EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_DAY, 0), c.shown);
-      TypeIntoGridCell(lines, CGroupBookingDlg::COL_BEGIN, 0, "08:00");
-      MessageScript boxes;
-      if (!c.stored)
-        boxes.Expect(IDOK, QString::fromUtf8("Tag: „%1“ ist kein gültiges Datum").arg(c.shown));
-      Click(dialog, IDOK);
-      EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', persid, `date`, `time`)) FROM bk202401"
-                       " WHERE `date` IN ('20240110', '20240111')"),
-                c.stored ? QStringLiteral("2/%1/480").arg(c.stored) : QString())
-          << c.typed;
-      if (!c.stored) {
-        EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_BEGIN, 0), "08:00") << "the lines are kept";
-        EXPECT_EQ(lines.currentColumn(), CGroupBookingDlg::COL_DAY);
-        EXPECT_EQ(lines.currentRow(), 0);
-        SaveShot(dialog, "group_bookings_day_refused");
+    for (const CellLeaving how : kCellLeavings) {
+      for (const TypedDate& c : kTypedDates) {
+        Exec("DELETE FROM bk202401 WHERE `date` IN ('20240110', '20240111')");
+        TypeIntoGridCell(lines, CGroupBookingDlg::COL_BEGIN, 0, "08:00");
+        TypeIntoGridCell(lines, CGroupBookingDlg::COL_DAY, 0, QString::fromLatin1(c.typed), how);
+        MessageScript boxes;
+        if (!c.stored)
+          boxes.Expect(IDOK, QString::fromUtf8("Tag: „%1“ ist kein gültiges Datum").arg(c.shown));
+        QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+        EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', persid, `date`, `time`)) FROM bk202401"
+                         " WHERE `date` IN ('20240110', '20240111')"),
+                  c.stored ? QStringLiteral("2/%1/480").arg(c.stored) : QString())
+            << c.typed << " " << LeavingName(how);
+        if (!c.stored) {
+          EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_DAY, 0), c.shown);
+          EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_BEGIN, 0), "08:00") << "the lines are kept";
+          EXPECT_EQ(lines.currentColumn(), CGroupBookingDlg::COL_DAY);
+          EXPECT_EQ(lines.currentRow(), 0);
+          SaveShot(dialog, "group_bookings_day_refused");
+        }
       }
     }
+  });
+}
+
+// A line with times but no day is refused naming the line and the column:
+// nothing is booked, also not the lines with a day, and the lines stay.
+TEST_F(RepairDialogsTest, AGroupBookingLineWithoutItsDayIsRefusedAndKept)
+{
+  Run<CGroupBookingDlg>(32840, [&](CGroupBookingDlg& dialog) {
+    CGridBase& lines = Grid(dialog, IDC_GROUPBOOK_LINES);
+    static_cast<QListWidget*>(dialog.GetDlgItem(IDC_GROUPBOOK_AVAILABLE))->item(1)->setSelected(true);
+    Click(dialog, IDC_GROUPBOOK_CHOOSE);
+    Exec("DELETE FROM bk202401 WHERE `date` = '20240110'");
+    EditGridCell(lines, CGroupBookingDlg::COL_DAY, 0, "10.01.24");
+    EditGridCell(lines, CGroupBookingDlg::COL_BEGIN, 0, "08:00");
+    EditGridCell(lines, CGroupBookingDlg::COL_BEGIN, 1, "08:00");
+    EditGridCell(lines, CGroupBookingDlg::COL_END, 1, "16:30");
+    MessageScript boxes;
+    boxes.Expect(IDOK, "Zeile 2, Tag:");
+    Click(dialog, IDOK);
+    EXPECT_EQ(Scalar("SELECT COUNT(*) FROM bk202401 WHERE `date` = '20240110'"), "0");
+    EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_DAY, 0) + " " + lines.GetCellText(CGroupBookingDlg::COL_END, 1),
+              "10.01.24 16:30");
+    EXPECT_EQ(lines.currentColumn(), CGroupBookingDlg::COL_DAY);
+    EXPECT_EQ(lines.currentRow(), 1);
   });
 }

@@ -222,8 +222,9 @@ TEST_F(TimeGroupChangePageTest, BadDatesAndNamesAreRefusedAndReadOnlyUsersChange
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TGChange"), "1");
 }
 
-// A clerk types over the last day: it is stored as typed, a four-digit year
-// whole, or refused naming the column, nothing stored, the cell current.
+// A clerk types over the last day and leaves it by a click, by Tab or by
+// "OK" itself: it is stored as typed, a four-digit year whole, or refused
+// naming the column, nothing stored, the text kept and the cell current.
 // The first day, left as shown, keeps its year although its two digits
 // show 85.
 TEST_F(TimeGroupChangePageTest, TypedDaysAreStoredAsTypedOrRefusedAndAnUnchangedDayKeepsItsYear)
@@ -234,22 +235,27 @@ TEST_F(TimeGroupChangePageTest, TypedDaysAreStoredAsTypedOrRefusedAndAnUnchanged
   sheet.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
   CTGChangeGrid& grid = Page3(sheet).Grid();
-  QString stored = "19850101|";
-  for (const TypedDate& c : kTypedDates) {
-    grid.setCurrentCell(0, 1);
-    TypeIntoGridCell(grid, 2, 0, QString::fromLatin1(c.typed));
-    EXPECT_EQ(grid.GetCellText(2, 0), c.shown);
-    MessageScript messages;
-    if (c.stored)
-      stored = QStringLiteral("19850101|%1").arg(c.stored);
-    else
-      messages.Expect(IDOK, QString::fromUtf8("bis: „%1“ ist kein gültiges Datum").arg(c.shown));
-    Click(sheet, IDOK);
-    EXPECT_EQ(Scalar("SELECT CONCAT(fromdate, '|', todate) FROM TGChange"), stored) << c.typed;
-    if (!c.stored) {
-      EXPECT_EQ(grid.currentColumn(), 2) << c.typed;
-      EXPECT_TRUE(grid.hasFocus()) << c.typed;
-      SaveShot(sheet, "pers_sheet_page3_day_refused");
+  for (const CellLeaving how : kCellLeavings) {
+    Exec("UPDATE TGChange SET todate = ''");
+    Page3(sheet).Reload();
+    QString stored = "19850101|";
+    for (const TypedDate& c : kTypedDates) {
+      grid.setCurrentCell(0, 1);
+      TypeIntoGridCell(grid, 2, 0, QString::fromLatin1(c.typed), how);
+      MessageScript messages;
+      if (c.stored)
+        stored = QStringLiteral("19850101|%1").arg(c.stored);
+      else
+        messages.Expect(IDOK, QString::fromUtf8("bis: „%1“ ist kein gültiges Datum").arg(c.shown));
+      QTest::mouseClick(sheet.GetDlgItem(IDOK), Qt::LeftButton);
+      EXPECT_EQ(Scalar("SELECT CONCAT(fromdate, '|', todate) FROM TGChange"), stored)
+          << c.typed << " " << LeavingName(how);
+      if (!c.stored) {
+        EXPECT_EQ(grid.GetCellText(2, 0), c.shown);
+        EXPECT_EQ(grid.currentColumn(), 2) << c.typed;
+        EXPECT_TRUE(grid.hasFocus()) << c.typed;
+        SaveShot(sheet, "pers_sheet_page3_day_refused");
+      }
     }
   }
 }

@@ -273,8 +273,11 @@ TEST_F(PersSheetTest, TheStartTypedOverIsStoredAsTypedOrRefused)
 }
 
 // A start the field shows with two digits of another century is stored
-// back unchanged when the clerk saves another change of the person.
-TEST_F(PersSheetTest, AnUnchangedStartKeepsItsYearWhenTheSheetIsSaved)
+// back unchanged when the clerk saves another change of the person, and a
+// copy of the person takes it whole. Once the field is emptied it is
+// forgotten: a new person's start typed as 01.01.85 is 2085, as in every
+// date field.
+TEST_F(PersSheetTest, AnUnchangedOrCopiedStartKeepsItsYearAndATypedOneIsReadAsTyped)
 {
   AddPerson(1, "Erste");
   Exec("UPDATE PersStam SET startcyc='19850101' WHERE filenr=1");
@@ -282,9 +285,11 @@ TEST_F(PersSheetTest, AnUnchangedStartKeepsItsYearWhenTheSheetIsSaved)
   CPersSheet sheet;
   sheet.show();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
-  ASSERT_EQ(Edit(Page1(sheet), IDC_PERS1_STARTCYC)->text(), "01.01.85");
+  CPersPage1& page = Page1(sheet);
+  QLineEdit* start = Edit(page, IDC_PERS1_STARTCYC);
+  ASSERT_EQ(start->text(), "01.01.85");
   for (const char* email : {"erste@example.org", "e@example.org"}) {
-    QLineEdit* mail = Edit(Page1(sheet), IDC_PERS1_EMAIL);
+    QLineEdit* mail = Edit(page, IDC_PERS1_EMAIL);
     mail->setFocus();
     mail->selectAll();
     QTest::keyClicks(mail, QString::fromLatin1(email));
@@ -292,6 +297,21 @@ TEST_F(PersSheetTest, AnUnchangedStartKeepsItsYearWhenTheSheetIsSaved)
     EXPECT_EQ(Column(1, "email"), email);
     EXPECT_EQ(Column(1, "startcyc"), "19850101") << email;
   }
+
+  Click(sheet, IDC_PERS_ADD);
+  ASSERT_EQ(start->text(), "");
+  Combo(page, IDC_PERS1_NAME)->setEditText("Neu");
+  QTest::mouseClick(start, Qt::LeftButton);
+  QTest::keyClicks(start, "01.01.85");
+  Click(sheet, IDOK);
+  EXPECT_EQ(Column(2, "startcyc"), "20850101");
+
+  Choose(page, IDC_PERS1_NAME, "Erste");
+  Click(page, IDC_PERS1_COPY);
+  EXPECT_EQ(start->text(), "01.01.85");
+  Combo(page, IDC_PERS1_NAME)->setEditText("Kopie");
+  Click(sheet, IDOK);
+  EXPECT_EQ(Column(3, "name") + " " + Column(3, "startcyc"), "Kopie 19850101");
 }
 
 TEST_F(PersSheetTest, PersonalDatesAreStoredOnlyWhenRealAndARefusedYearStopsTheSave)

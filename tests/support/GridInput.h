@@ -17,11 +17,35 @@ inline void EditGridCell(CGridBase& grid, int column, int row, const QString& te
   SendNotify(&grid, NM_GRID_CELLEDITED, record);
 }
 
-// The same by key events: the cell's editor opens as a click or a key opens
-// it, the text typed replaces the cell's, and a click into the next cell to
-// the left (or right of the first) leaves it.
-inline void TypeIntoGridCell(CGridBase& grid, int column, int row, const QString& text)
+// How a clerk leaves a cell's editor: a click into the next cell (right,
+// else left), Tab, or a click on a button of the dialog, which the test
+// gives after typing (the editor is left open for it).
+enum class CellLeaving { Click, Tab, Button };
+inline constexpr CellLeaving kCellLeavings[] = {CellLeaving::Click, CellLeaving::Tab, CellLeaving::Button};
+
+inline const char* LeavingName(CellLeaving how)
 {
+  switch (how) {
+  case CellLeaving::Click: return "click";
+  case CellLeaving::Tab: return "Tab";
+  case CellLeaving::Button: return "button";
+  }
+  return "";
+}
+
+// The same by key events: the cell's editor opens as a click or a key opens
+// it, the text typed replaces the cell's, and the cell is left. The grid's
+// window is made the active one and the grid gets the focus first, as the
+// user's click gives them, so the editor has the focus and loses it as it
+// does for the user. (A dialog counts as active for Qt while its parent
+// window is: only the focus tells.)
+inline void TypeIntoGridCell(CGridBase& grid, int column, int row, const QString& text,
+                             CellLeaving how = CellLeaving::Click)
+{
+  grid.activateWindow();
+  grid.setFocus();
+  if (!QTest::qWaitFor([&grid] { return grid.hasFocus(); }))
+    return;
   grid.setCurrentCell(row, column);
   if (!grid.StartEdit())
     return;
@@ -30,7 +54,12 @@ inline void TypeIntoGridCell(CGridBase& grid, int column, int row, const QString
     return;
   editor->selectAll();
   QTest::keyClicks(editor, text);
-  grid.setCurrentCell(row, column == 0 ? 1 : column - 1);
+  if (how == CellLeaving::Tab) {
+    QTest::keyClick(editor, Qt::Key_Tab);
+  } else if (how == CellLeaving::Click) {
+    const int beside = column + 1 < grid.columnCount() ? column + 1 : column - 1;
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(row, beside)).center());
+  }
 }
 
 // Makes the row whose first column holds code the current one, as a click

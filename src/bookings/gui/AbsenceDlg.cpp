@@ -400,8 +400,8 @@ void CAbsenceDlg::OnCalendarSelChanged()
 {
   const QDate first = m_pCalendar->FirstSelected();
   const QDate last = m_pCalendar->LastSelected();
-  m_pFrom->setText(QString::asprintf("%02d.%02d.%02d", first.day(), first.month(), first.year() % 100));
-  m_pTo->setText(QString::asprintf("%02d.%02d.%02d", last.day(), last.month(), last.year() % 100));
+  m_pFrom->SetDate(first.toString(QStringLiteral("yyyyMMdd")));
+  m_pTo->SetDate(last.toString(QStringLiteral("yyyyMMdd")));
 }
 
 void CAbsenceDlg::OnGroups()
@@ -526,8 +526,7 @@ void CAbsenceDlg::OnDelete()
       continue;
     }
     deletedAny = true;
-    if (!RecalculateAbsence(deleted.persId, DisplayToDate(m_pList->GetCellText(COL_FROM, row)),
-                            DisplayToDate(m_pList->GetCellText(COL_TO, row))))
+    if (!RecalculateAbsence(deleted.persId, deleted.from, deleted.to))
       failed << m_pList->GetCellText(COL_NAME, row);
   }
   if (!failed.isEmpty())

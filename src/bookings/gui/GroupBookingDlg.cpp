@@ -206,6 +206,19 @@ void CGroupBookingDlg::CheckCell(int col, int row)
   }
 }
 
+// A line with times needs its day: it would be dropped without a word.
+bool CGroupBookingDlg::RefuseMissingDay(int row) const
+{
+  const bool hasTimes = !m_lines.GetCellText(COL_BEGIN, row).trimmed().isEmpty()
+                        || !m_lines.GetCellText(COL_END, row).trimmed().isEmpty();
+  if (!hasTimes || !IsBlankDateText(m_lines.GetCellText(COL_DAY, row)))
+    return false;
+  ShowMessage(QString::fromUtf8("Zeile %1, %2: Bitte den Tag der Buchung als TT.MM.JJ oder TT.MM.JJJJ eingeben.")
+                  .arg(m_lines.GetCellText(-1, row), m_lines.GetCellText(COL_DAY, -1)),
+              MB_OK | MB_ICONINFORMATION, kError);
+  return true;
+}
+
 std::vector<QString> CGroupBookingDlg::ChosenPersons() const
 {
   std::vector<QString> persons;
@@ -219,7 +232,7 @@ void CGroupBookingDlg::OnOK()
   if (GetAccessLevel(kRightKey) != kFullAccess)
     return;
   for (int row = 0; row < m_lines.rowCount(); ++row) {
-    if (RefuseUnreadableDateCell(m_lines, COL_DAY, row)) {
+    if (RefuseUnreadableDateCell(m_lines, COL_DAY, row) || RefuseMissingDay(row)) {
       m_lines.setCurrentCell(row, COL_DAY);
       m_lines.setFocus();
       return;

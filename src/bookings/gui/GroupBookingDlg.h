@@ -46,6 +46,9 @@ private:
   void OnDeleteLine();
   void CheckCell(int col, int row);
   static void MoveEntries(QListWidget& from, QListWidget& to, bool all);
+  // A line with a begin or an end but no day: the user is told, naming the
+  // line and the column, and the answer is true.
+  bool RefuseMissingDay(int row) const;
   std::vector<QString> ChosenPersons() const;
 
   CGridBase m_lines;

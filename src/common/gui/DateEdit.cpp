@@ -15,6 +15,12 @@ constexpr int kFourDigitYearLength = 10;  // DD.MM.YYYY
 CDateEdit::CDateEdit(QWidget* parent)
     : CKitEdit(parent)
 {
+  // Once the field shows another text (cleared, typed, set), the date set
+  // is forgotten: the same text typed again reads as any typed date.
+  connect(this, &QLineEdit::textChanged, this, [this](const QString& text) {
+    if (text != DateToDisplay(m_setDate).left(m_nLength))
+      m_setDate.clear();
+  });
 }
 
 FixedLayout CDateEdit::Layout() const

@@ -24,7 +24,8 @@ public:
 
   // The stored date (YYYYMMDD) of the text; empty while incomplete or
   // impossible. The short form's year is 2000. While the text shows the
-  // date set, that date whole (DateFieldDate).
+  // date set, that date whole (DateFieldDate); once it showed another
+  // text, the text's own date.
   QString GetDate() const;
   void SetDate(const QString& date);
   // Step the shown date by one day; return the new text.
@@ -48,7 +49,7 @@ private:
   QString EmptyPattern() const;
 
   int m_nCursor = 0;
-  QString m_setDate;  // the date SetDate showed
+  QString m_setDate;  // the date SetDate showed, until the text changes
 };
 
 // The check on saving a date field: when its text is not one date (a

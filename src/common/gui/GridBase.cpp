@@ -300,28 +300,56 @@ protected:
   }
 
   // Enter ends the edit at once and moves on, as Tab does; the editor does
-  // not pass the key on to the dialog. While the grid finishes an edit (its
-  // dialog may show a box that takes the focus), the editor's own events
-  // commit and close nothing: the grid closes it once, after the commit.
+  // not pass the key on to the dialog. A masked cell's text is taken
+  // however the editor closes, as Enter takes it: Qt's own handling of Tab
+  // and of the focus going elsewhere drops a text the mask finds incomplete
+  // ("26.12.26" under "99.99.9999"), and the dialog checks the text anyway.
+  // While the grid finishes an edit (its dialog may show a box that takes
+  // the focus), the editor's own events commit and close nothing: the grid
+  // closes it once, after the commit.
   bool eventFilter(QObject* watched, QEvent* event) override
   {
     if (m_pGrid->IsFinishingEdit())
       return false;
     auto* edit = qobject_cast<QLineEdit*>(watched);
+    const bool masked = edit && !edit->inputMask().isEmpty();
     if (edit && event->type() == QEvent::KeyPress) {
       const int key = static_cast<QKeyEvent*>(event)->key();
       if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        const QPointer<QLineEdit> alive(edit);
-        emit commitData(edit);
-        if (alive)
-          emit closeEditor(edit, QAbstractItemDelegate::SubmitModelCache);
+        Finish(edit, QAbstractItemDelegate::SubmitModelCache);
         return true;
       }
+      if (masked && (key == Qt::Key_Tab || key == Qt::Key_Backtab)) {
+        Finish(edit, key == Qt::Key_Tab ? QAbstractItemDelegate::EditNextItem : QAbstractItemDelegate::EditPreviousItem);
+        return true;
+      }
+    }
+    // Qt closes the editor on this event and commits only a text the mask
+    // accepts.
+    if (masked && event->type() == QEvent::FocusOut && !edit->hasAcceptableInput() && FocusLeft(edit)) {
+      const QPointer<QLineEdit> alive(edit);
+      emit commitData(edit);
+      if (!alive)
+        return true;
     }
     return QStyledItemDelegate::eventFilter(watched, event);
   }
 
 private:
+  void Finish(QLineEdit* edit, QAbstractItemDelegate::EndEditHint hint)
+  {
+    const QPointer<QLineEdit> alive(edit);
+    emit commitData(edit);
+    if (alive)
+      emit closeEditor(edit, hint);
+  }
+
+  static bool FocusLeft(const QWidget* editor)
+  {
+    const QWidget* focus = QApplication::focusWidget();
+    return !focus || (focus != editor && !editor->isAncestorOf(focus));
+  }
+
   QComboBox* DropList(QWidget* parent, const QModelIndex& index) const
   {
     auto* combo = new QComboBox(parent);
@@ -576,8 +604,8 @@ int CGridBase::OnRowChanged(int, int newRow)
 
 void CGridBase::OnCellChanged(int oldCol, int newCol, int oldRow, int newRow)
 {
-  if (IsCell(oldCol, oldRow) && GetCellText(oldCol, oldRow) != m_strSavedText)
-    Notice(NM_GRID_CELLEDITED, oldCol, oldRow);
+  if (IsCell(oldCol, oldRow))
+    TellEdited(oldCol, oldRow);
   Notice(NM_GRID_CELLCHANGED, newCol, newRow);
   m_strSavedText = GetCellText(newCol, newRow);
 }
@@ -843,6 +871,12 @@ void CGridBase::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
     OnEditFinished(col, row, QString(), true);
     return;
   }
+  // Left for another control of the dialog, the cell stays current: its
+  // edit is told now, as moving on would tell it.
+  if (hint == QAbstractItemDelegate::NoHint && currentColumn() == col && currentRow() == row) {
+    TellEdited(col, row);
+    return;
+  }
   int newCol = col;
   int newRow = row;
   if (hint == QAbstractItemDelegate::EditNextItem)
@@ -954,6 +988,14 @@ int CGridBase::Notice(int code, int col, int row)
   record.value[1] = row;
   record.value[7] = ControlId(this);
   return SendNotify(this, code, record);
+}
+
+void CGridBase::TellEdited(int col, int row)
+{
+  if (GetCellText(col, row) == m_strSavedText)
+    return;
+  Notice(NM_GRID_CELLEDITED, col, row);
+  m_strSavedText = GetCellText(col, row);
 }
 
 void CGridBase::CurrentCellMoved(int row, int col, int oldRow, int oldCol)

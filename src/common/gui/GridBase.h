@@ -4,14 +4,16 @@
 // editing that the dialog starts (on a typed key as well where the dialog
 // adds AnyKeyPressed to the edit triggers: the key then acts as a double
 // click into the cell and is the editor's first input; letters are refused
-// where the cell holds a number), an optional sort on a click into the top
-// heading, a light-grey current row while the grid does not have the focus,
-// and a pop-up menu. Every event goes to the dialog as a notice with a code
-// from 9000 to 9014 (Notify.h) and a record whose int 0 is mostly the
-// column + 1 and int 1 the row; int 7 is the grid's control id. Cells are
-// addressed column first; column -1 is the side heading, row -1 the top
-// heading. Further heading rows lie above it (-2, -3, ...). Everything else
-// is the plain QTableWidget underneath.
+// where the cell holds a number; a masked cell's text is taken however
+// the editor closes, by Enter, Tab or a click elsewhere, also one the mask
+// finds incomplete, and the dialog checks it), an optional sort on a click
+// into the top heading, a light-grey current row while the grid does not
+// have the focus, and a pop-up menu. Every event goes to the dialog as a
+// notice with a code from 9000 to 9014 (Notify.h) and a record whose int 0
+// is mostly the column + 1 and int 1 the row; int 7 is the grid's control
+// id. Cells are addressed column first; column -1 is the side heading, row
+// -1 the top heading. Further heading rows lie above it (-2, -3, ...).
+// Everything else is the plain QTableWidget underneath.
 
 #include <QPersistentModelIndex>
 #include <QPixmap>
@@ -168,6 +170,8 @@ private:
   bool IsCell(int col, int row) const;
   int Notice(int code, int col, int row);
   void CurrentCellMoved(int row, int col, int oldRow, int oldCol);
+  // Notice 9002 when the cell's text is not the one last told.
+  void TellEdited(int col, int row);
   void ClickCellType(int col, int row, QPoint point);
   void ShowMenu(int col, int row, int section, QPoint globalPos);
   void SortRows(int col, bool ascending, int count);
@@ -178,7 +182,7 @@ private:
   bool TypeIntoCell(const QModelIndex& index, QEvent* event);
 
   CGridHeading* m_pHeading;
-  QString m_strSavedText;  // the current cell's text when it became current
+  QString m_strSavedText;  // the current cell's text when it became current or was last told
   QPersistentModelIndex m_editIndex;  // the cell being edited
   QPointer<QWidget> m_pEditor;          // its editor
   bool m_bFinishingEdit = false;

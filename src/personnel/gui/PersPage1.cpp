@@ -520,7 +520,9 @@ void CPersPage1::OnCopyPerson()
 {
   if (m_sheet.AccessLevel() != 0)
     return;
-  const QString start = Edit(IDC_PERS1_STARTCYC)->text();
+  // The start date itself: its two-digit text would read a copied 1985 as 2085.
+  const QString startText = m_editStart.text();
+  const QString start = m_editStart.GetDate();
   const int combos[] = {IDC_PERS1_DEPARTMENT, IDC_PERS1_COMPANY, IDC_PERS1_TIMEGROUP, IDC_PERS1_COST};
   int selected[4];
   for (int i = 0; i < 4; ++i)
@@ -528,7 +530,10 @@ void CPersPage1::OnCopyPerson()
   const PersonRecord copied = m_sheet.Record();
   OnSheetAdd();
   ++m_nFilling;
-  Edit(IDC_PERS1_STARTCYC)->setText(start);
+  if (start.isEmpty())
+    m_editStart.setText(startText);
+  else
+    m_editStart.SetDate(start);
   for (int i = 0; i < 4; ++i)
     Combo(combos[i])->setCurrentIndex(selected[i]);
   Check(IDC_PERS1_MASTERRIGHT)->setChecked(copied.masterRight);
