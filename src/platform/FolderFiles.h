@@ -12,5 +12,7 @@ struct CFolderFile {
   qint64 modified = 0; // ms since the epoch
 };
 
-// The files (links to files too) whose names wanted takes; only those are looked at.
+// The files (links to files too) whose names wanted takes; only those are
+// looked at. In a large folder a few threads share the work: wanted may be
+// called from several threads at once.
 std::vector<CFolderFile> FolderFiles(const QString& folder, const std::function<bool(const QString&)>& wanted);

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <optional>
+#include <tuple>
 
 namespace {
 // A field counts once a ';' or the end of its line closes it: the empty
@@ -84,16 +85,20 @@ QString ImportedFileName(const QString& path, const QDate& day, int counter)
   return name + day.toString(QStringLiteral("yyMMdd")) + QString::number(counter) + extension;
 }
 
-std::optional<std::pair<QString, int>> ImportedFileDay(const QString& path, const QString& name)
+CImportedFileNames::CImportedFileNames(const QString& path)
 {
-  const auto [start, extension] = SplitExtension(path);
-  const qsizetype digits = name.size() - start.size() - extension.size();
+  std::tie(m_start, m_extension) = SplitExtension(path);
+}
+
+std::optional<std::pair<QStringView, int>> CImportedFileNames::DayOf(QStringView name) const
+{
+  const qsizetype digits = name.size() - m_start.size() - m_extension.size();
   // The counter goes on with more digits past 999.
-  if (digits < 7 || digits > 12 || !name.startsWith(start) || !name.endsWith(extension))
+  if (digits < 7 || digits > 12 || !name.startsWith(m_start) || !name.endsWith(m_extension))
     return std::nullopt;
-  const QStringView dayAndCounter = QStringView(name).mid(start.size(), digits);
+  const QStringView dayAndCounter = name.mid(m_start.size(), digits);
   const int counter = dayAndCounter.mid(6).toInt();
   if (!IsAllDigits(dayAndCounter) || counter < 1)
     return std::nullopt;
-  return std::pair{dayAndCounter.left(6).toString(), counter};
+  return std::pair{dayAndCounter.left(6), counter};
 }

@@ -9,6 +9,7 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
+#include <QStringView>
 #include <optional>
 #include <utility>
 #include <vector>
@@ -36,6 +37,16 @@ CBookingFile ParseBookingFile(const QByteArray& bytes);
 // The name of an imported file: the path without trailing blanks and its
 // last four characters, the day as YYMMDD, the counter, those four characters.
 QString ImportedFileName(const QString& path, const QDate& day, int counter);
-// The day (YYMMDD) and counter of name when it is an imported file's name of
-// the file at path; none when it is not.
-std::optional<std::pair<QString, int>> ImportedFileDay(const QString& path, const QString& name);
+// The imported files' names of the file at path, its path split once for a
+// folder of them.
+class CImportedFileNames {
+public:
+  explicit CImportedFileNames(const QString& path);
+  // The day (YYMMDD, a view into name) and counter of name when it is an
+  // imported file's name; none when it is not.
+  std::optional<std::pair<QStringView, int>> DayOf(QStringView name) const;
+
+private:
+  QString m_start;
+  QString m_extension;
+};

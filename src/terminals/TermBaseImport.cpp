@@ -313,20 +313,22 @@ struct CRenamedFile {
 };
 
 // The date of a renamed name's YYMMDD; invalid for digits that name no day.
-QDate DateOf(const QString& day)
+QDate DateOf(QStringView day)
 {
   return QDate(2000 + day.left(2).toInt(), day.mid(2, 2).toInt(), day.mid(4, 2).toInt());
 }
 
-// A renamed file of the name (its folder's path and its file's name); none
-// for any other file.
-std::optional<CRenamedFile> RenamedFile(const QFileInfo& name, const CFolderFile& file)
+// A renamed file of the name in its folder; none for any other file.
+std::optional<CRenamedFile> RenamedFile(const QString& folder, const CImportedFileNames& names,
+                                        const CFolderFile& file)
 {
-  const auto day = ImportedFileDay(name.fileName(), file.name);
-  if (!day || !DateOf(day->first).isValid())
+  const auto day = names.DayOf(file.name);
+  if (!day)
     return std::nullopt;
-  return CRenamedFile{name.path() + QLatin1Char('/') + file.name, file.name, DateOf(day->first), day->second,
-                      file.size, file.modified};
+  const QDate date = DateOf(day->first);
+  if (!date.isValid())
+    return std::nullopt;
+  return CRenamedFile{folder + QLatin1Char('/') + file.name, file.name, date, day->second, file.size, file.modified};
 }
 
 // The renamed files of the name in the order they were renamed, from one
@@ -335,12 +337,14 @@ std::optional<CRenamedFile> RenamedFile(const QFileInfo& name, const CFolderFile
 std::vector<CRenamedFile> ListRenamedFiles(const QString& name)
 {
   const QFileInfo info(name);
-  const QString fileName = info.fileName();
+  const QString folder = info.path();
+  const CImportedFileNames names(info.fileName());
+  const std::vector<CFolderFile> listed =
+      FolderFiles(folder, [&](const QString& entry) { return names.DayOf(entry).has_value(); });
   std::vector<CRenamedFile> files;
-  for (const CFolderFile& file : FolderFiles(info.path(), [&](const QString& entry) {
-         return ImportedFileDay(fileName, entry).has_value();
-       }))
-    if (auto renamed = RenamedFile(info, file))
+  files.reserve(listed.size());
+  for (const CFolderFile& file : listed)
+    if (auto renamed = RenamedFile(folder, names, file))
       files.push_back(std::move(*renamed));
   std::sort(files.begin(), files.end(), [](const CRenamedFile& a, const CRenamedFile& b) {
     return std::pair(a.day, a.counter) < std::pair(b.day, b.counter);
@@ -569,7 +573,8 @@ int CTermBase::ImportBookingFile(const QString& source)
   const QString taken = TakeBookingFile(name, NextCounter(files, today), inPlace);
   if (!taken.isEmpty()) {
     const QFileInfo info(taken);
-    if (auto file = RenamedFile(QFileInfo(name.path),
+    const QFileInfo nameInfo(name.path);
+    if (auto file = RenamedFile(nameInfo.path(), CImportedFileNames(nameInfo.fileName()),
                                 {info.fileName(), info.size(), info.lastModified().toMSecsSinceEpoch()}))
       files.push_back(std::move(*file));
   }
