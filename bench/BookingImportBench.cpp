@@ -23,6 +23,9 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <cstdio>
+#include <dirent.h>
+#include <string>
+#include <thread>
 #include <utility>
 
 namespace {
@@ -74,6 +77,7 @@ std::pair<int, int> WriteRenamedFiles(const QString& path, int recentADay, int o
       if (back <= 7)
         file.write("[START_INIT]\n" + QByteArray::number(back * 100 + counter) + "\n[END_INIT]\n"
                    + BookingFile(10, 10));
+      file.flush(); // a write after the time would set it anew
       file.setFileTime(QDateTime(today.addDays(-back), QTime(12, 0)), QFileDevice::FileModificationTime);
     }
     all += files;
@@ -81,6 +85,22 @@ std::pair<int, int> WriteRenamedFiles(const QString& path, int recentADay, int o
       recent += files;
   }
   return {all, recent};
+}
+
+// The floor of a run's look: the milliseconds of listing the folder's names
+// alone, which every run does (the run then looks at each renamed file, for
+// a writer that appended to it however old it is).
+double ListingMs(const QString& folder)
+{
+  QElapsedTimer timer;
+  timer.start();
+  DIR* dir = ::opendir(QFile::encodeName(folder).constData());
+  std::string names;
+  while (const dirent* entry = dir ? ::readdir(dir) : nullptr)
+    names.append(entry->d_name).push_back('\0');
+  if (dir)
+    ::closedir(dir);
+  return timer.nsecsElapsed() / 1e6;
 }
 
 // The run's milliseconds and statements.
@@ -138,10 +158,13 @@ int main(int argc, char** argv)
   theDatabase.Execute(QStringLiteral("UPDATE importedname SET `LastLook` = 0"));
   const auto [takeUp, takeUpStatements] = TimedRun(term, file.fileName());
   const auto [look, lookStatements] = TimedRun(term, file.fileName());
+  const double listing = ListingMs(folder.path());
   std::printf("renamed files in the folder: %d, of the last week %d: the first look, which stores them, %.0f ms "
-              "(%llu statements); a run with nothing new %.0f ms (%llu statements)\n",
+              "(%llu statements); a run with nothing new %.0f ms (%llu statements), the folder's listing alone "
+              "%.0f ms: %.2f times the floor (%u threads)\n",
               all, recent, takeUp, static_cast<unsigned long long>(takeUpStatements), look,
-              static_cast<unsigned long long>(lookStatements));
+              static_cast<unsigned long long>(lookStatements), listing, look / listing,
+              std::thread::hardware_concurrency());
   theDatabase.Execute(QStringLiteral("DROP DATABASE qv_booking_import_bench"));
   return result == 1 ? 0 : 1;
 }
