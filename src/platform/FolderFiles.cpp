@@ -2,83 +2,143 @@
 
 #include <QFile>
 #include <algorithm>
+#include <condition_variable>
+#include <deque>
 #include <dirent.h>
 #include <fcntl.h>
-#include <string>
+#include <mutex>
+#include <optional>
 #include <sys/stat.h>
 #include <system_error>
 #include <thread>
 
 namespace {
-// Above this many entries a few threads share the work on them: each look
-// waits on the file system, more so on a network share.
-constexpr size_t kManyEntries = 2000;
-constexpr unsigned kMostThreads = 4;
+// Entries are handed on in chunks of this many. A folder that ends within
+// its first chunk is looked at by the listing thread alone; in a larger one
+// the looks (each a lookup in the file system, slower on a share) are
+// shared by as many threads as the machine has, up to kMostThreads, which
+// start on the first chunks while the rest is still being listed.
+constexpr size_t kChunkEntries = 4096;
+constexpr unsigned kMostThreads = 16;
 
-// A folder's entries as listed: their names' bytes, each ended by a zero.
-struct CListing {
-  std::string names;
-  std::vector<size_t> starts;
+// Names as listed, each ended by a zero.
+using Chunk = std::string;
+
+// The chunks listed and not yet looked at.
+class CChunkQueue {
+public:
+  void Push(Chunk chunk)
+  {
+    {
+      std::lock_guard lock(m_mutex);
+      m_chunks.push_back(std::move(chunk));
+    }
+    m_ready.notify_one();
+  }
+
+  // No more chunks come.
+  void Close()
+  {
+    {
+      std::lock_guard lock(m_mutex);
+      m_closed = true;
+    }
+    m_ready.notify_all();
+  }
+
+  // Waits for a chunk; none once the queue is closed and empty.
+  std::optional<Chunk> Pop()
+  {
+    std::unique_lock lock(m_mutex);
+    m_ready.wait(lock, [this] { return m_closed || !m_chunks.empty(); });
+    if (m_chunks.empty())
+      return std::nullopt;
+    Chunk chunk = std::move(m_chunks.front());
+    m_chunks.pop_front();
+    return chunk;
+  }
+
+private:
+  std::mutex m_mutex;
+  std::condition_variable m_ready;
+  std::deque<Chunk> m_chunks;
+  bool m_closed = false;
 };
 
-using Wanted = std::function<bool(const QString&)>;
-
-// The entries [begin, end) of the open folder: the name of each, with the
-// size and time of a wanted regular file (after links); size -1 for any
-// other entry or a failed look.
-void LookAt(int folder, const CListing& listing, const Wanted& wanted, std::vector<CFolderFile>& files, size_t begin,
-            size_t end)
+void LookAt(int folder, const Chunk& chunk, const CFolderLook& look, std::vector<CFolderFile>& kept)
 {
-  for (size_t i = begin; i < end; ++i) {
-    const char* name = listing.names.c_str() + listing.starts[i];
-    CFolderFile& file = files[i];
-    file.name = QFile::decodeName(name);
+  for (size_t at = 0; at < chunk.size();) {
+    const std::string_view name(chunk.c_str() + at);
+    at += name.size() + 1;
     struct stat status {};
-    if (wanted(file.name) && ::fstatat(folder, name, &status, 0) == 0 && S_ISREG(status.st_mode)) {
-      file.size = status.st_size;
-      file.modified = status.st_mtim.tv_sec * 1000 + status.st_mtim.tv_nsec / 1000000;
-    } else {
-      file.size = -1;
-    }
+    if (!look.wanted(name) || ::fstatat(folder, name.data(), &status, 0) != 0 || !S_ISREG(status.st_mode))
+      continue;
+    CFolderFile file{std::string(name), status.st_size,
+                     status.st_mtim.tv_sec * 1000 + status.st_mtim.tv_nsec / 1000000};
+    if (look.kept(file))
+      kept.push_back(std::move(file));
   }
 }
 
-std::vector<CFolderFile> LookAtAll(int folder, const CListing& listing, const Wanted& wanted)
+void LookAtQueued(int folder, CChunkQueue& queue, const CFolderLook& look, std::vector<CFolderFile>& kept)
 {
-  const size_t count = listing.starts.size();
-  std::vector<CFolderFile> files(count);
-  const unsigned threads =
-      count > kManyEntries ? std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads) : 1;
-  const size_t share = (count + threads - 1) / threads;
+  while (const std::optional<Chunk> chunk = queue.Pop())
+    LookAt(folder, *chunk, look, kept);
+}
+
+// The next chunk of the listing; empty at its end.
+Chunk ListChunk(DIR* dir)
+{
+  Chunk chunk;
+  for (size_t entries = 0; entries < kChunkEntries; ++entries) {
+    const dirent* entry = ::readdir(dir);
+    if (entry == nullptr)
+      break;
+    chunk.append(entry->d_name).push_back('\0');
+  }
+  return chunk;
+}
+
+std::vector<CFolderFile> LookAtAll(DIR* dir, const CFolderLook& look)
+{
+  const int folder = ::dirfd(dir);
+  std::vector<CFolderFile> kept;
+  Chunk first = ListChunk(dir);
+  Chunk next = ListChunk(dir);
+  if (next.empty()) {
+    LookAt(folder, first, look, kept);
+    return kept;
+  }
+  const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
+  std::vector<std::vector<CFolderFile>> keptBy(threads);
+  CChunkQueue queue;
+  queue.Push(std::move(first));
   {
     std::vector<std::jthread> helpers; // joined when they go
     for (unsigned t = 1; t < threads; ++t) {
-      const size_t begin = std::min(count, t * share);
-      const size_t end = std::min(count, begin + share);
       try {
-        helpers.emplace_back(LookAt, folder, std::cref(listing), std::cref(wanted), std::ref(files), begin, end);
-      } catch (const std::system_error&) { // no thread to be had: this one does it
-        LookAt(folder, listing, wanted, files, begin, end);
+        helpers.emplace_back(LookAtQueued, folder, std::ref(queue), std::cref(look), std::ref(keptBy[t]));
+      } catch (const std::system_error&) { // no thread to be had: the others do its share
+        break;
       }
     }
-    LookAt(folder, listing, wanted, files, 0, std::min(count, share));
+    for (; !next.empty(); next = ListChunk(dir))
+      queue.Push(std::move(next));
+    queue.Close();
+    LookAtQueued(folder, queue, look, keptBy[0]);
   }
-  std::erase_if(files, [](const CFolderFile& file) { return file.size < 0; });
-  return files;
+  for (std::vector<CFolderFile>& files : keptBy)
+    kept.insert(kept.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
+  return kept;
 }
 } // namespace
 
-std::vector<CFolderFile> FolderFiles(const QString& folder, const Wanted& wanted)
+std::vector<CFolderFile> FolderFiles(const QString& folder, const CFolderLook& look)
 {
   DIR* dir = ::opendir(QFile::encodeName(folder).constData());
   if (dir == nullptr)
     return {};
-  CListing listing;
-  while (const dirent* entry = ::readdir(dir)) {
-    listing.starts.push_back(listing.names.size());
-    listing.names.append(entry->d_name).push_back('\0');
-  }
-  std::vector<CFolderFile> files = LookAtAll(::dirfd(dir), listing, wanted);
+  std::vector<CFolderFile> files = LookAtAll(dir, look);
   ::closedir(dir);
   return files;
 }

@@ -4,15 +4,24 @@
 
 #include <QString>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 struct CFolderFile {
-  QString name;
+  std::string name; // as the file system holds it
   qint64 size = 0;
   qint64 modified = 0; // ms since the epoch
 };
 
-// The files (links to files too) whose names wanted takes; only those are
-// looked at. In a large folder a few threads share the work: wanted may be
-// called from several threads at once.
-std::vector<CFolderFile> FolderFiles(const QString& folder, const std::function<bool(const QString&)>& wanted);
+// Which entries are looked at, by their names, and which of the regular
+// files looked at (links to them too) are kept. A large folder is looked at
+// by a few threads while it is still being listed: both may be called from
+// several threads at once.
+struct CFolderLook {
+  std::function<bool(std::string_view name)> wanted;
+  std::function<bool(const CFolderFile& file)> kept;
+};
+
+// The kept files, in no particular order.
+std::vector<CFolderFile> FolderFiles(const QString& folder, const CFolderLook& look);

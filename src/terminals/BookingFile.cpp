@@ -5,9 +5,11 @@
 #include "common/format/TextUtil.h"
 #include "platform/TextCodec.h"
 
+#include <QFile>
 #include <algorithm>
+#include <charconv>
 #include <optional>
-#include <tuple>
+#include <utility>
 
 namespace {
 // A field counts once a ';' or the end of its line closes it: the empty
@@ -87,18 +89,24 @@ QString ImportedFileName(const QString& path, const QDate& day, int counter)
 
 CImportedFileNames::CImportedFileNames(const QString& path)
 {
-  std::tie(m_start, m_extension) = SplitExtension(path);
+  const auto [start, extension] = SplitExtension(path);
+  m_start = QFile::encodeName(start).toStdString();
+  m_extension = QFile::encodeName(extension).toStdString();
 }
 
-std::optional<std::pair<QStringView, int>> CImportedFileNames::DayOf(QStringView name) const
+std::optional<std::pair<std::string_view, int>> CImportedFileNames::DayOf(std::string_view name) const
 {
-  const qsizetype digits = name.size() - m_start.size() - m_extension.size();
   // The counter goes on with more digits past 999.
-  if (digits < 7 || digits > 12 || !name.startsWith(m_start) || !name.endsWith(m_extension))
+  const size_t fixed = m_start.size() + m_extension.size();
+  if (name.size() < fixed + 7 || name.size() > fixed + 12 || !name.starts_with(m_start)
+      || !name.ends_with(m_extension))
     return std::nullopt;
-  const QStringView dayAndCounter = name.mid(m_start.size(), digits);
-  const int counter = dayAndCounter.mid(6).toInt();
-  if (!IsAllDigits(dayAndCounter) || counter < 1)
+  const std::string_view digits = name.substr(m_start.size(), name.size() - fixed);
+  if (!std::all_of(digits.begin(), digits.end(), [](char c) { return c >= '0' && c <= '9'; }))
     return std::nullopt;
-  return std::pair{dayAndCounter.left(6), counter};
+  int counter = 0;
+  std::from_chars(digits.data() + 6, digits.data() + digits.size(), counter);
+  if (counter < 1)
+    return std::nullopt;
+  return std::pair{digits.substr(0, 6), counter};
 }

@@ -9,8 +9,9 @@
 #include <QDate>
 #include <QString>
 #include <QStringList>
-#include <QStringView>
 #include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -37,16 +38,16 @@ CBookingFile ParseBookingFile(const QByteArray& bytes);
 // The name of an imported file: the path without trailing blanks and its
 // last four characters, the day as YYMMDD, the counter, those four characters.
 QString ImportedFileName(const QString& path, const QDate& day, int counter);
-// The imported files' names of the file at path, its path split once for a
-// folder of them.
+// The imported files' names of the file at path as the file system holds
+// them, its path split once for a folder of them.
 class CImportedFileNames {
 public:
   explicit CImportedFileNames(const QString& path);
   // The day (YYMMDD, a view into name) and counter of name when it is an
   // imported file's name; none when it is not.
-  std::optional<std::pair<QStringView, int>> DayOf(QStringView name) const;
+  std::optional<std::pair<std::string_view, int>> DayOf(std::string_view name) const;
 
 private:
-  QString m_start;
-  QString m_extension;
+  std::string m_start;
+  std::string m_extension;
 };

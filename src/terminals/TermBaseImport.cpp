@@ -26,11 +26,15 @@
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QSet>
 #include <algorithm>
 #include <cstdlib>
 #include <map>
+#include <set>
+#include <string>
+#include <string_view>
 
 // A booking file's name: its folder where its links lead, so that one folder
 // under two paths is one name.
@@ -310,12 +314,48 @@ struct CRenamedFile {
   int counter = 0;
   qint64 size = 0;
   qint64 modified = 0; // ms since the epoch
+  bool mayHaveChanged = false; // read when its row says so
 };
 
-// The date of a renamed name's YYMMDD; invalid for digits that name no day.
-QDate DateOf(QStringView day)
+// The rows a run's look at the name's renamed files starts from: the name's
+// row, and the rows of its files with nothing stored yet and of those seen
+// since the name's last look.
+struct CLookRows {
+  CNameRow nameRow;
+  qint64 since = 0; // files changed since are looked at: the last look less the clock margin
+  std::map<QString, CFileTake> takes;
+  std::set<std::string, std::less<>> unstored; // file names as the file system holds them
+};
+
+// Nothing when they do not read.
+std::optional<CLookRows> ReadLookRows(const CBookingFileName& name)
 {
-  return QDate(2000 + day.left(2).toInt(), day.mid(2, 2).toInt(), day.mid(4, 2).toInt());
+  const std::optional<CNameRow> nameRow = ReadNameRow(name.key);
+  if (!nameRow)
+    return std::nullopt;
+  CLookRows rows{*nameRow, nameRow->lastLook - kClockMarginMs, {}, {}};
+  if (!QueryTakes(QStringLiteral("WHERE `NameKey` = ? AND `Size` < 0 UNION ALL ") + kTakeColumns
+                      + QStringLiteral("WHERE `NameKey` = ? AND `Size` >= 0 AND `Seen` >= ?"),
+                  {name.key, name.key, rows.since}, rows.takes))
+    return std::nullopt;
+  for (const auto& [key, take] : rows.takes)
+    if (take.size < 0)
+      rows.unstored.insert(QFile::encodeName(take.fileName).toStdString());
+  return rows;
+}
+
+// A renamed file the look reads when its row says so: one changed since
+// the name's last look, or one whose row says nothing was stored yet.
+bool MayHaveChanged(const CLookRows& rows, const CFolderFile& file)
+{
+  return file.modified >= rows.since || rows.unstored.contains(file.name);
+}
+
+// The date of a renamed name's YYMMDD; invalid for digits that name no day.
+QDate DateOf(std::string_view day)
+{
+  const auto number = [&](size_t at) { return (day[at] - '0') * 10 + day[at + 1] - '0'; };
+  return QDate(2000 + number(0), number(2), number(4));
 }
 
 // A renamed file of the name in its folder; none for any other file.
@@ -328,24 +368,35 @@ std::optional<CRenamedFile> RenamedFile(const QString& folder, const CImportedFi
   const QDate date = DateOf(day->first);
   if (!date.isValid())
     return std::nullopt;
-  return CRenamedFile{folder + QLatin1Char('/') + file.name, file.name, date, day->second, file.size, file.modified};
+  const QString fileName = QFile::decodeName(file.name.c_str());
+  return CRenamedFile{folder + QLatin1Char('/') + fileName, fileName, date, day->second, file.size, file.modified};
 }
 
-// The renamed files of the name in the order they were renamed, from one
-// listing of the folder. The day must be one: a file of another name ending
-// in digits is not taken.
-std::vector<CRenamedFile> ListRenamedFiles(const QString& name)
+// The renamed files of the name that the look may read (none without rows)
+// and those renamed today, whose counters the next one follows, in the
+// order they were renamed, from one listing of the folder: every renamed
+// file is looked at, only those are kept. The day must be one: a file of
+// another name ending in digits is not taken.
+std::vector<CRenamedFile> ListRenamedFiles(const QString& name, const std::optional<CLookRows>& rows,
+                                           const QDate& today)
 {
   const QFileInfo info(name);
   const QString folder = info.path();
   const CImportedFileNames names(info.fileName());
+  const std::string todayDigits = today.toString(QStringLiteral("yyMMdd")).toStdString();
+  const auto mayHaveChanged = [&](const CFolderFile& file) { return rows && MayHaveChanged(*rows, file); };
   const std::vector<CFolderFile> listed =
-      FolderFiles(folder, [&](const QString& entry) { return names.DayOf(entry).has_value(); });
+      FolderFiles(folder, {[&](std::string_view entry) { return names.DayOf(entry).has_value(); },
+                           [&](const CFolderFile& file) {
+                             return mayHaveChanged(file) || names.DayOf(file.name)->first == todayDigits;
+                           }});
   std::vector<CRenamedFile> files;
   files.reserve(listed.size());
   for (const CFolderFile& file : listed)
-    if (auto renamed = RenamedFile(folder, names, file))
+    if (auto renamed = RenamedFile(folder, names, file)) {
+      renamed->mayHaveChanged = mayHaveChanged(file);
       files.push_back(std::move(*renamed));
+    }
   std::sort(files.begin(), files.end(), [](const CRenamedFile& a, const CRenamedFile& b) {
     return std::pair(a.day, a.counter) < std::pair(b.day, b.counter);
   });
@@ -362,33 +413,20 @@ int NextCounter(const std::vector<CRenamedFile>& files, const QDate& today)
 }
 
 // The renamed files of the name to read, in the order they were renamed:
-// those whose row says nothing was stored yet, and those whose size or time
-// differ from what their row saw. Rows are fetched by index: those with
-// nothing stored, those seen since the name's last look, and those of the
-// files changed since it (with a margin for a file server's clock); only
-// those files' keys are made. A file without a row is not read, but at the
-// name's first look one renamed in the last days (by an older release,
-// which would have read it). Nothing when the rows do not read.
-std::optional<QStringList> FilesToRead(const CBookingFileName& name, const std::vector<CRenamedFile>& files,
-                                       const QDate& today)
+// of those that may have changed, the ones whose row says nothing was
+// stored yet, and those whose size or time differ from what their row saw.
+// Rows beyond those the look started from are fetched by key; only those
+// files' keys are made. A file without a row is not read, but at the name's
+// first look one renamed in the last days (by an older release, which would
+// have read it). Nothing when the rows do not read.
+std::optional<QStringList> FilesToRead(const CBookingFileName& name, CLookRows rows,
+                                       const std::vector<CRenamedFile>& files, const QDate& today)
 {
-  const std::optional<CNameRow> nameRow = ReadNameRow(name.key);
-  if (!nameRow)
-    return std::nullopt;
-  const qint64 since = nameRow->lastLook - kClockMarginMs;
-  std::map<QString, CFileTake> takes;
-  if (!QueryTakes(QStringLiteral("WHERE `NameKey` = ? AND `Size` < 0 UNION ALL ") + kTakeColumns
-                      + QStringLiteral("WHERE `NameKey` = ? AND `Size` >= 0 AND `Seen` >= ?"),
-                  {name.key, name.key, since}, takes))
-    return std::nullopt;
-  QSet<QString> unstored;
-  for (const auto& [key, take] : takes)
-    if (take.size < 0)
-      unstored.insert(take.fileName);
+  std::map<QString, CFileTake>& takes = rows.takes;
   std::vector<std::pair<const CRenamedFile*, QString>> looked; // with its key
   SqlParams changed;
   for (const CRenamedFile& file : files) {
-    if (file.modified < since && !unstored.contains(file.fileName))
+    if (!file.mayHaveChanged)
       continue;
     looked.emplace_back(&file, KeyOf(file.path));
     if (!takes.count(looked.back().second))
@@ -405,7 +443,7 @@ std::optional<QStringList> FilesToRead(const CBookingFileName& name, const std::
   for (const auto& [file, key] : looked) {
     const auto found = takes.find(key);
     if (found == takes.end()) {
-      if (nameRow->lastLook == 0 && std::abs(file->day.daysTo(today)) <= kLookBackDays
+      if (rows.nameRow.lastLook == 0 && std::abs(file->day.daysTo(today)) <= kLookBackDays
           && ClaimTake(file->path, name.key) != Claim::Failed)
         paths << file->path;
       continue;
@@ -568,17 +606,22 @@ int CTermBase::ImportBookingFile(const QString& source)
   // A file changed after this moment is looked at by the next run.
   const qint64 lookStart = QDateTime::currentMSecsSinceEpoch();
   const QDate today = Clock().Now().date();
-  std::vector<CRenamedFile> files = ListRenamedFiles(name.path);
+  std::optional<CLookRows> rows = ReadLookRows(name);
+  std::vector<CRenamedFile> files = ListRenamedFiles(name.path, rows, today);
   bool inPlace = false;
   const QString taken = TakeBookingFile(name, NextCounter(files, today), inPlace);
   if (!taken.isEmpty()) {
     const QFileInfo info(taken);
     const QFileInfo nameInfo(name.path);
     if (auto file = RenamedFile(nameInfo.path(), CImportedFileNames(nameInfo.fileName()),
-                                {info.fileName(), info.size(), info.lastModified().toMSecsSinceEpoch()}))
+                                {QFile::encodeName(info.fileName()).toStdString(), info.size(),
+                                 info.lastModified().toMSecsSinceEpoch()})) {
+      file->mayHaveChanged = true; // nothing of it is stored yet
       files.push_back(std::move(*file));
+    }
   }
-  const std::optional<QStringList> toRead = FilesToRead(name, files, today);
+  const std::optional<QStringList> toRead =
+      rows ? FilesToRead(name, std::move(*rows), files, today) : std::nullopt;
   bool stored = false;
   bool takenStored = false;
   bool whole = toRead.has_value();

@@ -1,4 +1,4 @@
-qv_add_test(qv_platform_tests LABEL unit SOURCES ConfinedSaveFileTest.cpp MessageBoxTest.cpp ProgramStarterTest.cpp TextCodecTest.cpp LIBS qv_platform)
+qv_add_test(qv_platform_tests LABEL unit SOURCES ConfinedSaveFileTest.cpp FolderFilesTest.cpp MessageBoxTest.cpp ProgramStarterTest.cpp TextCodecTest.cpp LIBS qv_platform)
 qv_add_test(qv_terminal_library_tests LABEL unit SOURCES Rac2000LibraryTest.cpp MakerLibrariesTest.cpp ZkemTest.cpp ZkfpengxTest.cpp LIBS qv_platform)
 target_compile_definitions(qv_terminal_library_tests PRIVATE QV_DEMO_DIR="${CMAKE_SOURCE_DIR}/demo")
 qv_add_test(qv_private_server_tests LABEL db SOURCES PrivateServerTest.cpp LIBS qv_common_data)
