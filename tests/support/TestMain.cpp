@@ -48,10 +48,16 @@ int main(int argc, char** argv)
   setenv("LC_ALL", "C.UTF-8", 1);
   setenv("FONTCONFIG_FILE", QV_TEST_FONTS, 1);
   unsetenv("FONTCONFIG_SYSROOT");
-  // Journals and data of a test run never reach the user's own folders.
+  // Journals, data and settings of a test run never reach the user's own
+  // folders, nor those of another test process running at the same time.
+  // A fixture that points the folders elsewhere and back falls back to the
+  // process's own; programs a test starts share them.
   QTemporaryDir dataFolder;
-  if (!getenv("QUORVALIS_DATA_DIR"))
+  if (!getenv("QUORVALIS_DATA_DIR")) {
     setenv("QUORVALIS_DATA_DIR", qPrintable(dataFolder.path()), 1);
+    setenv("XDG_DATA_HOME", qPrintable(dataFolder.filePath(QStringLiteral("xdg-data"))), 1);
+    setenv("XDG_CONFIG_HOME", qPrintable(dataFolder.filePath(QStringLiteral("xdg-config"))), 1);
+  }
   TestApplication app(argc, argv);
   KeepCNumericLocale();
   ::testing::InitGoogleMock(&argc, argv);
