@@ -385,6 +385,50 @@ TEST_F(RepairDialogsTest, GroupBookingDaysAreBookedAsTypedOrRefusedNamingTheColu
   });
 }
 
+// Two lines typed as a clerk types them, each ended by Enter in "Ende",
+// which opens the next line's "Ende": that editor, left without a key for
+// the persons and "Übernehmen", writes nothing, and the two lines alone are
+// booked.
+TEST_F(RepairDialogsTest, GroupBookingLinesEndedByEnterAreBookedAndTheNextLineStaysEmpty)
+{
+  Exec("DELETE FROM bk202401 WHERE `date` IN ('20240110', '20240111')");
+  Run<CGroupBookingDlg>(32840, [&](CGroupBookingDlg& dialog) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    CGridBase& lines = Grid(dialog, IDC_GROUPBOOK_LINES);
+    // The open editor of the cell, once it has the focus.
+    const auto editorAt = [&lines](int col, int row) -> QLineEdit* {
+      const bool open = QTest::qWaitFor([&] {
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        return edit && edit == lines.indexWidget(lines.model()->index(row, col));
+      });
+      return open ? static_cast<QLineEdit*>(QApplication::focusWidget()) : nullptr;
+    };
+    const char* typed[][3] = {{"10.01.2024", "08:00", "16:30"}, {"11.01.24", "07:15", "15:45"}};
+    for (int row = 0; row < 2; ++row) {
+      QTest::mouseClick(lines.viewport(), Qt::LeftButton, {},
+                        lines.visualRect(lines.model()->index(row, CGroupBookingDlg::COL_DAY)).center());
+      for (int col = CGroupBookingDlg::COL_DAY; col <= CGroupBookingDlg::COL_END; ++col) {
+        QLineEdit* editor = editorAt(col, row);
+        ASSERT_NE(editor, nullptr) << row << "/" << col;
+        QTest::keyClick(editor, Qt::Key_Home);
+        QTest::keyClicks(editor, QString::fromLatin1(typed[row][col]));
+        QTest::keyClick(editor, col == CGroupBookingDlg::COL_END ? Qt::Key_Return : Qt::Key_Tab);
+      }
+      ASSERT_NE(editorAt(CGroupBookingDlg::COL_END, row + 1), nullptr) << "Enter opens the next line's end";
+    }
+    auto* available = static_cast<QListWidget*>(dialog.GetDlgItem(IDC_GROUPBOOK_AVAILABLE));
+    QTest::mouseClick(available->viewport(), Qt::LeftButton, {}, available->visualItemRect(available->item(1)).center());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return available->hasFocus(); }));
+    QTest::mouseClick(dialog.GetDlgItem(IDC_GROUPBOOK_CHOOSE), Qt::LeftButton);
+    EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_END, 2), "") << "the editor left untouched wrote nothing";
+    QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+    EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_DAY, 0), "") << "booked, the lines are emptied";
+  });
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', persid, `date`, `time`) ORDER BY rec_num) FROM bk202401"
+                   " WHERE `date` IN ('20240110', '20240111')"),
+            "2/20240110/480,2/20240110/990,2/20240111/435,2/20240111/945");
+}
+
 // A line with times but no day is refused naming the line and the column:
 // nothing is booked, also not the lines with a day, and the lines stay.
 TEST_F(RepairDialogsTest, AGroupBookingLineWithoutItsDayIsRefusedAndKept)

@@ -300,10 +300,11 @@ protected:
   }
 
   // Enter ends the edit at once and moves on, as Tab does; the editor does
-  // not pass the key on to the dialog. A masked cell's text is taken
-  // however the editor closes, as Enter takes it: Qt's own handling of Tab
-  // and of the focus going elsewhere drops a text the mask finds incomplete
-  // ("26.12.26" under "99.99.9999"), and the dialog checks the text anyway.
+  // not pass the key on to the dialog. A masked cell's changed text is
+  // taken however the editor closes, as Enter takes it: Qt's own handling
+  // of Tab and of the focus going elsewhere drops a text the mask finds
+  // incomplete ("26.12.26" under "99.99.9999"), and the dialog checks the
+  // text anyway.
   // While the grid finishes an edit (its dialog may show a box that takes
   // the focus), the editor's own events commit and close nothing: the grid
   // closes it once, after the commit.
@@ -815,6 +816,8 @@ bool CGridBase::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
   if (editing) {
     m_editIndex = index;
     m_pEditor = indexWidget(index);
+    const auto* lineEdit = qobject_cast<QLineEdit*>(m_pEditor.data());
+    m_strOpenText = lineEdit ? lineEdit->text() : QString();
   }
   return editing;
 }
@@ -847,8 +850,13 @@ void CGridBase::commitData(QWidget* editor)
     QTableWidget::commitData(editor);
     OnCellTypeNotice(CELLTYPE_DROPLIST, col, row, CTM_DROPLIST_SELECTED);
     commit = false;
+  } else if (const QString text = static_cast<QLineEdit*>(editor)->text(); text == m_strOpenText) {
+    // Left as it opened, the editor writes nothing, as Escape: its text is
+    // the cell's as the mask shows it, or an empty mask's separators.
+    OnEditFinished(col, row, QString(), true);
+    commit = false;
   } else {
-    commit = OnEditFinished(col, row, static_cast<QLineEdit*>(editor)->text(), false);
+    commit = OnEditFinished(col, row, text, false);
   }
   m_bFinishingEdit = false;
   if (commit && IsOpenEditor(editor))

@@ -185,6 +185,7 @@ private:
   QString m_strSavedText;  // the current cell's text when it became current or was last told
   QPersistentModelIndex m_editIndex;  // the cell being edited
   QPointer<QWidget> m_pEditor;          // its editor
+  QString m_strOpenText;                // the text editor's text as it opened
   bool m_bFinishingEdit = false;
   bool m_bSortOnHeading = false;
   bool m_bKeepLastRow = false;
