@@ -79,7 +79,7 @@ int CDayInfoBar::OnNotify(int code, NotifyRecord& record)
 {
   if (code == NM_GRID_CELLEDITED && record.idFrom == IDC_DAY_BOOKINGS) {
     // Each store restarts the timer: a run of edits is recalculated once.
-    if (StoreBookingEdit(record.value[0] - 1, record.value[1]) != -1)
+    if (StoreBookingEdit(record.value[0] - 1, record.value[1]) >= 0)
       m_timer.start();
     return 1;
   }
@@ -185,7 +185,7 @@ void CDayInfoBar::FillBookings()
     if (!item.HasRow() || m_state.count == kMaxDayBookings)
       continue;
     const int index = m_state.count++;
-    m_state.bookings[index] = {item.functionCode, item.GsTn, item.GtTn, item.time, item.date};
+    m_state.bookings[index] = ListedEntry(item);
     m_state.recNums[index] = item.recNo;
     const bool come = index % 2 == 0;
     if (come)
@@ -244,7 +244,18 @@ int CDayInfoBar::StoreBookingEdit(int column, int row)
   case BookingPlace::CurrentDay:
     break;
   }
-  return StoreDayBooking(m_state, BookingIndex(column, row), minutes, target);
+  const int stored = StoreDayBooking(m_state, BookingIndex(column, row), minutes, target);
+  if (stored == kBookingChanged)
+    RefuseChangedBooking();
+  return stored;
+}
+
+// The pane is filled anew once the list's edit has ended: the cell that
+// sent the notice is still in use.
+void CDayInfoBar::RefuseChangedBooking()
+{
+  ShowMessage(QString::fromUtf8(kBookingChangedText), MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+  QMetaObject::invokeMethod(this, &CDayInfoBar::FillPane, Qt::QueuedConnection);
 }
 
 void CDayInfoBar::OnNewBooking()
@@ -262,11 +273,22 @@ void CDayInfoBar::OnDeleteBooking()
   if (!current || !current->isSelected())
     return;
   DeletedBooking deleted;
-  if (!DeleteDayBooking(m_state, BookingIndex(current->column(), current->row()), deleted))
-    return;
-  RecalculateAndNotify(deleted.person, deleted.extend);
-  update();
-  raise();
+  switch (DeleteDayBooking(m_state, BookingIndex(current->column(), current->row()), deleted)) {
+  case DayDelete::Deleted:
+    RecalculateAndNotify(deleted.person, deleted.extend);
+    FillPane();
+    raise();
+    break;
+  case DayDelete::Changed:
+    RefuseChangedBooking();
+    break;
+  case DayDelete::NotStored:
+    ShowMessage(QStringLiteral("Die Buchung konnte nicht gelöscht werden. Bitte erneut versuchen."), MB_OK | MB_ICONSTOP,
+                QStringLiteral("Fehler"));
+    break;
+  case DayDelete::Nothing:
+    break;
+  }
 }
 
 void CDayInfoBar::OnChangeComment()

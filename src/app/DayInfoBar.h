@@ -31,7 +31,8 @@ public:
   // 9002 from the bookings list stores the edit; 10006 refills the pane.
   int OnNotify(int code, NotifyRecord& record) override;
   void FillPane();
-  // 0 new booking, 1 updated, -1 nothing stored.
+  // 0 new booking, 1 updated, -1 nothing stored, kBookingChanged refused
+  // (the pane is filled anew).
   int StoreBookingEdit(int column, int row);
 
   void OnNewBooking();
@@ -56,6 +57,7 @@ private:
   void AddAccountRow(const QString& label, const QString& value);
   void RecalcLayout();
   void RecalculateAndNotify(const QString& person, bool extend);
+  void RefuseChangedBooking();
 
   CDayGridCtrl* m_pGeneral;
   CDayGridCtrl* m_pAccounts;

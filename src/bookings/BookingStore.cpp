@@ -56,12 +56,10 @@ QString CodeOfName(const char* table, const QString& name)
                 0);
 }
 
-// The listed row still holds the person's booking of its date.
-bool OpenListedRow(CDbTable& bookings, const QString& person, const BookingItem& item)
+// The listed row, locked, while it still holds what the window read.
+bool LockListedRow(CDbTable& bookings, const QString& person, const BookingItem& item, DayBookingEntry& stored)
 {
-  return bookings.Open(BookingTable(item.date)) && bookings.GoToRecNo(item.recNo) && !bookings.NotFound()
-         && bookings.GetField(QStringLiteral("PersId")).trimmed() == person
-         && bookings.GetField(QStringLiteral("Date")).trimmed() == item.date;
+  return LockUnchangedBooking(bookings, person, ListedEntry(item), item.recNo, stored);
 }
 
 // Older month tables lack Diff; adding it inside the transaction would
@@ -141,13 +139,14 @@ BookingOutcome WriteStore(StoreUnit& unit, int& storedCode)
   bool isNew = unit.changed == nullptr;
   CDbTable old;
   if (unit.changed) {
-    if (!OpenListedRow(old, edit.person, *unit.changed))
+    DayBookingEntry stored;
+    if (!LockListedRow(old, edit.person, *unit.changed, stored))
       return BookingOutcome::RowGone;
-    storedCode = FieldInt(old, QStringLiteral("Mc"));
-    if (unit.changed->date != edit.date) {
+    storedCode = stored.terminal;
+    if (stored.date != edit.date) {
       if (!old.Delete(true))
         return BookingOutcome::NotStored;
-      if (!DeleteJobBooking(edit.person, unit.changed->date, unit.changed->time))
+      if (!DeleteJobBooking(edit.person, stored.date, stored.time))
         return BookingOutcome::NotStored;
       unit.moved = isNew = true;
     }
@@ -188,7 +187,7 @@ QString BookingOutcomeMessage(BookingOutcome outcome)
   case BookingOutcome::PersonGone:
     return QStringLiteral("Die Person ist nicht mehr im Personalstamm vorhanden. Es wurde nichts gespeichert.");
   case BookingOutcome::RowGone:
-    return QStringLiteral("Die Buchung wurde inzwischen geändert oder gelöscht. Die Anzeige wird neu geladen.");
+    return QString::fromUtf8(kBookingChangedText);
   case BookingOutcome::NotStored:
     return QStringLiteral("Die Änderung konnte nicht gespeichert werden. Bitte erneut versuchen.");
   default:
@@ -264,9 +263,10 @@ BookingResult DeleteBooking(const QString& person, const QString& displayedDate,
     CDbTransaction transaction;
     if (!transaction.IsOpen())
       return BookingOutcome::NotStored;
-    if (!OpenListedRow(bookings, person, *item))
+    DayBookingEntry stored;
+    if (!LockListedRow(bookings, person, *item, stored))
       return BookingOutcome::RowGone;
-    const ChangeLogEntry entry{CHANGE_BOOKING_DELETED, person, item->date, QString(), item->time, item->functionCode};
+    const ChangeLogEntry entry{CHANGE_BOOKING_DELETED, person, stored.date, QString(), stored.time, stored.terminal};
     if (!bookings.Delete(true) || (journal && !WriteChangeLog(entry)) || !transaction.Commit())
       return BookingOutcome::NotStored;
     return BookingOutcome::Deleted;

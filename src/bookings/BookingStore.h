@@ -37,7 +37,7 @@ enum class BookingOutcome {
   Nothing,     // nothing selected, a placeholder, or no table to delete from
   NoTable,     // the month's booking table could not be created
   PersonGone,  // the person has no PersStam row any more
-  RowGone,     // the listed row is no longer this person's booking of that date
+  RowGone,     // the listed row was deleted or changed since the window read it
   NotStored,   // a statement or the commit failed: nothing was written
 };
 

@@ -45,12 +45,6 @@ bool QueueJobCalculation(const QString& person, const QString& date)
 }
 
 namespace {
-bool DeleteRow(const QString& table, int recNo)
-{
-  CDbTable rows;
-  return rows.Open(table) && rows.GoToRecNo(recNo) && !rows.NotFound() && rows.Delete(true);
-}
-
 // The tables a store or deletion writes besides the booking table, made
 // before its transaction begins (a table made inside would end it). The
 // change log may stay missing: the booking is stored without its row.
@@ -74,6 +68,38 @@ void LogBookingChange(ChangeType type, const QString& person, const QString& dat
   WriteChangeLog(entry);
 }
 } // namespace
+
+const char* const kBookingChangedText =
+    "Die Buchung wurde inzwischen geändert oder gelöscht. Die Anzeige wird neu geladen.";
+
+DayBookingEntry ListedEntry(const BookingItem& item)
+{
+  return {item.functionCode, item.GsTn, item.GtTn, item.time, item.date, item.clockState, item.diff,
+          item.costText.trimmed(), item.project.trimmed()};
+}
+
+namespace {
+// The values a booking's writers change.
+bool SameBooking(const DayBookingEntry& a, const DayBookingEntry& b)
+{
+  return a.date == b.date && a.time == b.time && a.terminal == b.terminal && a.clockState == b.clockState
+         && a.diff == b.diff && a.cost == b.cost && a.project == b.project;
+}
+} // namespace
+
+bool LockUnchangedBooking(CDbTable& row, const QString& person, const DayBookingEntry& read, int recNo,
+                          DayBookingEntry& stored)
+{
+  // The lock makes another workstation's write of the row wait for the
+  // commit: what is compared here is what the write that follows replaces.
+  if (!row.Open(MonthTableName(QStringLiteral("bk"), read.date))
+      || !row.Query(QStringLiteral("SELECT * FROM %1 WHERE rec_num = %2 FOR UPDATE").arg(row.TableName()).arg(recNo),
+                    true)
+      || row.NotFound() || row.GetField(QStringLiteral("PersId")).trimmed() != person)
+    return false;
+  stored = ListedEntry(ReadBookingItem(row));
+  return SameBooking(stored, read);
+}
 
 QString ExtendText(int code)
 {
@@ -151,7 +177,8 @@ BookingPlace PlaceBooking(int minutes, int windowStart, int dayEnd)
 
 namespace {
 // The writes of a store, inside its transaction: 0 appended, 1 updated,
-// -1 when a statement failed.
+// -1 when a statement failed, kBookingChanged when the listed row is no
+// longer what the pane read.
 int WriteDayBooking(const DayBookingState& state, int index, int minutes, const QString& targetDate, bool moves,
                     bool booksJobs)
 {
@@ -166,21 +193,21 @@ int WriteDayBooking(const DayBookingState& state, int index, int minutes, const 
   CDbTable codes;
   if (codes.Open(QStringLiteral("McDef")))
     values.push_back({QStringLiteral("Mc"), 0});
+  CDbTable listed;
+  DayBookingEntry stored;
+  if (index < state.count
+      && !LockUnchangedBooking(listed, state.person, state.bookings[index], state.recNums[index], stored))
+    return kBookingChanged;
   if (!isNew) {
-    const bool updated = bookings.GoToRecNo(state.recNums[index]) && !bookings.NotFound() && bookings.UpdateRow(values);
-    if (!updated)
+    if (!listed.UpdateRow(values))
       return -1;
     LogBookingChange(CHANGE_BOOKING_CHANGED, state.person, targetDate, minutes, 0);
     return 1;
   }
   if (!bookings.AppendRow(values))
     return -1;
-  if (moves) {
-    const DayBookingEntry& old = state.bookings[index];
-    if (!DeleteRow(MonthTableName(QStringLiteral("bk"), old.date), state.recNums[index])
-        || (booksJobs && !DeleteJobBooking(state.person, old.date, old.time)))
-      return -1;
-  }
+  if (moves && (!listed.Delete(true) || (booksJobs && !DeleteJobBooking(state.person, stored.date, stored.time))))
+    return -1;
   if (booksJobs) {
     CDbTable jobs;
     if (!jobs.Open(MonthTableName(QStringLiteral("jb"), targetDate))
@@ -215,21 +242,17 @@ int StoreDayBooking(const DayBookingState& state, int index, int minutes, const 
     return -1;
   CDbTransaction transaction;
   const int stored = transaction.IsOpen() ? WriteDayBooking(state, index, minutes, targetDate, moves, booksJobs) : -1;
-  if (stored < 0 || !transaction.Commit())
-    return -1;
-  return stored;
+  if (stored < 0)
+    return stored;
+  return transaction.Commit() ? stored : -1;
 }
 
-bool DeleteDayBooking(const DayBookingState& state, int index, DeletedBooking& deleted)
+DayDelete DeleteDayBooking(const DayBookingState& state, int index, DeletedBooking& deleted)
 {
   if (index < 0 || index >= state.count)
-    return false;
+    return DayDelete::Nothing;
   const DayBookingEntry& entry = state.bookings[index];
-  CDbTable bookings;
-  if (!bookings.Open(MonthTableName(QStringLiteral("bk"), entry.date)) || !bookings.GoToRecNo(state.recNums[index])
-      || bookings.NotFound())
-    return false;
-  deleted.person = bookings.GetField(QStringLiteral("PersId")).trimmed();
+  deleted.person = state.person;
   // Deleting the day's last booking may leave a day open that the
   // following days close: the engine then goes on past the day.
   const bool lastOfDay = index == state.count - 1 && index > 1;
@@ -237,10 +260,16 @@ bool DeleteDayBooking(const DayBookingState& state, int index, DeletedBooking& d
                    || (lastOfDay && ExtendText(entry.terminal) == ExtendText(state.bookings[index - 1].terminal));
   CreateSideTables(QString());
   CDbTransaction transaction;
-  if (!transaction.IsOpen() || !bookings.Delete(true) || !DeleteJobBooking(state.person, entry.date))
-    return false;
-  LogBookingChange(CHANGE_BOOKING_DELETED, state.person, entry.date, entry.time, entry.terminal);
-  return transaction.Commit();
+  if (!transaction.IsOpen())
+    return DayDelete::NotStored;
+  CDbTable bookings;
+  DayBookingEntry stored;
+  if (!LockUnchangedBooking(bookings, state.person, entry, state.recNums[index], stored))
+    return DayDelete::Changed;
+  if (!bookings.Delete(true) || !DeleteJobBooking(state.person, stored.date))
+    return DayDelete::NotStored;
+  LogBookingChange(CHANGE_BOOKING_DELETED, state.person, stored.date, stored.time, stored.terminal);
+  return transaction.Commit() ? DayDelete::Deleted : DayDelete::NotStored;
 }
 
 void SetDayRecalculator(DayRecalculator recalculator) { Recalculator() = std::move(recalculator); }

@@ -4,18 +4,38 @@
 // booking (with the job booking and the project-time queue for persons who
 // book jobs), deleting a listed booking, and recalculating the day.
 
+#include "calc/BookingItem.h"
+
 #include <QString>
 #include <array>
 #include <functional>
 
-// One listed booking of the day pane.
+class CDbTable;
+
+// One listed booking of the day pane or the bookings window: the values of
+// its row that a window read, and that a write must still find there.
 struct DayBookingEntry {
-  int terminal = 0;  // Mc
+  int terminal = 0;    // Mc
   int GsTn = 0;
   int GtTn = 0;
-  int time = 0;      // minutes of its own date
-  QString date;      // YYYYMMDD: the day before, the day or the day after
+  int time = 0;        // minutes of its own date
+  QString date;        // YYYYMMDD: the day before, the day or the day after
+  int clockState = 0;
+  int diff = 0;
+  QString cost;        // trimmed
+  QString project;     // trimmed
 };
+
+DayBookingEntry ListedEntry(const BookingItem& item);
+
+// Makes row the person's booking row recNo, locked until the open
+// transaction ends, when it still holds what the window read; its stored
+// values into stored. False when another workstation deleted or changed
+// it meanwhile: the window then refuses the write and reloads the day.
+bool LockUnchangedBooking(CDbTable& row, const QString& person, const DayBookingEntry& read, int recNo,
+                          DayBookingEntry& stored);
+// What the user is told then.
+extern const char* const kBookingChangedText;
 
 constexpr int kMaxDayBookings = 50;
 
@@ -50,9 +70,12 @@ BookingPlace PlaceBooking(int minutes, int windowStart, int dayEnd);
 // the come time and terminal in columns 0 and 1, the go in 3 and 4.
 inline int BookingIndex(int column, int row) { return column <= 1 ? 2 * row - 2 : 2 * row - 1; }
 
+constexpr int kBookingChanged = -2;
+
 // Stores the time as booking index on the target date: 0 when a new booking
 // was appended, 1 when the listed one was updated, -1 when nothing was
-// stored. A listed booking that moves to another date is stored anew and
+// stored, kBookingChanged when the listed one is no longer what the pane
+// read (nothing stored). A listed booking that moves to another date is stored anew and
 // its old row and job booking deleted, in one transaction. Each store and
 // deletion writes its change-log row.
 int StoreDayBooking(const DayBookingState& state, int index, int minutes, const QString& targetDate);
@@ -62,9 +85,12 @@ struct DeletedBooking {
   bool extend = false;
 };
 
-// Deletes listed booking index (and one job booking of its day); false when
-// the index names none or its row is gone.
-bool DeleteDayBooking(const DayBookingState& state, int index, DeletedBooking& deleted);
+enum class DayDelete { Deleted, Nothing, Changed, NotStored };
+
+// Deletes listed booking index (and one job booking of its day), journalled
+// with what the row held: Nothing when the index names none, Changed when
+// the row is no longer what the pane read.
+DayDelete DeleteDayBooking(const DayBookingState& state, int index, DeletedBooking& deleted);
 
 // The project-time program recalculates the person's jobs of the date: a
 // CalcBDE row (the table made before the transaction that writes it).

@@ -67,6 +67,15 @@ public:
   }
 };
 
+// A listed booking as the pane reads one that Book stored.
+DayBookingEntry Listed(int time, const QString& date)
+{
+  DayBookingEntry entry;
+  entry.time = time;
+  entry.date = date;
+  return entry;
+}
+
 bool Editable(const CDayGridCtrl* list, int row, int column)
 {
   const QTableWidgetItem* cell = list->item(row, column);
@@ -352,8 +361,8 @@ TEST_F(DayInfoBarTest, StoreMovesAListedBookingToItsNewDateAndUpdatesOneInPlace)
   state.day = "20240110";
   state.person = "1";
   state.count = 2;
-  state.bookings[0] = {0, 0, 0, 450, "20240110"};
-  state.bookings[1] = {0, 0, 0, 1000, "20240110"};
+  state.bookings[0] = Listed(450, "20240110");
+  state.bookings[1] = Listed(1000, "20240110");
   state.recNums = {1, 2};
   EXPECT_EQ(StoreDayBooking(state, 0, 460, "20240110"), 1);
   EXPECT_EQ(StoreDayBooking(state, 1, 60, "20240201"), 0);
@@ -361,32 +370,76 @@ TEST_F(DayInfoBarTest, StoreMovesAListedBookingToItsNewDateAndUpdatesOneInPlace)
   EXPECT_EQ(Stored("202402"), "20240201 60 -1");
 }
 
-TEST_F(DayInfoBarTest, DeleteRemovesTheSelectedBookingAndRecalculatesAtOnce)
+TEST_F(DayInfoBarTest, DeleteRemovesTheSelectedBookingFromTheListAndRecalculatesAtOnce)
 {
-  for (int time : {450, 720, 960})
+  for (int time : {450, 720, 960, 1020, 1080})
     Book("20240110", time);
   CDayInfoBar* pane = ShowDay("1", "20240110");
   CDayGridCtrl* list = pane->BookingList();
   QAction* remove = pane->ToolBar()->Action(ID_DAY_DELETE_BOOKING);
   // The heading row and the open go cell name no booking.
-  for (const auto& [row, column] : std::vector<std::pair<int, int>>{{0, 0}, {2, 3}}) {
+  for (const auto& [row, column] : std::vector<std::pair<int, int>>{{0, 0}, {3, 3}}) {
     list->setCurrentCell(row, column);
     remove->trigger();
   }
-  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM bk202401"), "3");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM bk202401"), "5");
   EXPECT_TRUE(m_recalculations.empty());
 
   list->setCurrentCell(1, 4);  // the go terminal of row 1: 12:00, not the last
   remove->trigger();
-  EXPECT_EQ(Stored("202401"), "20240110 450 0, 20240110 960 0");
+  EXPECT_EQ(Stored("202401"), "20240110 450 0, 20240110 960 0, 20240110 1020 0, 20240110 1080 0");
+  EXPECT_EQ(Rows(list), (QStringList{"Buchungen", "07:30||16:00", "17:00||18:00"})) << "gone from the list at once";
   ASSERT_EQ(m_recalculations.size(), 1u);
   EXPECT_FALSE(m_recalculations[0].extend);
   EXPECT_EQ(m_recalculations[0].person, "1");
 
-  list->setCurrentCell(2, 0);  // the last booking, with two before it: codes alike keep the day open
+  list->setCurrentCell(2, 3);  // the last booking, with two before it: codes alike keep the day open
   remove->trigger();
+  EXPECT_EQ(Stored("202401"), "20240110 450 0, 20240110 960 0, 20240110 1020 0");
+  EXPECT_EQ(Rows(list), (QStringList{"Buchungen", "07:30||16:00", "17:00"}));
   ASSERT_EQ(m_recalculations.size(), 2u);
   EXPECT_TRUE(m_recalculations[1].extend);
+}
+
+// Two workstations on one day: the pane stores over or deletes a booking
+// only while it holds what the pane shows; refused, the pane shows the day
+// as stored. Of two equal bookings, one is deleted.
+TEST_F(DayInfoBarTest, AStalePaneNeitherOverwritesNorDeletesAnotherWorkstationsChange)
+{
+  Book("20240110", 480);
+  Book("20240110", 990);
+  CDayInfoBar* pane = ShowDay("1", "20240110");
+  CDayGridCtrl* list = pane->BookingList();
+  QAction* remove = pane->ToolBar()->Action(ID_DAY_DELETE_BOOKING);
+  CDatabase other;
+  ASSERT_TRUE(other.Open(TestConnectionString(DatabaseName())));
+  const QString row = QStringLiteral(" WHERE rec_num = %1").arg(pane->State().recNums[1]);
+  ASSERT_TRUE(other.Execute("UPDATE bk202401 SET time = 1020" + row));
+
+  EXPECT_LT(StoreDayBooking(pane->State(), 1, 1005, "20240110"), 0);
+  list->setCurrentCell(1, 3);
+  {
+    MessageScript messages;
+    messages.Expect(IDOK, "Die Buchung wurde inzwischen geändert oder gelöscht.");
+    remove->trigger();
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(Stored("202401"), "20240110 480 0, 20240110 1020 0");
+  EXPECT_EQ(Rows(list), (QStringList{"Buchungen", "08:00||17:00"}));
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM changelog"), "0");
+  EXPECT_TRUE(m_recalculations.empty());
+
+  list->setCurrentCell(1, 3);
+  remove->trigger();
+  EXPECT_EQ(Rows(list), (QStringList{"Buchungen", "08:00"}));
+  EXPECT_EQ(Scalar("SELECT CONCAT_WS(' ', Type, PersId, DateFrom, TimeFrom) FROM changelog"), "12 1 20240110 1020");
+
+  Book("20240110", 480);
+  pane = ShowDay("1", "20240110");
+  list->setCurrentCell(1, 0);
+  remove->trigger();
+  EXPECT_EQ(Stored("202401"), "20240110 480 0");
+  EXPECT_EQ(Rows(list), (QStringList{"Buchungen", "08:00"}));
 }
 
 TEST_F(DayInfoBarTest, LastBookingExtendsOnlyWhenItsCodeMatchesThePreviousOne)
@@ -442,7 +495,7 @@ TEST_F(DayInfoBarTest, AMoveWritesItsBookingAndJobBookingWholeOrNotAtAll)
   state.day = "20240131";
   state.person = "2";
   state.count = 1;
-  state.bookings[0] = {0, 0, 0, 1000, "20240131"};
+  state.bookings[0] = Listed(1000, "20240131");
   state.recNums[0] = Scalar("SELECT rec_num FROM bk202401").toInt();
   const auto jobRows = [] {
     return Scalar("SELECT GROUP_CONCAT(CONCAT(Date, ' ', Time) ORDER BY Date, Time) FROM "

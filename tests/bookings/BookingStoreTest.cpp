@@ -11,6 +11,8 @@
 #include "common/data/GeneralOptions.h"
 #include "common/data/TableColumns.h"
 
+#include <thread>
+
 namespace {
 const QString kDay = QStringLiteral("20240110");  // a Wednesday: 8:01, 12:00, 12:30, 16:25
 
@@ -143,6 +145,73 @@ TEST_F(BookingStoreTest, AnotherWritersChangeOrARemovedPersonStopsTheStore)
   fresh.newBooking = true;
   EXPECT_EQ(StoreBooking(Edit(kDay, 1000), fresh).outcome, BookingOutcome::PersonGone);
   EXPECT_EQ(Count("bk202401", "persid = '1' AND time = 1000"), 0);
+}
+
+// Two workstations on one booking: a window stores or deletes the row only
+// while it holds what the window read. Another's change of any value the
+// window writes, or its deletion, refuses both; nothing is written.
+TEST_F(BookingStoreTest, AStaleWindowNeitherOverwritesNorDeletesAnotherWorkstationsChange)
+{
+  CDatabase other;
+  ASSERT_TRUE(other.Open(TestConnectionString(DatabaseName())));
+  const auto rows = [] {
+    return Scalar("SELECT GROUP_CONCAT(CONCAT_WS('|', rec_num, date, time, mc, clockstate, cost, project, diff, sft)"
+                  " ORDER BY rec_num) FROM bk202401");
+  };
+  // The last change deletes the row.
+  for (const char* change : {"time = 1020", "mc = 30", "clockstate = 0", "cost = '7'", "project = '3'",
+                             "diff = 1100", ""}) {
+    const ListedDay day = Listed("1", kDay, 3);
+    const QString where = QStringLiteral(" WHERE rec_num = %1").arg(day.bookings[3].recNo);
+    ASSERT_TRUE(other.Execute(*change ? QStringLiteral("UPDATE bk202401 SET ") + change + where
+                                      : QStringLiteral("DELETE FROM bk202401") + where));
+    const QString stored = rows();
+    EXPECT_EQ(StoreBooking(Edit(kDay, 1005), day).outcome, BookingOutcome::RowGone) << change;
+    EXPECT_EQ(DeleteBooking("1", kDay, day).outcome, BookingOutcome::RowGone) << change;
+    EXPECT_EQ(rows(), stored) << change;
+  }
+  EXPECT_EQ(Count("changelog", "1=1"), 0);
+}
+
+// The check and the write are one: a change another workstation commits
+// while the store waits for the row is seen, not overwritten.
+TEST_F(BookingStoreTest, AChangeCommittedWhileTheStoreWaitsForTheRowRefusesTheStore)
+{
+  CDatabase other;
+  ASSERT_TRUE(other.Open(TestConnectionString(DatabaseName())));
+  const ListedDay day = Listed("1", kDay, 3);
+  const QString row = QStringLiteral(" WHERE rec_num = %1").arg(day.bookings[3].recNo);
+  ASSERT_TRUE(other.Execute("START TRANSACTION"));
+  ASSERT_TRUE(other.Execute("UPDATE bk202401 SET time = 1020" + row));
+  const QString mine = SessionId(theDatabase);
+  std::thread committer([&] {
+    WaitForLockWait(mine);
+    other.Execute("COMMIT");
+  });
+  const BookingOutcome outcome = StoreBooking(Edit(kDay, 1005), day).outcome;
+  committer.join();
+  EXPECT_EQ(outcome, BookingOutcome::RowGone);
+  EXPECT_EQ(Scalar("SELECT time FROM bk202401" + row), "1020");
+  EXPECT_EQ(Count("changelog", "1=1"), 0);
+}
+
+// An identical booking stored twice is two bookings: the window deletes the
+// one it lists, and journals what that row held.
+TEST_F(BookingStoreTest, OfTwoEqualBookingsTheListedOneIsDeleted)
+{
+  const QString columns = QStringLiteral("persid, date, time, orgtime, rndtime, mc, clockstate, sft, gstn, gttn, cost, "
+                                         "project, diff");
+  Exec("INSERT INTO bk202401 (" + columns + ") SELECT " + columns
+       + " FROM bk202401 WHERE persid = '1' AND date = '20240110' AND time = 985");
+  // Two goes in a row: the list puts a missing come between them.
+  ListedDay day = Listed("1", kDay, -1);
+  day.selected = static_cast<int>(day.bookings.size()) - 1;
+  ASSERT_EQ(day.bookings.size(), 6u);
+  ASSERT_EQ(day.bookings[5].time, 985);
+  EXPECT_EQ(DeleteBooking("1", kDay, day).outcome, BookingOutcome::Deleted);
+  EXPECT_EQ(Count("bk202401", "persid = '1' AND date = '20240110' AND time = 985"), 1);
+  EXPECT_EQ(Count("bk202401", QStringLiteral("rec_num = %1").arg(day.bookings[3].recNo)), 1);
+  EXPECT_EQ(Scalar("SELECT CONCAT_WS('|', type, datefrom, timefrom) FROM changelog"), "12|20240110|985");
 }
 
 TEST_F(BookingStoreTest, DeleteJournalsAndLeavesJobBookings)

@@ -133,6 +133,57 @@ TEST_F(BookingsPaneTest, StoresThroughTheEditAreaAndRefusesWhatDoesNotBelongToTh
   EXPECT_TRUE(static_cast<QCheckBox*>(pane->GetDlgItem(IDC_BK_FRAME_BEFORE))->isChecked());
 }
 
+// Two workstations on one day: a store or delete of a booking that the other
+// changed meanwhile is refused, and the window shows the booking as stored.
+TEST_F(BookingsPaneTest, AStaleWindowRefusesToStoreOrDeleteAndShowsTheStoredBooking)
+{
+  m_frame->RunCommand(32798);
+  CBookingsPane* pane = Pane();
+  auto* list = static_cast<CGridBase*>(pane->GetDlgItem(IDC_BK_BOOKINGS));
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(1, 4)).center());
+  ASSERT_EQ(pane->Day().selected, 3);
+  ASSERT_EQ(TimeField()->text(), "16:25");
+  const QString row = QStringLiteral(" WHERE rec_num = %1").arg(pane->Day().bookings[3].recNo);
+  const auto rows = [] {
+    return Scalar("SELECT GROUP_CONCAT(CONCAT_WS('|', rec_num, date, time, mc, clockstate, cost, sft) ORDER BY rec_num)"
+                  " FROM bk202401");
+  };
+  CDatabase other;
+  ASSERT_TRUE(other.Open(TestConnectionString(DatabaseName())));
+  const auto refused = [&](int otherTime, int button, const char* shown) {
+    ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE bk202401 SET time = %1").arg(otherTime) + row));
+    const QString stored = rows();
+    {
+      MessageScript messages;
+      if (button == IDC_BK_DELETE)
+        messages.Expect(IDYES, "wirklich gelöscht");
+      messages.Expect(IDOK, "Die Buchung wurde inzwischen geändert oder gelöscht.");
+      Click(button);
+    }
+    EXPECT_EQ(rows(), stored);
+    EXPECT_EQ(list->GetCellText(4, 1), shown);
+    EXPECT_EQ(pane->Day().selected, 3);
+    EXPECT_EQ(TimeField()->text(), shown);
+  };
+  // The other stores 17:00; this window, still at 16:25, types 16:45.
+  TimeField()->setText("16:45");
+  refused(1020, IDOK, "17:00");
+  // The other stores 16:45; this window, at 17:00, deletes.
+  refused(1005, IDC_BK_DELETE, "16:45");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM changelog"), "0");
+
+  // Shown as stored, the booking is deleted and journalled as it was.
+  const int before = Bookings();
+  {
+    MessageScript messages;
+    messages.Expect(IDYES, "wirklich gelöscht");
+    Click(IDC_BK_DELETE);
+  }
+  EXPECT_EQ(Bookings(), before - 1);
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM bk202401" + row), "0");
+  EXPECT_EQ(Scalar("SELECT CONCAT_WS('|', type, datefrom, timefrom) FROM changelog"), "12|20240110|1005");
+}
+
 TEST_F(BookingsPaneTest, ReadOnlyWritesNothingAndNoAccessOpensNothing)
 {
   GiveRight("MPK002", 1);

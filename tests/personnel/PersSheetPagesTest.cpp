@@ -24,6 +24,7 @@
 #include "TestFrame.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QComboBox>
 #include <QTemporaryDir>
 #include <QTest>
@@ -169,6 +170,29 @@ TEST_F(TimeGroupChangePageTest, AChangeAddedInTheSheetIsCalculatedAndDeletingItR
   EXPECT_EQ(grid.rowCount(), 0);
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM TGChange"), "0");
   EXPECT_EQ(Target("20240110"), 480);
+}
+
+// "Löschen" on a stored row whose cell is being edited: the row leaves the
+// grid at once, the other stays as it is.
+TEST_F(TimeGroupChangePageTest, AStoredRowDeletedByTheButtonLeavesTheGridAtOnce)
+{
+  ASSERT_NO_FATAL_FAILURE(StoreChange("20240108"));
+  ASSERT_NO_FATAL_FAILURE(StoreChange("20240115"));
+  TestFrame frame(std::vector<PersonEntry>{{"1", "Person 1"}});
+  CPersSheet sheet;
+  sheet.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+  CTGChangeGrid& grid = Page3(sheet).Grid();
+  ASSERT_EQ(grid.rowCount(), 2);
+  const QPoint cell = grid.visualRect(grid.model()->index(0, 1)).center();
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseClick(sheet.GetDlgItem(IDC_PERS_DELETE), Qt::LeftButton);
+  QApplication::processEvents();
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(fromdate) FROM TGChange"), "20240115");
+  ASSERT_EQ(grid.rowCount(), 1);
+  EXPECT_EQ(grid.GetCellText(1, 0), "15.01.24");
+  EXPECT_EQ(grid.Rows().size(), 1u);
 }
 
 TEST_F(TimeGroupChangePageTest, BadDatesAndNamesAreRefusedAndReadOnlyUsersChangeNothing)

@@ -575,7 +575,7 @@ int CBookingsPane::StoreBookings()
     AfterWrite();
     return result.outcome == BookingOutcome::Added ? 0 : 1;
   case BookingOutcome::RowGone:
-    LoadPersonDay();
+    ReloadAfterRefusal();
     return -2;
   case BookingOutcome::NoTable:
     return -1;
@@ -613,7 +613,25 @@ void CBookingsPane::DeleteBooking()
   if (result.outcome == BookingOutcome::Deleted)
     AfterWrite();
   else if (result.outcome == BookingOutcome::RowGone)
-    LoadPersonDay();
+    ReloadAfterRefusal();
+}
+
+// A write refused because another workstation changed the booking shows
+// the day as stored, with that booking selected while it is still there.
+void CBookingsPane::ReloadAfterRefusal()
+{
+  const bool listed = m_day.selected >= 0 && m_day.selected < static_cast<int>(m_day.bookings.size());
+  const int recNo = listed ? m_day.bookings[m_day.selected].recNo : -1;
+  LoadPersonDay();
+  for (int i = 0; recNo >= 0 && i < static_cast<int>(m_day.bookings.size()); ++i) {
+    if (m_day.bookings[i].recNo != recNo)
+      continue;
+    m_day.selected = i;
+    m_nSelectedHalf = i % 2;
+    m_pBookings->setCurrentCell(i / 2, m_nSelectedHalf == 0 ? 1 : 4);
+    ShowSelectedBooking();
+    return;
+  }
 }
 
 void CBookingsPane::SetFrameTimeCorrection(FrameEdge edge)

@@ -98,6 +98,7 @@ private:
   void SelectListEntry(QComboBox* list, const QString& name);
   void ShowFailure(const BookingResult& result);
   void AfterWrite();
+  void ReloadAfterRefusal();
   QString ListChoice(const QComboBox* list) const;
   DayChoice Choice() const;
   bool ReadOnly() const;
