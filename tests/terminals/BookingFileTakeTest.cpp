@@ -279,6 +279,31 @@ TEST_F(BookingFileTakeTest, AClaimTheServerRefusesIsJournalledAndMarksNoLook)
   EXPECT_EQ(Bookings(), "100/480 100/540");
 }
 
+// A database whose table of takes has no private names yet (the last
+// release's) gets them at its first take, with a row of that release whose
+// file was never stored beside it.
+TEST_F(BookingFileTakeTest, ATableOfTakesOfTheLastReleaseGetsPrivateNames)
+{
+  Exec(QStringLiteral("CREATE TABLE importedtake (`PathKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
+                      "`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL, "
+                      "`FileName` VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL, "
+                      "`Taken` BIGINT NOT NULL, `Size` BIGINT NOT NULL, `Checksum` CHAR(64) CHARACTER SET ascii NOT NULL, "
+                      "`Seen` BIGINT NOT NULL, `Edited` TINYINT NOT NULL, INDEX `ByTaken` (`NameKey`, `Taken`), "
+                      "INDEX `BySize` (`NameKey`, `Size`, `Checksum`), INDEX `BySeen` (`NameKey`, `Seen`))"));
+  WriteFile(QStringLiteral("import2403041.txt"), kEight);
+  const QString older = folder + QStringLiteral("/import2403041.txt");
+  Exec(QStringLiteral("INSERT INTO importedtake VALUES (SHA2('%1', 256), SHA2('%2', 256), 'import2403041.txt', 0, "
+                      "-1, '', 0, 0)")
+           .arg(older, path));
+  WriteFile(QStringLiteral("import.txt"), kNine);
+  EXPECT_EQ(term.ImportBookingFile(path), 1);
+  EXPECT_EQ(Bookings(), "100/480 100/540");
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.columns WHERE table_schema = DATABASE() "
+                                  "AND table_name = 'importedtake' AND column_name = 'PrivateName'")),
+            "1");
+  EXPECT_EQ(Files(), (QStringList{"import2403041.txt", "import2403051.txt"}));
+}
+
 // A name of fewer than four characters is all extension: the renamed file
 // lies beside it in its folder.
 TEST_F(BookingFileTakeTest, AShortNameIsRenamedInItsFolder)
