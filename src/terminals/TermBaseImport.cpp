@@ -282,8 +282,9 @@ Claim ClaimTake(const QString& path, const QString& nameKey, const QString& priv
 {
   DbError error;
   for (int attempt = 0; attempt < kStoreAttempts; ++attempt) {
-    if (theDatabase.Execute(QStringLiteral("INSERT INTO importedtake (`PathKey`, `NameKey`, `FileName`, `Taken`, `Size`, "
-                                           "`Checksum`, `Seen`, `Edited`, `PrivateName`) VALUES (?, ?, ?, ?, -1, '', 0, 0, ?)"),
+    if (theDatabase.Execute(QStringLiteral("INSERT INTO importedtake (`PathKey`, `NameKey`, `FileName`, `Taken`, "
+                                           "`Size`, `Checksum`, `Seen`, `Edited`, `PrivateName`) "
+                                           "VALUES (?, ?, ?, ?, -1, '', 0, 0, ?)"),
                             {KeyOf(path), nameKey, QFileInfo(path).fileName(), QDateTime::currentMSecsSinceEpoch(),
                              privateName},
                             &error))
@@ -737,8 +738,8 @@ QString CTermBase::TakeBookingFile(const CBookingFileName& name, int counter, bo
   if (!file.open(QIODevice::ReadOnly)) {
     if (file.exists())
       JournalOnce(QStringLiteral("Buchungsdatei ") + name.path
-                             + QStringLiteral(" kann nicht geöffnet werden und wird nicht eingelesen: ")
-                             + file.errorString());
+                  + QStringLiteral(" kann nicht geöffnet werden und wird nicht eingelesen: ")
+                  + file.errorString());
     return {};
   }
   if (file.size() == 0 || !IsFinished(file))
@@ -762,8 +763,8 @@ QString CTermBase::TakeBookingFile(const CBookingFileName& name, int counter, bo
     inPlace = moved.result == RenameResult::NotAllowed;
     if (moved.result != RenameResult::Gone && !inPlace)
       JournalOnce(QStringLiteral("Buchungsdatei ") + name.path
-                             + QStringLiteral(" konnte nicht umbenannt werden; nichts wurde eingelesen: ")
-                             + ReasonOf(moved.error));
+                  + QStringLiteral(" konnte nicht umbenannt werden; nichts wurde eingelesen: ")
+                  + ReasonOf(moved.error));
     return {}; // Gone: another importer took it
   }
   WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + name.path
@@ -793,8 +794,8 @@ QString CTermBase::PlaceTakenFile(const CBookingFileName& name, QString target, 
   if (placed.result == RenameResult::Gone)
     return QFileInfo::exists(target) ? target : QString();
   JournalOnce(QStringLiteral("Buchungsdatei ") + held + QStringLiteral(" konnte nicht in ") + target
-                         + QStringLiteral(" umbenannt werden; ein späterer Lauf versucht es wieder: ")
-                         + ReasonOf(placed.error));
+              + QStringLiteral(" umbenannt werden; ein späterer Lauf versucht es wieder: ")
+              + ReasonOf(placed.error));
   return {};
 }
 

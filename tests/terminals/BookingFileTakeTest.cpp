@@ -287,7 +287,8 @@ TEST_F(BookingFileTakeTest, ATableOfTakesOfTheLastReleaseGetsPrivateNames)
   Exec(QStringLiteral("CREATE TABLE importedtake (`PathKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
                       "`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL, "
                       "`FileName` VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL, "
-                      "`Taken` BIGINT NOT NULL, `Size` BIGINT NOT NULL, `Checksum` CHAR(64) CHARACTER SET ascii NOT NULL, "
+                      "`Taken` BIGINT NOT NULL, `Size` BIGINT NOT NULL, "
+                      "`Checksum` CHAR(64) CHARACTER SET ascii NOT NULL, "
                       "`Seen` BIGINT NOT NULL, `Edited` TINYINT NOT NULL, INDEX `ByTaken` (`NameKey`, `Taken`), "
                       "INDEX `BySize` (`NameKey`, `Size`, `Checksum`), INDEX `BySeen` (`NameKey`, `Seen`))"));
   WriteFile(QStringLiteral("import2403041.txt"), kEight);
