@@ -4,42 +4,80 @@
 #include <cerrno>
 #include <cstdio>
 #include <fcntl.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-RenameResult ResultOf(int error)
+RenameOutcome Outcome(int error)
 {
   switch (error) {
   case EEXIST:
-    return RenameResult::Exists;
+    return {RenameResult::Exists, error};
   case EACCES:
   case EPERM:
   case EROFS:
-    return RenameResult::NotAllowed;
+    return {RenameResult::NotAllowed, error};
   case ENOENT:
-    return RenameResult::Gone;
+    return {RenameResult::Gone, error};
   default:
-    return RenameResult::Failed;
+    return {RenameResult::Failed, error};
   }
+}
+
+// Errors of a file system (or mount) that keeps no second link of a file.
+bool HasNoLinks(int error)
+{
+  return error == EOPNOTSUPP || error == ENOSYS || error == EXDEV || error == EMLINK || error == EPERM;
+}
+
+bool SameFile(const char* one, const char* other)
+{
+  struct stat first {};
+  struct stat second {};
+  return ::lstat(one, &first) == 0 && ::lstat(other, &second) == 0 && first.st_dev == second.st_dev
+         && first.st_ino == second.st_ino;
+}
+
+RenameOutcome Unlinked(const char* privateName)
+{
+  if (::unlink(privateName) != 0 && errno != ENOENT)
+    return {RenameResult::Failed, errno};
+  return {RenameResult::Renamed, 0};
+}
+
+// A file system without a rename that refuses a taken name.
+RenameOutcome LinkOrRename(const char* privateName, const char* to)
+{
+  if (::link(privateName, to) == 0)
+    return Unlinked(privateName);
+  if (!HasNoLinks(errno))
+    return Outcome(errno);
+  struct stat there {};
+  if (::lstat(to, &there) == 0)
+    return {RenameResult::Exists, EEXIST};
+  if (::rename(privateName, to) != 0)
+    return Outcome(errno);
+  return {RenameResult::Renamed, 0};
 }
 } // namespace
 
-RenameResult RenameNoReplace(const QString& from, const QString& to)
+RenameOutcome RenameToPrivateName(const QString& from, const QString& privateName)
 {
-  const QByteArray source = QFile::encodeName(from);
+  if (::rename(QFile::encodeName(from).constData(), QFile::encodeName(privateName).constData()) != 0)
+    return Outcome(errno);
+  return {RenameResult::Renamed, 0};
+}
+
+RenameOutcome RenameNoReplace(const QString& privateName, const QString& to)
+{
+  const QByteArray source = QFile::encodeName(privateName);
   const QByteArray target = QFile::encodeName(to);
+  // rename(2) of two links of one file leaves both.
+  if (SameFile(source.constData(), target.constData()))
+    return Unlinked(source.constData());
   if (::renameat2(AT_FDCWD, source.constData(), AT_FDCWD, target.constData(), RENAME_NOREPLACE) == 0)
-    return RenameResult::Renamed;
-  // A file system that knows no such rename: a second link fails just as
-  // well on a name that is taken.
+    return {RenameResult::Renamed, 0};
   if (errno != EINVAL && errno != ENOSYS)
-    return ResultOf(errno);
-  if (::link(source.constData(), target.constData()) != 0)
-    return ResultOf(errno);
-  if (::unlink(source.constData()) != 0) {
-    const int error = errno;
-    ::unlink(target.constData());
-    return ResultOf(error);
-  }
-  return RenameResult::Renamed;
+    return Outcome(errno);
+  return LinkOrRename(source.constData(), target.constData());
 }

@@ -1,6 +1,8 @@
 #pragma once
-// A rename that never replaces a file already under the new name, also
-// when that file appears while the rename runs.
+// The two renames of a take: a file moved off the name its writers write to
+// a name only the taking importer uses, in one step that moves exactly what
+// lies under the name; then from there to its renamed name without ever
+// replacing a file already there.
 
 #include <QString>
 
@@ -12,4 +14,18 @@ enum class RenameResult {
   Failed,
 };
 
-RenameResult RenameNoReplace(const QString& from, const QString& to);
+struct RenameOutcome {
+  RenameResult result = RenameResult::Failed;
+  int error = 0; // the errno of a failure
+};
+
+// rename(2) to a name in the same folder that nobody else uses.
+RenameOutcome RenameToPrivateName(const QString& from, const QString& privateName);
+// The file under a private name to its new name, never replacing a file
+// there: a rename that refuses a taken name; where the file system knows no
+// such rename, a second link (refused on a taken name) and the private
+// name's unlink; where it has no links either, a plain rename when nothing
+// is under the new name (the caller's claim keeps other importers off it).
+// A private name that is already a second link of the file under the new
+// name (a run that ended between the two) only goes.
+RenameOutcome RenameNoReplace(const QString& privateName, const QString& to);

@@ -43,10 +43,11 @@ std::optional<CBookingFileLine> ParseLine(const QString& text)
   return line;
 }
 
-// The path without trailing blanks and its last four characters, and those four.
-std::pair<QString, QString> SplitExtension(const QString& path)
+// The file name without trailing blanks and its last four characters, and
+// those four; a shorter name is all of them.
+std::pair<QString, QString> SplitExtension(const QString& fileName)
 {
-  QString name = CutTrailingBlanks(path);
+  QString name = CutTrailingBlanks(fileName);
   const QString extension = name.right(4);
   name.chop(4);
   return {name, extension};
@@ -83,13 +84,14 @@ CBookingFile ParseBookingFile(const QByteArray& bytes)
 
 QString ImportedFileName(const QString& path, const QDate& day, int counter)
 {
-  const auto [name, extension] = SplitExtension(path);
-  return name + day.toString(QStringLiteral("yyMMdd")) + QString::number(counter) + extension;
+  const qsizetype folderEnd = path.lastIndexOf(QLatin1Char('/')) + 1;
+  const auto [name, extension] = SplitExtension(path.mid(folderEnd));
+  return path.left(folderEnd) + name + day.toString(QStringLiteral("yyMMdd")) + QString::number(counter) + extension;
 }
 
-CImportedFileNames::CImportedFileNames(const QString& path)
+CImportedFileNames::CImportedFileNames(const QString& fileName)
 {
-  const auto [start, extension] = SplitExtension(path);
+  const auto [start, extension] = SplitExtension(fileName);
   m_start = QFile::encodeName(start).toStdString();
   m_extension = QFile::encodeName(extension).toStdString();
 }

@@ -35,14 +35,15 @@ struct CBookingFile {
 // UTF-8 when the bytes are valid UTF-8, else Windows-1252.
 CBookingFile ParseBookingFile(const QByteArray& bytes);
 
-// The name of an imported file: the path without trailing blanks and its
-// last four characters, the day as YYMMDD, the counter, those four characters.
+// The path of an imported file: in the file's folder, its name without
+// trailing blanks and its last four characters (a shorter name loses all),
+// the day as YYMMDD, the counter, those four characters.
 QString ImportedFileName(const QString& path, const QDate& day, int counter);
-// The imported files' names of the file at path as the file system holds
-// them, its path split once for a folder of them.
+// The imported files' names of the file of that name as the file system
+// holds them, its name split once for a folder of them.
 class CImportedFileNames {
 public:
-  explicit CImportedFileNames(const QString& path);
+  explicit CImportedFileNames(const QString& fileName);
   // The day (YYMMDD, a view into name) and counter of name when it is an
   // imported file's name; none when it is not.
   std::optional<std::pair<std::string_view, int>> DayOf(std::string_view name) const;

@@ -319,9 +319,20 @@ private:
   enum class FileStore { Failed, StoredBefore, Stored, Changed };
   // Takes the file under its name by renaming it to the first free name
   // from counter on, when it is not empty and its last line is whole; the
-  // renamed name, empty when there was none to take. inPlace: the folder
-  // may not be changed, and the file is to be read where it lies.
-  QString TakeBookingFile(const CBookingFileName& name, int counter, bool& inPlace);
+  // renamed name, empty when there was none to take. The first rename moves
+  // it to a name private to the take, recorded in its claim. inPlace: the
+  // folder may not be changed, and the file is to be read where it lies;
+  // refusal: the server's message where it refused the claim.
+  QString TakeBookingFile(const CBookingFileName& name, int counter, bool& inPlace, QString& refusal);
+  // Gives the file under a take's private name its renamed name target, or
+  // past a file found there the next free one of its day; the renamed name,
+  // empty when it could not (journalled; the claim stays for a later run).
+  QString PlaceTakenFile(const CBookingFileName& name, QString target, const QString& privateName);
+  // Gives the files that takes of the name left under their private names
+  // (a run that ended between its renames) their renamed names.
+  void FinishTakes(const CBookingFileName& name);
+  // A journal line of a lasting state (a file's name and a reason), once in the process.
+  void JournalOnce(const QString& text);
   // What a taken file holds beyond the part stored from it before; begins
   // again a few times when another importer stored meanwhile. whole turns
   // false when the file could not be stored up to its end.

@@ -28,10 +28,13 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QRandomGenerator>
 #include <QSet>
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
@@ -80,6 +83,7 @@ constexpr int kLatestMarks = 64;
 // Keys asked for in one statement.
 constexpr int kKeysAStatement = 500;
 constexpr int kDuplicateKey = 1062;
+constexpr int kUnknownColumn = 1054;
 
 // The columns a correction never writes: the row's key and its flag.
 const QStringList kCorrectionKeys{QStringLiteral("cardnr"), QStringLiteral("datum"), QStringLiteral("correction")};
@@ -100,13 +104,18 @@ CBookingFileName BookingFileName(const QString& given)
   return {path, given, KeyOf(path)};
 }
 
+// The name in its folder that a take moves the file to first: the next
+// run gives a file found under it its renamed name.
+const QString kPrivateNameColumn =
+    QStringLiteral("`PrivateName` VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL DEFAULT ''");
+
 // importedtake: a row per taken file (a renamed one, or one read where it
 // lies), with the size and checksum of what was stored from it (-1 and
 // empty before its first store), the modification time its last read saw,
-// and whether it was found changed. importedname: per name the stores
-// committed (two importers of the name, also on two nodes of a cluster,
-// meet at that written row) and the start of its last look that read every
-// changed file whole. importedfile: the marks of older releases, found by
+// whether it was found changed, and the name its take moved it to first.
+// importedname: per name the stores committed (two importers of the name,
+// also on two nodes of a cluster, meet at that written row) and the start
+// of its last look that read every changed file whole. importedfile: the marks of older releases, found by
 // the file's name (tables of an older release get that index here); a store
 // still writes them for names its column can spell.
 bool EnsureFileMarkTables()
@@ -116,7 +125,8 @@ bool EnsureFileMarkTables()
              "CREATE TABLE IF NOT EXISTS importedtake (`PathKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
              "`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL, "
              "`FileName` VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL, `Taken` BIGINT NOT NULL, `Size` BIGINT NOT NULL, "
-             "`Checksum` CHAR(64) CHARACTER SET ascii NOT NULL, `Seen` BIGINT NOT NULL, `Edited` TINYINT NOT NULL, "
+             "`Checksum` CHAR(64) CHARACTER SET ascii NOT NULL, `Seen` BIGINT NOT NULL, `Edited` TINYINT NOT NULL, ")
+             + kPrivateNameColumn + QStringLiteral(", "
              "INDEX `ByTaken` (`NameKey`, `Taken`), INDEX `BySize` (`NameKey`, `Size`, `Checksum`), "
              "INDEX `BySeen` (`NameKey`, `Seen`))"))
          && theDatabase.Execute(QStringLiteral(
@@ -262,15 +272,33 @@ bool QueryTakes(const QString& where, const SqlParams& params, std::map<QString,
 enum class Claim { Claimed, Taken, Failed };
 
 // The row of a file about to be taken; its key claims the renamed name.
-Claim ClaimTake(const QString& path, const QString& nameKey)
+// privateName: where the take moves the file first (none for a file read
+// in place or one renamed before). A conflict with another writer (a
+// cluster's certification) begins again as a store does; refusal: the
+// server's message of a claim it refused for another reason. A table of an
+// older database gets the private name's column here, outside any
+// transaction, rather than a look at the table on every run.
+Claim ClaimTake(const QString& path, const QString& nameKey, const QString& privateName, QString& refusal)
 {
   DbError error;
-  if (theDatabase.Execute(QStringLiteral("INSERT INTO importedtake (`PathKey`, `NameKey`, `FileName`, `Taken`, `Size`, "
-                                         "`Checksum`, `Seen`, `Edited`) VALUES (?, ?, ?, ?, -1, '', 0, 0)"),
-                          {KeyOf(path), nameKey, QFileInfo(path).fileName(), QDateTime::currentMSecsSinceEpoch()},
-                          &error))
-    return Claim::Claimed;
-  return error.nativeCode == kDuplicateKey ? Claim::Taken : Claim::Failed;
+  for (int attempt = 0; attempt < kStoreAttempts; ++attempt) {
+    if (theDatabase.Execute(QStringLiteral("INSERT INTO importedtake (`PathKey`, `NameKey`, `FileName`, `Taken`, "
+                                           "`Size`, `Checksum`, `Seen`, `Edited`, `PrivateName`) "
+                                           "VALUES (?, ?, ?, ?, -1, '', 0, 0, ?)"),
+                            {KeyOf(path), nameKey, QFileInfo(path).fileName(), QDateTime::currentMSecsSinceEpoch(),
+                             privateName},
+                            &error))
+      return Claim::Claimed;
+    if (error.nativeCode == kDuplicateKey)
+      return Claim::Taken;
+    const bool columnAdded = error.nativeCode == kUnknownColumn
+                             && theDatabase.Execute(QStringLiteral("ALTER TABLE importedtake ADD COLUMN IF NOT EXISTS ")
+                                                    + kPrivateNameColumn);
+    if (!columnAdded && !error.IsConflict())
+      break;
+  }
+  refusal = error.message;
+  return Claim::Failed;
 }
 
 bool WriteTake(const CFileTake& take)
@@ -418,9 +446,10 @@ int NextCounter(const std::vector<CRenamedFile>& files, const QDate& today)
 // Rows beyond those the look started from are fetched by key; only those
 // files' keys are made. A file without a row is not read, but at the name's
 // first look one renamed in the last days (by an older release, which would
-// have read it). Nothing when the rows do not read.
+// have read it); refusal: the server's message where it refused such a
+// file's claim (the file is not read). Nothing when the rows do not read.
 std::optional<QStringList> FilesToRead(const CBookingFileName& name, CLookRows rows,
-                                       const std::vector<CRenamedFile>& files, const QDate& today)
+                                       const std::vector<CRenamedFile>& files, const QDate& today, QString& refusal)
 {
   std::map<QString, CFileTake>& takes = rows.takes;
   std::vector<std::pair<const CRenamedFile*, QString>> looked; // with its key
@@ -444,7 +473,7 @@ std::optional<QStringList> FilesToRead(const CBookingFileName& name, CLookRows r
     const auto found = takes.find(key);
     if (found == takes.end()) {
       if (rows.nameRow.lastLook == 0 && std::abs(file->day.daysTo(today)) <= kLookBackDays
-          && ClaimTake(file->path, name.key) != Claim::Failed)
+          && ClaimTake(file->path, name.key, {}, refusal) != Claim::Failed)
         paths << file->path;
       continue;
     }
@@ -587,6 +616,58 @@ bool StoreFileRows(const CFileRows& rows)
   }
   return EnterJobDays(rows.jobDays) && EnterCalcQueue(rows.queueDays);
 }
+
+// Whether a lasting state (a file's name and a reason) is new to the
+// process: it is journalled once, not by every run of the time task.
+bool IsNewState(const QString& text)
+{
+  static std::mutex lock;
+  static QSet<QString> said;
+  const std::lock_guard<std::mutex> guard(lock);
+  if (said.contains(text))
+    return false;
+  said.insert(text);
+  return true;
+}
+
+QString ReasonOf(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
+
+// A hidden name in the name's folder for one take: no writer writes it, no
+// importer takes it for a booking file or a renamed one.
+QString PrivateNameOf(const QString& path)
+{
+  return QLatin1Char('.') + QFileInfo(path).fileName().left(32) + QLatin1Char('.')
+         + QString::number(QRandomGenerator::system()->generate64() >> 16, 16) + QStringLiteral(".take");
+}
+
+QString InFolderOf(const QString& path, const QString& fileName)
+{
+  return QFileInfo(path).path() + QLatin1Char('/') + fileName;
+}
+
+// The next name of target's day that the file under privateName claims;
+// empty when there is none or the server refused the claim (refusal).
+QString ClaimNextName(const CBookingFileName& name, const QString& target, const QString& privateName,
+                      QString& refusal)
+{
+  const std::string fileName = QFile::encodeName(QFileInfo(target).fileName()).toStdString();
+  const auto day = CImportedFileNames(QFileInfo(name.path).fileName()).DayOf(fileName);
+  if (!day)
+    return {};
+  for (int counter = day->second + 1; counter <= kMaxRenameCounter; ++counter) {
+    const QString next = ImportedFileName(name.path, DateOf(day->first), counter);
+    const Claim claim = ClaimTake(next, name.key, privateName, refusal);
+    if (claim != Claim::Taken)
+      return claim == Claim::Claimed ? next : QString();
+  }
+  return {};
+}
+
+QString RefusedClaimText(const QString& path, const QString& refusal)
+{
+  return QStringLiteral("Buchungsdatei ") + path
+         + QStringLiteral(": der Server nahm ihre Übernahme nicht an, nichts wurde eingelesen: ") + refusal;
+}
 } // namespace
 
 int CTermBase::ImportBookingFile(const QString& source)
@@ -607,9 +688,12 @@ int CTermBase::ImportBookingFile(const QString& source)
   const qint64 lookStart = QDateTime::currentMSecsSinceEpoch();
   const QDate today = Clock().Now().date();
   std::optional<CLookRows> rows = ReadLookRows(name);
+  if (rows && !rows->unstored.empty())
+    FinishTakes(name);
   std::vector<CRenamedFile> files = ListRenamedFiles(name.path, rows, today);
   bool inPlace = false;
-  const QString taken = TakeBookingFile(name, NextCounter(files, today), inPlace);
+  QString refusal; // of a claim the server refused: the look is not marked
+  const QString taken = TakeBookingFile(name, NextCounter(files, today), inPlace, refusal);
   if (!taken.isEmpty()) {
     const QFileInfo info(taken);
     const QFileInfo nameInfo(name.path);
@@ -621,7 +705,9 @@ int CTermBase::ImportBookingFile(const QString& source)
     }
   }
   const std::optional<QStringList> toRead =
-      rows ? FilesToRead(name, std::move(*rows), files, today) : std::nullopt;
+      rows ? FilesToRead(name, std::move(*rows), files, today, refusal) : std::nullopt;
+  if (!refusal.isEmpty())
+    JournalOnce(RefusedClaimText(name.path, refusal));
   bool stored = false;
   bool takenStored = false;
   bool whole = toRead.has_value();
@@ -636,7 +722,7 @@ int CTermBase::ImportBookingFile(const QString& source)
     stored = stored || store == FileStore::Stored;
     takenStored = store != FileStore::Failed;
   }
-  if (whole)
+  if (whole && refusal.isEmpty())
     MarkLook(name.key, lookStart);
   if (stored) {
     QString lastPerson;
@@ -646,42 +732,104 @@ int CTermBase::ImportBookingFile(const QString& source)
   return takenStored ? 1 : 0;
 }
 
-QString CTermBase::TakeBookingFile(const CBookingFileName& name, int counter, bool& inPlace)
+QString CTermBase::TakeBookingFile(const CBookingFileName& name, int counter, bool& inPlace, QString& refusal)
 {
   QFile file(name.path);
-  if (!file.open(QIODevice::ReadOnly) || file.size() == 0 || !IsFinished(file))
+  if (!file.open(QIODevice::ReadOnly)) {
+    if (file.exists())
+      JournalOnce(QStringLiteral("Buchungsdatei ") + name.path
+                  + QStringLiteral(" kann nicht geöffnet werden und wird nicht eingelesen: ")
+                  + file.errorString());
+    return {};
+  }
+  if (file.size() == 0 || !IsFinished(file))
     return {};
   const QDate today = Clock().Now().date();
+  const QString privateName = PrivateNameOf(name.path);
   for (; counter <= kMaxRenameCounter; ++counter) {
     const QString target = ImportedFileName(name.path, today, counter);
-    const Claim claim = ClaimTake(target, name.key);
+    const Claim claim = ClaimTake(target, name.key, privateName, refusal);
     if (claim == Claim::Taken)
       continue;
     if (claim == Claim::Failed)
       return {};
-    const RenameResult renamed = RenameNoReplace(name.path, target);
-    if (renamed == RenameResult::Renamed)
-      return target;
+    // The name its writers write is never unlinked: what lies under it now
+    // moves off it in one step.
+    const RenameOutcome moved = RenameToPrivateName(name.path, InFolderOf(name.path, privateName));
+    if (moved.result == RenameResult::Renamed)
+      return PlaceTakenFile(name, target, privateName);
     // Not taken: the row goes, and with it the claim of the name.
     theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `PathKey` = ?"), {KeyOf(target)});
-    if (renamed == RenameResult::Exists)
-      continue;
-    inPlace = renamed == RenameResult::NotAllowed;
-    if (renamed == RenameResult::Failed)
-      break;
-    return {}; // another importer took it
+    inPlace = moved.result == RenameResult::NotAllowed;
+    if (moved.result != RenameResult::Gone && !inPlace)
+      JournalOnce(QStringLiteral("Buchungsdatei ") + name.path
+                  + QStringLiteral(" konnte nicht umbenannt werden; nichts wurde eingelesen: ")
+                  + ReasonOf(moved.error));
+    return {}; // Gone: another importer took it
   }
   WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + name.path
            + QStringLiteral(" konnte nicht umbenannt werden; nichts wurde eingelesen\r\n"));
   return {};
 }
 
+QString CTermBase::PlaceTakenFile(const CBookingFileName& name, QString target, const QString& privateName)
+{
+  const QString held = InFolderOf(name.path, privateName);
+  RenameOutcome placed;
+  while ((placed = RenameNoReplace(held, target)).result == RenameResult::Exists) {
+    // A file that no importer of this release claimed lies there: the
+    // claim moves to the next free name of its day, its new row first.
+    QString refusal;
+    const QString next = ClaimNextName(name, target, privateName, refusal);
+    if (!refusal.isEmpty())
+      JournalOnce(RefusedClaimText(name.path, refusal));
+    if (next.isEmpty())
+      return {};
+    theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `PathKey` = ?"), {KeyOf(target)});
+    target = next;
+  }
+  if (placed.result == RenameResult::Renamed)
+    return target;
+  // Another importer finished this take meanwhile.
+  if (placed.result == RenameResult::Gone)
+    return QFileInfo::exists(target) ? target : QString();
+  JournalOnce(QStringLiteral("Buchungsdatei ") + held + QStringLiteral(" konnte nicht in ") + target
+              + QStringLiteral(" umbenannt werden; ein späterer Lauf versucht es wieder: ")
+              + ReasonOf(placed.error));
+  return {};
+}
+
+void CTermBase::FinishTakes(const CBookingFileName& name)
+{
+  Snapshot rows;
+  // A table of an older database without private names has none to finish.
+  if (!theDatabase.Query(QStringLiteral("SELECT `FileName`, `PrivateName` FROM importedtake WHERE `NameKey` = ? AND "
+                                        "`Size` < 0 AND `PrivateName` <> ''"),
+                         {name.key}, rows))
+    return;
+  for (const auto& row : rows.rows) {
+    const QString privateName = row[1].value_or(QString());
+    if (QFileInfo(InFolderOf(name.path, privateName)).exists())
+      PlaceTakenFile(name, InFolderOf(name.path, row[0].value_or(QString())), privateName);
+  }
+}
+
+void CTermBase::JournalOnce(const QString& text)
+{
+  if (IsNewState(text))
+    WriteLog(JournalStamp() + text + QStringLiteral("\r\n"));
+}
+
 CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, const QString& path, bool inPlace,
                                                bool& whole)
 {
   const QString key = KeyOf(path);
-  if (inPlace && ClaimTake(path, name.key) == Claim::Failed)
+  QString refusal;
+  if (inPlace && ClaimTake(path, name.key, {}, refusal) == Claim::Failed) {
+    JournalOnce(RefusedClaimText(path, refusal));
+    whole = false;
     return FileStore::Failed;
+  }
   for (int attempt = 0; attempt < kStoreAttempts; ++attempt) {
     // Counted before the read: a store from the name committed after it is
     // noticed, and one committed before it holds less than the read.

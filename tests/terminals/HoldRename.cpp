@@ -1,7 +1,12 @@
 // Holds a process at its first rename into a folder, so that a test can
 // order two importers there. Loaded with LD_PRELOAD; when a new name lies in
 // $QV_HOLD_RENAME_IN, it says "held" on stdout before the rename and goes on
-// after a line on stdin.
+// after a line on stdin. With $QV_HOLD_AFTER_TAKE_OF it holds so right after
+// the first rename or link that took the file of that path off its name.
+// It also plays file systems: $QV_RENAME_WITHOUT_FLAGS makes a renameat2
+// with flags fail with EINVAL (an NFS client), $QV_LINK_ERRNO makes every
+// link fail with that errno.
+#include <cerrno>
 #include <cstdlib>
 #include <cstring>
 #include <dlfcn.h>
@@ -10,16 +15,35 @@
 namespace {
 bool held = false;
 
-void HoldAt(const char* target)
+void Hold()
 {
-  const char* folder = std::getenv("QV_HOLD_RENAME_IN");
-  if (held || folder == nullptr || std::strncmp(target, folder, std::strlen(folder)) != 0)
-    return;
   held = true;
   if (::write(STDOUT_FILENO, "held\n", 5) != 5)
     return;
   for (char c = 0; ::read(STDIN_FILENO, &c, 1) == 1 && c != '\n';) {
   }
+}
+
+void HoldAt(const char* target)
+{
+  const char* folder = std::getenv("QV_HOLD_RENAME_IN");
+  if (!held && folder != nullptr && std::strncmp(target, folder, std::strlen(folder)) == 0)
+    Hold();
+}
+
+// The result of a rename or link of from, after which the take is held.
+int HoldAfterTake(int result, const char* from)
+{
+  const char* taken = std::getenv("QV_HOLD_AFTER_TAKE_OF");
+  if (!held && result == 0 && taken != nullptr && std::strcmp(from, taken) == 0)
+    Hold();
+  return result;
+}
+
+int Refused(int error)
+{
+  errno = error;
+  return -1;
 }
 
 template <typename Function>
@@ -31,21 +55,25 @@ Function Next(const char* name)
 
 extern "C" int renameat2(int oldFolder, const char* from, int newFolder, const char* to, unsigned int flags) noexcept
 {
+  if (flags != 0 && std::getenv("QV_RENAME_WITHOUT_FLAGS") != nullptr)
+    return Refused(EINVAL);
   HoldAt(to);
   static const auto next = Next<int (*)(int, const char*, int, const char*, unsigned int)>("renameat2");
-  return next(oldFolder, from, newFolder, to, flags);
+  return HoldAfterTake(next(oldFolder, from, newFolder, to, flags), from);
 }
 
 extern "C" int rename(const char* from, const char* to) noexcept
 {
   HoldAt(to);
   static const auto next = Next<int (*)(const char*, const char*)>("rename");
-  return next(from, to);
+  return HoldAfterTake(next(from, to), from);
 }
 
 extern "C" int link(const char* from, const char* to) noexcept
 {
+  if (const char* error = std::getenv("QV_LINK_ERRNO"))
+    return Refused(std::atoi(error));
   HoldAt(to);
   static const auto next = Next<int (*)(const char*, const char*)>("link");
-  return next(from, to);
+  return HoldAfterTake(next(from, to), from);
 }

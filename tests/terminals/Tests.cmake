@@ -48,6 +48,10 @@ target_link_libraries(qv_hold_rename PRIVATE ${CMAKE_DL_LIBS})
 add_dependencies(qv_bookingfile_import_tests qv_booking_import_child qv_booking_writer_child qv_hold_rename)
 target_compile_definitions(qv_bookingfile_import_tests PRIVATE QV_IMPORT_CHILD="$<TARGET_FILE:qv_booking_import_child>"
   QV_WRITER_CHILD="$<TARGET_FILE:qv_booking_writer_child>" QV_HOLD_RENAME="$<TARGET_FILE:qv_hold_rename>")
+qv_add_test(qv_bookingfile_take_tests LABEL db SOURCES BookingFileTakeTest.cpp LIBS qv_terminals_test_support)
+add_dependencies(qv_bookingfile_take_tests qv_booking_import_child qv_booking_writer_child qv_hold_rename)
+target_compile_definitions(qv_bookingfile_take_tests PRIVATE QV_IMPORT_CHILD="$<TARGET_FILE:qv_booking_import_child>"
+  QV_WRITER_CHILD="$<TARGET_FILE:qv_booking_writer_child>" QV_HOLD_RENAME="$<TARGET_FILE:qv_hold_rename>")
 # Importers of one booking file on two nodes.
 add_dependencies(qv_cluster_intake_tests qv_booking_import_child qv_booking_writer_child)
 target_compile_definitions(qv_cluster_intake_tests PRIVATE QV_IMPORT_CHILD="$<TARGET_FILE:qv_booking_import_child>"
