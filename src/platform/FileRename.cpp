@@ -48,7 +48,8 @@ RenameOutcome Unlinked(const char* privateName)
 // A file system without a rename that refuses a taken name.
 RenameOutcome LinkOrRename(const char* privateName, const char* to)
 {
-  if (::link(privateName, to) == 0)
+  // A second link there already is another importer finishing this take.
+  if (::link(privateName, to) == 0 || (errno == EEXIST && SameFile(privateName, to)))
     return Unlinked(privateName);
   if (!HasNoLinks(errno))
     return Outcome(errno);
