@@ -6,7 +6,7 @@
 CListPageView::CListPageView(QWidget* parent)
     : CZoomView(parent)
 {
-  TakePrinterPage(QPageLayout::Landscape);
+  TakePrintedPage(QPageLayout::Landscape);
 }
 
 void CListPageView::OnInitialUpdate()

@@ -1,8 +1,8 @@
 #pragma once
 // The base of the print lists' views: landscape pages of the default
-// printer, laid out before anything is drawn, the frame maximised and the
-// page fitted to the window width when it opens, and the same drawing on
-// the screen (on a white page) and on the printer.
+// printer (A4 without one), laid out before anything is drawn, the frame
+// maximised and the page fitted to the window width when it opens, and the
+// same drawing on the screen (on a white page) and on the printer.
 
 #include "common/gui/ZoomView.h"
 #include "shell/Document.h"

@@ -8,6 +8,8 @@
 #include <QFontMetrics>
 #include <QPainter>
 
+#include <algorithm>
+
 namespace {
 constexpr int kMargin = 33;
 constexpr int kPad = 3;
@@ -31,13 +33,16 @@ VacationLayout VacationLayout::Compute(const CVacationDoc& document, QSize page)
   layout.secondRule = layout.firstRule + 8 + layout.rowHeight + 8;
   layout.tableTop = layout.secondRule + kPad;
 
+  // A table wider than the page narrows every column alike rather than
+  // leaving the last ones off the page.
   int x = layout.frame.left() + kPad;
+  int characters = 0;
+  for (int column = 0; column < document.m_nColumns; ++column)
+    characters += document.m_widths[size_t(column)];
+  const double characterWidth =
+    std::min<double>(kCharWidth, double(layout.frame.right() - x) / std::max(1, characters));
   for (int column = 0; column < document.m_nColumns; ++column) {
-    const int width = document.m_widths[size_t(column)] * kCharWidth;
-    if (width == 0 || x + width > layout.frame.right()) {
-      layout.columns.push_back({});
-      continue;
-    }
+    const int width = int(document.m_widths[size_t(column)] * characterWidth);
     layout.columns.push_back({x, width});
     x += width;
   }

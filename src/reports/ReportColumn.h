@@ -11,6 +11,7 @@ struct CReportColumn {
   int m_nDepsNo = 0;        // 1, 2, ... for the second, third, ... column on Deps
   QString m_strField;       // the source column (catalog Field)
   QString m_strFormat;      // the first 15 characters of the format text, without trailing blanks
+                            // ("#.##" for a number column without one)
   QString m_strCondition;   // characters 16 to 50 of the format text
   int m_nLine = 0;
   bool m_bRightAlign = false; // set by the day evaluator for numeric values

@@ -12,6 +12,18 @@ constexpr int kCostCode = 204;
 
 bool IsBlank(const QString& text) { return text.trimmed().isEmpty(); }
 
+// Columns whose values are written as numbers by their format: the day
+// counts (vacation, sickness, target days) and the count accounts.
+bool WritesNumbers(const CReportColumn& column)
+{
+  const int code = column.m_nCode;
+  return code == 167 || code == 168 || (code >= 171 && code <= 173)
+         || column.m_strField.startsWith(QLatin1String("count"), Qt::CaseInsensitive);
+}
+
+// A number mask without places writes nothing: such a column without a
+// format shows two decimals, as the vacation figures are shown elsewhere.
+const QString kNumberFormat = QStringLiteral("#.##");
 } // namespace
 
 bool CTestDoc::SetupColumns()
@@ -52,6 +64,8 @@ bool CTestDoc::SetupColumns()
       m_dayFields << column.m_strField;
     column.SetFormatText(Definition(QStringLiteral("Format%1").arg(i)));
     column.m_nWidth = CReportColumn::WidthOf(column.m_strFormat, known ? m_ListFlds.GetField(QStringLiteral("Length")) : QString());
+    if (column.m_strFormat.isEmpty() && WritesNumbers(column))
+      column.m_strFormat = kNumberFormat;
     column.m_nLine = LeadingInt(Definition(QStringLiteral("Line%1").arg(i)));
     if (column.m_nCode == kProjectCode || column.m_nCode == kCostCode)
       m_bProjectSplit = true;

@@ -412,6 +412,9 @@ TEST_F(FailureListDlgTest, ExportThatCannotBeWrittenSaysSo)
 
 TEST_F(FailureListDlgTest, PrintOpensTheGridPrintWithTitleAndPeriod)
 {
+  // The default printer, whose page the grid print lays out.
+  QTemporaryDir folder;
+  PdfPrinter printer(folder.filePath(QStringLiteral("list.pdf")));
   RunDialog([](CFailureListDlg& dialog) {
     ChoosePersons(dialog);
     Notice(dialog, NM_GRID_LCLICKED, 0, 1);
@@ -421,8 +424,6 @@ TEST_F(FailureListDlgTest, PrintOpensTheGridPrintWithTitleAndPeriod)
   auto* view = m_frame->findChild<CGridView*>();
   ASSERT_TRUE(view);
   EXPECT_EQ(view->windowTitle(), QStringLiteral("Abnormitätenliste"));
-  QTemporaryDir folder;
-  PdfPrinter printer(folder.filePath(QStringLiteral("list.pdf")));
   ASSERT_TRUE(view->PrintTo(printer.Printer()));
   const QString text = printer.Pages().join(QString());
   // The opened person's day is printed, the closed person's days are not.

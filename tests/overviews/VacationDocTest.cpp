@@ -8,12 +8,17 @@
 #include "common/data/VacationRuleHolder.h"
 #include "common/format/DateUtil.h"
 #include "overviews/VacationDoc.h"
+#include "support/MessageScript.h"
 #include "support/TestDatabase.h"
 #include "CancelProgress.h"
+#include "PdfOutput.h"
 
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrinter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <algorithm>
 
 class VacationDocTest : public DbTest {
 protected:
@@ -127,6 +132,78 @@ TEST_F(VacationDocTest, PagesAndPrint)
   for (const QString& page : pages)
     EXPECT_TRUE(page.contains(QStringLiteral("Urlaubsübersicht für 2024")) && page.contains(QStringLiteral("Verplant")));
   EXPECT_EQ(output.count(QStringLiteral("Kalender")), 45);
+}
+
+// Without a printer the overview is laid out on the A4 landscape page that
+// printing then writes into a PDF file: every column is on it, on screen and
+// on paper, with the rest in the last one.
+TEST_F(VacationDocTest, WithoutAPrinterEveryColumnIsOnTheLandscapePage)
+{
+  const auto document = Build({{"7", ""}});
+  const QString rest = document->m_columns[10].value(0);
+  ASSERT_FALSE(rest.isEmpty());
+  CVacationView view(document.get());
+  EXPECT_GT(view.PageSize().width(), view.PageSize().height());
+  const VacationLayout& layout = view.Layout();
+  ASSERT_EQ(layout.columns.size(), 11u);
+  for (const VacationLayout::Column& column : layout.columns)
+    EXPECT_GT(column.width, 0);
+  EXPECT_LE(layout.columns.back().left + layout.columns.back().width, layout.frame.right());
+
+  // The window's page and the printed one, both read back from a PDF file.
+  QTemporaryDir folder;
+  const QString screen = folder.filePath(QStringLiteral("screen.pdf"));
+  {
+    view.resize(view.PageSize() + QSize(40, 40));
+    view.show();
+    view.SetZoom(1);
+    // One pixel of the window to a hundredth of an inch.
+    QPdfWriter pdf(screen);
+    pdf.setResolution(100);
+    pdf.setPageSize(QPageSize(QSizeF(view.width() / 100.0 + 1, view.height() / 100.0 + 1), QPageSize::Inch));
+    QPainter painter(&pdf);
+    view.viewport()->render(&painter);
+  }
+  const QString printed = folder.filePath(QStringLiteral("printed.pdf"));
+  MessageScript script;
+  script.ExpectFile(printed);
+  ASSERT_TRUE(view.Print(view.windowTitle()));
+
+  const QStringList headings{"Name", "Übertr.", "Akt", "+Jahr", "+Akt", "Korr.", "Gesamt", "Genomm.", "davon Alt",
+                             "Verplant", "Rest"};
+  for (const QString& pdf : {screen, printed}) {
+    SCOPED_TRACE(pdf.toStdString());
+    const QStringList lines =
+      RunTool(QStringLiteral("pdftotext"), {QStringLiteral("-layout"), pdf, QStringLiteral("-")}).split(QLatin1Char('\n'));
+    const auto lineWith = [&lines](const QString& text) {
+      const auto found = std::find_if(lines.begin(), lines.end(), [&text](const QString& line) { return line.contains(text); });
+      return found == lines.end() ? QString() : found->trimmed();
+    };
+    const QString headingLine = lineWith(QStringLiteral("Genomm."));
+    for (const QString& heading : headings)
+      EXPECT_TRUE(headingLine.contains(heading)) << heading.toStdString() << " in " << headingLine.toStdString();
+    EXPECT_TRUE(headingLine.endsWith(QStringLiteral("Rest"))) << headingLine.toStdString();
+    const QString row = lineWith(QStringLiteral("Kalender"));
+    EXPECT_TRUE(row.endsWith(rest)) << row.toStdString();
+  }
+}
+
+// A page too narrow for the table narrows every column alike: none is left
+// off.
+TEST_F(VacationDocTest, ANarrowPageNarrowsTheColumns)
+{
+  const auto document = Build({{"7", ""}});
+  QTemporaryDir folder;
+  PdfPrinter printer(folder.filePath(QStringLiteral("a6.pdf")), QPageSize::A6);
+  CVacationView view(document.get());
+  const VacationLayout& layout = view.Layout();
+  ASSERT_EQ(layout.columns.size(), 11u);
+  EXPECT_NEAR(layout.columns[0].width, 3 * layout.columns[1].width, 3);
+  EXPECT_GT(layout.columns.back().width, 0);
+  EXPECT_LE(layout.columns.back().left + layout.columns.back().width, layout.frame.right());
+  ASSERT_TRUE(view.PrintTo(printer.Printer()));
+  const QString text = printer.Pages().value(0);
+  EXPECT_TRUE(text.contains(QStringLiteral("Kalender")) && text.contains(QStringLiteral("Rest"))) << text.toStdString();
 }
 
 TEST_F(VacationDocTest, EmptyOverviewPrintsItsHeadings)

@@ -62,7 +62,9 @@ protected:
     for (const char* name : {"chexcnt", "GroupDef", "ct202403"})
       ASSERT_TRUE(OpenOrCreateTable(table, QString::fromLatin1(name))) << name;
     Exec("INSERT INTO listflds (Fieldname, Code, Dbname, Length, Field) VALUES ('Pers.-Nr.', 5, 'NODB', 6, 'FileNr'),"
-         " ('Ist', 6, 'Counter', 6, 'ist'), ('Exportnr', 155, 'NODB', 4, ''), ('Name', 111, 'NODB', 12, 'Name')");
+         " ('Ist', 6, 'Counter', 6, 'ist'), ('Exportnr', 155, 'NODB', 4, ''), ('Name', 111, 'NODB', 12, 'Name'),"
+         " ('Sollzeit', 7, 'Counter', 6, 'Soll'), ('Saldo', 9, 'Counter', 7, 'Saldo'),"
+         " ('Urlaubstage', 167, 'Counter', 5, 'Hard5')");
   }
 
   void SetUp() override
@@ -277,6 +279,43 @@ TEST_F(ExportFileTest, GroupedSumListsHaveALinePerGroup)
   Exec("UPDATE expmaskn SET FilterGrp='1', GrpSpec='1'");
   ASSERT_TRUE(Run());
   EXPECT_EQ(ReadAll(Target()).toStdString(), "K5;25:00\r\nK6;26:00\r\n");
+}
+
+// A sum list's columns without a format over a period of two months: the
+// times in their default form, and the vacation days (five day rows of 1,
+// a planned day counting none) as a number rather than nothing.
+TEST_F(ExportFileTest, ASumListWithoutFormatsHoldsTheVacationDays)
+{
+  SetClockOverride([] { return QDateTime(QDate(2026, 12, 17), QTime(8, 0)); });
+  Exec("UPDATE expmaskn SET InMenu='0', HeaderFile='', PageFormat='1', SepLines='2', AskBefore='T', Field0='5',"
+       " Format0='', Header0='Personalnummer', Field1='111', Format1='', Header1='Name', Field2='7', Format2='',"
+       " Header2='Sollzeit', Field3='6', Format3='', Header3='Istzeit', Field4='9', Format4='', Header4='Saldo',"
+       " Field5='167', Format5='', Header5='Urlaubstage'");
+  Exec("UPDATE persstam SET Name='Bauer' WHERE FileNr=8");
+  std::vector<DayRow> rows;
+  for (const char* day : {"20261102", "20261103", "20261130", "20261201", "20261216", "20261217"})
+    for (int card : {7, 8})
+      rows.push_back({card, QString::fromLatin1(day), 480, 480, 0, 60});
+  WriteDayRows("ct", rows);
+  Exec("UPDATE ct202611 SET hard5='1' WHERE cardnr='7'");
+  Exec("UPDATE ct202612 SET hard5='1' WHERE cardnr='7' AND datum<'20261217'");
+  Exec("UPDATE ct202612 SET hard5='P' WHERE cardnr='7' AND datum='20261217'");
+  ModalScript modal;
+  modal.Expect<CPeriodDlg>([](CPeriodDlg& dlg) {
+    dlg.m_strFrom = QStringLiteral("20261101");
+    dlg.m_strTo = QStringLiteral("20261217");
+    dlg.EndDialog(IDOK);
+  });
+  ASSERT_TRUE(Run());
+  Exec("DELETE FROM ct202611");
+  Exec("DELETE FROM ct202612");
+  const QStringList lines = QString::fromLatin1(ReadAll(ExportFolder() + QStringLiteral("/LOHN261217.TXT"))).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_EQ(lines.size(), 3) << lines.join(QLatin1Char('|')).toStdString();
+  const QStringList adam = lines[0].split(QLatin1Char(';'));
+  ASSERT_EQ(adam.size(), 6) << lines[0].toStdString();
+  EXPECT_EQ(adam[0].trimmed().toStdString(), "7");
+  EXPECT_EQ(adam[5].toStdString(), "5.00") << lines.join(QLatin1Char('|')).toStdString();
+  EXPECT_EQ(lines[1].split(QLatin1Char(';')).value(5).toStdString(), "0.00") << lines[1].toStdString();
 }
 
 // The period comes from the mask or, asked before, from the user; none at all

@@ -3,6 +3,7 @@
 #include "common/gui/PrinterChoice.h"
 #include "platform/MessageBox.h"
 
+#include <QPageSize>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPrintPreviewDialog>
@@ -21,6 +22,22 @@ QPrinter* g_pPrinterOverride = nullptr;
 qreal DotsPerHundredth(const QPrinter& printer, bool vertical)
 {
   return (vertical ? printer.logicalDpiY() : printer.logicalDpiX()) / 100.0;
+}
+
+// The PDF file that printing writes where there is no printer: A4, turned
+// as the view asks.
+void SetUpPdfPage(QPrinter& pdf, QPageLayout::Orientation orientation)
+{
+  pdf.setOutputFormat(QPrinter::PdfFormat);
+  pdf.setPageSize(QPageSize(QPageSize::A4));
+  pdf.setPageOrientation(orientation);
+}
+
+// The printable area in hundredths of an inch.
+QSize PrintableArea(const QPrinter& printer)
+{
+  const QRectF area = printer.pageLayout().paintRect(QPageLayout::Inch);
+  return {qRound(area.width() * 100), qRound(area.height() * 100)};
 }
 } // namespace
 
@@ -71,9 +88,17 @@ bool CZoomView::TakePrinterPage(QPageLayout::Orientation orientation)
   if (!printer)
     return false;
   printer->setPageOrientation(orientation);
-  const QRectF area = printer->pageLayout().paintRect(QPageLayout::Inch);
-  SetPageSize(QSize(qRound(area.width() * 100), qRound(area.height() * 100)));
+  SetPageSize(PrintableArea(*printer));
   return true;
+}
+
+void CZoomView::TakePrintedPage(QPageLayout::Orientation orientation)
+{
+  if (TakePrinterPage(orientation))
+    return;
+  QPrinter pdf(QPrinter::HighResolution);
+  SetUpPdfPage(pdf, orientation);
+  SetPageSize(PrintableArea(pdf));
 }
 
 void CZoomView::SetCurrentPage(int page)
@@ -190,7 +215,7 @@ bool CZoomView::Print(const QString& documentName)
   if (!printer) {
     if (!AskPdfFile(pdf, documentName))
       return false;
-    pdf.setPageOrientation(m_orientation);
+    SetUpPdfPage(pdf, m_orientation);
     printer = &pdf;
   }
   printer->setDocName(documentName);
@@ -203,7 +228,7 @@ bool CZoomView::Print(const QString& documentName)
 void CZoomView::PrintPreview()
 {
   QPrinter fallback(QPrinter::HighResolution);
-  fallback.setPageOrientation(m_orientation);
+  SetUpPdfPage(fallback, m_orientation);
   QPrinter* printer = DefaultPrinter() ? DefaultPrinter() : &fallback;
   QPrintPreviewDialog preview(printer, this);
   connect(&preview, &QPrintPreviewDialog::paintRequested, this, [this](QPrinter* target) { PrintTo(*target); });

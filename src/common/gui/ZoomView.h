@@ -2,10 +2,11 @@
 // The base of the page-like screen views (overviews, lists, reports): a
 // page laid out in hundredths of an inch, one hundredth per pixel at zoom 1,
 // shown at a zoom between 0.2 and 10. The page is 700 x 1000 until the view
-// takes the default printer's page (in the orientation it asks) or sets its
-// own. Derived views draw the current page in OnDraw and every page in
-// OnPrint; printing scales a hundredth to dots per inch / 100 and is not
-// affected by the zoom. All pages go to the printer in one job.
+// takes the default printer's page (in the orientation it asks; without a
+// printer, if it wants, the A4 page printing then writes) or sets its own.
+// Derived views draw the current page in OnDraw and every page in OnPrint;
+// printing scales a hundredth to dots per inch / 100 and is not affected by
+// the zoom. All pages go to the printer in one job.
 
 #include <QAbstractScrollArea>
 #include <QPageLayout>
@@ -50,6 +51,10 @@ public:
   // Takes the printable area of the default printer, turned as asked, as
   // the page; false (the page unchanged) without a printer. No dialog.
   bool TakePrinterPage(QPageLayout::Orientation orientation);
+  // The same, and without a printer the page of the PDF file that printing
+  // then writes (A4, turned as asked), so that the pages laid out are the
+  // pages printed.
+  void TakePrintedPage(QPageLayout::Orientation orientation);
 
   // The page the screen shows, from 1.
   int CurrentPage() const { return m_nCurrentPage; }
