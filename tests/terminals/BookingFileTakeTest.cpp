@@ -238,6 +238,35 @@ TEST_F(BookingFileTakeTest, AFileSystemWithoutLinksImports)
   }
 }
 
+// Two importers finish one take at once on a file system without the
+// rename flag: the second links the file to its renamed name after the
+// first did and before the first dropped the private name. The file keeps
+// one renamed name and its row, and its line is stored once.
+TEST_F(BookingFileTakeTest, TwoImportersFinishingOneTakeLeaveOneRenamedName)
+{
+  WriteFile(QStringLiteral("import.txt"), kEight);
+  QProcessEnvironment firstHolds = HeldAfterTheTake();
+  firstHolds.insert(QStringLiteral("QV_HOLD_BEFORE_UNLINK_IN"), folder);
+  QProcess first;
+  StartImporter(first, firstHolds);
+  ASSERT_TRUE(WaitForLine(first, "held")); // the file under its private name
+  QProcessEnvironment secondHolds = WithoutRenameFlags();
+  secondHolds.insert(QStringLiteral("QV_HOLD_RENAME_IN"), folder);
+  QProcess second;
+  StartImporter(second, secondHolds);
+  ASSERT_TRUE(WaitForLine(second, "held")); // about to link it to its renamed name
+  first.write("go\n");
+  ASSERT_TRUE(WaitForLine(first, "held")); // linked, about to drop the private name
+  second.write("go\n");
+  EXPECT_GE(Finished(second), 0);
+  first.write("go\n");
+  EXPECT_GE(Finished(first), 0);
+  RunImporter(WithoutRenameFlags());
+  EXPECT_EQ(Bookings(), "100/480");
+  EXPECT_EQ(FilesOfChildren(), QStringList{"renamed"});
+  EXPECT_EQ(JournalLines(QStringLiteral("nicht gespeichert")), 0);
+}
+
 // The second rename of a take fails (a link refused with an I/O error):
 // the journal names the reason, and the next run finishes the take.
 TEST_F(BookingFileTakeTest, ATakeWhoseRenameFailsSaysWhyAndIsFinishedLater)

@@ -5,7 +5,8 @@
 // the first rename or link that took the file of that path off its name.
 // It also plays file systems: $QV_RENAME_WITHOUT_FLAGS makes a renameat2
 // with flags fail with EINVAL (an NFS client), $QV_LINK_ERRNO makes every
-// link fail with that errno.
+// link fail with that errno. $QV_HOLD_BEFORE_UNLINK_IN holds it once more,
+// before its first unlink of a name in that folder.
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -14,10 +15,10 @@
 
 namespace {
 bool held = false;
+bool heldAtUnlink = false;
 
 void Hold()
 {
-  held = true;
   if (::write(STDOUT_FILENO, "held\n", 5) != 5)
     return;
   for (char c = 0; ::read(STDIN_FILENO, &c, 1) == 1 && c != '\n';) {
@@ -27,16 +28,20 @@ void Hold()
 void HoldAt(const char* target)
 {
   const char* folder = std::getenv("QV_HOLD_RENAME_IN");
-  if (!held && folder != nullptr && std::strncmp(target, folder, std::strlen(folder)) == 0)
+  if (!held && folder != nullptr && std::strncmp(target, folder, std::strlen(folder)) == 0) {
+    held = true;
     Hold();
+  }
 }
 
 // The result of a rename or link of from, after which the take is held.
 int HoldAfterTake(int result, const char* from)
 {
   const char* taken = std::getenv("QV_HOLD_AFTER_TAKE_OF");
-  if (!held && result == 0 && taken != nullptr && std::strcmp(from, taken) == 0)
+  if (!held && result == 0 && taken != nullptr && std::strcmp(from, taken) == 0) {
+    held = true;
     Hold();
+  }
   return result;
 }
 
@@ -76,4 +81,15 @@ extern "C" int link(const char* from, const char* to) noexcept
   HoldAt(to);
   static const auto next = Next<int (*)(const char*, const char*)>("link");
   return HoldAfterTake(next(from, to), from);
+}
+
+extern "C" int unlink(const char* name) noexcept
+{
+  const char* folder = std::getenv("QV_HOLD_BEFORE_UNLINK_IN");
+  if (!heldAtUnlink && folder != nullptr && std::strncmp(name, folder, std::strlen(folder)) == 0) {
+    heldAtUnlink = true;
+    Hold();
+  }
+  static const auto next = Next<int (*)(const char*)>("unlink");
+  return next(name);
 }
