@@ -29,19 +29,28 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QSet>
+#include <QUuid>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <cstdlib>
+#include <fcntl.h>
 #include <map>
+#include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
-// A booking file's name: its folder where its links lead, so that one folder
-// under two paths is one name.
+// A booking file's name: its folder where its links lead, and its folder's
+// identity, so that one folder under two paths, also mount paths on two
+// machines, is one name.
 struct CBookingFileName {
   QString path;
-  QString given; // the absolute path as given: the name of the marks of older releases
-  QString key;   // of the path's bytes
+  QString given;   // the absolute path as given: the name of the marks of older releases
+  QString folder;  // the folder's identity: its marker's id where it has one, else its path
+  QString key;     // of the folder's identity and the file's name
+  QString pathKey; // of the path: the key of the rows made before the folder had its marker
 };
 
 // The row of a taken file.
@@ -92,12 +101,69 @@ QString Checksum(const QByteArray& bytes)
 // Paths are keyed by their bytes: any name, and case and accents count.
 QString KeyOf(const QString& path) { return Checksum(path.toUtf8()); }
 
+// The key of the row of a file in the name's folder (the name's own file
+// too): of the folder's identity and the file's name. For a folder without
+// a marker it is the key of the file's path.
+QString FileKey(const CBookingFileName& name, const QString& path)
+{
+  return KeyOf(QDir(name.folder).filePath(QFileInfo(path).fileName()));
+}
+
+// The hidden file that gives a folder of booking files one identity on every
+// machine, however it is mounted there: a random id, made by the first
+// importer about to take a file from the folder. No name's renamed name
+// looks like it (those end in digits and an extension).
+const QString kFolderMarker = QStringLiteral(".quorvalis-folder");
+const QString kFolderMarkerPrefix = QStringLiteral("marker:"); // no path begins so
+constexpr qsizetype kFolderIdLength = 32;
+
+// The id the folder's marker holds; empty when it has none (or one its maker
+// has not written yet).
+QString ReadFolderId(const QString& folder)
+{
+  QFile marker(QDir(folder).filePath(kFolderMarker));
+  if (!marker.open(QIODevice::ReadOnly))
+    return {};
+  const QString id = QString::fromLatin1(marker.read(kFolderIdLength + 1)).trimmed();
+  return id.size() == kFolderIdLength ? id : QString();
+}
+
+// The folder's marker, made where there is none (two importers at once make
+// one: the second reads the first one's); empty where none can be made (a
+// folder that may not be changed keeps its path).
+QString MakeFolderId(const QString& folder)
+{
+  const QByteArray path = QFile::encodeName(QDir(folder).filePath(kFolderMarker));
+  const int marker = ::open(path.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (marker < 0)
+    return errno == EEXIST ? ReadFolderId(folder) : QString();
+  const QByteArray id = QUuid::createUuid().toByteArray(QUuid::Id128);
+  const QByteArray line = id + '\n';
+  const bool written = ::write(marker, line.constData(), size_t(line.size())) == line.size();
+  ::close(marker);
+  if (!written)
+    ::unlink(path.constData());
+  return written ? QString::fromLatin1(id) : QString();
+}
+
+// A folder gets its marker once a file is there to take, never while none
+// is: an empty mount point gets none.
 CBookingFileName BookingFileName(const QString& given)
 {
   const QFileInfo info(given);
   const QString folder = QDir(info.absolutePath()).canonicalPath();
   const QString path = folder.isEmpty() ? given : QDir(folder).filePath(info.fileName());
-  return {path, given, KeyOf(path)};
+  CBookingFileName name{path, given, folder.isEmpty() ? info.absolutePath() : folder, KeyOf(path), KeyOf(path)};
+  if (folder.isEmpty() || info.fileName() == kFolderMarker)
+    return name;
+  QString id = ReadFolderId(folder);
+  if (id.isEmpty() && QFileInfo(path).size() > 0)
+    id = MakeFolderId(folder);
+  if (!id.isEmpty()) {
+    name.folder = kFolderMarkerPrefix + id;
+    name.key = FileKey(name, path);
+  }
+  return name;
 }
 
 // importedtake: a row per taken file (a renamed one, or one read where it
@@ -211,12 +277,18 @@ struct CNameRow {
   qint64 lastLook = 0; // 0: the name was never looked at whole
 };
 
+// The present by the server's clock (ms), which the importers share: a look
+// is never marked later, and a mark in the future (an importer's clock that
+// ran ahead) counts as the present.
+const QString kServerNow = QStringLiteral("CAST(UNIX_TIMESTAMP(NOW(3)) * 1000 AS SIGNED)");
+
 // Nothing when it does not read.
 std::optional<CNameRow> ReadNameRow(const QString& nameKey)
 {
   Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT `Runs`, `LastLook` FROM importedname WHERE `NameKey` = ?"), {nameKey},
-                         rows))
+  if (!theDatabase.Query(QStringLiteral("SELECT `Runs`, LEAST(`LastLook`, ") + kServerNow
+                             + QStringLiteral(") FROM importedname WHERE `NameKey` = ?"),
+                         {nameKey}, rows))
     return std::nullopt;
   if (rows.rows.empty())
     return CNameRow{};
@@ -238,9 +310,55 @@ bool TakeStoreRun(const QString& nameKey, qint64 runs)
 
 bool MarkLook(const QString& nameKey, qint64 start)
 {
-  return theDatabase.Execute(QStringLiteral("INSERT INTO importedname (`NameKey`, `Runs`, `LastLook`) VALUES (?, 0, ?) "
-                                            "ON DUPLICATE KEY UPDATE `LastLook` = GREATEST(`LastLook`, VALUES(`LastLook`))"),
+  return theDatabase.Execute(QStringLiteral("INSERT INTO importedname (`NameKey`, `Runs`, `LastLook`) VALUES (?, 0, LEAST(?, ")
+                                 + kServerNow + QStringLiteral(")) ON DUPLICATE KEY UPDATE `LastLook` = GREATEST(LEAST(`LastLook`, ")
+                                 + kServerNow + QStringLiteral("), VALUES(`LastLook`))"),
                              {nameKey, start});
+}
+
+// The rows made under the path of a folder that has its marker now (by this
+// importer before the marker came, or by one that reaches the folder under
+// another path) go over to the marker's keys, in one transaction. A file with
+// rows under both keys keeps the one that stored more; the name's look counts
+// from the earlier of the two marks. False when they do not go over.
+bool CarryPathRows(const CBookingFileName& name)
+{
+  if (name.key == name.pathKey)
+    return true;
+  Snapshot found;
+  if (!theDatabase.Query(QStringLiteral("SELECT EXISTS(SELECT 1 FROM importedname WHERE `NameKey` = ?) "
+                                        "OR EXISTS(SELECT 1 FROM importedtake WHERE `NameKey` = ?)"),
+                         {name.pathKey, name.pathKey}, found)
+      || found.rows.empty())
+    return false;
+  if (ValueAt(found.rows[0], 0) == 0)
+    return true;
+  // The key FileKey makes, of the file name in the row.
+  const auto keyOf = [](const char* row) {
+    return QStringLiteral("CONVERT(SHA2(CONVERT(CONCAT(?, '/', %1.`FileName`) USING utf8mb4), 256) USING ascii)")
+        .arg(QLatin1String(row));
+  };
+  return RunInTransaction([&] {
+    Snapshot carried;
+    if (!theDatabase.Query(QStringLiteral("SELECT `LastLook` FROM importedname WHERE `NameKey` = ? FOR UPDATE"),
+                           {name.pathKey}, carried))
+      return false;
+    const qint64 lastLook = carried.rows.empty() ? 0 : ValueAt(carried.rows[0], 0);
+    return theDatabase.Execute(QStringLiteral("UPDATE IGNORE importedtake AS t SET `NameKey` = ?, `PathKey` = ")
+                                   + keyOf("t") + QStringLiteral(" WHERE `NameKey` = ?"),
+                               {name.key, name.folder, name.pathKey})
+           && theDatabase.Execute(QStringLiteral("UPDATE importedtake AS t JOIN importedtake AS o ON t.`PathKey` = ")
+                                      + keyOf("o")
+                                      + QStringLiteral(" SET t.`Size` = o.`Size`, t.`Checksum` = o.`Checksum`, "
+                                                       "t.`Seen` = o.`Seen` WHERE o.`NameKey` = ? AND o.`Size` > t.`Size`"),
+                                  {name.folder, name.pathKey})
+           && theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `NameKey` = ?"), {name.pathKey})
+           && theDatabase.Execute(QStringLiteral("INSERT INTO importedname (`NameKey`, `Runs`, `LastLook`) VALUES (?, 1, ?) "
+                                                 "ON DUPLICATE KEY UPDATE `Runs` = `Runs` + 1, "
+                                                 "`LastLook` = LEAST(`LastLook`, VALUES(`LastLook`))"),
+                                  {name.key, lastLook})
+           && theDatabase.Execute(QStringLiteral("DELETE FROM importedname WHERE `NameKey` = ?"), {name.pathKey});
+  });
 }
 
 const QString kTakeColumns =
@@ -262,12 +380,12 @@ bool QueryTakes(const QString& where, const SqlParams& params, std::map<QString,
 enum class Claim { Claimed, Taken, Failed };
 
 // The row of a file about to be taken; its key claims the renamed name.
-Claim ClaimTake(const QString& path, const QString& nameKey)
+Claim ClaimTake(const CBookingFileName& name, const QString& path)
 {
   DbError error;
   if (theDatabase.Execute(QStringLiteral("INSERT INTO importedtake (`PathKey`, `NameKey`, `FileName`, `Taken`, `Size`, "
                                          "`Checksum`, `Seen`, `Edited`) VALUES (?, ?, ?, ?, -1, '', 0, 0)"),
-                          {KeyOf(path), nameKey, QFileInfo(path).fileName(), QDateTime::currentMSecsSinceEpoch()},
+                          {FileKey(name, path), name.key, QFileInfo(path).fileName(), QDateTime::currentMSecsSinceEpoch()},
                           &error))
     return Claim::Claimed;
   return error.nativeCode == kDuplicateKey ? Claim::Taken : Claim::Failed;
@@ -372,35 +490,62 @@ std::optional<CRenamedFile> RenamedFile(const QString& folder, const CImportedFi
   return CRenamedFile{folder + QLatin1Char('/') + fileName, fileName, date, day->second, file.size, file.modified};
 }
 
+// Whether the rows know of a renamed file of the name (not of its own file,
+// read where it lies); true when they do not read.
+bool KnowsRenamedFiles(const CBookingFileName& name)
+{
+  Snapshot rows;
+  return !theDatabase.Query(QStringLiteral("SELECT EXISTS(SELECT 1 FROM importedtake WHERE `NameKey` = ? AND "
+                                           "`FileName` <> ?)"),
+                            {name.key, QFileInfo(name.path).fileName()}, rows)
+         || rows.rows.empty() || ValueAt(rows.rows[0], 0) != 0;
+}
+
+struct CRenamedListing {
+  std::vector<CRenamedFile> files;
+  int error = 0;     // the errno of a listing that failed
+  bool whole = true; // the listing saw the folder: it did not fail, and it found the renamed files the rows know of
+};
+
 // The renamed files of the name that the look may read (none without rows)
 // and those renamed today, whose counters the next one follows, in the
 // order they were renamed, from one listing of the folder: every renamed
 // file is looked at, only those are kept. The day must be one: a file of
-// another name ending in digits is not taken.
-std::vector<CRenamedFile> ListRenamedFiles(const QString& name, const std::optional<CLookRows>& rows,
-                                           const QDate& today)
+// another name ending in digits is not taken. A listing that finds none of
+// the renamed files the rows know of (a share not mounted, an empty mount
+// point) is not whole either.
+CRenamedListing ListRenamedFiles(const CBookingFileName& name, const std::optional<CLookRows>& rows,
+                                 const QDate& today)
 {
-  const QFileInfo info(name);
+  const QFileInfo info(name.path);
   const QString folder = info.path();
   const CImportedFileNames names(info.fileName());
   const std::string todayDigits = today.toString(QStringLiteral("yyMMdd")).toStdString();
   const auto mayHaveChanged = [&](const CFolderFile& file) { return rows && MayHaveChanged(*rows, file); };
-  const std::vector<CFolderFile> listed =
-      FolderFiles(folder, {[&](std::string_view entry) { return names.DayOf(entry).has_value(); },
-                           [&](const CFolderFile& file) {
-                             return mayHaveChanged(file) || names.DayOf(file.name)->first == todayDigits;
-                           }});
-  std::vector<CRenamedFile> files;
-  files.reserve(listed.size());
-  for (const CFolderFile& file : listed)
-    if (auto renamed = RenamedFile(folder, names, file)) {
-      renamed->mayHaveChanged = mayHaveChanged(file);
-      files.push_back(std::move(*renamed));
+  std::atomic<size_t> renamedNames{0}; // counted by the look's threads
+  const CFolderListing listing = FolderFiles(folder, {[&](std::string_view entry) {
+                                                        if (!names.DayOf(entry))
+                                                          return false;
+                                                        ++renamedNames;
+                                                        return true;
+                                                      },
+                                                      [&](const CFolderFile& file) {
+                                                        return mayHaveChanged(file)
+                                                               || names.DayOf(file.name)->first == todayDigits;
+                                                      }});
+  CRenamedListing renamed;
+  renamed.error = listing.error;
+  renamed.whole = listing.error == 0 && (renamedNames > 0 || !KnowsRenamedFiles(name));
+  renamed.files.reserve(listing.files.size());
+  for (const CFolderFile& file : listing.files)
+    if (auto found = RenamedFile(folder, names, file)) {
+      found->mayHaveChanged = mayHaveChanged(file);
+      renamed.files.push_back(std::move(*found));
     }
-  std::sort(files.begin(), files.end(), [](const CRenamedFile& a, const CRenamedFile& b) {
+  std::sort(renamed.files.begin(), renamed.files.end(), [](const CRenamedFile& a, const CRenamedFile& b) {
     return std::pair(a.day, a.counter) < std::pair(b.day, b.counter);
   });
-  return files;
+  return renamed;
 }
 
 int NextCounter(const std::vector<CRenamedFile>& files, const QDate& today)
@@ -428,7 +573,7 @@ std::optional<QStringList> FilesToRead(const CBookingFileName& name, CLookRows r
   for (const CRenamedFile& file : files) {
     if (!file.mayHaveChanged)
       continue;
-    looked.emplace_back(&file, KeyOf(file.path));
+    looked.emplace_back(&file, FileKey(name, file.path));
     if (!takes.count(looked.back().second))
       changed << looked.back().second;
   }
@@ -444,7 +589,7 @@ std::optional<QStringList> FilesToRead(const CBookingFileName& name, CLookRows r
     const auto found = takes.find(key);
     if (found == takes.end()) {
       if (rows.nameRow.lastLook == 0 && std::abs(file->day.daysTo(today)) <= kLookBackDays
-          && ClaimTake(file->path, name.key) != Claim::Failed)
+          && ClaimTake(name, file->path) != Claim::Failed)
         paths << file->path;
       continue;
     }
@@ -453,6 +598,30 @@ std::optional<QStringList> FilesToRead(const CBookingFileName& name, CLookRows r
       paths << file->path;
   }
   return paths;
+}
+
+// Whether a failure is to be journalled: a failure that comes back on every
+// run is said once while the program runs, and again once it went and came back.
+bool FirstOfFailure(const QString& what, bool failing)
+{
+  static std::mutex mutex;
+  static QSet<QString> lasting;
+  const std::lock_guard lock(mutex);
+  if (!failing) {
+    lasting.remove(what);
+    return false;
+  }
+  if (lasting.contains(what))
+    return false;
+  lasting.insert(what);
+  return true;
+}
+
+// A file's modification time (ms); otherwise when it is gone.
+qint64 ModifiedAt(const QString& path, qint64 otherwise)
+{
+  const QFileInfo info(path);
+  return info.exists() ? info.lastModified().toMSecsSinceEpoch() : otherwise;
 }
 
 struct CFilePerson {
@@ -603,11 +772,18 @@ int CTermBase::ImportBookingFile(const QString& source)
   if (!EnsureFileMarkTables())
     return 0;
   const CBookingFileName name = BookingFileName(given);
+  if (!CarryPathRows(name))
+    return 0;
   // A file changed after this moment is looked at by the next run.
   const qint64 lookStart = QDateTime::currentMSecsSinceEpoch();
   const QDate today = Clock().Now().date();
   std::optional<CLookRows> rows = ReadLookRows(name);
-  std::vector<CRenamedFile> files = ListRenamedFiles(name.path, rows, today);
+  CRenamedListing listing = ListRenamedFiles(name, rows, today);
+  if (FirstOfFailure(QStringLiteral("list ") + name.path, listing.error != 0))
+    WriteLog(JournalStamp() + QStringLiteral("Der Ordner der Buchungsdatei ") + name.path
+             + QStringLiteral(" konnte nicht ganz gelesen werden (") + qt_error_string(listing.error)
+             + QStringLiteral("); seine umbenannten Dateien werden beim nächsten Lauf wieder angesehen\r\n"));
+  std::vector<CRenamedFile>& files = listing.files;
   bool inPlace = false;
   const QString taken = TakeBookingFile(name, NextCounter(files, today), inPlace);
   if (!taken.isEmpty()) {
@@ -624,12 +800,17 @@ int CTermBase::ImportBookingFile(const QString& source)
       rows ? FilesToRead(name, std::move(*rows), files, today) : std::nullopt;
   bool stored = false;
   bool takenStored = false;
-  bool whole = toRead.has_value();
+  bool whole = toRead.has_value() && listing.whole;
+  // A file that failed keeps its row and is read again: the look is marked
+  // no later than its modification, so that the next look sees it again.
+  qint64 markedUpTo = lookStart;
   for (const QString& path : toRead.value_or(QStringList())) {
     const FileStore store = StoreTakenFile(name, path, false, whole);
     stored = stored || store == FileStore::Stored;
     if (path == taken)
       takenStored = store != FileStore::Failed;
+    if (store == FileStore::Failed)
+      markedUpTo = std::min(markedUpTo, ModifiedAt(path, markedUpTo));
   }
   if (inPlace) {
     const FileStore store = StoreTakenFile(name, name.path, true, whole);
@@ -637,7 +818,7 @@ int CTermBase::ImportBookingFile(const QString& source)
     takenStored = store != FileStore::Failed;
   }
   if (whole)
-    MarkLook(name.key, lookStart);
+    MarkLook(name.key, markedUpTo);
   if (stored) {
     QString lastPerson;
     RunQueuedRecalc(lastPerson, 0);
@@ -654,7 +835,7 @@ QString CTermBase::TakeBookingFile(const CBookingFileName& name, int counter, bo
   const QDate today = Clock().Now().date();
   for (; counter <= kMaxRenameCounter; ++counter) {
     const QString target = ImportedFileName(name.path, today, counter);
-    const Claim claim = ClaimTake(target, name.key);
+    const Claim claim = ClaimTake(name, target);
     if (claim == Claim::Taken)
       continue;
     if (claim == Claim::Failed)
@@ -663,7 +844,7 @@ QString CTermBase::TakeBookingFile(const CBookingFileName& name, int counter, bo
     if (renamed == RenameResult::Renamed)
       return target;
     // Not taken: the row goes, and with it the claim of the name.
-    theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `PathKey` = ?"), {KeyOf(target)});
+    theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `PathKey` = ?"), {FileKey(name, target)});
     if (renamed == RenameResult::Exists)
       continue;
     inPlace = renamed == RenameResult::NotAllowed;
@@ -679,8 +860,8 @@ QString CTermBase::TakeBookingFile(const CBookingFileName& name, int counter, bo
 CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, const QString& path, bool inPlace,
                                                bool& whole)
 {
-  const QString key = KeyOf(path);
-  if (inPlace && ClaimTake(path, name.key) == Claim::Failed)
+  const QString key = FileKey(name, path);
+  if (inPlace && ClaimTake(name, path) == Claim::Failed)
     return FileStore::Failed;
   for (int attempt = 0; attempt < kStoreAttempts; ++attempt) {
     // Counted before the read: a store from the name committed after it is
@@ -698,16 +879,14 @@ CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, con
       whole = whole && lines.size() == bytes.size();
       store = StoreBookingFile(name, path, take, bytes, lines, seen, nameRow->runs, inPlace);
     }
-    if (store == FileStore::Failed)
+    if (FirstOfFailure(QStringLiteral("store ") + path, store == FileStore::Failed))
       WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path
-               + QStringLiteral(" konnte nicht gespeichert werden\r\n"));
+               + QStringLiteral(" konnte nicht gespeichert werden; sie wird bei jedem Lauf wieder versucht\r\n"));
     if (store == FileStore::Stored && inPlace)
       WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path
                + QStringLiteral(": ihr Ordner lässt kein Umbenennen zu; sie wurde an ihrem Ort eingelesen\r\n"));
-    if (store != FileStore::Changed) {
-      whole = whole && store != FileStore::Failed;
+    if (store != FileStore::Changed)
       return store;
-    }
   }
   WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path
            + QStringLiteral(": andere Einleser speicherten zugleich; sie wird beim nächsten Lauf eingelesen\r\n"));
