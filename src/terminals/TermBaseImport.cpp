@@ -89,6 +89,7 @@ constexpr int kLatestMarks = 64;
 // Keys asked for in one statement.
 constexpr int kKeysAStatement = 500;
 constexpr int kDuplicateKey = 1062;
+constexpr int kNoSuchTable = 1146;
 
 // The columns a correction never writes: the row's key and its flag.
 const QStringList kCorrectionKeys{QStringLiteral("cardnr"), QStringLiteral("datum"), QStringLiteral("correction")};
@@ -306,6 +307,36 @@ bool TakeStoreRun(const QString& nameKey, qint64 runs)
     return false;
   const std::optional<CNameRow> row = ReadNameRow(nameKey);
   return row && row->runs == runs + 1;
+}
+
+// The count of the name's stores that an importer of the last release keeps
+// (its row in importedfilelock, a table only that release makes); -1 where
+// it keeps none (no table, or a name latin1 cannot spell), nothing when it
+// does not read.
+std::optional<qint64> ReadOldRuns(const QString& given)
+{
+  if (!IsLatin1(given))
+    return -1;
+  Snapshot rows;
+  DbError error;
+  if (!theDatabase.Query(QStringLiteral("SELECT `Runs` FROM importedfilelock WHERE `FileName` = ?"), {given}, rows,
+                         &error))
+    return error.nativeCode == kNoSuchTable ? std::optional<qint64>(-1) : std::nullopt;
+  return rows.rows.empty() ? 0 : ValueAt(rows.rows[0], 0);
+}
+
+// Counts up that count as well inside the store's transaction, as the last
+// release does, so that stores of both releases from the name meet; false
+// when one committed since oldRuns was read.
+bool TakeOldStoreRun(const QString& given, qint64 oldRuns)
+{
+  if (oldRuns < 0)
+    return true;
+  if (!theDatabase.Execute(QStringLiteral("INSERT INTO importedfilelock (`FileName`, `Runs`) VALUES (?, 1) "
+                                          "ON DUPLICATE KEY UPDATE `Runs` = `Runs` + 1"),
+                           {given}))
+    return false;
+  return ReadOldRuns(given) == oldRuns + 1;
 }
 
 bool MarkLook(const QString& nameKey, qint64 start)
@@ -867,17 +898,18 @@ CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, con
     // Counted before the read: a store from the name committed after it is
     // noticed, and one committed before it holds less than the read.
     const std::optional<CNameRow> nameRow = ReadNameRow(name.key);
+    const std::optional<qint64> oldRuns = ReadOldRuns(name.given);
     std::map<QString, CFileTake> takes;
     QFile file(path);
     FileStore store = FileStore::Failed;
-    if (nameRow && QueryTakes(QStringLiteral("WHERE `PathKey` = ?"), {key}, takes) && takes.count(key)
+    if (nameRow && oldRuns && QueryTakes(QStringLiteral("WHERE `PathKey` = ?"), {key}, takes) && takes.count(key)
         && file.open(QIODevice::ReadOnly)) {
       CFileTake take = takes[key];
       const qint64 seen = file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
       const QByteArray bytes = file.readAll();
       const QByteArray lines = WholeLines(bytes, file);
       whole = whole && lines.size() == bytes.size();
-      store = StoreBookingFile(name, path, take, bytes, lines, seen, nameRow->runs, inPlace);
+      store = StoreBookingFile(name, path, take, bytes, lines, seen, nameRow->runs, *oldRuns, inPlace);
     }
     if (FirstOfFailure(QStringLiteral("store ") + path, store == FileStore::Failed))
       WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path
@@ -896,7 +928,7 @@ CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, con
 
 CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, const QString& path, CFileTake take,
                                                  const QByteArray& bytes, const QByteArray& lines, qint64 seen,
-                                                 qint64 runs, bool inPlace)
+                                                 qint64 runs, qint64 oldRuns, bool inPlace)
 {
   const bool keepsItsPart = take.size >= 0 && take.size <= bytes.size()
                             && Checksum(bytes.left(take.size)) == take.checksum;
@@ -917,6 +949,12 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
     if (!stored)
       return FileStore::Failed;
     newFrom = std::max<qint64>(*stored, 0);
+  } else if (take.size < lines.size() && IsLatin1(name.given)) {
+    // An importer of the last release may have stored what was appended: its mark says so.
+    const std::optional<qint64> marked = MarkedPart(name.given, lines, Checksum(lines));
+    if (!marked)
+      return FileStore::Failed;
+    newFrom = std::max(newFrom, *marked);
   }
   if (newFrom == lines.size() && take.size == lines.size() && take.seen == seen)
     return FileStore::StoredBefore;
@@ -941,7 +979,7 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
   const bool committed = RunInTransaction([&] {
     // Another importer that stored from the name since runs were counted
     // counted up the row: what was read is given up and read again.
-    changed = !TakeStoreRun(name.key, runs);
+    changed = !TakeStoreRun(name.key, runs) || !TakeOldStoreRun(name.given, oldRuns);
     if (changed || !WriteTake(take) || (storesNew && IsLatin1(name.given) && !WriteMark(name.given, lines)))
       return false;
     CFileRows rows;

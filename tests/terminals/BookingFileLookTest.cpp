@@ -66,6 +66,15 @@ protected:
       return -1;
     return importer.exitCode();
   }
+  // The store of an importer of the last release; how many files it stored, -1 when it did not end.
+  static int RunOldReleaseImporter(const QString& file)
+  {
+    QProcess importer;
+    importer.start(QStringLiteral(QV_OLD_RELEASE_CHILD), {TestConnectionString(DatabaseName()), file});
+    if (!importer.waitForFinished(120000) || importer.exitStatus() != QProcess::NormalExit)
+      return -1;
+    return importer.exitCode();
+  }
   // The environment of an importer whose clock is days ahead (behind when negative).
   static QStringList ClockAhead(int days)
   {
@@ -220,4 +229,34 @@ TEST_F(BookingFileLookTest, AFileThatFailsOnEveryRunIsJournalledOnceAndTheLookGo
   term.ImportBookingFile(path);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT GROUP_CONCAT(TRIM(persid)) FROM badbooks")), "999");
   EXPECT_EQ(Times(), "420");
+}
+
+// Workstations are upgraded one at a time: an importer of the last release
+// (which counts and marks a name's stores in importedfilelock and
+// importedfile) beside one of this release. Lines a writer appends into a
+// renamed file that the old one stores first, and a file this one took and
+// read while the old one stored it, are stored once.
+TEST_F(BookingFileLookTest, AnImporterOfTheLastReleaseBesideThisOneStoresEachLineOnce)
+{
+  QProcess writer;
+  writer.start(QStringLiteral(QV_WRITER_CHILD), {path, QString::fromLatin1(Line(0)), QString::fromLatin1(Line(1))});
+  ASSERT_TRUE(WaitForChildLine(writer, "written"));
+  EXPECT_EQ(RunImporter(path), 1);
+  writer.write("go\n");
+  ASSERT_TRUE(writer.waitForFinished(30000));
+  EXPECT_EQ(RunOldReleaseImporter(path), 1);
+  RunImporter(path);
+  EXPECT_EQ(Times(), "420,421");
+
+  ASSERT_NO_FATAL_FAILURE(Write(path, "unreadable\n" + Line(2)));
+  QProcess held;
+  held.start(QStringLiteral(QV_IMPORT_CHILD), {TestConnectionString(DatabaseName()), path, QStringLiteral("--hold")});
+  ASSERT_TRUE(WaitForChildLine(held, "held"));
+  EXPECT_EQ(RunOldReleaseImporter(path), 1);
+  held.write("go\n");
+  ASSERT_TRUE(held.waitForFinished(60000));
+  EXPECT_EQ(held.exitCode(), 1);
+  RunImporter(path);
+  RunOldReleaseImporter(path);
+  EXPECT_EQ(Times(), "420,421,422");
 }
