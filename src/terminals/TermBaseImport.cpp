@@ -89,7 +89,6 @@ constexpr int kLatestMarks = 64;
 // Keys asked for in one statement.
 constexpr int kKeysAStatement = 500;
 constexpr int kDuplicateKey = 1062;
-constexpr int kNoSuchTable = 1146;
 
 // The columns a correction never writes: the row's key and its flag.
 const QStringList kCorrectionKeys{QStringLiteral("cardnr"), QStringLiteral("datum"), QStringLiteral("correction")};
@@ -321,7 +320,7 @@ std::optional<qint64> ReadOldRuns(const QString& given)
   DbError error;
   if (!theDatabase.Query(QStringLiteral("SELECT `Runs` FROM importedfilelock WHERE `FileName` = ?"), {given}, rows,
                          &error))
-    return error.nativeCode == kNoSuchTable ? std::optional<qint64>(-1) : std::nullopt;
+    return error.IsMissingTable() ? std::optional<qint64>(-1) : std::nullopt;
   return rows.rows.empty() ? 0 : ValueAt(rows.rows[0], 0);
 }
 
