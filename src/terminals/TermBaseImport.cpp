@@ -552,11 +552,13 @@ CRenamedListing ListRenamedFiles(const CBookingFileName& name, const std::option
   const CImportedFileNames names(info.fileName());
   const std::string todayDigits = today.toString(QStringLiteral("yyMMdd")).toStdString();
   const auto mayHaveChanged = [&](const CFolderFile& file) { return rows && MayHaveChanged(*rows, file); };
-  std::atomic<size_t> renamedNames{0}; // counted by the look's threads
+  // Set by the look's threads; only read once set, so that they do not contend.
+  std::atomic<bool> sawRenamed{false};
   const CFolderListing listing = FolderFiles(folder, {[&](std::string_view entry) {
                                                         if (!names.DayOf(entry))
                                                           return false;
-                                                        ++renamedNames;
+                                                        if (!sawRenamed.load(std::memory_order_relaxed))
+                                                          sawRenamed.store(true, std::memory_order_relaxed);
                                                         return true;
                                                       },
                                                       [&](const CFolderFile& file) {
@@ -565,7 +567,7 @@ CRenamedListing ListRenamedFiles(const CBookingFileName& name, const std::option
                                                       }});
   CRenamedListing renamed;
   renamed.error = listing.error;
-  renamed.whole = listing.error == 0 && (renamedNames > 0 || !KnowsRenamedFiles(name));
+  renamed.whole = listing.error == 0 && (sawRenamed || !KnowsRenamedFiles(name));
   renamed.files.reserve(listing.files.size());
   for (const CFolderFile& file : listing.files)
     if (auto found = RenamedFile(folder, names, file)) {

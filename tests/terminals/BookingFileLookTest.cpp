@@ -104,9 +104,9 @@ protected:
 } // namespace
 
 // A share mounted at one path on one machine and at another on a second,
-// upgraded from a release that keyed the folder by its path: a new file a
-// day, then a writer that saves the file anew each time (its old lines
-// too), the two importers alternating: each line is stored once.
+// upgraded from a release that keyed the folder by its path: a file taken
+// by the first, then a writer that saves the file anew each time (its old
+// lines too), the two importers alternating: each line is stored once.
 TEST_F(BookingFileLookTest, OneFolderUnderTwoMountPathsIsOneName)
 {
   if (::geteuid() != 0)
