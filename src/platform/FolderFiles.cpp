@@ -2,6 +2,8 @@
 
 #include <QFile>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
 #include <condition_variable>
 #include <deque>
 #include <dirent.h>
@@ -65,48 +67,71 @@ private:
   bool m_closed = false;
 };
 
-void LookAt(int folder, const Chunk& chunk, const CFolderLook& look, std::vector<CFolderFile>& kept)
+// The first failure of a listing or a look, from any thread.
+using Failure = std::atomic<int>;
+
+void Fail(Failure& failure, int error)
+{
+  int none = 0;
+  failure.compare_exchange_strong(none, error);
+}
+
+qint64 Milliseconds(const timespec& time) { return time.tv_sec * 1000 + time.tv_nsec / 1000000; }
+
+void LookAt(int folder, const Chunk& chunk, const CFolderLook& look, std::vector<CFolderFile>& kept,
+            Failure& failure)
 {
   for (size_t at = 0; at < chunk.size();) {
     const std::string_view name(chunk.c_str() + at);
     at += name.size() + 1;
-    struct stat status {};
-    if (!look.wanted(name) || ::fstatat(folder, name.data(), &status, 0) != 0 || !S_ISREG(status.st_mode))
+    if (!look.wanted(name))
       continue;
-    CFolderFile file{std::string(name), status.st_size,
-                     status.st_mtim.tv_sec * 1000 + status.st_mtim.tv_nsec / 1000000};
+    struct stat status {};
+    if (::fstatat(folder, name.data(), &status, 0) != 0) {
+      if (errno != ENOENT) // not one removed since the listing
+        Fail(failure, errno);
+      continue;
+    }
+    if (!S_ISREG(status.st_mode))
+      continue;
+    CFolderFile file{std::string(name), status.st_size, Milliseconds(status.st_mtim)};
     if (look.kept(file))
       kept.push_back(std::move(file));
   }
 }
 
-void LookAtQueued(int folder, CChunkQueue& queue, const CFolderLook& look, std::vector<CFolderFile>& kept)
+void LookAtQueued(int folder, CChunkQueue& queue, const CFolderLook& look, std::vector<CFolderFile>& kept,
+                  Failure& failure)
 {
   while (const std::optional<Chunk> chunk = queue.Pop())
-    LookAt(folder, *chunk, look, kept);
+    LookAt(folder, *chunk, look, kept, failure);
 }
 
-// The next chunk of the listing; empty at its end.
-Chunk ListChunk(DIR* dir)
+// The next chunk of the listing; empty at its end, or where it failed.
+Chunk ListChunk(DIR* dir, Failure& failure)
 {
   Chunk chunk;
   for (size_t entries = 0; entries < kChunkEntries; ++entries) {
+    errno = 0;
     const dirent* entry = ::readdir(dir);
-    if (entry == nullptr)
+    if (entry == nullptr) {
+      if (errno != 0)
+        Fail(failure, errno);
       break;
+    }
     chunk.append(entry->d_name).push_back('\0');
   }
   return chunk;
 }
 
-std::vector<CFolderFile> LookAtAll(DIR* dir, const CFolderLook& look)
+std::vector<CFolderFile> LookAtAll(DIR* dir, const CFolderLook& look, Failure& failure)
 {
   const int folder = ::dirfd(dir);
   std::vector<CFolderFile> kept;
-  Chunk first = ListChunk(dir);
-  Chunk next = ListChunk(dir);
+  Chunk first = ListChunk(dir, failure);
+  Chunk next = ListChunk(dir, failure);
   if (next.empty()) {
-    LookAt(folder, first, look, kept);
+    LookAt(folder, first, look, kept, failure);
     return kept;
   }
   const unsigned threads = std::clamp(std::thread::hardware_concurrency(), 1u, kMostThreads);
@@ -117,15 +142,16 @@ std::vector<CFolderFile> LookAtAll(DIR* dir, const CFolderLook& look)
     std::vector<std::jthread> helpers; // joined when they go
     for (unsigned t = 1; t < threads; ++t) {
       try {
-        helpers.emplace_back(LookAtQueued, folder, std::ref(queue), std::cref(look), std::ref(keptBy[t]));
+        helpers.emplace_back(LookAtQueued, folder, std::ref(queue), std::cref(look), std::ref(keptBy[t]),
+                             std::ref(failure));
       } catch (const std::system_error&) { // no thread to be had: the others do its share
         break;
       }
     }
-    for (; !next.empty(); next = ListChunk(dir))
+    for (; !next.empty(); next = ListChunk(dir, failure))
       queue.Push(std::move(next));
     queue.Close();
-    LookAtQueued(folder, queue, look, keptBy[0]);
+    LookAtQueued(folder, queue, look, keptBy[0], failure);
   }
   for (std::vector<CFolderFile>& files : keptBy)
     kept.insert(kept.end(), std::make_move_iterator(files.begin()), std::make_move_iterator(files.end()));
@@ -133,12 +159,13 @@ std::vector<CFolderFile> LookAtAll(DIR* dir, const CFolderLook& look)
 }
 } // namespace
 
-std::vector<CFolderFile> FolderFiles(const QString& folder, const CFolderLook& look)
+CFolderListing FolderFiles(const QString& folder, const CFolderLook& look)
 {
   DIR* dir = ::opendir(QFile::encodeName(folder).constData());
   if (dir == nullptr)
-    return {};
-  std::vector<CFolderFile> files = LookAtAll(dir, look);
+    return {{}, errno};
+  Failure failure{0};
+  std::vector<CFolderFile> files = LookAtAll(dir, look, failure);
   ::closedir(dir);
-  return files;
+  return {std::move(files), failure.load()};
 }

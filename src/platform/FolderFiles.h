@@ -23,5 +23,9 @@ struct CFolderLook {
   std::function<bool(const CFolderFile& file)> kept;
 };
 
-// The kept files, in no particular order.
-std::vector<CFolderFile> FolderFiles(const QString& folder, const CFolderLook& look);
+struct CFolderListing {
+  std::vector<CFolderFile> files; // the kept ones, in no particular order
+  int error = 0; // the errno of a listing or a look that failed: files may lack some
+};
+
+CFolderListing FolderFiles(const QString& folder, const CFolderLook& look);

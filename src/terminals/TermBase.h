@@ -340,10 +340,11 @@ private:
   // The lines of a taken file beyond its stored part (for a file with none,
   // beyond what the name's takes and marks describe), their persons' queue
   // entries and the file's row in one transaction; Changed when the name's
-  // stores are no longer runs.
+  // stores are no longer runs (or an importer of the last release, which
+  // counts oldRuns, stored from it meanwhile).
   FileStore StoreBookingFile(const CBookingFileName& name, const QString& path, CFileTake take,
                              const QByteArray& bytes, const QByteArray& lines, qint64 seen, qint64 runs,
-                             bool inPlace);
+                             qint64 oldRuns, bool inPlace);
   // A clocking of the outside database and the mark of its id in one transaction.
   bool StoreClocking(const QString& source, const COutsideClocking& clocking);
   bool OpenTcp();

@@ -30,21 +30,30 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QUuid>
 #include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
+#include <unistd.h>
 
-// A booking file's name: its folder where its links lead, so that one folder
-// under two paths is one name.
+// A booking file's name: its folder where its links lead, and its folder's
+// identity, so that one folder under two paths, also mount paths on two
+// machines, is one name.
 struct CBookingFileName {
   QString path;
-  QString given; // the absolute path as given: the name of the marks of older releases
-  QString key;   // of the path's bytes
+  QString given;   // the absolute path as given: the name of the marks of older releases
+  QString folder;  // the folder's identity: its marker's id where it has one, else its path
+  QString key;     // of the folder's identity and the file's name
+  QString pathKey; // of the path: the key of the rows made before the folder had its marker
 };
 
 // The row of a taken file.
@@ -96,12 +105,81 @@ QString Checksum(const QByteArray& bytes)
 // Paths are keyed by their bytes: any name, and case and accents count.
 QString KeyOf(const QString& path) { return Checksum(path.toUtf8()); }
 
+// The key of the row of a file in the name's folder (the name's own file
+// too): of the folder's identity and the file's name. For a folder without
+// a marker it is the key of the file's path.
+QString FileKey(const CBookingFileName& name, const QString& path)
+{
+  return KeyOf(QDir(name.folder).filePath(QFileInfo(path).fileName()));
+}
+
+// The hidden file that gives a folder of booking files one identity on every
+// machine, however it is mounted there: a random id, made by the first
+// importer about to take a file from the folder. No name's renamed name
+// looks like it (those end in digits and an extension).
+const QString kFolderMarker = QStringLiteral(".quorvalis-folder");
+const QString kFolderMarkerPrefix = QStringLiteral("marker:"); // no path begins so
+constexpr qsizetype kFolderIdLength = 32;
+
+// The id the folder's marker holds; empty when it has none (or one its maker
+// has not written yet).
+QString ReadFolderId(const QString& folder)
+{
+  QFile marker(QDir(folder).filePath(kFolderMarker));
+  if (!marker.open(QIODevice::ReadOnly))
+    return {};
+  const QString id = QString::fromLatin1(marker.read(kFolderIdLength + 1)).trimmed();
+  return id.size() == kFolderIdLength ? id : QString();
+}
+
+// The folder's marker, made where there is none (two importers at once make
+// one: the second reads the first one's); empty where none can be made (a
+// folder that may not be changed keeps its path). The id is written whole
+// under a name of its own and then given the marker's name by a link or a
+// rename that refuses a marker already there, so that no importer ever
+// reads a marker half written.
+QString MakeFolderId(const QString& folder)
+{
+  const QByteArray marker = QFile::encodeName(QDir(folder).filePath(kFolderMarker));
+  const QByteArray id = QUuid::createUuid().toByteArray(QUuid::Id128);
+  const QByteArray draft = marker + '.' + id;
+  const int file = ::open(draft.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (file < 0)
+    return {};
+  const QByteArray line = id + '\n';
+  const bool written = ::write(file, line.constData(), size_t(line.size())) == line.size();
+  ::close(file);
+  int published = -1;
+  if (written) {
+    published = ::link(draft.constData(), marker.constData());
+    if (published != 0 && errno != EEXIST)
+      published = ::renameat2(AT_FDCWD, draft.constData(), AT_FDCWD, marker.constData(), RENAME_NOREPLACE);
+  }
+  const int error = errno;
+  ::unlink(draft.constData());
+  if (published == 0)
+    return QString::fromLatin1(id);
+  return written && error == EEXIST ? ReadFolderId(folder) : QString();
+}
+
+// A folder gets its marker once a file is there to take, never while none
+// is: an empty mount point gets none.
 CBookingFileName BookingFileName(const QString& given)
 {
   const QFileInfo info(given);
   const QString folder = QDir(info.absolutePath()).canonicalPath();
   const QString path = folder.isEmpty() ? given : QDir(folder).filePath(info.fileName());
-  return {path, given, KeyOf(path)};
+  CBookingFileName name{path, given, folder.isEmpty() ? info.absolutePath() : folder, KeyOf(path), KeyOf(path)};
+  if (folder.isEmpty() || info.fileName() == kFolderMarker)
+    return name;
+  QString id = ReadFolderId(folder);
+  if (id.isEmpty() && QFileInfo(path).size() > 0)
+    id = MakeFolderId(folder);
+  if (!id.isEmpty()) {
+    name.folder = kFolderMarkerPrefix + id;
+    name.key = FileKey(name, path);
+  }
+  return name;
 }
 
 // The name in its folder that a take moves the file to first: the next
@@ -221,12 +299,18 @@ struct CNameRow {
   qint64 lastLook = 0; // 0: the name was never looked at whole
 };
 
+// The present by the server's clock (ms), which the importers share: a look
+// is never marked later, and a mark in the future (an importer's clock that
+// ran ahead) counts as the present.
+const QString kServerNow = QStringLiteral("CAST(UNIX_TIMESTAMP(NOW(3)) * 1000 AS SIGNED)");
+
 // Nothing when it does not read.
 std::optional<CNameRow> ReadNameRow(const QString& nameKey)
 {
   Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT `Runs`, `LastLook` FROM importedname WHERE `NameKey` = ?"), {nameKey},
-                         rows))
+  if (!theDatabase.Query(QStringLiteral("SELECT `Runs`, LEAST(`LastLook`, ") + kServerNow
+                             + QStringLiteral(") FROM importedname WHERE `NameKey` = ?"),
+                         {nameKey}, rows))
     return std::nullopt;
   if (rows.rows.empty())
     return CNameRow{};
@@ -246,11 +330,87 @@ bool TakeStoreRun(const QString& nameKey, qint64 runs)
   return row && row->runs == runs + 1;
 }
 
+// The count of the name's stores that an importer of the last release keeps
+// (its row in importedfilelock, a table only that release makes); -1 where
+// it keeps none (no table, or a name latin1 cannot spell), nothing when it
+// does not read.
+std::optional<qint64> ReadOldRuns(const QString& given)
+{
+  if (!IsLatin1(given))
+    return -1;
+  Snapshot rows;
+  DbError error;
+  if (!theDatabase.Query(QStringLiteral("SELECT `Runs` FROM importedfilelock WHERE `FileName` = ?"), {given}, rows,
+                         &error))
+    return error.IsMissingTable() ? std::optional<qint64>(-1) : std::nullopt;
+  return rows.rows.empty() ? 0 : ValueAt(rows.rows[0], 0);
+}
+
+// Counts up that count as well inside the store's transaction, as the last
+// release does, so that stores of both releases from the name meet; false
+// when one committed since oldRuns was read.
+bool TakeOldStoreRun(const QString& given, qint64 oldRuns)
+{
+  if (oldRuns < 0)
+    return true;
+  if (!theDatabase.Execute(QStringLiteral("INSERT INTO importedfilelock (`FileName`, `Runs`) VALUES (?, 1) "
+                                          "ON DUPLICATE KEY UPDATE `Runs` = `Runs` + 1"),
+                           {given}))
+    return false;
+  return ReadOldRuns(given) == oldRuns + 1;
+}
+
 bool MarkLook(const QString& nameKey, qint64 start)
 {
-  return theDatabase.Execute(QStringLiteral("INSERT INTO importedname (`NameKey`, `Runs`, `LastLook`) VALUES (?, 0, ?) "
-                                            "ON DUPLICATE KEY UPDATE `LastLook` = GREATEST(`LastLook`, VALUES(`LastLook`))"),
+  return theDatabase.Execute(QStringLiteral("INSERT INTO importedname (`NameKey`, `Runs`, `LastLook`) VALUES (?, 0, LEAST(?, ")
+                                 + kServerNow + QStringLiteral(")) ON DUPLICATE KEY UPDATE `LastLook` = GREATEST(LEAST(`LastLook`, ")
+                                 + kServerNow + QStringLiteral("), VALUES(`LastLook`))"),
                              {nameKey, start});
+}
+
+// The rows made under the path of a folder that has its marker now (by this
+// importer before the marker came, or by one that reaches the folder under
+// another path) go over to the marker's keys, in one transaction. A file with
+// rows under both keys keeps the one that stored more; the name's look counts
+// from the earlier of the two marks. False when they do not go over.
+bool CarryPathRows(const CBookingFileName& name)
+{
+  if (name.key == name.pathKey)
+    return true;
+  Snapshot found;
+  if (!theDatabase.Query(QStringLiteral("SELECT EXISTS(SELECT 1 FROM importedname WHERE `NameKey` = ?) "
+                                        "OR EXISTS(SELECT 1 FROM importedtake WHERE `NameKey` = ?)"),
+                         {name.pathKey, name.pathKey}, found)
+      || found.rows.empty())
+    return false;
+  if (ValueAt(found.rows[0], 0) == 0)
+    return true;
+  // The key FileKey makes, of the file name in the row.
+  const auto keyOf = [](const char* row) {
+    return QStringLiteral("CONVERT(SHA2(CONVERT(CONCAT(?, '/', %1.`FileName`) USING utf8mb4), 256) USING ascii)")
+        .arg(QLatin1String(row));
+  };
+  return RunInTransaction([&] {
+    Snapshot carried;
+    if (!theDatabase.Query(QStringLiteral("SELECT `LastLook` FROM importedname WHERE `NameKey` = ? FOR UPDATE"),
+                           {name.pathKey}, carried))
+      return false;
+    const qint64 lastLook = carried.rows.empty() ? 0 : ValueAt(carried.rows[0], 0);
+    return theDatabase.Execute(QStringLiteral("UPDATE IGNORE importedtake AS t SET `NameKey` = ?, `PathKey` = ")
+                                   + keyOf("t") + QStringLiteral(" WHERE `NameKey` = ?"),
+                               {name.key, name.folder, name.pathKey})
+           && theDatabase.Execute(QStringLiteral("UPDATE importedtake AS t JOIN importedtake AS o ON t.`PathKey` = ")
+                                      + keyOf("o")
+                                      + QStringLiteral(" SET t.`Size` = o.`Size`, t.`Checksum` = o.`Checksum`, "
+                                                       "t.`Seen` = o.`Seen` WHERE o.`NameKey` = ? AND o.`Size` > t.`Size`"),
+                                  {name.folder, name.pathKey})
+           && theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `NameKey` = ?"), {name.pathKey})
+           && theDatabase.Execute(QStringLiteral("INSERT INTO importedname (`NameKey`, `Runs`, `LastLook`) VALUES (?, 1, ?) "
+                                                 "ON DUPLICATE KEY UPDATE `Runs` = `Runs` + 1, "
+                                                 "`LastLook` = LEAST(`LastLook`, VALUES(`LastLook`))"),
+                                  {name.key, lastLook})
+           && theDatabase.Execute(QStringLiteral("DELETE FROM importedname WHERE `NameKey` = ?"), {name.pathKey});
+  });
 }
 
 const QString kTakeColumns =
@@ -278,14 +438,14 @@ enum class Claim { Claimed, Taken, Failed };
 // server's message of a claim it refused for another reason. A table of an
 // older database gets the private name's column here, outside any
 // transaction, rather than a look at the table on every run.
-Claim ClaimTake(const QString& path, const QString& nameKey, const QString& privateName, QString& refusal)
+Claim ClaimTake(const CBookingFileName& name, const QString& path, const QString& privateName, QString& refusal)
 {
   DbError error;
   for (int attempt = 0; attempt < kStoreAttempts; ++attempt) {
     if (theDatabase.Execute(QStringLiteral("INSERT INTO importedtake (`PathKey`, `NameKey`, `FileName`, `Taken`, "
                                            "`Size`, `Checksum`, `Seen`, `Edited`, `PrivateName`) "
                                            "VALUES (?, ?, ?, ?, -1, '', 0, 0, ?)"),
-                            {KeyOf(path), nameKey, QFileInfo(path).fileName(), QDateTime::currentMSecsSinceEpoch(),
+                            {FileKey(name, path), name.key, QFileInfo(path).fileName(), QDateTime::currentMSecsSinceEpoch(),
                              privateName},
                             &error))
       return Claim::Claimed;
@@ -400,35 +560,64 @@ std::optional<CRenamedFile> RenamedFile(const QString& folder, const CImportedFi
   return CRenamedFile{folder + QLatin1Char('/') + fileName, fileName, date, day->second, file.size, file.modified};
 }
 
+// Whether the rows know of a renamed file of the name (not of its own file,
+// read where it lies); true when they do not read.
+bool KnowsRenamedFiles(const CBookingFileName& name)
+{
+  Snapshot rows;
+  return !theDatabase.Query(QStringLiteral("SELECT EXISTS(SELECT 1 FROM importedtake WHERE `NameKey` = ? AND "
+                                           "`FileName` <> ?)"),
+                            {name.key, QFileInfo(name.path).fileName()}, rows)
+         || rows.rows.empty() || ValueAt(rows.rows[0], 0) != 0;
+}
+
+struct CRenamedListing {
+  std::vector<CRenamedFile> files;
+  int error = 0;     // the errno of a listing that failed
+  bool whole = true; // the listing saw the folder: it did not fail, and it found the renamed files the rows know of
+};
+
 // The renamed files of the name that the look may read (none without rows)
 // and those renamed today, whose counters the next one follows, in the
 // order they were renamed, from one listing of the folder: every renamed
 // file is looked at, only those are kept. The day must be one: a file of
-// another name ending in digits is not taken.
-std::vector<CRenamedFile> ListRenamedFiles(const QString& name, const std::optional<CLookRows>& rows,
-                                           const QDate& today)
+// another name ending in digits is not taken. A listing that finds none of
+// the renamed files the rows know of (a share not mounted, an empty mount
+// point) is not whole either.
+CRenamedListing ListRenamedFiles(const CBookingFileName& name, const std::optional<CLookRows>& rows,
+                                 const QDate& today)
 {
-  const QFileInfo info(name);
+  const QFileInfo info(name.path);
   const QString folder = info.path();
   const CImportedFileNames names(info.fileName());
   const std::string todayDigits = today.toString(QStringLiteral("yyMMdd")).toStdString();
   const auto mayHaveChanged = [&](const CFolderFile& file) { return rows && MayHaveChanged(*rows, file); };
-  const std::vector<CFolderFile> listed =
-      FolderFiles(folder, {[&](std::string_view entry) { return names.DayOf(entry).has_value(); },
-                           [&](const CFolderFile& file) {
-                             return mayHaveChanged(file) || names.DayOf(file.name)->first == todayDigits;
-                           }});
-  std::vector<CRenamedFile> files;
-  files.reserve(listed.size());
-  for (const CFolderFile& file : listed)
-    if (auto renamed = RenamedFile(folder, names, file)) {
-      renamed->mayHaveChanged = mayHaveChanged(file);
-      files.push_back(std::move(*renamed));
+  // Set by the look's threads; only read once set, so that they do not contend.
+  std::atomic<bool> sawRenamed{false};
+  const CFolderListing listing = FolderFiles(folder, {[&](std::string_view entry) {
+                                                        if (!names.DayOf(entry))
+                                                          return false;
+                                                        if (!sawRenamed.load(std::memory_order_relaxed))
+                                                          sawRenamed.store(true, std::memory_order_relaxed);
+                                                        return true;
+                                                      },
+                                                      [&](const CFolderFile& file) {
+                                                        return mayHaveChanged(file)
+                                                               || names.DayOf(file.name)->first == todayDigits;
+                                                      }});
+  CRenamedListing renamed;
+  renamed.error = listing.error;
+  renamed.whole = listing.error == 0 && (sawRenamed || !KnowsRenamedFiles(name));
+  renamed.files.reserve(listing.files.size());
+  for (const CFolderFile& file : listing.files)
+    if (auto found = RenamedFile(folder, names, file)) {
+      found->mayHaveChanged = mayHaveChanged(file);
+      renamed.files.push_back(std::move(*found));
     }
-  std::sort(files.begin(), files.end(), [](const CRenamedFile& a, const CRenamedFile& b) {
+  std::sort(renamed.files.begin(), renamed.files.end(), [](const CRenamedFile& a, const CRenamedFile& b) {
     return std::pair(a.day, a.counter) < std::pair(b.day, b.counter);
   });
-  return files;
+  return renamed;
 }
 
 int NextCounter(const std::vector<CRenamedFile>& files, const QDate& today)
@@ -457,7 +646,7 @@ std::optional<QStringList> FilesToRead(const CBookingFileName& name, CLookRows r
   for (const CRenamedFile& file : files) {
     if (!file.mayHaveChanged)
       continue;
-    looked.emplace_back(&file, KeyOf(file.path));
+    looked.emplace_back(&file, FileKey(name, file.path));
     if (!takes.count(looked.back().second))
       changed << looked.back().second;
   }
@@ -473,7 +662,7 @@ std::optional<QStringList> FilesToRead(const CBookingFileName& name, CLookRows r
     const auto found = takes.find(key);
     if (found == takes.end()) {
       if (rows.nameRow.lastLook == 0 && std::abs(file->day.daysTo(today)) <= kLookBackDays
-          && ClaimTake(file->path, name.key, {}, refusal) != Claim::Failed)
+          && ClaimTake(name, file->path, {}, refusal) != Claim::Failed)
         paths << file->path;
       continue;
     }
@@ -482,6 +671,30 @@ std::optional<QStringList> FilesToRead(const CBookingFileName& name, CLookRows r
       paths << file->path;
   }
   return paths;
+}
+
+// Whether a failure is to be journalled: a failure that comes back on every
+// run is said once while the program runs, and again once it went and came back.
+bool FirstOfFailure(const QString& what, bool failing)
+{
+  static std::mutex mutex;
+  static QSet<QString> lasting;
+  const std::lock_guard lock(mutex);
+  if (!failing) {
+    lasting.remove(what);
+    return false;
+  }
+  if (lasting.contains(what))
+    return false;
+  lasting.insert(what);
+  return true;
+}
+
+// A file's modification time (ms); otherwise when it is gone.
+qint64 ModifiedAt(const QString& path, qint64 otherwise)
+{
+  const QFileInfo info(path);
+  return info.exists() ? info.lastModified().toMSecsSinceEpoch() : otherwise;
 }
 
 struct CFilePerson {
@@ -617,19 +830,6 @@ bool StoreFileRows(const CFileRows& rows)
   return EnterJobDays(rows.jobDays) && EnterCalcQueue(rows.queueDays);
 }
 
-// Whether a lasting state (a file's name and a reason) is new to the
-// process: it is journalled once, not by every run of the time task.
-bool IsNewState(const QString& text)
-{
-  static std::mutex lock;
-  static QSet<QString> said;
-  const std::lock_guard<std::mutex> guard(lock);
-  if (said.contains(text))
-    return false;
-  said.insert(text);
-  return true;
-}
-
 QString ReasonOf(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
 // A hidden name in the name's folder for one take: no writer writes it, no
@@ -656,7 +856,7 @@ QString ClaimNextName(const CBookingFileName& name, const QString& target, const
     return {};
   for (int counter = day->second + 1; counter <= kMaxRenameCounter; ++counter) {
     const QString next = ImportedFileName(name.path, DateOf(day->first), counter);
-    const Claim claim = ClaimTake(next, name.key, privateName, refusal);
+    const Claim claim = ClaimTake(name, next, privateName, refusal);
     if (claim != Claim::Taken)
       return claim == Claim::Claimed ? next : QString();
   }
@@ -684,13 +884,20 @@ int CTermBase::ImportBookingFile(const QString& source)
   if (!EnsureFileMarkTables())
     return 0;
   const CBookingFileName name = BookingFileName(given);
+  if (!CarryPathRows(name))
+    return 0;
   // A file changed after this moment is looked at by the next run.
   const qint64 lookStart = QDateTime::currentMSecsSinceEpoch();
   const QDate today = Clock().Now().date();
   std::optional<CLookRows> rows = ReadLookRows(name);
   if (rows && !rows->unstored.empty())
     FinishTakes(name);
-  std::vector<CRenamedFile> files = ListRenamedFiles(name.path, rows, today);
+  CRenamedListing listing = ListRenamedFiles(name, rows, today);
+  if (FirstOfFailure(QStringLiteral("list ") + name.path, listing.error != 0))
+    WriteLog(JournalStamp() + QStringLiteral("Der Ordner der Buchungsdatei ") + name.path
+             + QStringLiteral(" konnte nicht ganz gelesen werden (") + qt_error_string(listing.error)
+             + QStringLiteral("); seine umbenannten Dateien werden beim nächsten Lauf wieder angesehen\r\n"));
+  std::vector<CRenamedFile>& files = listing.files;
   bool inPlace = false;
   QString refusal; // of a claim the server refused: the look is not marked
   const QString taken = TakeBookingFile(name, NextCounter(files, today), inPlace, refusal);
@@ -710,12 +917,17 @@ int CTermBase::ImportBookingFile(const QString& source)
     JournalOnce(RefusedClaimText(name.path, refusal));
   bool stored = false;
   bool takenStored = false;
-  bool whole = toRead.has_value();
+  bool whole = toRead.has_value() && listing.whole;
+  // A file that failed keeps its row and is read again: the look is marked
+  // no later than its modification, so that the next look sees it again.
+  qint64 markedUpTo = lookStart;
   for (const QString& path : toRead.value_or(QStringList())) {
     const FileStore store = StoreTakenFile(name, path, false, whole);
     stored = stored || store == FileStore::Stored;
     if (path == taken)
       takenStored = store != FileStore::Failed;
+    if (store == FileStore::Failed)
+      markedUpTo = std::min(markedUpTo, ModifiedAt(path, markedUpTo));
   }
   if (inPlace) {
     const FileStore store = StoreTakenFile(name, name.path, true, whole);
@@ -723,7 +935,7 @@ int CTermBase::ImportBookingFile(const QString& source)
     takenStored = store != FileStore::Failed;
   }
   if (whole && refusal.isEmpty())
-    MarkLook(name.key, lookStart);
+    MarkLook(name.key, markedUpTo);
   if (stored) {
     QString lastPerson;
     RunQueuedRecalc(lastPerson, 0);
@@ -748,7 +960,7 @@ QString CTermBase::TakeBookingFile(const CBookingFileName& name, int counter, bo
   const QString privateName = PrivateNameOf(name.path);
   for (; counter <= kMaxRenameCounter; ++counter) {
     const QString target = ImportedFileName(name.path, today, counter);
-    const Claim claim = ClaimTake(target, name.key, privateName, refusal);
+    const Claim claim = ClaimTake(name, target, privateName, refusal);
     if (claim == Claim::Taken)
       continue;
     if (claim == Claim::Failed)
@@ -759,7 +971,7 @@ QString CTermBase::TakeBookingFile(const CBookingFileName& name, int counter, bo
     if (moved.result == RenameResult::Renamed)
       return PlaceTakenFile(name, target, privateName);
     // Not taken: the row goes, and with it the claim of the name.
-    theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `PathKey` = ?"), {KeyOf(target)});
+    theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `PathKey` = ?"), {FileKey(name, target)});
     inPlace = moved.result == RenameResult::NotAllowed;
     if (moved.result != RenameResult::Gone && !inPlace)
       JournalOnce(QStringLiteral("Buchungsdatei ") + name.path
@@ -785,7 +997,7 @@ QString CTermBase::PlaceTakenFile(const CBookingFileName& name, QString target, 
       JournalOnce(RefusedClaimText(name.path, refusal));
     if (next.isEmpty())
       return {};
-    theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `PathKey` = ?"), {KeyOf(target)});
+    theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `PathKey` = ?"), {FileKey(name, target)});
     target = next;
   }
   if (placed.result == RenameResult::Renamed)
@@ -816,16 +1028,16 @@ void CTermBase::FinishTakes(const CBookingFileName& name)
 
 void CTermBase::JournalOnce(const QString& text)
 {
-  if (IsNewState(text))
+  if (FirstOfFailure(text, true))
     WriteLog(JournalStamp() + text + QStringLiteral("\r\n"));
 }
 
 CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, const QString& path, bool inPlace,
                                                bool& whole)
 {
-  const QString key = KeyOf(path);
+  const QString key = FileKey(name, path);
   QString refusal;
-  if (inPlace && ClaimTake(path, name.key, {}, refusal) == Claim::Failed) {
+  if (inPlace && ClaimTake(name, path, {}, refusal) == Claim::Failed) {
     JournalOnce(RefusedClaimText(path, refusal));
     whole = false;
     return FileStore::Failed;
@@ -834,28 +1046,27 @@ CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, con
     // Counted before the read: a store from the name committed after it is
     // noticed, and one committed before it holds less than the read.
     const std::optional<CNameRow> nameRow = ReadNameRow(name.key);
+    const std::optional<qint64> oldRuns = ReadOldRuns(name.given);
     std::map<QString, CFileTake> takes;
     QFile file(path);
     FileStore store = FileStore::Failed;
-    if (nameRow && QueryTakes(QStringLiteral("WHERE `PathKey` = ?"), {key}, takes) && takes.count(key)
+    if (nameRow && oldRuns && QueryTakes(QStringLiteral("WHERE `PathKey` = ?"), {key}, takes) && takes.count(key)
         && file.open(QIODevice::ReadOnly)) {
       CFileTake take = takes[key];
       const qint64 seen = file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
       const QByteArray bytes = file.readAll();
       const QByteArray lines = WholeLines(bytes, file);
       whole = whole && lines.size() == bytes.size();
-      store = StoreBookingFile(name, path, take, bytes, lines, seen, nameRow->runs, inPlace);
+      store = StoreBookingFile(name, path, take, bytes, lines, seen, nameRow->runs, *oldRuns, inPlace);
     }
-    if (store == FileStore::Failed)
+    if (FirstOfFailure(QStringLiteral("store ") + path, store == FileStore::Failed))
       WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path
-               + QStringLiteral(" konnte nicht gespeichert werden\r\n"));
+               + QStringLiteral(" konnte nicht gespeichert werden; sie wird bei jedem Lauf wieder versucht\r\n"));
     if (store == FileStore::Stored && inPlace)
       WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path
                + QStringLiteral(": ihr Ordner lässt kein Umbenennen zu; sie wurde an ihrem Ort eingelesen\r\n"));
-    if (store != FileStore::Changed) {
-      whole = whole && store != FileStore::Failed;
+    if (store != FileStore::Changed)
       return store;
-    }
   }
   WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path
            + QStringLiteral(": andere Einleser speicherten zugleich; sie wird beim nächsten Lauf eingelesen\r\n"));
@@ -865,7 +1076,7 @@ CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, con
 
 CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, const QString& path, CFileTake take,
                                                  const QByteArray& bytes, const QByteArray& lines, qint64 seen,
-                                                 qint64 runs, bool inPlace)
+                                                 qint64 runs, qint64 oldRuns, bool inPlace)
 {
   const bool keepsItsPart = take.size >= 0 && take.size <= bytes.size()
                             && Checksum(bytes.left(take.size)) == take.checksum;
@@ -886,6 +1097,12 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
     if (!stored)
       return FileStore::Failed;
     newFrom = std::max<qint64>(*stored, 0);
+  } else if (take.size < lines.size() && IsLatin1(name.given)) {
+    // An importer of the last release may have stored what was appended: its mark says so.
+    const std::optional<qint64> marked = MarkedPart(name.given, lines, Checksum(lines));
+    if (!marked)
+      return FileStore::Failed;
+    newFrom = std::max(newFrom, *marked);
   }
   if (newFrom == lines.size() && take.size == lines.size() && take.seen == seen)
     return FileStore::StoredBefore;
@@ -910,7 +1127,7 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
   const bool committed = RunInTransaction([&] {
     // Another importer that stored from the name since runs were counted
     // counted up the row: what was read is given up and read again.
-    changed = !TakeStoreRun(name.key, runs);
+    changed = !TakeStoreRun(name.key, runs) || !TakeOldStoreRun(name.given, oldRuns);
     if (changed || !WriteTake(take) || (storesNew && IsLatin1(name.given) && !WriteMark(name.given, lines)))
       return false;
     CFileRows rows;

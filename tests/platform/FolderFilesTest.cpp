@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <algorithm>
+#include <cerrno>
 #include <gtest/gtest.h>
 #include <map>
 #include <mutex>
@@ -38,20 +39,21 @@ TEST(FolderFiles, KeepsEachWantedRegularFileOnceWhateverTheFolderSize)
     ASSERT_NO_FATAL_FAILURE(FillFolder(QDir(dir.path()), count));
     std::mutex mutex;
     std::map<std::string, int> asked; // the names wanted was asked for
-    const std::vector<CFolderFile> files =
+    const CFolderListing listing =
         FolderFiles(dir.path(), {[&](std::string_view name) {
                                    std::lock_guard lock(mutex);
                                    ++asked[std::string(name)];
                                    return name.ends_with(".txt");
                                  },
                                  [](const CFolderFile& file) { return file.size > 0; }});
+    EXPECT_EQ(listing.error, 0);
 
     std::map<std::string, qint64> expected{{"link.txt", 2}};
     for (int i = 0; i < count; ++i)
       if (i % 3 > 0)
         expected["f" + std::to_string(i) + ".txt"] = i % 3;
     std::map<std::string, qint64> found;
-    for (const CFolderFile& file : files) {
+    for (const CFolderFile& file : listing.files) {
       EXPECT_TRUE(found.emplace(file.name, file.size).second) << file.name << " twice";
       EXPECT_GT(file.modified, 0);
     }
@@ -61,9 +63,10 @@ TEST(FolderFiles, KeepsEachWantedRegularFileOnceWhateverTheFolderSize)
   }
 }
 
-TEST(FolderFiles, AFolderThatDoesNotOpenHasNoFiles)
+TEST(FolderFiles, AFolderThatDoesNotOpenHasNoFilesAndSaysWhy)
 {
-  EXPECT_TRUE(FolderFiles(QStringLiteral("/nonexistent/folder"), {[](std::string_view) { return true; },
-                                                                 [](const CFolderFile&) { return true; }})
-                  .empty());
+  const CFolderListing listing = FolderFiles(
+      QStringLiteral("/nonexistent/folder"), {[](std::string_view) { return true; }, [](const CFolderFile&) { return true; }});
+  EXPECT_TRUE(listing.files.empty());
+  EXPECT_EQ(listing.error, ENOENT);
 }

@@ -1,4 +1,5 @@
 #include "BookingFileLines.h"
+#include "ChildLine.h"
 #include "TermFakes.h"
 
 #include "common/data/DbTable.h"
@@ -96,15 +97,7 @@ protected:
     ASSERT_TRUE(WaitForLine(writer, "written"));
     EXPECT_EQ(RunImporter(path), 1);
   }
-  // Waits for the next line a child says on stdout and tells whether it is text.
-  static bool WaitForLine(QProcess& child, const char* text)
-  {
-    const QDeadlineTimer deadline(60000);
-    while (!child.canReadLine() && !deadline.hasExpired())
-      if (!child.waitForReadyRead(int(deadline.remainingTime())))
-        break;
-    return child.readLine().trimmed() == text;
-  }
+  static bool WaitForLine(QProcess& child, const char* text) { return WaitForChildLine(child, text); }
 
   static QString Rows(const QString& table, const QString& columns)
   {

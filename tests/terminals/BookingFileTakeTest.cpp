@@ -53,8 +53,13 @@ protected:
     file.write(bytes);
     ASSERT_TRUE(file.commit());
   }
-  // The folder's files, the hidden ones too.
-  QStringList Files() const { return QDir(dir.path()).entryList(QDir::Files | QDir::Hidden); }
+  // The folder's files, the hidden ones too, but for the folder's marker.
+  QStringList Files() const
+  {
+    QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    files.removeAll(QStringLiteral(".quorvalis-folder"));
+    return files;
+  }
   // The same, with "renamed" for each renamed name of the day that import
   // children see (they run on the machine's clock).
   QStringList FilesOfChildren() const

@@ -1,11 +1,14 @@
 // Imports one booking file in a process of its own, as a second terminal
 // service on another machine would.
-//   qv_booking_import_child CONNECTION FILE [--hold] [--read-only-folder]
+//   qv_booking_import_child CONNECTION FILE [--hold] [--read-only-folder] [--mounted-at=FOLDER]
 // Exits with the import's result: 1 stored (or found stored) and renamed, 0 not.
 // With --hold it stops at the import's first journal line, says "held" on
 // stdout and goes on after a line on stdin: a test orders two importers so.
 // With --read-only-folder the file's folder is read-only for this process
 // (a share exported read-only); it exits with 5 where that cannot be made.
+// With --mounted-at=FOLDER the file's folder is mounted at FOLDER (an empty
+// folder) for this process alone, as another machine mounts a share at
+// another path, and the file is imported from there.
 #include "common/data/Database.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
@@ -13,6 +16,7 @@
 #include "terminals/TermCommLink.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <algorithm>
@@ -45,13 +49,22 @@ private:
   bool m_held = false;
 };
 
+// Mounts of this process alone from here on.
+bool OwnMounts() { return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0; }
+
 // A mount of the folder onto itself, read-only, seen by this process alone.
 bool MountReadOnly(const QString& file)
 {
   const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
-  return ::unshare(CLONE_NEWNS) == 0 && ::mount(nullptr, "/", nullptr, MS_REC | MS_PRIVATE, nullptr) == 0
-         && ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) == 0
+  return OwnMounts() && ::mount(folder.constData(), folder.constData(), nullptr, MS_BIND, nullptr) == 0
          && ::mount(nullptr, folder.constData(), nullptr, MS_REMOUNT | MS_BIND | MS_RDONLY, nullptr) == 0;
+}
+
+// The file's folder mounted at another folder, seen by this process alone.
+bool MountAt(const QString& file, const QString& at)
+{
+  const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
+  return OwnMounts() && ::mount(folder.constData(), QFile::encodeName(at).constData(), nullptr, MS_BIND, nullptr) == 0;
 }
 } // namespace
 
@@ -62,18 +75,27 @@ int main(int argc, char** argv)
   SetUnattended(true);
   const QStringList args = app.arguments();
   const QStringList options = args.mid(3);
+  const QString mountedAt = QStringLiteral("--mounted-at=");
   if (args.size() < 3
-      || !std::all_of(options.begin(), options.end(), [](const QString& option) {
-           return option == QLatin1String("--hold") || option == QLatin1String("--read-only-folder");
+      || !std::all_of(options.begin(), options.end(), [&](const QString& option) {
+           return option == QLatin1String("--hold") || option == QLatin1String("--read-only-folder")
+                  || option.startsWith(mountedAt);
          }))
     return 2;
   if (options.contains(QLatin1String("--read-only-folder")) && !MountReadOnly(args[2]))
     return 5;
+  QString file = args[2];
+  for (const QString& option : options.filter(mountedAt)) {
+    const QString at = option.mid(mountedAt.size());
+    if (!MountAt(file, at))
+      return 5;
+    file = QDir(at).filePath(QFileInfo(file).fileName());
+  }
   if (!theDatabase.Open(args[1]))
     return 3;
   CTermBase term;
   CHoldingLink link;
   if (options.contains(QLatin1String("--hold")))
     term.CommDlg = &link;
-  return term.ImportBookingFile(args[2]);
+  return term.ImportBookingFile(file);
 }

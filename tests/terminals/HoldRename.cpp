@@ -7,6 +7,9 @@
 // with flags fail with EINVAL (an NFS client), $QV_LINK_ERRNO makes every
 // link fail with that errno. $QV_HOLD_BEFORE_UNLINK_IN holds it once more,
 // before its first unlink of a name in that folder.
+// With $QV_FAIL_LISTING_OF (a folder) and $QV_FAIL_LISTING (opendir or
+// readdir), the listing of that folder fails there with EIO, as a share's
+// listing can.
 #include <cerrno>
 #include <cstdlib>
 #include <cstring>
@@ -25,10 +28,17 @@ void Hold()
   }
 }
 
+// A name in folder (an environment variable's value), but for the folder's
+// marker, whose making is no part of a take.
+bool InFolder(const char* name, const char* folder)
+{
+  return folder != nullptr && std::strncmp(name, folder, std::strlen(folder)) == 0
+         && std::strstr(name, "/.quorvalis-folder") == nullptr;
+}
+
 void HoldAt(const char* target)
 {
-  const char* folder = std::getenv("QV_HOLD_RENAME_IN");
-  if (!held && folder != nullptr && std::strncmp(target, folder, std::strlen(folder)) == 0) {
+  if (!held && InFolder(target, std::getenv("QV_HOLD_RENAME_IN"))) {
     held = true;
     Hold();
   }
@@ -58,6 +68,45 @@ Function Next(const char* name)
 }
 } // namespace
 
+namespace {
+// The listing of the folder that fails at readdir.
+void* failingListing = nullptr;
+
+bool FailsListing(const char* folder, const char* at)
+{
+  const char* failing = std::getenv("QV_FAIL_LISTING_OF");
+  const char* where = std::getenv("QV_FAIL_LISTING");
+  return failing != nullptr && where != nullptr && std::strcmp(failing, folder) == 0 && std::strcmp(where, at) == 0;
+}
+
+void* ReadEntry(const char* name, void* dir)
+{
+  if (dir != nullptr && dir == failingListing) {
+    errno = EIO;
+    return nullptr;
+  }
+  return Next<void* (*)(void*)>(name)(dir);
+}
+} // namespace
+
+// Declared without <dirent.h>, whose names depend on the file offset bits.
+extern "C" void* opendir(const char* folder)
+{
+  if (FailsListing(folder, "opendir")) {
+    errno = EIO;
+    return nullptr;
+  }
+  static const auto next = Next<void* (*)(const char*)>("opendir");
+  void* dir = next(folder);
+  if (FailsListing(folder, "readdir"))
+    failingListing = dir;
+  return dir;
+}
+
+extern "C" void* readdir(void* dir) { return ReadEntry("readdir", dir); }
+
+extern "C" void* readdir64(void* dir) { return ReadEntry("readdir64", dir); }
+
 extern "C" int renameat2(int oldFolder, const char* from, int newFolder, const char* to, unsigned int flags) noexcept
 {
   if (flags != 0 && std::getenv("QV_RENAME_WITHOUT_FLAGS") != nullptr)
@@ -85,8 +134,7 @@ extern "C" int link(const char* from, const char* to) noexcept
 
 extern "C" int unlink(const char* name) noexcept
 {
-  const char* folder = std::getenv("QV_HOLD_BEFORE_UNLINK_IN");
-  if (!heldAtUnlink && folder != nullptr && std::strncmp(name, folder, std::strlen(folder)) == 0) {
+  if (!heldAtUnlink && InFolder(name, std::getenv("QV_HOLD_BEFORE_UNLINK_IN"))) {
     heldAtUnlink = true;
     Hold();
   }

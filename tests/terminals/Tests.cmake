@@ -56,4 +56,15 @@ target_compile_definitions(qv_bookingfile_take_tests PRIVATE QV_IMPORT_CHILD="$<
 add_dependencies(qv_cluster_intake_tests qv_booking_import_child qv_booking_writer_child)
 target_compile_definitions(qv_cluster_intake_tests PRIVATE QV_IMPORT_CHILD="$<TARGET_FILE:qv_booking_import_child>"
   QV_WRITER_CHILD="$<TARGET_FILE:qv_booking_writer_child>")
+# The look at a folder's renamed files, with importers on other mounts, clocks and failing listings.
+qv_add_test(qv_bookingfile_look_tests LABEL db SOURCES BookingFileLookTest.cpp LIBS qv_terminals_test_support)
+find_library(QV_FAKETIME_LIBRARY NAMES libfaketime.so.1 PATH_SUFFIXES faketime)
+# The store of an importer of the last release, beside this one's.
+add_executable(qv_old_release_import_child ${CMAKE_CURRENT_LIST_DIR}/OldReleaseImportChild.cpp)
+target_link_libraries(qv_old_release_import_child PRIVATE qv_terminals)
+add_dependencies(qv_bookingfile_look_tests qv_booking_import_child qv_booking_writer_child qv_hold_rename
+  qv_old_release_import_child)
+target_compile_definitions(qv_bookingfile_look_tests PRIVATE QV_IMPORT_CHILD="$<TARGET_FILE:qv_booking_import_child>"
+  QV_WRITER_CHILD="$<TARGET_FILE:qv_booking_writer_child>" QV_HOLD_RENAME="$<TARGET_FILE:qv_hold_rename>"
+  QV_OLD_RELEASE_CHILD="$<TARGET_FILE:qv_old_release_import_child>" QV_FAKETIME="${QV_FAKETIME_LIBRARY}")
 qv_add_test(qv_checkinout_import_tests LABEL db SOURCES CheckInOutImportTest.cpp LIBS qv_terminals_test_support)

@@ -1,0 +1,262 @@
+// A run's look at the renamed files of a booking file's folder: one folder
+// under two mount paths is one name, a look that saw nothing (a share not
+// mounted, a listing that failed, a clock ahead) moves no mark, and a file
+// that fails on every run costs little.
+#include "BookingFileLines.h"
+#include "ChildLine.h"
+#include "TermFakes.h"
+
+#include "common/data/DbTable.h"
+#include "common/data/TableColumns.h"
+#include "support/TestDatabase.h"
+#include "terminals/TermBase.h"
+
+#include <QCryptographicHash>
+#include <QDateTime>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <unistd.h>
+
+namespace {
+// Line i books person P100 at 7:00 plus i minutes on 1 March 2024.
+QByteArray Line(int i) { return BookingFileLine(QStringLiteral("P100"), i); }
+
+QString KeyOf(const QString& path)
+{
+  return QString::fromLatin1(QCryptographicHash::hash(path.toUtf8(), QCryptographicHash::Sha256).toHex());
+}
+
+class BookingFileLookTest : public DbTest {
+protected:
+  void SetUp() override
+  {
+    for (const char* table : {"persstam", "bk202403", "badbooks", "calcta", "importedfile", "importedtake",
+                              "importedname"})
+      Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
+    CDbTable persons;
+    ASSERT_TRUE(OpenOrCreateTable(persons, QStringLiteral("PersStam")));
+    Exec(QStringLiteral("INSERT INTO persstam (filenr, persnr, cardnr, injob) VALUES (100, 'P100', '1', 'F')"));
+    QDir(dir.filePath(QStringLiteral("share"))).removeRecursively();
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("share")));
+    share = QDir(dir.path()).canonicalPath() + QStringLiteral("/share");
+    path = share + QStringLiteral("/import.txt");
+    term.CommDlg = &dialog;
+  }
+
+  static void Write(const QString& file, const QByteArray& bytes, QIODevice::OpenMode mode = QIODevice::WriteOnly)
+  {
+    QFile out(file);
+    ASSERT_TRUE(out.open(mode));
+    out.write(bytes);
+  }
+  // The import in a process of its own, with more of its environment; its result, -1 when it did not end.
+  static int RunImporter(const QString& file, const QStringList& options = {},
+                         const QStringList& environment = {})
+  {
+    QProcess importer;
+    QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
+    for (const QString& variable : environment)
+      all.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+    importer.setProcessEnvironment(all);
+    importer.start(QStringLiteral(QV_IMPORT_CHILD), QStringList{TestConnectionString(DatabaseName()), file} + options);
+    if (!importer.waitForFinished(120000) || importer.exitStatus() != QProcess::NormalExit)
+      return -1;
+    return importer.exitCode();
+  }
+  // The store of an importer of the last release; how many files it stored, -1 when it did not end.
+  static int RunOldReleaseImporter(const QString& file)
+  {
+    QProcess importer;
+    importer.start(QStringLiteral(QV_OLD_RELEASE_CHILD), {TestConnectionString(DatabaseName()), file});
+    if (!importer.waitForFinished(120000) || importer.exitStatus() != QProcess::NormalExit)
+      return -1;
+    return importer.exitCode();
+  }
+  // The environment of an importer whose clock is days ahead (behind when negative).
+  static QStringList ClockAhead(int days)
+  {
+    return {QStringLiteral("LD_PRELOAD=") + QStringLiteral(QV_FAKETIME),
+            QStringLiteral("FAKETIME=%1%2d").arg(days < 0 ? "" : "+").arg(days),
+            QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC=1")};
+  }
+  // The minutes booked, in order: a line stored twice shows twice.
+  static QString Times()
+  {
+    return Scalar(QStringLiteral("SELECT IFNULL(GROUP_CONCAT(`time` ORDER BY `time`), '') FROM bk202403"));
+  }
+  static QString LastLook(const QString& nameKey)
+  {
+    return Scalar(QStringLiteral("SELECT `LastLook` FROM importedname WHERE `NameKey` = '%1'").arg(nameKey));
+  }
+  QStringList RenamedFiles() const { return QDir(share).entryList(QDir::Files); }
+
+  QTemporaryDir dir;
+  QString share; // the folder of the booking file
+  QString path;  // the booking file
+  TestClock clock{QDateTime(QDate(2024, 3, 5), QTime(10, 0))};
+  RecordingCalc engine;
+  RecordingCommLink dialog;
+  CTermBase term;
+};
+} // namespace
+
+// A share mounted at one path on one machine and at another on a second,
+// upgraded from a release that keyed the folder by its path: a file taken
+// by the first, then a writer that saves the file anew each time (its old
+// lines too), the two importers alternating: each line is stored once.
+TEST_F(BookingFileLookTest, OneFolderUnderTwoMountPathsIsOneName)
+{
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "a mount of its own needs root";
+  ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("elsewhere")));
+  const QStringList elsewhere{QStringLiteral("--mounted-at=") + dir.filePath(QStringLiteral("elsewhere"))};
+  ASSERT_NO_FATAL_FAILURE(Write(path, Line(0)));
+  ASSERT_EQ(RunImporter(path), 1);
+  // As the last release left the folder: no marker, the rows under the keys of the paths.
+  ASSERT_TRUE(QFile::remove(share + QStringLiteral("/.quorvalis-folder")));
+  Exec(QStringLiteral("UPDATE importedname SET `NameKey` = '%1'").arg(KeyOf(path)));
+  for (const QString& renamed : RenamedFiles())
+    Exec(QStringLiteral("UPDATE importedtake SET `NameKey` = '%1', `PathKey` = '%2' WHERE `FileName` = '%3'")
+             .arg(KeyOf(path), KeyOf(share + QLatin1Char('/') + renamed), renamed));
+  QProcess writer;
+  writer.start(QStringLiteral(QV_WRITER_CHILD),
+               {QStringLiteral("--replace"), path, QString::fromLatin1(Line(1)), QString::fromLatin1(Line(2)),
+                QString::fromLatin1(Line(3))});
+  ASSERT_TRUE(WaitForChildLine(writer, "written"));
+  EXPECT_EQ(RunImporter(path), 1); // the folder gets its marker, the rows go over to it
+  const int other = RunImporter(path, elsewhere);
+  if (other == 5) {
+    writer.kill();
+    writer.waitForFinished();
+    GTEST_SKIP() << "no mount of a folder of its own here";
+  }
+  EXPECT_EQ(other, 0); // nothing new
+  writer.write("go\n");
+  ASSERT_TRUE(WaitForChildLine(writer, "written"));
+  EXPECT_EQ(RunImporter(path, elsewhere), 1);
+  EXPECT_EQ(RunImporter(path), 0);
+  writer.write("go\n");
+  ASSERT_TRUE(WaitForChildLine(writer, "written"));
+  EXPECT_EQ(RunImporter(path), 1);
+  EXPECT_EQ(RunImporter(path, elsewhere), 0);
+  ASSERT_TRUE(writer.waitForFinished(30000));
+  EXPECT_EQ(Times(), "420,421,422,423");
+  EXPECT_TRUE(QFile::exists(share + QStringLiteral("/.quorvalis-folder")));
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT `NameKey`) FROM importedtake")), "1");
+  EXPECT_EQ(RenamedFiles().size(), 4);
+}
+
+// A file is taken on a Friday; over the weekend the runs see nothing of the
+// folder's renamed files, or run on a clock that is ahead; then the writer
+// adds a line into the renamed file: the next run stores it. A run that saw
+// nothing leaves the name's mark as it was; a clock ahead marks no later
+// than the present. No marker is made where no file is.
+TEST_F(BookingFileLookTest, AWeekendOfLooksThatSawNothingLosesNoLaterLine)
+{
+  struct WeekendCase {
+    const char* name;
+    int daysAhead;           // the clock of the weekend's runs
+    QStringList environment; // of the weekend's runs, besides their clock
+    bool unmounted = false;  // an empty mount point at the share's path
+    bool keepsTheMark = true;
+  };
+  const QStringList shim{QStringLiteral("LD_PRELOAD=") + QStringLiteral(QV_HOLD_RENAME) + QLatin1Char(' ')
+                         + QStringLiteral(QV_FAKETIME)};
+  const WeekendCase cases[] = {
+    {"the share is not mounted", 2, {}, true},
+    {"the listing fails at opendir", 2, {QStringLiteral("QV_FAIL_LISTING=opendir")}},
+    {"the listing fails at readdir", 2, {QStringLiteral("QV_FAIL_LISTING=readdir")}},
+    {"the clock is ahead", 3, {}, false, false},
+  };
+  for (const WeekendCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(Write(path, Line(0)));
+    ASSERT_EQ(RunImporter(path, {}, ClockAhead(-3)), 1);
+    const QString nameKey = Scalar(QStringLiteral("SELECT `NameKey` FROM importedname"));
+    const QString friday = LastLook(nameKey);
+    const QString away = dir.filePath(QStringLiteral("away"));
+    if (c.unmounted) {
+      ASSERT_TRUE(QDir().rename(share, away));
+      ASSERT_TRUE(QDir().mkdir(share));
+    }
+    QStringList environment = ClockAhead(c.daysAhead);
+    if (!c.environment.isEmpty())
+      environment << shim << QStringLiteral("QV_FAIL_LISTING_OF=") + share << c.environment;
+    for (int run = 0; run < 3; ++run)
+      EXPECT_EQ(RunImporter(path, {}, environment), 0);
+    if (c.keepsTheMark)
+      EXPECT_EQ(LastLook(nameKey), friday);
+    else
+      EXPECT_LE(LastLook(nameKey).toLongLong(), QDateTime::currentMSecsSinceEpoch());
+    if (c.unmounted) {
+      EXPECT_EQ(QDir(share).entryList(QDir::Files | QDir::Hidden), QStringList());
+      ASSERT_TRUE(QDir().rmdir(share));
+      ASSERT_TRUE(QDir().rename(away, share));
+    }
+    ASSERT_EQ(RenamedFiles().size(), 1);
+    ASSERT_NO_FATAL_FAILURE(Write(share + QLatin1Char('/') + RenamedFiles()[0], Line(1), QIODevice::Append));
+    RunImporter(path);
+    EXPECT_EQ(Times(), "420,421");
+  }
+}
+
+// A file that fails to store on every run (the server refuses its rows)
+// keeps its row and is tried again, but no longer holds the name's look
+// open, and is journalled once; once the server takes it, it is stored.
+TEST_F(BookingFileLookTest, AFileThatFailsOnEveryRunIsJournalledOnceAndTheLookGoesOn)
+{
+  CDbTable badBookings;
+  ASSERT_TRUE(OpenOrCreateTable(badBookings, QStringLiteral("Badbooks")));
+  Exec(QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON badbooks FOR EACH ROW "
+                      "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'"));
+  ASSERT_NO_FATAL_FAILURE(Write(path, "0;999;05.03.24;8:00;1;;\n"));
+  EXPECT_EQ(term.ImportBookingFile(path), 0);
+  const QString failing = share + QStringLiteral("/import2403051.txt");
+  ASSERT_TRUE(QFile::exists(failing));
+  ASSERT_NO_FATAL_FAILURE(Write(path, Line(0)));
+  EXPECT_EQ(term.ImportBookingFile(path), 1);
+  EXPECT_EQ(term.ImportBookingFile(path), 0);
+  EXPECT_EQ(dialog.statusTexts.filter(QStringLiteral("konnte nicht gespeichert werden")).size(), 1);
+  const qint64 lastLook = Scalar(QStringLiteral("SELECT `LastLook` FROM importedname")).toLongLong();
+  EXPECT_GT(lastLook, 0);
+  EXPECT_LE(lastLook, QFileInfo(failing).lastModified().toMSecsSinceEpoch());
+
+  Exec(QStringLiteral("DROP TRIGGER refuse"));
+  term.ImportBookingFile(path);
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT GROUP_CONCAT(TRIM(persid)) FROM badbooks")), "999");
+  EXPECT_EQ(Times(), "420");
+}
+
+// Workstations are upgraded one at a time: an importer of the last release
+// (which counts and marks a name's stores in importedfilelock and
+// importedfile) beside one of this release. Lines a writer appends into a
+// renamed file that the old one stores first, and a file this one took and
+// read while the old one stored it, are stored once.
+TEST_F(BookingFileLookTest, AnImporterOfTheLastReleaseBesideThisOneStoresEachLineOnce)
+{
+  QProcess writer;
+  writer.start(QStringLiteral(QV_WRITER_CHILD), {path, QString::fromLatin1(Line(0)), QString::fromLatin1(Line(1))});
+  ASSERT_TRUE(WaitForChildLine(writer, "written"));
+  EXPECT_EQ(RunImporter(path), 1);
+  writer.write("go\n");
+  ASSERT_TRUE(writer.waitForFinished(30000));
+  EXPECT_EQ(RunOldReleaseImporter(path), 1);
+  RunImporter(path);
+  EXPECT_EQ(Times(), "420,421");
+
+  ASSERT_NO_FATAL_FAILURE(Write(path, "unreadable\n" + Line(2)));
+  QProcess held;
+  held.start(QStringLiteral(QV_IMPORT_CHILD), {TestConnectionString(DatabaseName()), path, QStringLiteral("--hold")});
+  ASSERT_TRUE(WaitForChildLine(held, "held"));
+  EXPECT_EQ(RunOldReleaseImporter(path), 1);
+  held.write("go\n");
+  ASSERT_TRUE(held.waitForFinished(60000));
+  EXPECT_EQ(held.exitCode(), 1);
+  RunImporter(path);
+  RunOldReleaseImporter(path);
+  EXPECT_EQ(Times(), "420,421,422");
+}
