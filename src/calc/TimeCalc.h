@@ -450,6 +450,7 @@ private:
   void CloseMasterTables();
   int CalcOnce(const QString& from, const QString& to, const QString& person, bool& mayRetry);
   QString FirstDayWritten(const CPeriod& period, const QString& person, const QString& limit);
+  int GapStart(const QString& person, QString& first);
   void CreateDayTables(const CPeriod& period, const QString& firstWritten);
   void StartOfPeriod(CPeriod& period);
   void RaiseToLockedPeriod(QString& first, const QString& limit);

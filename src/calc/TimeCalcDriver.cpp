@@ -231,8 +231,19 @@ QString CTimeCalc::FirstDayWritten(const CPeriod& period, const QString& person,
 {
   QString first = period.first;
   if (first != m_person.StartCyc)
-    GetSaldo(person, first, 0);
+    GapStart(person, first);
   return std::max(first, limit);
+}
+
+// Moves first back to the day after the person's last valid row before it,
+// or to the cycle's first day itself when no valid row lies on it; the
+// balance the gap starts with.
+int CTimeCalc::GapStart(const QString& person, QString& first)
+{
+  const int balance = GetSaldo(person, first, 0);
+  if (first == DayAfter(m_person.StartCyc) && !HasValidDayRow(person, m_person.StartCyc))
+    first = m_person.StartCyc;
+  return balance;
 }
 
 // The day-row tables of the months from the first day written to the end,
@@ -377,10 +388,7 @@ void CTimeCalc::LoadStartValues(CPeriod& period, const QString& person, const QS
   m_day.previousCode = -1;
   if (period.first != m_person.StartCyc) {
     const QString requested = period.first;
-    m_dayRecord.Saldo = GetSaldo(person, period.first, 0);
-    // Without any stored row the gap begins on the cycle's first day itself.
-    if (period.first == DayAfter(m_person.StartCyc) && !HasValidDayRow(person, m_person.StartCyc))
-      period.first = m_person.StartCyc;
+    m_dayRecord.Saldo = GapStart(person, period.first);
     // Filling a gap never reaches into the locked period.
     if (period.first < limit)
       period.first = limit;

@@ -94,8 +94,12 @@ constexpr int kKeysAStatement = 500;
 constexpr int kDuplicateKey = 1062;
 constexpr int kUnknownColumn = 1054;
 
-// The columns a correction never writes: the row's key and its flag.
-const QStringList kCorrectionKeys{QStringLiteral("cardnr"), QStringLiteral("datum"), QStringLiteral("correction")};
+// The day-result table's columns a correction never writes: the row's key
+// (person, day, correction flag) and "all" (stored as "sall"), which makes a
+// day's row a month's. The record number and an invisible key are no
+// catalog columns.
+const QStringList kCorrectionKeys{QStringLiteral("cardnr"), QStringLiteral("datum"), QStringLiteral("correction"),
+                                  QStringLiteral("sall")};
 
 QString Checksum(const QByteArray& bytes)
 {
@@ -755,19 +759,28 @@ bool CreateTables(const std::vector<CFileBooking>& bookings)
   return EnsureCalcQueue();
 }
 
-// The corrections of a line into the person's day-result row, whose columns
-// take only names the table has (the last value of a name holds). The table
-// keeps one row per person and day: a second correction line updates it.
+// The corrections of a line into the person's day-result row: only the
+// day's accounts and values, the catalog's columns of the table but its keys
+// that the table has; any other name is left out (the last value of a name
+// holds). The table keeps one row per person and day: a second correction
+// line updates it.
 bool StoreCorrections(const CBookingFileLine& line, const QString& person)
 {
   const QString table = QStringLiteral("ct") + line.date.left(6);
-  QStringList known;
-  if (!theDatabase.DescribeTable(table, &known))
+  const FieldDef* field = GetTableFields(table);
+  QStringList present;
+  if (!field || !theDatabase.DescribeTable(table, &present))
     return false;
+  QSet<QString> writable;
+  for (; field->name; ++field) {
+    const QString column = CDbTable::MapColumnName(QString::fromLatin1(field->name));
+    if (present.contains(column) && !kCorrectionKeys.contains(column))
+      writable.insert(column);
+  }
   std::map<QString, int> values;
   for (const auto& [name, value] : line.corrections) {
     const QString column = CDbTable::MapColumnName(name);
-    if (known.contains(column) && !kCorrectionKeys.contains(column))
+    if (writable.contains(column))
       values[column] = value;
   }
   QStringList columns{QStringLiteral("`cardnr`"), QStringLiteral("`datum`")};

@@ -108,7 +108,8 @@ TEST_F(RecalculationTest, AcrossMonthAndYearEndEveryDayIsWrittenAndTheBalanceCha
 
 // A first run over new months stores at once: no month's table is left to
 // be made inside its transaction, also where the run fills the gap from the
-// cycle's first day in a month before the one asked for.
+// cycle's first day in a month before the one asked for, that month's last
+// day among them.
 TEST_F(RecalculationTest, AFirstRunOverNewMonthsIsStoredWithoutAUnitGivenUp)
 {
   struct Case {
@@ -117,7 +118,8 @@ TEST_F(RecalculationTest, AFirstRunOverNewMonthsIsStoredWithoutAUnitGivenUp)
     const char* from;
   };
   for (const Case& c : {Case{"a year from the cycle's first day", "20230101", "20230101"},
-                        Case{"December asked for, November's gap filled", "20231101", "20231215"}}) {
+                        Case{"December asked for, November's gap filled", "20231101", "20231215"},
+                        Case{"December asked for, the cycle begins on November's last day", "20231130", "20231215"}}) {
     SCOPED_TRACE(c.name);
     DropAllTables();
     WriteSyntheticCompany(1, c.cycleStart, "20231231");
@@ -126,7 +128,8 @@ TEST_F(RecalculationTest, AFirstRunOverNewMonthsIsStoredWithoutAUnitGivenUp)
     const QByteArray journal = JournalBytes();
     ASSERT_EQ(calc.Calc(c.from, "20231231", "1"), 1);
     for (QString day = c.cycleStart; day < "20240101"; day = FirstDayOfNextMonth(day)) {
-      EXPECT_EQ(Days("1", day.left(6)).size(), DaysInMonthOfDate(day)) << day.toStdString();
+      EXPECT_EQ(Days("1", day.left(6)).size(), DaysInMonthOfDate(day) - day.right(2).toInt() + 1)
+          << day.toStdString();
       EXPECT_GT(CountRows("cj" + day.left(6), "cardnr='1'"), 0) << day.toStdString();
     }
     EXPECT_EQ(Scalar("select count(distinct datum) from cj202312 where cardnr='1'"), "21");

@@ -153,6 +153,11 @@ TEST_F(BookingFileImportTest, EachKindOfLineReachesItsTables)
      "0;P100;05.03.24;8:00;1;;Count1:2;Time1:0;Bogus:5;cardnr:7;`x`,1:1;\n"
      "0;P100;05.03.24;9:00;1;;Time1:30;\n",
      "100/20240305/480/1 100/20240305/540/1", "", "", "100/20240305/2/30/T", "", "100/20240304"},
+    {"a correction writes accounts, never a key: another person's row 2 stays as it was",
+     "0;300;05.03.24;8:00;1;;Count1:1;\n0;300;06.03.24;8:00;1;;Count1:5;\n"
+     "0;P100;07.03.24;08:00;1;;rec_num:2;Count1:9\n",
+     "300/20240305/480/1 300/20240306/480/1 100/20240307/480/1", "", "",
+     "300/20240305/1/T 300/20240306/5/T 100/20240307/9/T", "", "300/20240304 100/20240306"},
   };
   for (const ImportCase& c : cases) {
     SCOPED_TRACE(c.name);

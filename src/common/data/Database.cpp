@@ -66,12 +66,40 @@ QString WithDatabase(const QString& connect, const QString& database)
   return WithSetting(connect, {"DATABASE", "DB"}, database);
 }
 
+// Where the statement's words begin after what the server passes over:
+// blanks, "(", comments ("/* */", "-- " and "#" to the line's end); the
+// text of an executable comment ("/*!", "/*!50100", "/*M!") is read, as the
+// server runs it.
+qsizetype WordsStart(const QString& sql)
+{
+  qsizetype start = 0;
+  while (start < sql.size()) {
+    const QStringView rest = QStringView(sql).mid(start);
+    if (rest[0].isSpace() || rest[0] == u'(') {
+      ++start;
+    } else if (rest.startsWith(u"/*!") || rest.startsWith(u"/*M!")) {
+      start += rest.indexOf(u'!') + 1;
+      while (start < sql.size() && sql[start].isDigit())
+        ++start;
+    } else if (rest.startsWith(u"/*")) {
+      const qsizetype end = sql.indexOf(QLatin1String("*/"), start + 2);
+      start = end < 0 ? sql.size() : end + 2;
+    } else if (rest.startsWith(u"*/")) { // the end of an executable comment
+      start += 2;
+    } else if (rest[0] == u'#' || (rest.startsWith(u"--") && (rest.size() == 2 || rest[2].unicode() <= u' '))) {
+      const qsizetype end = sql.indexOf(QLatin1Char('\n'), start);
+      start = end < 0 ? sql.size() : end + 1;
+    } else {
+      break;
+    }
+  }
+  return start;
+}
+
 // Found by hand: every statement asks for it.
 QString FirstWord(const QString& sql)
 {
-  qsizetype start = 0;
-  while (start < sql.size() && (sql[start].isSpace() || sql[start] == QLatin1Char('(')))
-    ++start;
+  const qsizetype start = WordsStart(sql);
   qsizetype end = start;
   while (end < sql.size() && sql[end].unicode() < 0x80 && sql[end].isLetter())
     ++end;
@@ -141,20 +169,6 @@ QString CatalogTable(const QString& sql)
   return table.isEmpty() || another.match(sql).hasMatch() ? QString() : table;
 }
 
-// Statements of the catalog before which the server commits an open
-// transaction: all but those of temporary tables. word: the statement's first.
-bool ChangesCatalog(const QString& sql, const QString& word)
-{
-  static const QRegularExpression catalog(QStringLiteral("^\\s*(CREATE|ALTER|DROP|RENAME|TRUNCATE)\\s"),
-                                          QRegularExpression::CaseInsensitiveOption);
-  static const QRegularExpression temporary(QStringLiteral("^\\s*\\w+(\\s+OR\\s+REPLACE)?\\s+TEMPORARY\\s"),
-                                            QRegularExpression::CaseInsensitiveOption);
-  // The word first: the expressions would go through a long statement's text.
-  static const QStringList words{QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
-                                 QStringLiteral("RENAME"), QStringLiteral("TRUNCATE")};
-  return words.contains(word) && catalog.match(sql).hasMatch() && !temporary.match(sql).hasMatch();
-}
-
 // The statement as the server reads its words: string literals emptied,
 // comments blanked (the text of an executable comment "/*! ... */" stays,
 // the server runs it), a backquoted name unquoted between spaces.
@@ -182,6 +196,32 @@ QString WithoutLiteralsAndComments(const QString& sql)
   return text;
 }
 
+// Statements of the catalog before which the server commits an open
+// transaction: all but those of temporary tables. word: the statement's first.
+bool ChangesCatalog(const QString& sql, const QString& word)
+{
+  static const QRegularExpression catalog(QStringLiteral("^\\s*(CREATE|ALTER|DROP|RENAME|TRUNCATE)\\s"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression temporary(QStringLiteral("^\\s*\\w+(\\s+OR\\s+REPLACE)?\\s+TEMPORARY\\s"),
+                                            QRegularExpression::CaseInsensitiveOption);
+  // The word first: the expressions would go through a long statement's text.
+  static const QStringList words{QStringLiteral("CREATE"), QStringLiteral("ALTER"), QStringLiteral("DROP"),
+                                 QStringLiteral("RENAME"), QStringLiteral("TRUNCATE")};
+  if (!words.contains(word))
+    return false;
+  const QString text = WithoutLiteralsAndComments(sql);
+  return catalog.match(text).hasMatch() && !temporary.match(text).hasMatch();
+}
+
+// A statement whose first word alone does not tell that the server commits
+// before it: SET PASSWORD, LOAD INDEX INTO CACHE.
+bool CommitsByItsFirstWords(const QString& sql)
+{
+  static const QRegularExpression words(QStringLiteral("^\\s*(SET\\s+PASSWORD|LOAD\\s+INDEX)\\b"),
+                                        QRegularExpression::CaseInsensitiveOption);
+  return words.match(WithoutLiteralsAndComments(sql)).hasMatch();
+}
+
 // A SET that assigns autocommit in any of its assignments, however the
 // variable is named: autocommit, @@autocommit, @@session.autocommit,
 // SESSION autocommit, in any case and spacing. A comma inside an expression
@@ -197,16 +237,22 @@ bool SetsAutocommit(const QString& sql)
 }
 
 // Statements before which the server commits an open transaction: the
-// catalog's, and those that lock tables, check tables, flush, grant, begin
-// a transaction or switch autocommit.
+// catalog's, and those that lock tables, check tables or load them into a
+// cache, flush, grant, set a password, begin a transaction, switch
+// autocommit, start, stop or change replication or shut the server down.
 bool EndsTransaction(const QString& sql)
 {
   static const QStringList words{QStringLiteral("LOCK"),  QStringLiteral("UNLOCK"),   QStringLiteral("ANALYZE"),
                                  QStringLiteral("CHECK"), QStringLiteral("OPTIMIZE"), QStringLiteral("REPAIR"),
                                  QStringLiteral("FLUSH"), QStringLiteral("GRANT"),    QStringLiteral("REVOKE"),
-                                 QStringLiteral("BEGIN"), QStringLiteral("START"),    QStringLiteral("RESET")};
+                                 QStringLiteral("BEGIN"), QStringLiteral("START"),    QStringLiteral("STOP"),
+                                 QStringLiteral("RESET"), QStringLiteral("CHANGE"),   QStringLiteral("CACHE"),
+                                 QStringLiteral("SHUTDOWN")};
   const QString word = FirstWord(sql);
-  return words.contains(word) || (word == QLatin1String("SET") && SetsAutocommit(sql)) || ChangesCatalog(sql, word);
+  const bool set = word == QLatin1String("SET");
+  if (set || word == QLatin1String("LOAD"))
+    return (set && SetsAutocommit(sql)) || CommitsByItsFirstWords(sql);
+  return words.contains(word) || ChangesCatalog(sql, word);
 }
 
 // The table that the server's message names as missing, lower-case; empty

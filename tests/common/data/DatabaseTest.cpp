@@ -465,7 +465,12 @@ TEST_F(DatabaseTest, AStatementThatWouldCommitInsideATransactionIsRefusedUnsent)
                           "FLUSH TABLES", "GRANT SELECT ON qv_absent TO 'qv_absent'@'localhost'", "BEGIN",
                           "start transaction", "SET autocommit=1", "set @@session.autocommit = 1",
                           "SET @x=1, autocommit=1", "SET @x='a,b',@@Local . `autocommit`:=1",
-                          "set session`AutoCommit`= 1", "SET @x='/*', /* , */ @@autocommit=1 -- a note"}) {
+                          "set session`AutoCommit`= 1", "SET @x='/*', /* , */ @@autocommit=1 -- a note",
+                          "/* c */ SET autocommit=1", "-- c\nSET autocommit=1", "# c\nSET autocommit=1",
+                          "/*!SET autocommit=1*/", "/*!50100 SET autocommit=1*/",
+                          "SET PASSWORD FOR 'qv_absent'@'localhost' = PASSWORD('x')",
+                          "/* c */ CREATE TABLE qv_unit_cut(i int)", "/*!CREATE TABLE qv_unit_cut(i int)*/",
+                          "LOAD INDEX INTO CACHE vals"}) {
     SCOPED_TRACE(sql);
     {
       CDbTransaction transaction;
