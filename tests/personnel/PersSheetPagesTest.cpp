@@ -26,8 +26,11 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QComboBox>
+#include <QMenu>
+#include <QScopedValueRollback>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTimer>
 
 namespace {
 void Click(CAppDialog& dialog, int id) { static_cast<QAbstractButton*>(dialog.GetDlgItem(id))->click(); }
@@ -90,6 +93,24 @@ protected:
   {
     sheet.ShowPage(2);
     return static_cast<CPersPage3&>(*sheet.Page(2));
+  }
+  // Person 1's changes from 08.01.24 and 15.01.24, the sheet shown (with
+  // the main frame there) and its page 3 holding both.
+  static void ShowTwoChanges(CPersSheet& sheet)
+  {
+    ASSERT_NO_FATAL_FAILURE(StoreChange("20240108"));
+    ASSERT_NO_FATAL_FAILURE(StoreChange("20240115"));
+    sheet.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+    ASSERT_EQ(Page3(sheet).Grid().rowCount(), 2);
+  }
+  // The first of ShowTwoChanges' rows deleted, in the table and the grid.
+  static void ExpectTheSecondChangeLeft(const CTGChangeGrid& grid)
+  {
+    EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(fromdate) FROM TGChange"), "20240115");
+    ASSERT_EQ(grid.rowCount(), 1);
+    EXPECT_EQ(grid.GetCellText(CTGChangeGrid::kColFrom, 0), "15.01.24");
+    EXPECT_EQ(grid.Rows().size(), 1u);
   }
 };
 
@@ -176,23 +197,57 @@ TEST_F(TimeGroupChangePageTest, AChangeAddedInTheSheetIsCalculatedAndDeletingItR
 // grid at once, the other stays as it is.
 TEST_F(TimeGroupChangePageTest, AStoredRowDeletedByTheButtonLeavesTheGridAtOnce)
 {
-  ASSERT_NO_FATAL_FAILURE(StoreChange("20240108"));
-  ASSERT_NO_FATAL_FAILURE(StoreChange("20240115"));
   TestFrame frame(std::vector<PersonEntry>{{"1", "Person 1"}});
   CPersSheet sheet;
-  sheet.show();
-  ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+  ASSERT_NO_FATAL_FAILURE(ShowTwoChanges(sheet));
   CTGChangeGrid& grid = Page3(sheet).Grid();
-  ASSERT_EQ(grid.rowCount(), 2);
   const QPoint cell = grid.visualRect(grid.model()->index(0, 1)).center();
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
   QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell);
   QTest::mouseClick(sheet.GetDlgItem(IDC_PERS_DELETE), Qt::LeftButton);
   QApplication::processEvents();
-  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(fromdate) FROM TGChange"), "20240115");
-  ASSERT_EQ(grid.rowCount(), 1);
-  EXPECT_EQ(grid.GetCellText(1, 0), "15.01.24");
-  EXPECT_EQ(grid.Rows().size(), 1u);
+  ExpectTheSecondChangeLeft(grid);
+}
+
+// The recalculation after a deletion tells that its period reaches into the
+// locked period: by then the row has left the grid (the table has lost it
+// already), by the button as by the grid's menu.
+TEST_F(TimeGroupChangePageTest, ADeletedRowHasLeftTheGridBeforeItsPeriodIsRecalculated)
+{
+  const QScopedValueRollback lockMode(g_nCalcLockMode, 0);
+  const QScopedValueRollback lockDay(g_strCalcLockValue, QStringLiteral("20240112"));
+  for (const bool byMenu : {false, true}) {
+    SCOPED_TRACE(byMenu ? "menu" : "button");
+    TestFrame frame(std::vector<PersonEntry>{{"1", "Person 1"}});
+    CPersSheet sheet;
+    ASSERT_NO_FATAL_FAILURE(ShowTwoChanges(sheet));
+    CTGChangeGrid& grid = Page3(sheet).Grid();
+    QStringList shownWhenTold;
+    const MessageHandler outer = SetMessageHook([&](const MessageRequest& request) {
+      shownWhenTold << request.text;
+      for (int row = 0; row < grid.rowCount(); ++row)
+        shownWhenTold << grid.GetCellText(CTGChangeGrid::kColFrom, row);
+      return IDOK;
+    });
+    const QPoint cell = grid.visualRect(grid.model()->index(0, CTGChangeGrid::kColFrom)).center();
+    if (byMenu) {
+      QTimer::singleShot(0, [] {
+        if (auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget())) {
+          menu->setActiveAction(menu->actions().value(0));
+          QTest::keyClick(menu, Qt::Key_Return);
+        }
+      });
+      QTest::mouseClick(grid.viewport(), Qt::RightButton, {}, cell);
+    } else {
+      QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
+      QTest::mouseClick(sheet.GetDlgItem(IDC_PERS_DELETE), Qt::LeftButton);
+    }
+    SetMessageHook(outer);
+    EXPECT_EQ(shownWhenTold.join(QStringLiteral(" | ")).toStdString(),
+              "Berechnungszeitraum liegt ausserhalb des erlaubten Bereiches !!! | 15.01.24");
+    ExpectTheSecondChangeLeft(grid);
+    Exec("DELETE FROM TGChange");
+  }
 }
 
 TEST_F(TimeGroupChangePageTest, BadDatesAndNamesAreRefusedAndReadOnlyUsersChangeNothing)

@@ -135,7 +135,9 @@ bool CTGChangeGrid::OnMenuOpening(int col, int row, int section)
 void CTGChangeGrid::OnMenuCommand(int col, int row, int section, int item)
 {
   if (item == kDeleteEntry && row >= 0 && row < static_cast<int>(m_rows.size())) {
-    if (!m_deleteHook || m_deleteHook(m_rows[row]))
+    if (m_deleteHook)
+      m_deleteHook(row);
+    else
       RemoveRow(row);
     return;
   }

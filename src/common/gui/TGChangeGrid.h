@@ -55,9 +55,9 @@ public:
   // Finds the code of a name typed into column 0; without it the code stays.
   using NameLookup = std::function<bool(const QString& name, int& code)>;
   void SetNameLookup(NameLookup lookup) { m_nameLookup = std::move(lookup); }
-  // Called with a row before "Eintrag löschen" removes it, so the owner can
-  // delete the stored row; false keeps the row.
-  using DeleteHook = std::function<bool(const TGChangeRow& row)>;
+  // Called by "Eintrag löschen" in place of removing the row, so the owner
+  // can delete the stored row first and then remove it (RemoveRow).
+  using DeleteHook = std::function<void(int row)>;
   void SetDeleteHook(DeleteHook hook) { m_deleteHook = std::move(hook); }
 
 protected:

@@ -50,7 +50,7 @@ void CPersPage3::OnInitDialog()
   m_grid.SetReadOnly(!FullAccess());
   m_grid.EnableMenu(FullAccess());
   m_grid.SetNameLookup(TimeGroupCodeOfName);
-  m_grid.SetDeleteHook([this](const TGChangeRow& row) { return DeleteStoredRow(row); });
+  m_grid.SetDeleteHook([this](int row) { DeleteRow(row); });
   Reload();
 }
 
@@ -152,34 +152,42 @@ bool CPersPage3::SaveRows()
   return true;
 }
 
+// The row leaves the grid before its period is recalculated: the run takes
+// a while and may tell about the locked period, and all that time the grid
+// must not show a row that is gone from the table.
 void CPersPage3::DeleteRow(int row)
 {
   if (!FullAccess() || row < 0 || row >= static_cast<int>(m_grid.Rows().size()))
     return;
-  if (DeleteStoredRow(m_grid.Rows()[row]))
-    m_grid.RemoveRow(row);
+  const TGChangeRow deleted = m_grid.Rows()[row];
+  if (!DeleteStoredRow(deleted))
+    return;
+  m_grid.RemoveRow(row);
+  if (deleted.recNo >= 0)
+    RecalculateDeleted(deleted);
 }
 
 bool CPersPage3::DeleteStoredRow(const TGChangeRow& row)
 {
-  if (!FullAccess())
-    return false;
   // A row never stored touches no table.
   if (row.recNo < 0)
     return true;
-  const QString fileNr = m_sheet.Loaded().fileNr;
   DbError error;
-  if (!DeleteTimeGroupChange(fileNr, row.recNo, &error)) {
+  if (!DeleteTimeGroupChange(m_sheet.Loaded().fileNr, row.recNo, &error)) {
     ShowMessage(QString::fromUtf8("Der Zeitgruppenwechsel konnte nicht gelöscht werden:\n") + error.message,
                 MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
     return false;
   }
+  return true;
+}
+
+void CPersPage3::RecalculateDeleted(const TGChangeRow& row)
+{
   const auto [from, to] = AffectedPeriod(StoredChange(row), m_sheet.Loaded().startCyc, GetToday());
   CCalcProgressDlg progress(this);
   CTimeCalc calc;
   calc.SetProgress(&progress);
-  calc.Calc(from, to, fileNr);
-  return true;
+  calc.Calc(from, to, m_sheet.Loaded().fileNr);
 }
 
 // The grid's notices are handled by the grid itself.

@@ -40,8 +40,10 @@ protected:
 
 private:
   bool FullAccess() const;
-  // The stored row of the grid row is deleted, and its period recalculated.
+  // False, told to the user, when the stored row could not be deleted.
   bool DeleteStoredRow(const TGChangeRow& row);
+  // The period the deleted row covered.
+  void RecalculateDeleted(const TGChangeRow& row);
   void ShowRowWithChoices(int row);
 
   CTGChangeGrid m_grid;

@@ -103,20 +103,19 @@ TEST_F(TGChangeGridTest, DoubleClickEditsUnlessReadOnlyAndTheKeyboardSkipsTheNam
 
 TEST_F(TGChangeGridTest, TheMenuDeletesARowThroughTheOwnersHook)
 {
+  // The owner's hook is called in place of removing the row.
   std::vector<int> asked;
-  bool allow = false;
-  grid.SetDeleteHook([&](const TGChangeRow& row) {
-    asked.push_back(row.recNo);
-    return allow;
-  });
-  grid.OnMenuCommand(0, 0, CGridBase::GRID, CTGChangeGrid::kDeleteEntry);
-  EXPECT_EQ(grid.rowCount(), 2); // the owner kept it
-  allow = true;
-  // The current cell leaves the deleted row: its texts go nowhere.
+  grid.SetDeleteHook([&](int row) { asked.push_back(row); });
+  grid.OnMenuCommand(0, 1, CGridBase::GRID, CTGChangeGrid::kDeleteEntry);
+  EXPECT_EQ(asked, (std::vector<int>{1}));
+  EXPECT_EQ(grid.rowCount(), 2);
+
+  // Without a hook the menu removes the row; the current cell leaves the
+  // deleted row and its texts go nowhere.
+  grid.SetDeleteHook({});
   grid.setCurrentCell(0, 1);
   grid.OnMenuCommand(0, 0, CGridBase::GRID, CTGChangeGrid::kDeleteEntry);
   ASSERT_EQ(grid.rowCount(), 1);
-  EXPECT_EQ(asked, (std::vector<int>{7, 7}));
   EXPECT_EQ(grid.Rows()[0].name, QStringLiteral("Spät"));
   EXPECT_EQ(grid.Rows()[0].fromDate, QStringLiteral("20100601"));
   EXPECT_EQ(grid.GetCellText(0, 0), QStringLiteral("Spät"));
