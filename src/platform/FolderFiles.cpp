@@ -94,7 +94,7 @@ void LookAt(int folder, const Chunk& chunk, const CFolderLook& look, std::vector
     }
     if (!S_ISREG(status.st_mode))
       continue;
-    CFolderFile file{std::string(name), status.st_size, Milliseconds(status.st_mtim)};
+    CFolderFile file{std::string(name), status.st_size, Milliseconds(status.st_mtim), Milliseconds(status.st_ctim)};
     if (look.kept(file))
       kept.push_back(std::move(file));
   }

@@ -12,6 +12,7 @@ struct CFolderFile {
   std::string name; // as the file system holds it
   qint64 size = 0;
   qint64 modified = 0; // ms since the epoch
+  qint64 changed = 0;  // the inode's change time (ms), which no writer can set back
 };
 
 // Which entries are looked at, by their names, and which of the regular

@@ -70,6 +70,7 @@ struct CMonthJob {
 struct COutsideClocking;
 struct CBookingFileName;
 struct CFileTake;
+struct CFileTimes;
 
 class CTermBase {
 public:
@@ -343,7 +344,7 @@ private:
   // stores are no longer runs (or an importer of the last release, which
   // counts oldRuns, stored from it meanwhile).
   FileStore StoreBookingFile(const CBookingFileName& name, const QString& path, CFileTake take,
-                             const QByteArray& bytes, const QByteArray& lines, qint64 seen, qint64 runs,
+                             const QByteArray& bytes, const QByteArray& lines, CFileTimes seen, qint64 runs,
                              qint64 oldRuns, bool inPlace);
   // A clocking of the outside database and the mark of its id in one transaction.
   bool StoreClocking(const QString& source, const COutsideClocking& clocking);

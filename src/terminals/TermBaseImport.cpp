@@ -64,6 +64,13 @@ struct CFileTake {
   QString checksum;
   qint64 seen = 0; // the modification time (ms) the last read saw
   bool edited = false;
+  qint64 changed = 0; // the inode change time (ms) the last read saw
+};
+
+// What a read of a file saw of its times (ms).
+struct CFileTimes {
+  qint64 modified = 0;
+  qint64 changed = 0;
 };
 
 namespace {
@@ -190,14 +197,21 @@ CBookingFileName BookingFileName(const QString& given)
 // run gives a file found under it its renamed name.
 const QString kPrivateNameColumn =
     QStringLiteral("`PrivateName` VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL DEFAULT ''");
+// A taken file's inode change time (ms) that its last read saw.
+const QString kChangedColumn = QStringLiteral("`Changed` BIGINT NOT NULL DEFAULT 0");
+// The greatest inode change time (ms, by the file server's clock) of the
+// renamed files a whole look saw; 0 before such a look.
+const QString kChangeMarkColumn = QStringLiteral("`ChangeMark` BIGINT NOT NULL DEFAULT 0");
 
 // importedtake: a row per taken file (a renamed one, or one read where it
 // lies), with the size and checksum of what was stored from it (-1 and
 // empty before its first store), the modification time its last read saw,
-// whether it was found changed, and the name its take moved it to first.
+// whether it was found changed, the name its take moved it to first, and
+// the inode change time its last read saw.
 // importedname: per name the stores committed (two importers of the name,
 // also on two nodes of a cluster, meet at that written row) and the start
-// of its last look that read every changed file whole. importedfile: the marks of older releases, found by
+// of its last look that read every changed file whole, with the greatest
+// change time of the renamed files that look saw. importedfile: the marks of older releases, found by
 // the file's name (tables of an older release get that index here); a store
 // still writes them for names its column can spell.
 bool EnsureFileMarkTables()
@@ -208,12 +222,12 @@ bool EnsureFileMarkTables()
              "`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL, "
              "`FileName` VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL, `Taken` BIGINT NOT NULL, `Size` BIGINT NOT NULL, "
              "`Checksum` CHAR(64) CHARACTER SET ascii NOT NULL, `Seen` BIGINT NOT NULL, `Edited` TINYINT NOT NULL, ")
-             + kPrivateNameColumn + QStringLiteral(", "
+             + kPrivateNameColumn + QStringLiteral(", ") + kChangedColumn + QStringLiteral(", "
              "INDEX `ByTaken` (`NameKey`, `Taken`), INDEX `BySize` (`NameKey`, `Size`, `Checksum`), "
              "INDEX `BySeen` (`NameKey`, `Seen`))"))
          && theDatabase.Execute(QStringLiteral(
              "CREATE TABLE IF NOT EXISTS importedname (`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
-             "`Runs` BIGINT NOT NULL, `LastLook` BIGINT NOT NULL)"))
+             "`Runs` BIGINT NOT NULL, `LastLook` BIGINT NOT NULL, ") + kChangeMarkColumn + QStringLiteral(")"))
          && theDatabase.Execute(QStringLiteral(
              "CREATE TABLE IF NOT EXISTS importedfile (`FileName` VARCHAR(500) NOT NULL, `Size` BIGINT NOT NULL, "
              "`Checksum` CHAR(64) NOT NULL, PRIMARY KEY (`Checksum`, `Size`, `FileName`), "
@@ -222,6 +236,17 @@ bool EnsureFileMarkTables()
          && (!index.rows.empty()
              || theDatabase.Execute(
                  QStringLiteral("ALTER TABLE importedfile ADD INDEX IF NOT EXISTS `ByName` (`FileName`, `Size`)")));
+}
+
+// The columns later releases added, for the tables of an older database:
+// added where a statement finds one missing, outside any transaction,
+// rather than a look at the tables on every run.
+bool AddLaterColumns()
+{
+  return theDatabase.Execute(QStringLiteral("ALTER TABLE importedtake ADD COLUMN IF NOT EXISTS ") + kPrivateNameColumn
+                             + QStringLiteral(", ADD COLUMN IF NOT EXISTS ") + kChangedColumn)
+         && theDatabase.Execute(QStringLiteral("ALTER TABLE importedname ADD COLUMN IF NOT EXISTS ")
+                                + kChangeMarkColumn);
 }
 
 bool IsLatin1(const QString& text)
@@ -301,6 +326,7 @@ std::optional<qint64> StoredPart(const CBookingFileName& name, const QString& ow
 struct CNameRow {
   qint64 runs = 0;
   qint64 lastLook = 0; // 0: the name was never looked at whole
+  qint64 changeMark = 0; // 0: no whole look marked it since the table has it, so the look does not go by it
 };
 
 // The present by the server's clock (ms), which the importers share: a look
@@ -309,16 +335,16 @@ struct CNameRow {
 const QString kServerNow = QStringLiteral("CAST(UNIX_TIMESTAMP(NOW(3)) * 1000 AS SIGNED)");
 
 // Nothing when it does not read.
-std::optional<CNameRow> ReadNameRow(const QString& nameKey)
+std::optional<CNameRow> ReadNameRow(const QString& nameKey, DbError* error = nullptr)
 {
   Snapshot rows;
   if (!theDatabase.Query(QStringLiteral("SELECT `Runs`, LEAST(`LastLook`, ") + kServerNow
-                             + QStringLiteral(") FROM importedname WHERE `NameKey` = ?"),
-                         {nameKey}, rows))
+                             + QStringLiteral("), `ChangeMark` FROM importedname WHERE `NameKey` = ?"),
+                         {nameKey}, rows, error))
     return std::nullopt;
   if (rows.rows.empty())
     return CNameRow{};
-  return CNameRow{ValueAt(rows.rows[0], 0), ValueAt(rows.rows[0], 1)};
+  return CNameRow{ValueAt(rows.rows[0], 0), ValueAt(rows.rows[0], 1), ValueAt(rows.rows[0], 2)};
 }
 
 // Counts up the name's row inside the store's transaction; false when
@@ -364,12 +390,14 @@ bool TakeOldStoreRun(const QString& given, qint64 oldRuns)
   return ReadOldRuns(given) == oldRuns + 1;
 }
 
-bool MarkLook(const QString& nameKey, qint64 start)
+bool MarkLook(const QString& nameKey, qint64 start, qint64 changeMark)
 {
-  return theDatabase.Execute(QStringLiteral("INSERT INTO importedname (`NameKey`, `Runs`, `LastLook`) VALUES (?, 0, LEAST(?, ")
-                                 + kServerNow + QStringLiteral(")) ON DUPLICATE KEY UPDATE `LastLook` = GREATEST(LEAST(`LastLook`, ")
-                                 + kServerNow + QStringLiteral("), VALUES(`LastLook`))"),
-                             {nameKey, start});
+  return theDatabase.Execute(QStringLiteral("INSERT INTO importedname (`NameKey`, `Runs`, `LastLook`, `ChangeMark`) "
+                                            "VALUES (?, 0, LEAST(?, ")
+                                 + kServerNow + QStringLiteral("), ?) ON DUPLICATE KEY UPDATE `LastLook` = GREATEST(LEAST(`LastLook`, ")
+                                 + kServerNow + QStringLiteral("), VALUES(`LastLook`)), "
+                                                               "`ChangeMark` = GREATEST(`ChangeMark`, VALUES(`ChangeMark`))"),
+                             {nameKey, start, changeMark});
 }
 
 // The rows made under the path of a folder that has its marker now (by this
@@ -418,17 +446,18 @@ bool CarryPathRows(const CBookingFileName& name)
 }
 
 const QString kTakeColumns =
-    QStringLiteral("SELECT `PathKey`, `FileName`, `Size`, `Checksum`, `Seen`, `Edited` FROM importedtake ");
+    QStringLiteral("SELECT `PathKey`, `FileName`, `Size`, `Checksum`, `Seen`, `Edited`, `Changed` FROM importedtake ");
 
-bool QueryTakes(const QString& where, const SqlParams& params, std::map<QString, CFileTake>& takes)
+bool QueryTakes(const QString& where, const SqlParams& params, std::map<QString, CFileTake>& takes,
+                DbError* error = nullptr)
 {
   Snapshot rows;
-  if (!theDatabase.Query(kTakeColumns + where, params, rows))
+  if (!theDatabase.Query(kTakeColumns + where, params, rows, error))
     return false;
   for (const auto& row : rows.rows) {
     const QString key = row[0].value_or(QString());
     takes[key] = {key, row[1].value_or(QString()), ValueAt(row, 2), row[3].value_or(QString()), ValueAt(row, 4),
-                  ValueAt(row, 5) != 0};
+                  ValueAt(row, 5) != 0, ValueAt(row, 6)};
   }
   return true;
 }
@@ -440,8 +469,7 @@ enum class Claim { Claimed, Taken, Failed };
 // in place or one renamed before). A conflict with another writer (a
 // cluster's certification) begins again as a store does; refusal: the
 // server's message of a claim it refused for another reason. A table of an
-// older database gets the private name's column here, outside any
-// transaction, rather than a look at the table on every run.
+// older database gets the later columns here.
 Claim ClaimTake(const CBookingFileName& name, const QString& path, const QString& privateName, QString& refusal)
 {
   DbError error;
@@ -455,9 +483,7 @@ Claim ClaimTake(const CBookingFileName& name, const QString& path, const QString
       return Claim::Claimed;
     if (error.nativeCode == kDuplicateKey)
       return Claim::Taken;
-    const bool columnAdded = error.nativeCode == kUnknownColumn
-                             && theDatabase.Execute(QStringLiteral("ALTER TABLE importedtake ADD COLUMN IF NOT EXISTS ")
-                                                    + kPrivateNameColumn);
+    const bool columnAdded = error.nativeCode == kUnknownColumn && AddLaterColumns();
     if (!columnAdded && !error.IsConflict())
       break;
   }
@@ -468,8 +494,8 @@ Claim ClaimTake(const CBookingFileName& name, const QString& path, const QString
 bool WriteTake(const CFileTake& take)
 {
   return theDatabase.Execute(
-      QStringLiteral("UPDATE importedtake SET `Size` = ?, `Checksum` = ?, `Seen` = ? WHERE `PathKey` = ?"),
-      {take.size, take.checksum, take.seen, take.key});
+      QStringLiteral("UPDATE importedtake SET `Size` = ?, `Checksum` = ?, `Seen` = ?, `Changed` = ? WHERE `PathKey` = ?"),
+      {take.size, take.checksum, take.seen, take.changed, take.key});
 }
 
 bool WriteMark(const QString& name, const QByteArray& bytes)
@@ -506,6 +532,7 @@ struct CRenamedFile {
   int counter = 0;
   qint64 size = 0;
   qint64 modified = 0; // ms since the epoch
+  qint64 changed = 0;  // the inode's change time
   bool mayHaveChanged = false; // read when its row says so
 };
 
@@ -520,15 +547,15 @@ struct CLookRows {
 };
 
 // Nothing when they do not read.
-std::optional<CLookRows> ReadLookRows(const CBookingFileName& name)
+std::optional<CLookRows> QueryLookRows(const CBookingFileName& name, DbError& error)
 {
-  const std::optional<CNameRow> nameRow = ReadNameRow(name.key);
+  const std::optional<CNameRow> nameRow = ReadNameRow(name.key, &error);
   if (!nameRow)
     return std::nullopt;
   CLookRows rows{*nameRow, nameRow->lastLook - kClockMarginMs, {}, {}};
   if (!QueryTakes(QStringLiteral("WHERE `NameKey` = ? AND `Size` < 0 UNION ALL ") + kTakeColumns
                       + QStringLiteral("WHERE `NameKey` = ? AND `Size` >= 0 AND `Seen` >= ?"),
-                  {name.key, name.key, rows.since}, rows.takes))
+                  {name.key, name.key, rows.since}, rows.takes, &error))
     return std::nullopt;
   for (const auto& [key, take] : rows.takes)
     if (take.size < 0)
@@ -536,11 +563,27 @@ std::optional<CLookRows> ReadLookRows(const CBookingFileName& name)
   return rows;
 }
 
+// The first read of a run, which finds the later columns missing in the
+// tables of an older database.
+std::optional<CLookRows> ReadLookRows(const CBookingFileName& name)
+{
+  DbError error;
+  const std::optional<CLookRows> rows = QueryLookRows(name, error);
+  if (!rows && error.nativeCode == kUnknownColumn && AddLaterColumns())
+    return QueryLookRows(name, error);
+  return rows;
+}
+
 // A renamed file the look reads when its row says so: one changed since
-// the name's last look, or one whose row says nothing was stored yet.
+// the name's last look, or one whose row says nothing was stored yet. A
+// writer can set the modification time back, never the change time: a
+// file changed at or after the change mark (the file server's clock, so
+// without margin) is looked at too.
 bool MayHaveChanged(const CLookRows& rows, const CFolderFile& file)
 {
-  return file.modified >= rows.since || rows.unstored.contains(file.name);
+  const qint64 changeMark = rows.nameRow.changeMark;
+  return file.modified >= rows.since || (changeMark > 0 && file.changed >= changeMark)
+         || rows.unstored.contains(file.name);
 }
 
 // The date of a renamed name's YYMMDD; invalid for digits that name no day.
@@ -561,7 +604,8 @@ std::optional<CRenamedFile> RenamedFile(const QString& folder, const CImportedFi
   if (!date.isValid())
     return std::nullopt;
   const QString fileName = QFile::decodeName(file.name.c_str());
-  return CRenamedFile{folder + QLatin1Char('/') + fileName, fileName, date, day->second, file.size, file.modified};
+  return CRenamedFile{folder + QLatin1Char('/') + fileName, fileName, date, day->second, file.size, file.modified,
+                      file.changed};
 }
 
 // Whether the rows know of a renamed file of the name (not of its own file,
@@ -579,6 +623,7 @@ struct CRenamedListing {
   std::vector<CRenamedFile> files;
   int error = 0;     // the errno of a listing that failed
   bool whole = true; // the listing saw the folder: it did not fail, and it found the renamed files the rows know of
+  qint64 changeMark = 0; // the greatest change time of the renamed files it saw
 };
 
 // The renamed files of the name that the look may read (none without rows)
@@ -598,6 +643,7 @@ CRenamedListing ListRenamedFiles(const CBookingFileName& name, const std::option
   const auto mayHaveChanged = [&](const CFolderFile& file) { return rows && MayHaveChanged(*rows, file); };
   // Set by the look's threads; only read once set, so that they do not contend.
   std::atomic<bool> sawRenamed{false};
+  std::atomic<qint64> changeMark{0};
   const CFolderListing listing = FolderFiles(folder, {[&](std::string_view entry) {
                                                         if (!names.DayOf(entry))
                                                           return false;
@@ -606,12 +652,18 @@ CRenamedListing ListRenamedFiles(const CBookingFileName& name, const std::option
                                                         return true;
                                                       },
                                                       [&](const CFolderFile& file) {
+                                                        qint64 mark = changeMark.load(std::memory_order_relaxed);
+                                                        while (file.changed > mark
+                                                               && !changeMark.compare_exchange_weak(
+                                                                   mark, file.changed, std::memory_order_relaxed)) {
+                                                        }
                                                         return mayHaveChanged(file)
                                                                || names.DayOf(file.name)->first == todayDigits;
                                                       }});
   CRenamedListing renamed;
   renamed.error = listing.error;
   renamed.whole = listing.error == 0 && (sawRenamed || !KnowsRenamedFiles(name));
+  renamed.changeMark = changeMark;
   renamed.files.reserve(listing.files.size());
   for (const CFolderFile& file : listing.files)
     if (auto found = RenamedFile(folder, names, file)) {
@@ -635,7 +687,7 @@ int NextCounter(const std::vector<CRenamedFile>& files, const QDate& today)
 
 // The renamed files of the name to read, in the order they were renamed:
 // of those that may have changed, the ones whose row says nothing was
-// stored yet, and those whose size or time differ from what their row saw.
+// stored yet, and those whose size or times differ from what their row saw.
 // Rows beyond those the look started from are fetched by key; only those
 // files' keys are made. A file without a row is not read, but at the name's
 // first look one renamed in the last days (by an older release, which would
@@ -671,7 +723,8 @@ std::optional<QStringList> FilesToRead(const CBookingFileName& name, CLookRows r
       continue;
     }
     const CFileTake& take = found->second;
-    if (!take.edited && (take.size < 0 || take.size != file->size || take.seen != file->modified))
+    if (!take.edited && (take.size < 0 || take.size != file->size || take.seen != file->modified
+                         || take.changed != file->changed))
       paths << file->path;
   }
   return paths;
@@ -919,7 +972,8 @@ int CTermBase::ImportBookingFile(const QString& source)
     const QFileInfo nameInfo(name.path);
     if (auto file = RenamedFile(nameInfo.path(), CImportedFileNames(nameInfo.fileName()),
                                 {QFile::encodeName(info.fileName()).toStdString(), info.size(),
-                                 info.lastModified().toMSecsSinceEpoch()})) {
+                                 info.lastModified().toMSecsSinceEpoch(),
+                                 info.metadataChangeTime().toMSecsSinceEpoch()})) {
       file->mayHaveChanged = true; // nothing of it is stored yet
       files.push_back(std::move(*file));
     }
@@ -948,7 +1002,7 @@ int CTermBase::ImportBookingFile(const QString& source)
     takenStored = store != FileStore::Failed;
   }
   if (whole && refusal.isEmpty())
-    MarkLook(name.key, markedUpTo);
+    MarkLook(name.key, markedUpTo, listing.changeMark);
   if (stored) {
     QString lastPerson;
     RunQueuedRecalc(lastPerson, 0);
@@ -1066,7 +1120,9 @@ CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, con
     if (nameRow && oldRuns && QueryTakes(QStringLiteral("WHERE `PathKey` = ?"), {key}, takes) && takes.count(key)
         && file.open(QIODevice::ReadOnly)) {
       CFileTake take = takes[key];
-      const qint64 seen = file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch();
+      // Before the read: a change during it makes the next run read again.
+      const CFileTimes seen{file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch(),
+                            file.fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch()};
       const QByteArray bytes = file.readAll();
       const QByteArray lines = WholeLines(bytes, file);
       whole = whole && lines.size() == bytes.size();
@@ -1088,7 +1144,7 @@ CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, con
 }
 
 CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, const QString& path, CFileTake take,
-                                                 const QByteArray& bytes, const QByteArray& lines, qint64 seen,
+                                                 const QByteArray& bytes, const QByteArray& lines, CFileTimes seen,
                                                  qint64 runs, qint64 oldRuns, bool inPlace)
 {
   const bool keepsItsPart = take.size >= 0 && take.size <= bytes.size()
@@ -1117,7 +1173,8 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
       return FileStore::Failed;
     newFrom = std::max(newFrom, *marked);
   }
-  if (newFrom == lines.size() && take.size == lines.size() && take.seen == seen)
+  if (newFrom == lines.size() && take.size == lines.size() && take.seen == seen.modified
+      && take.changed == seen.changed)
     return FileStore::StoredBefore;
   const CBookingFile file = ParseBookingFile(lines.mid(newFrom));
   for (const QString& line : file.skipped)
@@ -1134,7 +1191,8 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
     return FileStore::Failed;
   take.size = lines.size();
   take.checksum = Checksum(lines);
-  take.seen = seen;
+  take.seen = seen.modified;
+  take.changed = seen.changed;
   const bool storesNew = newFrom < lines.size();
   bool changed = false;
   const bool committed = RunInTransaction([&] {

@@ -1,7 +1,8 @@
 // A run's look at the renamed files of a booking file's folder: one folder
 // under two mount paths is one name, a look that saw nothing (a share not
-// mounted, a listing that failed, a clock ahead) moves no mark, and a file
-// that fails on every run costs little.
+// mounted, a listing that failed, a clock ahead) moves no mark, a writer
+// that sets a file's time back is seen, and a file that fails on every run
+// costs little.
 #include "BookingFileLines.h"
 #include "ChildLine.h"
 #include "TermFakes.h"
@@ -199,6 +200,36 @@ TEST_F(BookingFileLookTest, AWeekendOfLooksThatSawNothingLosesNoLaterLine)
     }
     ASSERT_EQ(RenamedFiles().size(), 1);
     ASSERT_NO_FATAL_FAILURE(Write(share + QLatin1Char('/') + RenamedFiles()[0], Line(1), QIODevice::Append));
+    RunImporter(path);
+    EXPECT_EQ(Times(), "420,421");
+  }
+}
+
+// A file taken two days ago, written then; its writer kept its handle,
+// appends a line into the renamed file and sets its modification time back
+// to what it was (touch -r), after a run on the present clock: the next run
+// stores the line, once. Also where the take's tables are those of the last
+// release, which had no change times.
+TEST_F(BookingFileLookTest, AnAppendWithTheTimeSetBackIsStoredOnce)
+{
+  for (const bool lastReleaseTables : {false, true}) {
+    SCOPED_TRACE(lastReleaseTables ? "the last release's tables" : "this release's tables");
+    SetUp();
+    const QDateTime twoDaysAgo = QDateTime::currentDateTimeUtc().addDays(-2);
+    ASSERT_NO_FATAL_FAILURE(Write(path, Line(0)));
+    QFile writer(path);
+    ASSERT_TRUE(writer.open(QIODevice::Append));
+    ASSERT_TRUE(writer.setFileTime(twoDaysAgo, QFileDevice::FileModificationTime));
+    ASSERT_EQ(RunImporter(path, {}, ClockAhead(-2)), 1);
+    if (lastReleaseTables) {
+      Exec(QStringLiteral("ALTER TABLE importedtake DROP COLUMN `Changed`"));
+      Exec(QStringLiteral("ALTER TABLE importedname DROP COLUMN `ChangeMark`"));
+    }
+    EXPECT_EQ(RunImporter(path), 0);
+    ASSERT_EQ(writer.write(Line(1)), Line(1).size());
+    ASSERT_TRUE(writer.flush());
+    ASSERT_TRUE(writer.setFileTime(twoDaysAgo, QFileDevice::FileModificationTime));
+    RunImporter(path);
     RunImporter(path);
     EXPECT_EQ(Times(), "420,421");
   }
