@@ -17,6 +17,10 @@ inline bool IsNumericBlock(int code)
          || code == 182 || (code >= 184 && code <= 192);
 }
 
+// The day counts (vacation, sickness, target days), written as numbers by
+// their column's mask.
+inline bool IsDayCount(int code) { return code == 167 || code == 168 || (code >= 171 && code <= 173); }
+
 // Codes whose values come from the column sums.
 inline bool IsNumeric(int code)
 {

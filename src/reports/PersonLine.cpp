@@ -264,7 +264,7 @@ void CTestDoc::PersonLineNumeric(int j, bool due)
       const std::optional<double> value = EvaluateFormulaValue(column.m_strCondition, P);
       text = EvaluateColumnFormula(column.m_strCondition, P, format);
       P[j] = value.value_or(0.0);
-    } else if (code == 167 || code == 168 || (code >= 171 && code <= 173)) {
+    } else if (reportcodes::IsDayCount(code)) {
       text = FormatNumberMask(P[j], format);
     } else if (code == 193) {
       text = IsTimeAccount(LeadingInt(column.m_strCondition)) == 1 ? FormatAccountByMaskEx(WholeMinutes(P[j]), format, 0)

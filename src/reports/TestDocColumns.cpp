@@ -4,6 +4,7 @@
 
 #include "common/format/TextUtil.h"
 #include "platform/MessageBox.h"
+#include "reports/FieldCodes.h"
 #include "reports/ReportFormat.h"
 
 namespace {
@@ -16,8 +17,7 @@ bool IsBlank(const QString& text) { return text.trimmed().isEmpty(); }
 // counts (vacation, sickness, target days) and the count accounts.
 bool WritesNumbers(const CReportColumn& column)
 {
-  const int code = column.m_nCode;
-  return code == 167 || code == 168 || (code >= 171 && code <= 173)
+  return reportcodes::IsDayCount(column.m_nCode)
          || column.m_strField.startsWith(QLatin1String("count"), Qt::CaseInsensitive);
 }
 
