@@ -1,6 +1,7 @@
 // How a booking file is taken off its name: on file systems without the
 // rename that refuses a taken name or without links, while writers replace
 // the file or keep their handle, and where the server refuses the take.
+#include "ChildLine.h"
 #include "TermFakes.h"
 
 #include "common/data/DbTable.h"
@@ -109,13 +110,7 @@ protected:
       return -1;
     return child.exitCode();
   }
-  static bool WaitForLine(QProcess& child, const char* text)
-  {
-    while (!child.canReadLine())
-      if (!child.waitForReadyRead(60000))
-        return false;
-    return child.readLine().trimmed() == text;
-  }
+  static bool WaitForLine(QProcess& child, const char* text) { return WaitForChildLine(child, text); }
   // A file system whose rename knows no flags, as an NFS client's.
   static QProcessEnvironment WithoutRenameFlags()
   {
