@@ -259,12 +259,16 @@ int CDayInfoBar::StoreBookingEdit(int column, int row)
   return stored;
 }
 
-// The pane is filled anew once the list's edit has ended: the cell that
-// sent the notice is still in use.
+// The pane is filled anew once the list's edit has ended (the cell that
+// sent the notice is still in use), and the open month overview reloads
+// the day as after a store.
 void CDayInfoBar::RefuseChangedBooking()
 {
   ShowMessage(QString::fromUtf8(kBookingChangedText), MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
-  QMetaObject::invokeMethod(this, &CDayInfoBar::FillPane, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this] {
+    FillPane();
+    RefreshMonthOverview();
+  }, Qt::QueuedConnection);
 }
 
 // The stored booking takes its place among the day's bookings, selected
@@ -335,6 +339,11 @@ void CDayInfoBar::OnTimer(int id)
 void CDayInfoBar::RecalculateAndNotify(const QString& person, bool extend)
 {
   RecalculateDay(m_state.day, person, extend);
+  RefreshMonthOverview();
+}
+
+void CDayInfoBar::RefreshMonthOverview()
+{
   if (IMainFrame* frame = TheMainFrame())
     frame->SendRefresh(REFRESH_MONTH_OVERVIEW, true);
 }

@@ -60,6 +60,7 @@ private:
   void AddAccountRow(const QString& label, const QString& value);
   void RecalcLayout();
   void RecalculateAndNotify(const QString& person, bool extend);
+  void RefreshMonthOverview();
   void RefuseChangedBooking();
   void ShowStoredBooking(const StoredBooking& booking);
   bool IsOwnBooking(const StoredBooking& booking) const;
