@@ -20,6 +20,7 @@
 
 #include <QHeaderView>
 #include <QStyle>
+#include <algorithm>
 
 namespace {
 constexpr int kRecalcDelayMs = 500;
@@ -190,7 +191,8 @@ void CDayInfoBar::FillBookings()
     const bool come = index % 2 == 0;
     if (come)
       row = m_pBookings->AddRow(kBookings);
-    m_pBookings->SetCell(row, come ? kComeTime : kGoTime, new QTableWidgetItem(item.timeText), false);
+    m_pBookings->SetCell(row, come ? kComeTime : kGoTime, new QTableWidgetItem(item.timeText),
+                         IsOwnBooking({item.date, item.recNo}));
     m_pBookings->SetCell(row, come ? kComeTerminal : kGoTerminal, new CBookingGridItem(item.functionText), false);
   }
   if (m_state.count % 2 == 1) {
@@ -244,18 +246,44 @@ int CDayInfoBar::StoreBookingEdit(int column, int row)
   case BookingPlace::CurrentDay:
     break;
   }
-  const int stored = StoreDayBooking(m_state, BookingIndex(column, row), minutes, target);
+  StoredBooking written;
+  const int stored = StoreDayBooking(m_state, BookingIndex(column, row), minutes, target, written);
   if (stored == kBookingChanged)
     RefuseChangedBooking();
+  if (stored < 0)
+    return stored;
+  if (!IsOwnBooking(written))
+    m_ownBookings.push_back(written);
+  // Shown once the list's edit has ended, as after a refusal.
+  QMetaObject::invokeMethod(this, [this, written] { ShowStoredBooking(written); }, Qt::QueuedConnection);
   return stored;
 }
 
-// The pane is filled anew once the list's edit has ended: the cell that
-// sent the notice is still in use.
+// The pane is filled anew once the list's edit has ended (the cell that
+// sent the notice is still in use), and the open month overview reloads
+// the day as after a store.
 void CDayInfoBar::RefuseChangedBooking()
 {
   ShowMessage(QString::fromUtf8(kBookingChangedText), MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
-  QMetaObject::invokeMethod(this, &CDayInfoBar::FillPane, Qt::QueuedConnection);
+  QMetaObject::invokeMethod(this, [this] {
+    FillPane();
+    RefreshMonthOverview();
+  }, Qt::QueuedConnection);
+}
+
+// The stored booking takes its place among the day's bookings, selected
+// and editable: a second edit changes it and the trash deletes it.
+void CDayInfoBar::ShowStoredBooking(const StoredBooking& booking)
+{
+  FillPane();
+  for (int index = 0; index < m_state.count; ++index)
+    if (StoredBooking{m_state.bookings[index].date, m_state.recNums[index]} == booking)
+      m_pBookings->setCurrentCell(index / 2 + 1, index % 2 == 0 ? kComeTime : kGoTime);
+}
+
+bool CDayInfoBar::IsOwnBooking(const StoredBooking& booking) const
+{
+  return std::find(m_ownBookings.begin(), m_ownBookings.end(), booking) != m_ownBookings.end();
 }
 
 void CDayInfoBar::OnNewBooking()
@@ -311,6 +339,11 @@ void CDayInfoBar::OnTimer(int id)
 void CDayInfoBar::RecalculateAndNotify(const QString& person, bool extend)
 {
   RecalculateDay(m_state.day, person, extend);
+  RefreshMonthOverview();
+}
+
+void CDayInfoBar::RefreshMonthOverview()
+{
   if (IMainFrame* frame = TheMainFrame())
     frame->SendRefresh(REFRESH_MONTH_OVERVIEW, true);
 }

@@ -3,14 +3,17 @@
 // person selector and the main window's current day, the general facts,
 // the accounts and the bookings of the day in three lists, with a toolbar
 // to add and delete bookings and to comment the day. A time typed into the
-// bookings list is stored at once; the day is recalculated half a second
-// after the last of a run of edits. The lists are filled on notice 10006.
+// bookings list is stored at once and the lists filled anew; a booking the
+// pane stored keeps its time editable. The day is recalculated half a
+// second after the last of a run of edits. The lists are filled on notice
+// 10006.
 
 #include "common/gui/Notify.h"
 #include "shell/DayBookingEdit.h"
 
 #include <QTimer>
 #include <QWidget>
+#include <vector>
 
 class CDayGridCtrl;
 class CDayInfoToolBar;
@@ -31,8 +34,8 @@ public:
   // 9002 from the bookings list stores the edit; 10006 refills the pane.
   int OnNotify(int code, NotifyRecord& record) override;
   void FillPane();
-  // 0 new booking, 1 updated, -1 nothing stored, kBookingChanged refused
-  // (the pane is filled anew).
+  // 0 new booking, 1 updated (either shown as stored, selected), -1
+  // nothing stored, kBookingChanged refused (the pane is filled anew).
   int StoreBookingEdit(int column, int row);
 
   void OnNewBooking();
@@ -57,7 +60,10 @@ private:
   void AddAccountRow(const QString& label, const QString& value);
   void RecalcLayout();
   void RecalculateAndNotify(const QString& person, bool extend);
+  void RefreshMonthOverview();
   void RefuseChangedBooking();
+  void ShowStoredBooking(const StoredBooking& booking);
+  bool IsOwnBooking(const StoredBooking& booking) const;
 
   CDayGridCtrl* m_pGeneral;
   CDayGridCtrl* m_pAccounts;
@@ -65,5 +71,6 @@ private:
   CDayInfoToolBar* m_pToolBar;
   DayBookingState m_state;
   int m_nDayPlan = -1;
+  std::vector<StoredBooking> m_ownBookings;  // the rows this pane stored
   QTimer m_timer;  // the deferred recalculation (timer 200)
 };

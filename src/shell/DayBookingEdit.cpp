@@ -180,7 +180,7 @@ namespace {
 // -1 when a statement failed, kBookingChanged when the listed row is no
 // longer what the pane read.
 int WriteDayBooking(const DayBookingState& state, int index, int minutes, const QString& targetDate, bool moves,
-                    bool booksJobs)
+                    bool booksJobs, StoredBooking& written)
 {
   const bool isNew = index >= state.count || moves;
   CDbTable bookings;
@@ -201,11 +201,13 @@ int WriteDayBooking(const DayBookingState& state, int index, int minutes, const 
   if (!isNew) {
     if (!listed.UpdateRow(values))
       return -1;
+    written = {targetDate, state.recNums[index]};
     LogBookingChange(CHANGE_BOOKING_CHANGED, state.person, targetDate, minutes, 0);
     return 1;
   }
   if (!bookings.AppendRow(values))
     return -1;
+  written = {targetDate, bookings.GetRecNo()};
   if (moves && (!listed.Delete(true) || (booksJobs && !DeleteJobBooking(state.person, stored.date, stored.time))))
     return -1;
   if (booksJobs) {
@@ -225,7 +227,8 @@ int WriteDayBooking(const DayBookingState& state, int index, int minutes, const 
 }
 } // namespace
 
-int StoreDayBooking(const DayBookingState& state, int index, int minutes, const QString& targetDate)
+int StoreDayBooking(const DayBookingState& state, int index, int minutes, const QString& targetDate,
+                    StoredBooking& written)
 {
   if (index < 0)
     return -1;
@@ -241,7 +244,8 @@ int StoreDayBooking(const DayBookingState& state, int index, int minutes, const 
   if (!OpenOrCreateTable(bookings, MonthTableName(QStringLiteral("bk"), targetDate)))
     return -1;
   CDbTransaction transaction;
-  const int stored = transaction.IsOpen() ? WriteDayBooking(state, index, minutes, targetDate, moves, booksJobs) : -1;
+  const int stored = transaction.IsOpen() ? WriteDayBooking(state, index, minutes, targetDate, moves, booksJobs, written)
+                                             : -1;
   if (stored < 0)
     return stored;
   return transaction.Commit() ? stored : -1;

@@ -72,13 +72,22 @@ inline int BookingIndex(int column, int row) { return column <= 1 ? 2 * row - 2 
 
 constexpr int kBookingChanged = -2;
 
+// The booking row a store wrote: its date and record number.
+struct StoredBooking {
+  QString date;
+  int recNo = -1;
+  bool operator==(const StoredBooking&) const = default;
+};
+
 // Stores the time as booking index on the target date: 0 when a new booking
 // was appended, 1 when the listed one was updated, -1 when nothing was
 // stored, kBookingChanged when the listed one is no longer what the pane
-// read (nothing stored). A listed booking that moves to another date is stored anew and
-// its old row and job booking deleted, in one transaction. Each store and
-// deletion writes its change-log row.
-int StoreDayBooking(const DayBookingState& state, int index, int minutes, const QString& targetDate);
+// read (nothing stored); written names the row stored. A listed booking that
+// moves to another date is stored anew and its old row and job booking
+// deleted, in one transaction. Each store and deletion writes its
+// change-log row.
+int StoreDayBooking(const DayBookingState& state, int index, int minutes, const QString& targetDate,
+                    StoredBooking& written);
 
 struct DeletedBooking {
   QString person;  // PersId of the deleted row

@@ -246,9 +246,9 @@ TEST_F(DayInfoBarTest, TypedTimesAreStoredAndRecalculatedOnceAfterTheLastEdit)
   CDayInfoBar* pane = ShowDay("1", "20240110");
   Type(pane, 2, 3, "17:15");  // the open go of row 2: booking 3, a new one
   QTest::qWait(200);
-  Type(pane, 2, 4, "18:00");
+  Type(pane, 2, 3, "18:00");  // the same booking, changed
   EXPECT_TRUE(m_recalculations.empty());
-  EXPECT_EQ(Stored("202401"), "20240110 450 0, 20240110 720 0, 20240110 960 0, 20240110 1035 -1, 20240110 1080 -1");
+  EXPECT_EQ(Stored("202401"), "20240110 450 0, 20240110 720 0, 20240110 960 0, 20240110 1080 -1");
   QTest::qWait(300);
   EXPECT_TRUE(m_recalculations.empty()) << "the second edit restarted the timer";
   for (int wait = 0; wait < 100 && m_recalculations.empty(); ++wait)
@@ -304,6 +304,63 @@ TEST_F(DayInfoBarTest, NewRowTakesTheNextBookingIndex)
   Type(pane, 3, 0, "19:00");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM bk202401 WHERE Time = 1140 AND Date = '20240110'"), "1");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM bk202401"), "5");
+}
+
+// A booking typed into the pane is the pane's from then on: listed in its
+// place without "Neu" and selected, a second time typed into its cell
+// changes it (refused while another workstation has changed it), and the
+// trash deletes it.
+TEST_F(DayInfoBarTest, ABookingThePaneStoredIsChangedAndDeletedThroughItsCell)
+{
+  const struct {
+    const char* name;
+    std::vector<int> listed;
+    bool newRow;  // typed into the row of "Neu"
+    int row;
+    int column;
+    QStringList before;  // the list without the typed booking
+    const char* shown;   // its row, the booking at 16:30
+  } cases[] = {
+    {"the open go", {480}, false, 1, 3, {"Buchungen", "08:00"}, "08:00||16:30"},
+    {"the new row", {480, 720}, true, 2, 0, {"Buchungen", "08:00||12:00"}, "16:30"},
+  };
+  CDatabase other;
+  ASSERT_TRUE(other.Open(TestConnectionString(DatabaseName())));
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int time : c.listed)
+      Book("20240110", time);
+    const QString listed = Stored("202401");
+    CDayInfoBar* pane = ShowDay("1", "20240110");
+    CDayGridCtrl* list = pane->BookingList();
+    if (c.newRow)
+      ClickToolBar(pane, ID_DAY_NEW_BOOKING);
+    ClickAndTypeBooking(pane, c.row, c.column, "16:00");
+    EXPECT_EQ(Rows(list).mid(c.row), QStringList{QString(c.shown).replace("16:30", "16:00")});
+    ClickAndTypeBooking(pane, c.row, c.column, "16:30");
+    EXPECT_EQ(Stored("202401"), listed + ", 20240110 990 -1");
+    EXPECT_EQ(Rows(list), c.before.mid(0, c.row) + QStringList{c.shown});
+    EXPECT_EQ(pane->State().count, int(c.listed.size()) + 1);
+    EXPECT_EQ(list->currentRow(), c.row);
+    EXPECT_EQ(list->currentColumn(), c.column);
+
+    const int index = BookingIndex(c.column, c.row);
+    ASSERT_TRUE(other.Execute(QStringLiteral("UPDATE bk202401 SET time = 1020 WHERE rec_num = %1")
+                                  .arg(pane->State().recNums[index])));
+    {
+      MessageScript messages;
+      messages.Expect(IDOK, "Die Buchung wurde inzwischen geändert oder gelöscht.");
+      ClickAndTypeBooking(pane, c.row, c.column, "16:45");
+    }
+    EXPECT_EQ(Stored("202401"), listed + ", 20240110 1020 -1");
+    EXPECT_EQ(Rows(list).back(), QString(c.shown).replace("16:30", "17:00"));
+
+    ClickBookingCell(pane, c.row, c.column);
+    ClickToolBar(pane, ID_DAY_DELETE_BOOKING);
+    EXPECT_EQ(Stored("202401"), listed);
+    EXPECT_EQ(Rows(list), c.before);
+    Exec("DROP TABLE bk202401");
+  }
 }
 
 TEST_F(DayInfoBarTest, TimesAroundMidnightGoToTheDayTheFrameSays)
@@ -364,8 +421,11 @@ TEST_F(DayInfoBarTest, StoreMovesAListedBookingToItsNewDateAndUpdatesOneInPlace)
   state.bookings[0] = Listed(450, "20240110");
   state.bookings[1] = Listed(1000, "20240110");
   state.recNums = {1, 2};
-  EXPECT_EQ(StoreDayBooking(state, 0, 460, "20240110"), 1);
-  EXPECT_EQ(StoreDayBooking(state, 1, 60, "20240201"), 0);
+  StoredBooking written;
+  EXPECT_EQ(StoreDayBooking(state, 0, 460, "20240110", written), 1);
+  EXPECT_EQ(written, (StoredBooking{"20240110", 1}));
+  EXPECT_EQ(StoreDayBooking(state, 1, 60, "20240201", written), 0);
+  EXPECT_EQ(written, (StoredBooking{"20240201", 1})) << "the row appended in February";
   EXPECT_EQ(Stored("202401"), "20240110 460 -1");
   EXPECT_EQ(Stored("202402"), "20240201 60 -1");
 }
@@ -416,7 +476,8 @@ TEST_F(DayInfoBarTest, AStalePaneNeitherOverwritesNorDeletesAnotherWorkstationsC
   const QString row = QStringLiteral(" WHERE rec_num = %1").arg(pane->State().recNums[1]);
   ASSERT_TRUE(other.Execute("UPDATE bk202401 SET time = 1020" + row));
 
-  EXPECT_LT(StoreDayBooking(pane->State(), 1, 1005, "20240110"), 0);
+  StoredBooking written;
+  EXPECT_LT(StoreDayBooking(pane->State(), 1, 1005, "20240110", written), 0);
   list->setCurrentCell(1, 3);
   {
     MessageScript messages;
@@ -505,7 +566,8 @@ TEST_F(DayInfoBarTest, AMoveWritesItsBookingAndJobBookingWholeOrNotAtAll)
   // The server refuses the new job booking: nothing of the move remains.
   Exec("CREATE TRIGGER jb_refuse BEFORE INSERT ON jb202402 FOR EACH ROW "
        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
-  EXPECT_EQ(StoreDayBooking(state, 0, 60, "20240201"), -1);
+  StoredBooking written;
+  EXPECT_EQ(StoreDayBooking(state, 0, 60, "20240201", written), -1);
   EXPECT_EQ(Stored("202401", "2"), "20240131 1000 0");
   EXPECT_EQ(Stored("202402", "2"), "");
   EXPECT_EQ(jobRows(), "20240131 900,20240131 1000");
@@ -513,7 +575,7 @@ TEST_F(DayInfoBarTest, AMoveWritesItsBookingAndJobBookingWholeOrNotAtAll)
   Exec("DROP TRIGGER jb_refuse");
 
   // Moved whole: the booking and its job booking at the old time.
-  EXPECT_EQ(StoreDayBooking(state, 0, 60, "20240201"), 0);
+  EXPECT_EQ(StoreDayBooking(state, 0, 60, "20240201", written), 0);
   EXPECT_EQ(Stored("202401", "2"), "");
   EXPECT_EQ(Stored("202402", "2"), "20240201 60 -1");
   EXPECT_EQ(jobRows(), "20240131 900,20240201 60");

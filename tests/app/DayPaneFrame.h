@@ -4,6 +4,7 @@
 
 #include "app/DayGridCtrl.h"
 #include "app/DayInfoBar.h"
+#include "app/DayInfoToolBar.h"
 #include "app/MainFrame.h"
 #include "app/ShellPanes.h"
 
@@ -32,19 +33,65 @@ inline CDayInfoBar* ShowDayPane(std::unique_ptr<CMainFrame>& frame, const QStrin
   return static_cast<CDayInfoBar*>(frame->Pane(ID_PANE_DAY)->widget());
 }
 
+// The open editor of the bookings list, null when none (closed editors
+// are hidden until they are deleted).
+inline QLineEdit* OpenEditor(const CDayGridCtrl* list)
+{
+  for (QLineEdit* open : list->viewport()->findChildren<QLineEdit*>())
+    if (open->isVisible())
+      return open;
+  return nullptr;
+}
+
+// Enter ends the edit once the editor has had the key; the list then tells
+// the pane, which fills itself anew after that.
+inline void EndBookingEdit(QLineEdit* editor)
+{
+  QTest::keyClick(editor, Qt::Key_Return);
+  QApplication::processEvents();
+  QApplication::processEvents();
+}
+
 // Types the text into a cell of the bookings list and ends the edit.
 inline void TypeBooking(CDayInfoBar* pane, int row, int column, const QString& text)
 {
   CDayGridCtrl* list = pane->BookingList();
   list->setCurrentCell(row, column);
   list->editItem(list->item(row, column));
-  // Closed editors are hidden until they are deleted.
-  QLineEdit* editor = nullptr;
-  for (QLineEdit* open : list->viewport()->findChildren<QLineEdit*>())
-    if (open->isVisible())
-      editor = open;
+  QLineEdit* editor = OpenEditor(list);
   ASSERT_NE(editor, nullptr);
   editor->setText(text);
-  QTest::keyClick(editor, Qt::Key_Return);
-  QApplication::processEvents();
+  EndBookingEdit(editor);
+}
+
+// A click on a cell of the bookings list.
+inline void ClickBookingCell(CDayInfoBar* pane, int row, int column)
+{
+  CDayGridCtrl* list = pane->BookingList();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, list->visualRect(list->model()->index(row, column)).center());
+}
+
+// The same with the mouse and the keys: a click on the cell, then the time
+// typed and Enter. The first key opens the editor, or on the cell already
+// selected the click does, after the double-click time.
+inline void ClickAndTypeBooking(CDayInfoBar* pane, int row, int column, const QString& text)
+{
+  CDayGridCtrl* list = pane->BookingList();
+  const bool selected = list->selectionModel()->isSelected(list->model()->index(row, column));
+  ClickBookingCell(pane, row, column);
+  if (selected)
+    ASSERT_TRUE(QTest::qWaitFor([list] { return OpenEditor(list) != nullptr; }));
+  else
+    QTest::keyClicks(list, text.left(1));
+  QLineEdit* editor = OpenEditor(list);
+  ASSERT_NE(editor, nullptr);
+  QTest::keyClicks(editor, selected ? text : text.mid(1));
+  EndBookingEdit(editor);
+}
+
+// A click on a button of the pane's toolbar.
+inline void ClickToolBar(CDayInfoBar* pane, int id)
+{
+  CDayInfoToolBar* bar = pane->ToolBar();
+  QTest::mouseClick(bar->widgetForAction(bar->Action(id)), Qt::LeftButton);
 }

@@ -1,5 +1,6 @@
 // The day pane with the real engine: a deleted booking is recalculated at
-// once, a typed one half a second later, and the day's results follow.
+// once, a typed one half a second later, and the day's results follow; a
+// refused stale delete shows the stored day in the month overview too.
 #include "DayPaneFrame.h"
 #include "calc/SyntheticCompany.h"
 #include "app/DayGridCtrl.h"
@@ -14,6 +15,11 @@
 #include "common/data/Globals.h"
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
+#include "common/format/MinutesFormat.h"
+#include "common/gui/GridBase.h"
+#include "overviews/MonthOvView.h"
+#include "overviews/OverviewWindows.h"
+#include "support/MessageScript.h"
 #include "support/TestDatabase.h"
 
 #include <QAction>
@@ -78,4 +84,45 @@ TEST_F(DayPaneRecalcTest, DeletedAndTypedBookingsChangeTheDaysResults)
     QTest::qWait(20);
   EXPECT_FALSE(pane->RecalcPending());
   EXPECT_GT(Ist(), before);
+}
+
+// Another workstation moves the day's last go and recalculates: the pane,
+// still showing the old go, refuses to delete it, and the open month
+// overview beside it shows the stored day and the balances after it.
+TEST_F(DayPaneRecalcTest, ARefusedStaleDeleteShowsTheStoredDayInTheMonthOverview)
+{
+  CTimeCalc calc;
+  ASSERT_EQ(calc.Calc("20240101", "20240131", "1"), 1);
+  RegisterOverviewWindows();
+  CDayInfoBar* pane = ShowDayPane(m_frame, "1", "20240110");
+  m_frame->RunCommand(32800);
+  auto* month = m_frame->findChild<CMonthOvView*>();
+  ASSERT_NE(month, nullptr);
+  const auto shown = [month](int column, const QString& day) {
+    return month->Grid()->GetCellText(column, day.right(2).toInt() - 1).trimmed();
+  };
+  const auto stored = [](const char* column, const QString& day) {
+    return Scalar(QStringLiteral("SELECT %1 FROM ct202401 WHERE CardNr = 1 AND Datum = '%2'").arg(column, day)).toInt();
+  };
+  const QString before = shown(MCOL_LAST, "20240110");
+  ASSERT_NE(before, "17:15");
+
+  CDatabase other;
+  ASSERT_TRUE(other.Open(TestConnectionString(DatabaseName())));
+  ASSERT_TRUE(other.Execute(
+      QStringLiteral("UPDATE bk202401 SET Time = 1035 WHERE rec_num = %1").arg(pane->State().recNums[3])));
+  ASSERT_EQ(calc.Calc("20240110", "20240131", "1"), 1);
+  ASSERT_EQ(shown(MCOL_LAST, "20240110"), before);
+
+  ClickBookingCell(pane, 2, 3);  // the day's last go
+  {
+    MessageScript messages;
+    messages.Expect(IDOK, "Die Buchung wurde inzwischen geändert oder gelöscht.");
+    ClickToolBar(pane, ID_DAY_DELETE_BOOKING);
+  }
+  QApplication::processEvents();
+  EXPECT_EQ(pane->BookingList()->item(2, 3)->text(), "17:15");
+  EXPECT_EQ(shown(MCOL_LAST, "20240110"), "17:15");
+  EXPECT_EQ(shown(MCOL_ACTUAL, "20240110"), FormatTimeMinutes(stored("Ist", "20240110"), false).trimmed());
+  EXPECT_EQ(shown(MCOL_BALANCE, "20240131"), FormatSignedMinutes(stored("Saldo", "20240131")).trimmed());
 }
