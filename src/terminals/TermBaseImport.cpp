@@ -999,13 +999,14 @@ int CTermBase::ImportBookingFile(const QString& source)
   bool inPlace = false;
   QString refusal; // of a claim the server refused: the look is not marked
   const QString taken = TakeBookingFile(name, NextCounter(files, today), inPlace, refusal);
-  const auto listed = std::find_if(files.begin(), files.end(), [&](const CRenamedFile& file) { return file.path == taken; });
-  if (listed != files.end()) {
-    listed->mayHaveChanged = true; // a renamed name the file had before its take
-  } else if (!taken.isEmpty()) {
+  if (!taken.isEmpty()) {
     const QFileInfo info(taken);
     const QFileInfo nameInfo(name.path);
-    if (auto file = RenamedFile(nameInfo.path(), CImportedFileNames(nameInfo.fileName()),
+    const auto listed =
+        std::find_if(files.begin(), files.end(), [&](const CRenamedFile& file) { return file.path == taken; });
+    if (listed != files.end())
+      listed->mayHaveChanged = true; // a renamed name the file had before its take
+    else if (auto file = RenamedFile(nameInfo.path(), CImportedFileNames(nameInfo.fileName()),
                                 {QFile::encodeName(info.fileName()).toStdString(), info.size(),
                                  info.lastModified().toMSecsSinceEpoch(),
                                  info.metadataChangeTime().toMSecsSinceEpoch()})) {
@@ -1089,8 +1090,9 @@ QString CTermBase::TakeBookingFile(const CBookingFileName& name, int counter, bo
 QString CTermBase::PlaceTakenFile(const CBookingFileName& name, QString target, const QString& privateName)
 {
   const QString held = InFolderOf(name.path, privateName);
-  // A file that has a renamed name with a row goes on under those: its
-  // private name only goes, a second link of it, and the claim with it.
+  // A file that already is a renamed file with a row goes on under that
+  // name and row: its private name, a second link of it, only goes, and
+  // the claim with it.
   const QString known = KnownRenamedName(name, held);
   if (!known.isEmpty() && known != target && RenameNoReplace(held, known).result == RenameResult::Renamed) {
     DropClaim(name, target);

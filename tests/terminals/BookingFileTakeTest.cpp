@@ -127,10 +127,10 @@ protected:
     environment.insert(QStringLiteral("QV_RENAME_WITHOUT_FLAGS"), QStringLiteral("1"));
     return environment;
   }
-  // Links refused with error to the importers: EPERM by the kernel's
-  // protected hard links where the test can make it (the file given to
-  // another account, importers with the options that leave them no right
-  // to write it), else by the shim. The importers' options.
+  // Has links refused to the importers with error, and gives their options:
+  // EPERM by the kernel's protected hard links where the test can make it
+  // (the file given to another account, importers that may not write it),
+  // else by the shim.
   QStringList RefuseLinks(int error, QProcessEnvironment& environment) const
   {
     QFile protectedLinks(QStringLiteral("/proc/sys/fs/protected_hardlinks"));
@@ -143,7 +143,7 @@ protected:
     return {};
   }
   // A row of the last release's table of takes (made as it made it, where
-  // there is none) for a renamed file of its, nothing stored from it yet.
+  // there is none) for one of its renamed files, nothing stored from it yet.
   void AddTakeOfTheLastRelease(const QString& renamed) const
   {
     Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS importedtake (`PathKey` CHAR(64) CHARACTER SET ascii NOT NULL "
