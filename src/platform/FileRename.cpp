@@ -30,12 +30,16 @@ bool HasNoLinks(int error)
   return error == EOPNOTSUPP || error == ENOSYS || error == EXDEV || error == EMLINK || error == EPERM;
 }
 
+bool IsSame(const struct stat& one, const struct stat& other)
+{
+  return one.st_dev == other.st_dev && one.st_ino == other.st_ino;
+}
+
 bool SameFile(const char* one, const char* other)
 {
   struct stat first {};
   struct stat second {};
-  return ::lstat(one, &first) == 0 && ::lstat(other, &second) == 0 && first.st_dev == second.st_dev
-         && first.st_ino == second.st_ino;
+  return ::lstat(one, &first) == 0 && ::lstat(other, &second) == 0 && IsSame(first, second);
 }
 
 RenameOutcome Unlinked(const char* privateName)
@@ -53,9 +57,17 @@ RenameOutcome LinkOrRename(const char* privateName, const char* to)
     return Unlinked(privateName);
   if (!HasNoLinks(errno))
     return Outcome(errno);
+  // A file there may be this one, placed by another importer finishing this
+  // take since: it is looked at before the private name, which is gone once
+  // that importer renamed the file there, or is a second link of it where
+  // the file system refused the link to this importer alone (EPERM).
   struct stat there {};
-  if (::lstat(to, &there) == 0)
-    return {RenameResult::Exists, EEXIST};
+  if (::lstat(to, &there) == 0) {
+    struct stat held {};
+    if (::lstat(privateName, &held) != 0)
+      return Outcome(errno);
+    return IsSame(there, held) ? Unlinked(privateName) : RenameOutcome{RenameResult::Exists, EEXIST};
+  }
   if (::rename(privateName, to) != 0)
     return Outcome(errno);
   return {RenameResult::Renamed, 0};

@@ -27,5 +27,7 @@ RenameOutcome RenameToPrivateName(const QString& from, const QString& privateNam
 // name's unlink; where it has no links either, a plain rename when nothing
 // is under the new name (the caller's claim keeps other importers off it).
 // A private name that is already a second link of the file under the new
-// name (a run that ended between the two) only goes.
+// name (a run that ended between the two) only goes; one gone meanwhile
+// (another importer finishing the take moved the file) is Gone, also where
+// links are refused.
 RenameOutcome RenameNoReplace(const QString& privateName, const QString& to);

@@ -94,7 +94,8 @@ void LookAt(int folder, const Chunk& chunk, const CFolderLook& look, std::vector
     }
     if (!S_ISREG(status.st_mode))
       continue;
-    CFolderFile file{std::string(name), status.st_size, Milliseconds(status.st_mtim), Milliseconds(status.st_ctim)};
+    CFolderFile file{std::string(name), status.st_size, Milliseconds(status.st_mtim), Milliseconds(status.st_ctim),
+                     status.st_dev, status.st_ino};
     if (look.kept(file))
       kept.push_back(std::move(file));
   }

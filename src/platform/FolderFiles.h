@@ -13,6 +13,8 @@ struct CFolderFile {
   qint64 size = 0;
   qint64 modified = 0; // ms since the epoch
   qint64 changed = 0;  // the inode's change time (ms), which no writer can set back
+  quint64 device = 0;  // with inode, the file's identity under any of its names
+  quint64 inode = 0;
 };
 
 // Which entries are looked at, by their names, and which of the regular

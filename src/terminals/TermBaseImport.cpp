@@ -43,6 +43,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <sys/stat.h>
 #include <unistd.h>
 
 // A booking file's name: its folder where its links lead, and its folder's
@@ -911,6 +912,37 @@ QString InFolderOf(const QString& path, const QString& fileName)
   return QFileInfo(path).path() + QLatin1Char('/') + fileName;
 }
 
+// The row that claimed a renamed name for a file that did not go there.
+void DropClaim(const CBookingFileName& name, const QString& path)
+{
+  theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `PathKey` = ?"), {FileKey(name, path)});
+}
+
+// A renamed name of the name, with a row, under which the file held under
+// a private name lies too (the writers' name that a take of the last
+// release linked there and ended before its unlink); empty where there is
+// none. The folder is looked through only for a file of several names.
+QString KnownRenamedName(const CBookingFileName& name, const QString& held)
+{
+  struct stat status {};
+  if (::lstat(QFile::encodeName(held).constData(), &status) != 0 || status.st_nlink < 2)
+    return {};
+  const QFileInfo info(name.path);
+  const CImportedFileNames names(info.fileName());
+  const CFolderListing listing =
+      FolderFiles(info.path(), {[&](std::string_view entry) { return names.DayOf(entry).has_value(); },
+                                [&](const CFolderFile& file) {
+                                  return file.device == status.st_dev && file.inode == status.st_ino;
+                                }});
+  for (const CFolderFile& file : listing.files) {
+    const QString path = InFolderOf(name.path, QFile::decodeName(file.name.c_str()));
+    std::map<QString, CFileTake> takes;
+    if (QueryTakes(QStringLiteral("WHERE `PathKey` = ?"), {FileKey(name, path)}, takes) && !takes.empty())
+      return path;
+  }
+  return {};
+}
+
 // The next name of target's day that the file under privateName claims;
 // empty when there is none or the server refused the claim (refusal).
 QString ClaimNextName(const CBookingFileName& name, const QString& target, const QString& privateName,
@@ -970,7 +1002,11 @@ int CTermBase::ImportBookingFile(const QString& source)
   if (!taken.isEmpty()) {
     const QFileInfo info(taken);
     const QFileInfo nameInfo(name.path);
-    if (auto file = RenamedFile(nameInfo.path(), CImportedFileNames(nameInfo.fileName()),
+    const auto listed =
+        std::find_if(files.begin(), files.end(), [&](const CRenamedFile& file) { return file.path == taken; });
+    if (listed != files.end())
+      listed->mayHaveChanged = true; // a renamed name the file had before its take
+    else if (auto file = RenamedFile(nameInfo.path(), CImportedFileNames(nameInfo.fileName()),
                                 {QFile::encodeName(info.fileName()).toStdString(), info.size(),
                                  info.lastModified().toMSecsSinceEpoch(),
                                  info.metadataChangeTime().toMSecsSinceEpoch()})) {
@@ -1038,7 +1074,7 @@ QString CTermBase::TakeBookingFile(const CBookingFileName& name, int counter, bo
     if (moved.result == RenameResult::Renamed)
       return PlaceTakenFile(name, target, privateName);
     // Not taken: the row goes, and with it the claim of the name.
-    theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `PathKey` = ?"), {FileKey(name, target)});
+    DropClaim(name, target);
     inPlace = moved.result == RenameResult::NotAllowed;
     if (moved.result != RenameResult::Gone && !inPlace)
       JournalOnce(QStringLiteral("Buchungsdatei ") + name.path
@@ -1054,6 +1090,14 @@ QString CTermBase::TakeBookingFile(const CBookingFileName& name, int counter, bo
 QString CTermBase::PlaceTakenFile(const CBookingFileName& name, QString target, const QString& privateName)
 {
   const QString held = InFolderOf(name.path, privateName);
+  // A file that already is a renamed file with a row goes on under that
+  // name and row: its private name, a second link of it, only goes, and
+  // the claim with it.
+  const QString known = KnownRenamedName(name, held);
+  if (!known.isEmpty() && known != target && RenameNoReplace(held, known).result == RenameResult::Renamed) {
+    DropClaim(name, target);
+    return known;
+  }
   RenameOutcome placed;
   while ((placed = RenameNoReplace(held, target)).result == RenameResult::Exists) {
     // A file that no importer of this release claimed lies there: the
@@ -1064,7 +1108,7 @@ QString CTermBase::PlaceTakenFile(const CBookingFileName& name, QString target, 
       JournalOnce(RefusedClaimText(name.path, refusal));
     if (next.isEmpty())
       return {};
-    theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `PathKey` = ?"), {FileKey(name, target)});
+    DropClaim(name, target);
     target = next;
   }
   if (placed.result == RenameResult::Renamed)

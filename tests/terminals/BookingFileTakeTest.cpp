@@ -3,6 +3,7 @@
 // the file or keep their handle, and where the server refuses the take.
 #include "ChildLine.h"
 #include "TermFakes.h"
+#include "WithoutCapabilities.h"
 
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
@@ -12,18 +13,19 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <cerrno>
-#include <linux/capability.h>
-#include <sys/syscall.h>
 #include <unistd.h>
 
 namespace {
 constexpr char kEight[] = "0;P100;05.03.24;8:00;1;;\n";
 constexpr char kNine[] = "0;P100;05.03.24;9:00;1;;\n";
+// The account of a writer that is not the importer's (nobody).
+constexpr uid_t kOtherAccount = 65534;
 
 class BookingFileTakeTest : public DbTest {
 protected:
@@ -57,7 +59,7 @@ protected:
   // The folder's files, the hidden ones too, but for the folder's marker.
   QStringList Files() const
   {
-    QStringList files = QDir(dir.path()).entryList(QDir::Files | QDir::Hidden);
+    QStringList files = QDir(folder).entryList(QDir::Files | QDir::Hidden);
     files.removeAll(QStringLiteral(".quorvalis-folder"));
     return files;
   }
@@ -87,22 +89,29 @@ protected:
         .size();
   }
 
-  // An import child on a file system that environment plays (HoldRename).
-  void StartImporter(QProcess& importer, const QProcessEnvironment& environment) const
+  // An import child on a file system that environment plays (HoldRename),
+  // with the child's options.
+  void StartImporter(QProcess& importer, const QProcessEnvironment& environment, const QStringList& options = {}) const
   {
     QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
     all.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_HOLD_RENAME));
     for (const QString& key : environment.keys())
       all.insert(key, environment.value(key));
     importer.setProcessEnvironment(all);
-    importer.start(QStringLiteral(QV_IMPORT_CHILD), {TestConnectionString(DatabaseName()), path});
+    importer.start(QStringLiteral(QV_IMPORT_CHILD), QStringList{TestConnectionString(DatabaseName()), path} + options);
   }
   // Its result; -1 when it did not end by itself.
-  int RunImporter(const QProcessEnvironment& environment) const
+  int RunImporter(const QProcessEnvironment& environment, const QStringList& options = {}) const
   {
     QProcess importer;
-    StartImporter(importer, environment);
+    StartImporter(importer, environment, options);
     return Finished(importer);
+  }
+  // A writer child that writes the first of lines to the file and keeps its
+  // handle for the others.
+  void StartWriter(QProcess& writer, const QStringList& lines) const
+  {
+    writer.start(QStringLiteral(QV_WRITER_CHILD), QStringList{path} + lines);
   }
   static int Finished(QProcess& child)
   {
@@ -118,6 +127,36 @@ protected:
     environment.insert(QStringLiteral("QV_RENAME_WITHOUT_FLAGS"), QStringLiteral("1"));
     return environment;
   }
+  // Has links refused to the importers with error, and gives their options:
+  // EPERM by the kernel's protected hard links where the test can make it
+  // (the file given to another account, importers that may not write it),
+  // else by the shim.
+  QStringList RefuseLinks(int error, QProcessEnvironment& environment) const
+  {
+    QFile protectedLinks(QStringLiteral("/proc/sys/fs/protected_hardlinks"));
+    if (error == EPERM && protectedLinks.open(QIODevice::ReadOnly) && protectedLinks.readAll().trimmed() == "1"
+        && ::chown(QFile::encodeName(path).constData(), kOtherAccount, kOtherAccount) == 0
+        && QFile::setPermissions(path, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadGroup
+                                           | QFileDevice::ReadOther))
+      return {QStringLiteral("--not-owner")};
+    environment.insert(QStringLiteral("QV_LINK_ERRNO"), QString::number(error));
+    return {};
+  }
+  // A row of the last release's table of takes (made as it made it, where
+  // there is none) for one of its renamed files, nothing stored from it yet.
+  void AddTakeOfTheLastRelease(const QString& renamed) const
+  {
+    Exec(QStringLiteral("CREATE TABLE IF NOT EXISTS importedtake (`PathKey` CHAR(64) CHARACTER SET ascii NOT NULL "
+                        "PRIMARY KEY, `NameKey` CHAR(64) CHARACTER SET ascii NOT NULL, "
+                        "`FileName` VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL, "
+                        "`Taken` BIGINT NOT NULL, `Size` BIGINT NOT NULL, "
+                        "`Checksum` CHAR(64) CHARACTER SET ascii NOT NULL, "
+                        "`Seen` BIGINT NOT NULL, `Edited` TINYINT NOT NULL, INDEX `ByTaken` (`NameKey`, `Taken`), "
+                        "INDEX `BySize` (`NameKey`, `Size`, `Checksum`), INDEX `BySeen` (`NameKey`, `Seen`))"));
+    Exec(QStringLiteral("INSERT INTO importedtake (`PathKey`, `NameKey`, `FileName`, `Taken`, `Size`, `Checksum`, "
+                        "`Seen`, `Edited`) VALUES (SHA2('%1', 256), SHA2('%2', 256), '%3', 0, -1, '', 0, 0)")
+             .arg(renamed, path, QFileInfo(renamed).fileName()));
+  }
   // The same, the importer held right after the call that took the file off its name.
   QProcessEnvironment HeldAfterTheTake() const
   {
@@ -127,38 +166,14 @@ protected:
   }
 
   QTemporaryDir dir;
-  const QString folder = QDir(dir.path()).canonicalPath();
-  const QString path = folder + QStringLiteral("/import.txt");
+  QString folder = QDir(dir.path()).canonicalPath();
+  QString path = folder + QStringLiteral("/import.txt");
   TestClock clock{QDateTime(QDate(2024, 3, 5), QTime(10, 0))};
   RecordingCalc engine;
   RecordingCommLink dialog;
   CTermBase term;
 };
 
-// Root reads any file: this thread gives up that right while it lives.
-class WithoutReadOverride {
-public:
-  WithoutReadOverride()
-  {
-    if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-      return;
-    __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-    reduced[0].effective &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH));
-    m_reduced = ::syscall(SYS_capset, &m_header, reduced) == 0;
-  }
-  ~WithoutReadOverride()
-  {
-    if (m_reduced)
-      ::syscall(SYS_capset, &m_header, m_saved);
-  }
-  WithoutReadOverride(const WithoutReadOverride&) = delete;
-  WithoutReadOverride& operator=(const WithoutReadOverride&) = delete;
-
-private:
-  __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct m_saved[2]{};
-  bool m_reduced = false;
-};
 } // namespace
 
 // A writer replaces the file right after the call that took it off its
@@ -198,7 +213,7 @@ TEST_F(BookingFileTakeTest, AFileReplacedRightAfterTheTakeIsKept)
 TEST_F(BookingFileTakeTest, ATakeKilledAfterItsFirstCallIsFinishedByTheNextRun)
 {
   QProcess writer;
-  writer.start(QStringLiteral(QV_WRITER_CHILD), {path, QString::fromLatin1(kEight), QString::fromLatin1(kNine)});
+  StartWriter(writer, {QString::fromLatin1(kEight), QString::fromLatin1(kNine)});
   ASSERT_TRUE(WaitForLine(writer, "written"));
   QProcess killed;
   StartImporter(killed, HeldAfterTheTake());
@@ -267,6 +282,71 @@ TEST_F(BookingFileTakeTest, TwoImportersFinishingOneTakeLeaveOneRenamedName)
   EXPECT_EQ(JournalLines(QStringLiteral("nicht gespeichert")), 0);
 }
 
+// Two importers finish one take where links are refused: on a file system
+// without links (EOPNOTSUPP), and to importers that do not own the file and
+// may not write it, where the kernel protects hard links (EPERM). While the
+// first is held right after its link was refused, the second places its
+// file and stores it; the first then finds its file placed. The writer's
+// appends through its kept handle are stored, no claim is left, and the
+// file keeps one renamed name.
+TEST_F(BookingFileTakeTest, ATakeAnotherImporterFinishedWhereLinksAreRefusedIsKept)
+{
+  for (const int error : {EOPNOTSUPP, EPERM}) {
+    SCOPED_TRACE(error);
+    SetUp();
+    QProcess writer;
+    StartWriter(writer, {QString::fromLatin1(kEight), QString::fromLatin1(kNine)});
+    ASSERT_TRUE(WaitForLine(writer, "written"));
+    QProcessEnvironment refused = WithoutRenameFlags();
+    const QStringList options = RefuseLinks(error, refused);
+    SCOPED_TRACE(options.isEmpty() ? "links refused by the shim" : "links refused by the kernel");
+    QProcessEnvironment firstHolds = refused;
+    firstHolds.insert(QStringLiteral("QV_HOLD_AFTER_LINK_IN"), folder);
+    QProcess first;
+    StartImporter(first, firstHolds, options);
+    ASSERT_TRUE(WaitForLine(first, "held")); // the file under its private name, its link refused
+    RunImporter(refused, options);
+    EXPECT_EQ(Bookings(), "100/480");
+    first.write("go\n");
+    EXPECT_GE(Finished(first), 0);
+    writer.write("go\n");
+    ASSERT_TRUE(WaitForLine(writer, "written"));
+    ASSERT_TRUE(writer.waitForFinished(30000));
+    RunImporter(refused, options);
+    EXPECT_EQ(Bookings(), "100/480 100/540");
+    EXPECT_EQ(FilesOfChildren(), QStringList{"renamed"});
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM importedtake WHERE `Size` < 0")), "0");
+    EXPECT_EQ(JournalLines(QStringLiteral("nicht gespeichert")), 0);
+    for (const QString& file : Files())
+      QFile::remove(dir.filePath(file));
+  }
+}
+
+// A take of the last release that ended between its link and its unlink
+// left the writers' name as a second link of a renamed file with a row, in
+// a folder latin1 cannot spell (no mark of an older release stands in).
+// The file keeps that renamed name and its row: the writer's appends
+// through its kept handle are stored once.
+TEST_F(BookingFileTakeTest, AWritersNameLeftAsASecondLinkOfARenamedFileIsNoNewFile)
+{
+  folder += QStringLiteral("/Buchungen \u03a9");
+  path = folder + QStringLiteral("/import.txt");
+  ASSERT_TRUE(QDir().mkdir(folder));
+  QProcess writer;
+  StartWriter(writer, {QString::fromLatin1(kEight), QString::fromLatin1(kNine)});
+  ASSERT_TRUE(WaitForLine(writer, "written"));
+  const QString renamed = folder + QStringLiteral("/import2403041.txt");
+  ASSERT_EQ(::link(QFile::encodeName(path).constData(), QFile::encodeName(renamed).constData()), 0);
+  AddTakeOfTheLastRelease(renamed);
+  EXPECT_EQ(RunImporter({}), 1);
+  writer.write("go\n");
+  ASSERT_TRUE(WaitForLine(writer, "written"));
+  ASSERT_TRUE(writer.waitForFinished(30000));
+  RunImporter({});
+  EXPECT_EQ(Bookings(), "100/480 100/540");
+  EXPECT_EQ(Files(), QStringList{"import2403041.txt"});
+}
+
 // The second rename of a take fails (a link refused with an I/O error):
 // the journal names the reason, and the next run finishes the take.
 TEST_F(BookingFileTakeTest, ATakeWhoseRenameFailsSaysWhyAndIsFinishedLater)
@@ -313,18 +393,8 @@ TEST_F(BookingFileTakeTest, AClaimTheServerRefusesIsJournalledAndMarksNoLook)
 // file was never stored beside it.
 TEST_F(BookingFileTakeTest, ATableOfTakesOfTheLastReleaseGetsPrivateNames)
 {
-  Exec(QStringLiteral("CREATE TABLE importedtake (`PathKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
-                      "`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL, "
-                      "`FileName` VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL, "
-                      "`Taken` BIGINT NOT NULL, `Size` BIGINT NOT NULL, "
-                      "`Checksum` CHAR(64) CHARACTER SET ascii NOT NULL, "
-                      "`Seen` BIGINT NOT NULL, `Edited` TINYINT NOT NULL, INDEX `ByTaken` (`NameKey`, `Taken`), "
-                      "INDEX `BySize` (`NameKey`, `Size`, `Checksum`), INDEX `BySeen` (`NameKey`, `Seen`))"));
   WriteFile(QStringLiteral("import2403041.txt"), kEight);
-  const QString older = folder + QStringLiteral("/import2403041.txt");
-  Exec(QStringLiteral("INSERT INTO importedtake VALUES (SHA2('%1', 256), SHA2('%2', 256), 'import2403041.txt', 0, "
-                      "-1, '', 0, 0)")
-           .arg(older, path));
+  AddTakeOfTheLastRelease(folder + QStringLiteral("/import2403041.txt"));
   WriteFile(QStringLiteral("import.txt"), kNine);
   EXPECT_EQ(term.ImportBookingFile(path), 1);
   EXPECT_EQ(Bookings(), "100/480 100/540");
@@ -353,7 +423,8 @@ TEST_F(BookingFileTakeTest, AFileWithoutReadRightIsJournalledOnce)
   WriteFile(QStringLiteral("import.txt"), kEight);
   ASSERT_TRUE(QFile::setPermissions(path, QFileDevice::WriteOwner));
   {
-    const WithoutReadOverride notRoot;
+    // Root reads any file: this thread gives up that right here.
+    const WithoutCapabilities notRoot({CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH});
     EXPECT_EQ(term.ImportBookingFile(path), 0);
     EXPECT_EQ(term.ImportBookingFile(path), 0);
   }

@@ -1,6 +1,7 @@
 // Imports one booking file in a process of its own, as a second terminal
 // service on another machine would.
 //   qv_booking_import_child CONNECTION FILE [--hold] [--read-only-folder] [--mounted-at=FOLDER]
+//                           [--not-owner]
 // Exits with the import's result: 1 stored (or found stored) and renamed, 0 not.
 // With --hold it stops at the import's first journal line, says "held" on
 // stdout and goes on after a line on stdin: a test orders two importers so.
@@ -9,11 +10,16 @@
 // With --mounted-at=FOLDER the file's folder is mounted at FOLDER (an empty
 // folder) for this process alone, as another machine mounts a share at
 // another path, and the file is imported from there.
+// With --not-owner root imports without its rights over files of other
+// accounts (CAP_FOWNER, CAP_DAC_OVERRIDE), as an importer of its own account
+// does a file its writer's account owns.
 #include "common/data/Database.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
 #include "terminals/TermBase.h"
 #include "terminals/TermCommLink.h"
+
+#include "WithoutCapabilities.h"
 
 #include <QCoreApplication>
 #include <QDir>
@@ -22,6 +28,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <optional>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
@@ -79,7 +86,7 @@ int main(int argc, char** argv)
   if (args.size() < 3
       || !std::all_of(options.begin(), options.end(), [&](const QString& option) {
            return option == QLatin1String("--hold") || option == QLatin1String("--read-only-folder")
-                  || option.startsWith(mountedAt);
+                  || option == QLatin1String("--not-owner") || option.startsWith(mountedAt);
          }))
     return 2;
   if (options.contains(QLatin1String("--read-only-folder")) && !MountReadOnly(args[2]))
@@ -97,5 +104,9 @@ int main(int argc, char** argv)
   CHoldingLink link;
   if (options.contains(QLatin1String("--hold")))
     term.CommDlg = &link;
+  // Given up once connected: the import runs without them.
+  std::optional<WithoutCapabilities> notOwner;
+  if (options.contains(QLatin1String("--not-owner")))
+    notOwner.emplace(std::initializer_list<int>{CAP_FOWNER, CAP_DAC_OVERRIDE});
   return term.ImportBookingFile(file);
 }

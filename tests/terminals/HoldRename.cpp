@@ -6,7 +6,9 @@
 // It also plays file systems: $QV_RENAME_WITHOUT_FLAGS makes a renameat2
 // with flags fail with EINVAL (an NFS client), $QV_LINK_ERRNO makes every
 // link fail with that errno. $QV_HOLD_BEFORE_UNLINK_IN holds it once more,
-// before its first unlink of a name in that folder.
+// before its first unlink of a name in that folder. $QV_HOLD_AFTER_LINK_IN
+// holds it right after its first link to a name in that folder, also one
+// that failed.
 // With $QV_FAIL_LISTING_OF (a folder) and $QV_FAIL_LISTING (opendir or
 // readdir), the listing of that folder fails there with EIO, as a share's
 // listing can.
@@ -52,6 +54,18 @@ int HoldAfterTake(int result, const char* from)
     held = true;
     Hold();
   }
+  return result;
+}
+
+// The result of a link to target; its errno kept across the hold.
+int HoldAfterLink(int result, const char* target)
+{
+  const int error = errno;
+  if (!held && InFolder(target, std::getenv("QV_HOLD_AFTER_LINK_IN"))) {
+    held = true;
+    Hold();
+  }
+  errno = error;
   return result;
 }
 
@@ -126,10 +140,10 @@ extern "C" int rename(const char* from, const char* to) noexcept
 extern "C" int link(const char* from, const char* to) noexcept
 {
   if (const char* error = std::getenv("QV_LINK_ERRNO"))
-    return Refused(std::atoi(error));
+    return HoldAfterLink(Refused(std::atoi(error)), to);
   HoldAt(to);
   static const auto next = Next<int (*)(const char*, const char*)>("link");
-  return HoldAfterTake(next(from, to), from);
+  return HoldAfterLink(HoldAfterTake(next(from, to), from), to);
 }
 
 extern "C" int unlink(const char* name) noexcept
