@@ -17,9 +17,16 @@ inline bool IsNumericBlock(int code)
          || code == 182 || (code >= 184 && code <= 192);
 }
 
-// The day counts (vacation, sickness, target days), written as numbers by
-// their column's mask.
+// The day counts (vacation, sickness, target days), summed over the day
+// rows and written as numbers by their column's mask.
 inline bool IsDayCount(int code) { return code == 167 || code == 168 || (code >= 171 && code <= 173); }
+
+// The vacation card's figures (the rest, the rest at the day, the planned
+// days): read once per person line, not summed over the days.
+inline bool IsVacationFigure(int code) { return code == 18 || code == 176 || code == 219; }
+
+// The codes whose values are days, written as numbers by their column's mask.
+inline bool IsDayFigure(int code) { return IsDayCount(code) || IsVacationFigure(code); }
 
 // Codes whose values come from the column sums.
 inline bool IsNumeric(int code)

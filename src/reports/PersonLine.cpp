@@ -124,14 +124,7 @@ void CTestDoc::AppendPersonText(int j, int dateColumn)
     }
     return;
   }
-  switch (code) {
-  case 14:
-    if (m_nPageFormat == 1)
-      cells << GetFunctionCodeText(static_cast<int>(m_dPersonTotal[j]), QStringLiteral("Name"));
-    break;
-  case 18:
-  case 176:
-  case 219: {
+  if (reportcodes::IsVacationFigure(code)) {
     QString text;
     if (code == 18)
       text = GetRemainingVacation(m_strDate, format);
@@ -142,8 +135,13 @@ void CTestDoc::AppendPersonText(int j, int dateColumn)
     m_dGrandTotal[j] += LeadingNumber(text);
     m_pCurRow->m_strTotals[j] = FormatNumberMask(m_dGrandTotal[j], format);
     cells << text;
-    break;
+    return;
   }
+  switch (code) {
+  case 14:
+    if (m_nPageFormat == 1)
+      cells << GetFunctionCodeText(static_cast<int>(m_dPersonTotal[j]), QStringLiteral("Name"));
+    break;
   case 19:
     cells << (formatNumber < 0 ? QString() : LiteralColumnText(format));
     break;

@@ -14,10 +14,10 @@ constexpr int kCostCode = 204;
 bool IsBlank(const QString& text) { return text.trimmed().isEmpty(); }
 
 // Columns whose values are written as numbers by their format: the day
-// counts (vacation, sickness, target days) and the count accounts.
+// figures (vacation, sickness, target days) and the count accounts.
 bool WritesNumbers(const CReportColumn& column)
 {
-  return reportcodes::IsDayCount(column.m_nCode)
+  return reportcodes::IsDayFigure(column.m_nCode)
          || column.m_strField.startsWith(QLatin1String("count"), Qt::CaseInsensitive);
 }
 

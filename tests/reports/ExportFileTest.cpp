@@ -59,12 +59,13 @@ protected:
   {
     ReportTest::SetUpTestSuite();
     CDbTable table;
-    for (const char* name : {"chexcnt", "GroupDef", "ct202403"})
+    for (const char* name : {"chexcnt", "GroupDef", "ct202403", "Vacation"})
       ASSERT_TRUE(OpenOrCreateTable(table, QString::fromLatin1(name))) << name;
     Exec("INSERT INTO listflds (Fieldname, Code, Dbname, Length, Field) VALUES ('Pers.-Nr.', 5, 'NODB', 6, 'FileNr'),"
          " ('Ist', 6, 'Counter', 6, 'ist'), ('Exportnr', 155, 'NODB', 4, ''), ('Name', 111, 'NODB', 12, 'Name'),"
          " ('Sollzeit', 7, 'Counter', 6, 'Soll'), ('Saldo', 9, 'Counter', 7, 'Saldo'),"
-         " ('Urlaubstage', 167, 'Counter', 5, 'Hard5')");
+         " ('Urlaubstage', 167, 'Counter', 5, 'Hard5'), ('Resturlaub', 18, 'NODB', 5, ''),"
+         " ('Resturlaub am Tag', 176, 'NODB', 5, ''), ('Urlaub verplant', 219, 'NODB', 5, '')");
   }
 
   void SetUp() override
@@ -316,6 +317,31 @@ TEST_F(ExportFileTest, ASumListWithoutFormatsHoldsTheVacationDays)
   EXPECT_EQ(adam[0].trimmed().toStdString(), "7");
   EXPECT_EQ(adam[5].toStdString(), "5.00") << lines.join(QLatin1Char('|')).toStdString();
   EXPECT_EQ(lines[1].split(QLatin1Char(';')).value(5).toStdString(), "0.00") << lines[1].toStdString();
+}
+
+// The vacation card's figures without a format over March: the rest (30
+// days less 3 taken and 2 planned), the rest at the period's end (30 less
+// the 5 vacation days of the day rows, "P" one) and the planned days, as
+// numbers rather than nothing.
+TEST_F(ExportFileTest, VacationFiguresWithoutAFormatAreWrittenAsNumbers)
+{
+  Exec("UPDATE expmaskn SET PageFormat='1', HeaderFile='', Field0='5', Format0='', Header0='Pers', Field1='18',"
+       " Format1='', Header1='Rest', Field2='176', Format2='', Header2='Rest am Tag', Field3='219', Format3='',"
+       " Header3='Verplant'");
+  Exec("UPDATE persstam SET Birthday='19800101', Entry='20240101', HCT=0");
+  Exec("INSERT INTO vacation (Year, Persid, Holidays, Taken, Planed) VALUES (2024, '7', 30, 3, 2)");
+  WriteDayRows("ct", {{7, "20240311", 0}, {7, "20240312", 0}, {7, "20240313", 0}});
+  Exec("UPDATE ct202403 SET hard5=IF(datum<'20240320', '1', 'P') WHERE cardnr='7' AND datum<>'20240331'");
+  const bool written = Run();
+  Exec("DELETE FROM vacation");
+  ASSERT_TRUE(written);
+  const QStringList lines = QString::fromLatin1(ReadAll(Target())).split(QStringLiteral("\r\n"), Qt::SkipEmptyParts);
+  ASSERT_FALSE(lines.isEmpty());
+  const QStringList adam = lines[0].split(QLatin1Char(';'));
+  ASSERT_EQ(adam.size(), 4) << lines[0].toStdString();
+  EXPECT_EQ(adam[0].trimmed().toStdString(), "7");
+  EXPECT_EQ(adam.mid(1).join(QLatin1Char(';')).toStdString(), "25.00;25.00;2.00")
+    << lines.join(QLatin1Char('|')).toStdString();
 }
 
 // The period comes from the mask or, asked before, from the user; none at all

@@ -177,6 +177,18 @@ TEST_F(ReportValuesTest, SumListOfPersonsAndOfDepartments)
   ExpectGolden(QStringLiteral("sum-list-departments.txt"), Run({QStringLiteral("1"), QStringLiteral("2")}, kFirst, kLast));
 }
 
+// The planned vacation days without a format: each person's line and the
+// total line as numbers rather than nothing.
+TEST_F(ReportValuesTest, PlannedVacationWithoutAFormatAndItsTotal)
+{
+  Define({{111, "10"}, {219, ""}}, {{"PageFormat", "1"}});
+  RequestScope scope(QStringLiteral("Liste"), {QStringLiteral("7"), QStringLiteral("8")}, kFirst, kLast);
+  CTestDoc doc;
+  ASSERT_TRUE(doc.Calculate());
+  EXPECT_EQ(doc.m_pFirstRow->m_Cells[1], (QStringList{QStringLiteral("3.00"), QStringLiteral("0.00")}));
+  EXPECT_EQ(doc.m_pFirstRow->m_strTotals[1], QStringLiteral("3.00"));
+}
+
 TEST_F(ReportValuesTest, PersonLineConditionsKeepOrDropTheLine)
 {
   // Column 2 is the actual time in minutes over the period.

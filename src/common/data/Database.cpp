@@ -236,10 +236,38 @@ bool SetsAutocommit(const QString& sql)
   return assignment.match(WithoutLiteralsAndComments(sql)).hasMatch();
 }
 
+// The statement that "SET STATEMENT var=value, ... FOR" runs, as the server
+// reads its words; empty for any other statement. Its FOR is the first one
+// outside the values' literals, comments and parentheses.
+QString WrappedStatement(const QString& sql)
+{
+  static const QRegularExpression wrapper(QStringLiteral("^\\s*SET\\s+STATEMENT\\s"),
+                                          QRegularExpression::CaseInsensitiveOption);
+  static const QRegularExpression forOrParenthesis(QStringLiteral("\\bFOR\\b|[()]"),
+                                                   QRegularExpression::CaseInsensitiveOption);
+  const QString text = WithoutLiteralsAndComments(sql);
+  if (!wrapper.match(text).hasMatch())
+    return QString();
+  int depth = 0;
+  for (auto it = forOrParenthesis.globalMatch(text); it.hasNext();) {
+    const QRegularExpressionMatch found = it.next();
+    const QChar first = text[found.capturedStart()];
+    if (first == QLatin1Char('('))
+      ++depth;
+    else if (first == QLatin1Char(')'))
+      --depth;
+    else if (depth == 0)
+      return text.mid(found.capturedEnd());
+  }
+  return QString();
+}
+
 // Statements before which the server commits an open transaction: the
 // catalog's, and those that lock tables, check tables or load them into a
 // cache, flush, grant, set a password, begin a transaction, switch
-// autocommit, start, stop or change replication or shut the server down.
+// autocommit, start, stop or change replication or shut the server down;
+// the statement a SET STATEMENT wraps is read as its own. A procedure may
+// do any of them: CALL is refused as well.
 bool EndsTransaction(const QString& sql)
 {
   static const QStringList words{QStringLiteral("LOCK"),  QStringLiteral("UNLOCK"),   QStringLiteral("ANALYZE"),
@@ -247,9 +275,13 @@ bool EndsTransaction(const QString& sql)
                                  QStringLiteral("FLUSH"), QStringLiteral("GRANT"),    QStringLiteral("REVOKE"),
                                  QStringLiteral("BEGIN"), QStringLiteral("START"),    QStringLiteral("STOP"),
                                  QStringLiteral("RESET"), QStringLiteral("CHANGE"),   QStringLiteral("CACHE"),
-                                 QStringLiteral("SHUTDOWN")};
+                                 QStringLiteral("SHUTDOWN"), QStringLiteral("CALL")};
   const QString word = FirstWord(sql);
   const bool set = word == QLatin1String("SET");
+  if (set) {
+    if (const QString wrapped = WrappedStatement(sql); !wrapped.isEmpty())
+      return EndsTransaction(wrapped);
+  }
   if (set || word == QLatin1String("LOAD"))
     return (set && SetsAutocommit(sql)) || CommitsByItsFirstWords(sql);
   return words.contains(word) || ChangesCatalog(sql, word);

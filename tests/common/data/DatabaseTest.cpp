@@ -470,7 +470,12 @@ TEST_F(DatabaseTest, AStatementThatWouldCommitInsideATransactionIsRefusedUnsent)
                           "/*!SET autocommit=1*/", "/*!50100 SET autocommit=1*/",
                           "SET PASSWORD FOR 'qv_absent'@'localhost' = PASSWORD('x')",
                           "/* c */ CREATE TABLE qv_unit_cut(i int)", "/*!CREATE TABLE qv_unit_cut(i int)*/",
-                          "LOAD INDEX INTO CACHE vals"}) {
+                          "LOAD INDEX INTO CACHE vals",
+                          "SET STATEMENT max_statement_time=10 FOR CREATE TABLE qv_unit_cut(i int)",
+                          "set statement lock_wait_timeout=10, sql_mode=IF('a FOR b'='', 'ANSI', '') /* FOR SELECT */"
+                          " for -- c\nALTER TABLE vals ADD COLUMN qv_cut int",
+                          "SET STATEMENT sql_mode=SUBSTRING('ANSIX' FROM 1 FOR 4) FOR /*!DROP TABLE qv_absent*/",
+                          "CALL qv_absent()", "/* c */ call qv_absent"}) {
     SCOPED_TRACE(sql);
     {
       CDbTransaction transaction;
@@ -492,6 +497,7 @@ TEST_F(DatabaseTest, AStatementThatWouldCommitInsideATransactionIsRefusedUnsent)
     Snapshot locked;
     return theDatabase.Execute("SET @qv_autocommit_seen = @@autocommit, @autocommit = 'x, autocommit=1'")
            && theDatabase.Query("SELECT COUNT(*) FROM vals LOCK IN SHARE MODE", locked)
+           && theDatabase.Execute("SET STATEMENT max_statement_time=10 FOR UPDATE vals SET s='CREATE' WHERE i=-1")
            && theDatabase.Execute("INSERT INTO vals(s) VALUES ('kept')");
   }));
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM vals"), "1");
