@@ -37,6 +37,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 class AbsenceDlgTest : public BookingsCompanyTest {
 protected:
@@ -397,23 +398,24 @@ TEST_F(AbsenceDlgTest, AListEditOfARowChangedMeanwhileOrWithoutTheRightIsToldAnd
   Open();
   CDatabase other;
   ASSERT_TRUE(other.Open(TestConnectionString(DatabaseName())));
-  ASSERT_TRUE(other.Execute("UPDATE absent SET todate = '20240107'"));
-  {
+  const struct {
+    const char* meanwhile;
+    std::function<void()> happen;
+    int col;
+    const char* text;
+  } refused[] = {
+    {"changed at another workstation", [&other] { other.Execute("UPDATE absent SET todate = '20240107'"); }, 1, "Urlaub"},
+    {"the right taken", [] { GiveRight("MPK004", 1); }, 3, "08.01.24"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.meanwhile);
+    c.happen();
     MessageScript boxes;
     boxes.Expect(IDOK, "Die Änderung konnte nicht gespeichert werden.");
-    EditGridCell(*List(), 1, 0, "Urlaub");
+    EditGridCell(*List(), c.col, 0, c.text);
+    EXPECT_EQ(Absences(), "1/21/20240105-20240107/0");
+    EXPECT_EQ(Listed(), QStringList{"Berg Krank 05.01.24 07.01.24"});
   }
-  EXPECT_EQ(Absences(), "1/21/20240105-20240107/0");
-  EXPECT_EQ(Listed(), QStringList{"Berg Krank 05.01.24 07.01.24"});
-
-  GiveRight("MPK004", 1);
-  {
-    MessageScript boxes;
-    boxes.Expect(IDOK, "Die Änderung konnte nicht gespeichert werden.");
-    EditGridCell(*List(), 3, 0, "08.01.24");
-  }
-  EXPECT_EQ(Absences(), "1/21/20240105-20240107/0");
-  EXPECT_EQ(Listed(), QStringList{"Berg Krank 05.01.24 07.01.24"});
   GiveRight("MPK004", 0);
   EditGridCell(*List(), 3, 0, "08.01.24");
   EXPECT_EQ(Absences(), "1/21/20240105-20240108/0") << "the row as read again";
