@@ -85,7 +85,7 @@ bool CAbsenceStore::List(const AbsenceListFilter& filter, std::vector<AbsenceLis
   if (!theDatabase.DescribeTable(QStringLiteral("Absent")))
     return false;
   QString sql = QStringLiteral(
-      "SELECT a.rec_num, a.persid, p.name, m.name, a.fromdate, a.todate, a.`time`"
+      "SELECT a.rec_num, a.persid, p.name, m.name, a.fromdate, a.todate, a.`time`, a.abscode"
       " FROM absent a INNER JOIN persstam p ON p.filenr = a.persid INNER JOIN mcdef m ON m.code = a.abscode"
       " WHERE a.fromdate <= ? AND a.todate >= ?");
   SqlParams params{filter.last, filter.first};
@@ -115,7 +115,7 @@ bool CAbsenceStore::List(const AbsenceListFilter& filter, std::vector<AbsenceLis
   rows.reserve(result.rows.size());
   for (const auto& row : result.rows)
     rows.push_back({Text(row, 0).toInt(), Text(row, 1), Text(row, 2), Text(row, 3), Text(row, 4), Text(row, 5),
-                    Text(row, 6).toInt()});
+                    Text(row, 6).toInt(), Text(row, 7).toInt()});
   return true;
 }
 
@@ -203,21 +203,17 @@ bool CAbsenceStore::Delete(int recNum, AbsenceRecord* deleted)
   return done;
 }
 
-bool CAbsenceStore::UpdatePeriod(int recNum, const QString& from, const QString& to, std::optional<int> code,
-                                 AbsenceRecord* old)
+bool CAbsenceStore::UpdatePeriod(int recNum, const AbsenceRecord& read, const QString& from, const QString& to,
+                                 std::optional<int> code)
 {
-  AbsenceRecord before;
-  if (!Read(recNum, before))
-    return false;
-  CDbTable absent;
-  const bool written =
-      code ? absent.ExecuteSql(QStringLiteral("UPDATE absent SET fromdate = ?, todate = ?, abscode = ? WHERE rec_num = ?"),
-                               {from, to, *code, recNum})
-           : absent.ExecuteSql(QStringLiteral("UPDATE absent SET fromdate = ?, todate = ? WHERE rec_num = ?"),
-                               {from, to, recNum});
-  if (written && old)
-    *old = before;
-  return written;
+  return RunInTransaction([&] {
+    AbsenceRecord stored;
+    CDbTable absent;
+    return ReadRow(recNum, stored, true) && stored == read
+           && absent.ExecuteSql(
+               QStringLiteral("UPDATE absent SET fromdate = ?, todate = ?, abscode = ? WHERE rec_num = ?"),
+               {from, to, code.value_or(read.code), recNum});
+  });
 }
 
 std::optional<int> CAbsenceStore::CodeOfReason(const QString& name)

@@ -3,7 +3,7 @@
 // period of whole days, with a function code and optional minutes. The list
 // with its filters, the overlap test, storing and deleting a row together
 // with its change-log row (one transaction each), rewriting the period or
-// code of a listed row (one UPDATE), and the recalculation of the persons
+// code of a listed row that still holds what was listed, and the recalculation of the persons
 // concerned. The absence dialog, the correction requests and the year
 // overview write through it.
 
@@ -33,6 +33,7 @@ struct AbsenceListRow {
   QString from;  // YYYYMMDD
   QString to;    // YYYYMMDD
   int time = 0;  // minutes
+  int code = 0;  // McDef Code
 };
 
 // One Absent row.
@@ -42,6 +43,8 @@ struct AbsenceRecord {
   QString from;    // YYYYMMDD
   QString to;      // YYYYMMDD, inclusive
   int time = 0;    // minutes; 0 when none were given
+
+  bool operator==(const AbsenceRecord&) const = default;
 };
 
 // The days a list of the year covers: the whole year, or the period of the
@@ -82,10 +85,11 @@ public:
   // the row as it was into deleted. False when the row is gone or the
   // delete was not committed.
   bool Delete(int recNum, AbsenceRecord* deleted = nullptr);
-  // Rewrites the period, and the code when given, of a row in one UPDATE;
-  // the row as it was into old. False when the row is gone or not written.
-  bool UpdatePeriod(int recNum, const QString& from, const QString& to, std::optional<int> code,
-                    AbsenceRecord* old = nullptr);
+  // Rewrites the period, and the code when given, of a row in one
+  // transaction, only while the row still holds what the window read. False
+  // when the row is gone, was changed meanwhile or was not written.
+  bool UpdatePeriod(int recNum, const AbsenceRecord& read, const QString& from, const QString& to,
+                    std::optional<int> code);
   bool Read(int recNum, AbsenceRecord& record) const;
 
   // The Code of the function code of that name; nothing when McDef does not

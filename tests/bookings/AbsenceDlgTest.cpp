@@ -27,6 +27,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QAbstractItemView>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -36,6 +37,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <functional>
 
 class AbsenceDlgTest : public BookingsCompanyTest {
 protected:
@@ -337,6 +339,86 @@ TEST_F(AbsenceDlgTest, ListDaysAreStoredAsTypedOrRefusedAndAnUnchangedDayKeepsIt
   ASSERT_EQ(Listed(), QStringList{"Berg Urlaub 05.01.85 12.01.85"});
   EditGridCell(*List(), 1, 0, "Krank");
   EXPECT_EQ(Absences(), "1/21/19850105-19850112/0");
+}
+
+// A day typed into an emptied list cell after it was opened by a click, a
+// double click, or a double click and a click into the editor is stored as
+// typed (the end first: the start then lies before it).
+TEST_F(AbsenceDlgTest, DaysTypedIntoAnEmptiedCellHoweverItWasOpenedAreStored)
+{
+  Add("1", 21, "20240105", "20240112");
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&Open()));
+  for (const CellOpening how : kCellOpenings) {
+    Exec("UPDATE absent SET fromdate = '20240105', todate = '20240112'");
+    m_dialog->FillList();
+    for (const auto& [col, typed] : {std::pair{3, "30.11.26"}, std::pair{2, "01.11.26"}}) {
+      List()->setCurrentCell(0, 0);
+      List()->SetCellText(col, 0, QString());
+      OpenAndTypeIntoGridCell(*List(), col, 0, QString::fromLatin1(typed), how);
+      QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualRect(List()->model()->index(0, 0)).center());
+    }
+    EXPECT_EQ(Absences(), "1/21/20261101-20261130/0") << OpeningName(how);
+  }
+}
+
+// "Grund" chosen in the cell's drop list is stored however the cell is left:
+// by a click on another row or into the list's empty space below the rows.
+TEST_F(AbsenceDlgTest, AReasonChosenInTheListIsStoredAndShownOnReopening)
+{
+  const auto cellCenter = [this](int col, int row) { return List()->visualRect(List()->model()->index(row, col)).center(); };
+  for (const bool belowTheRows : {true, false}) {
+    SCOPED_TRACE(belowTheRows ? "below the rows" : "another row");
+    Exec("DELETE FROM absent");
+    Add("1", 21, "20240105", "20240106");
+    Add("1", 21, "20240110", "20240110");
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Open()));
+    ASSERT_EQ(Listed(), (QStringList{"Berg Krank 05.01.24 06.01.24", "Berg Krank 10.01.24 10.01.24"}));
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, cellCenter(1, 0));
+    auto* reasons = List()->findChild<QComboBox*>();
+    ASSERT_NE(reasons, nullptr);
+    ASSERT_TRUE(QTest::qWaitFor([reasons] { return reasons->view()->isVisible(); }));
+    const QModelIndex vacation = reasons->model()->index(reasons->findText("Urlaub"), 0);
+    QTest::mouseClick(reasons->view()->viewport(), Qt::LeftButton, {}, reasons->view()->visualRect(vacation).center());
+    const QRect lastRow = List()->visualRect(List()->model()->index(1, 1));
+    QTest::mouseClick(List()->viewport(), Qt::LeftButton, {},
+                      belowTheRows ? QPoint(lastRow.center().x(), lastRow.bottom() + 20) : cellCenter(0, 1));
+    EXPECT_EQ(List()->GetCellText(1, 0), "Urlaub");
+    EXPECT_EQ(Absences(), "1/20/20240105-20240106/0 1/21/20240110-20240110/0");
+    m_dialog.reset();
+    Open();
+    EXPECT_EQ(Listed(), (QStringList{"Berg Urlaub 05.01.24 06.01.24", "Berg Krank 10.01.24 10.01.24"}));
+  }
+}
+
+// A change that cannot be stored, the row changed at another workstation or
+// the right taken meanwhile, is told and the row shows what is stored.
+TEST_F(AbsenceDlgTest, AListEditOfARowChangedMeanwhileOrWithoutTheRightIsToldAndUndone)
+{
+  Add("1", 21, "20240105", "20240106");
+  Open();
+  CDatabase other;
+  ASSERT_TRUE(other.Open(TestConnectionString(DatabaseName())));
+  const struct {
+    const char* meanwhile;
+    std::function<void()> happen;
+    int col;
+    const char* text;
+  } refused[] = {
+    {"changed at another workstation", [&other] { other.Execute("UPDATE absent SET todate = '20240107'"); }, 1, "Urlaub"},
+    {"the right taken", [] { GiveRight("MPK004", 1); }, 3, "08.01.24"},
+  };
+  for (const auto& c : refused) {
+    SCOPED_TRACE(c.meanwhile);
+    c.happen();
+    MessageScript boxes;
+    boxes.Expect(IDOK, "Die Änderung konnte nicht gespeichert werden.");
+    EditGridCell(*List(), c.col, 0, c.text);
+    EXPECT_EQ(Absences(), "1/21/20240105-20240107/0");
+    EXPECT_EQ(Listed(), QStringList{"Berg Krank 05.01.24 07.01.24"});
+  }
+  GiveRight("MPK004", 0);
+  EditGridCell(*List(), 3, 0, "08.01.24");
+  EXPECT_EQ(Absences(), "1/21/20240105-20240108/0") << "the row as read again";
 }
 
 TEST_F(AbsenceDlgTest, DeletesTheSelectedRowsAfterOneQuestion)

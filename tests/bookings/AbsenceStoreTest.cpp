@@ -175,14 +175,15 @@ TEST_F(AbsenceStoreTest, AJournalRowThatCannotBeWrittenLeavesNoAbsence)
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(fromdate) FROM absent"), "20240105") << "nothing half done";
 }
 
+// Only a row that still holds what the window read is rewritten.
 TEST_F(AbsenceStoreTest, AListEditRewritesThePeriodAndOnlyAGivenCode)
 {
   Add("1", 20, "20240110", "20240112");
   const int recNum = Scalar("SELECT rec_num FROM absent").toInt();
-  AbsenceRecord old;
-  ASSERT_TRUE(m_store.UpdatePeriod(recNum, "20240108", "20240112", std::nullopt, &old));
-  EXPECT_EQ(old.from + old.to, "2024011020240112");
-  ASSERT_TRUE(m_store.UpdatePeriod(recNum, "20240108", "20240113", 21));
+  ASSERT_TRUE(m_store.UpdatePeriod(recNum, {"1", 20, "20240110", "20240112", 0}, "20240108", "20240112", std::nullopt));
+  EXPECT_FALSE(m_store.UpdatePeriod(recNum, {"1", 20, "20240110", "20240112", 0}, "20240101", "20240112", 21))
+      << "changed meanwhile";
+  ASSERT_TRUE(m_store.UpdatePeriod(recNum, {"1", 20, "20240108", "20240112", 0}, "20240108", "20240113", 21));
   EXPECT_EQ(Scalar("SELECT CONCAT(abscode, '/', fromdate, '/', todate) FROM absent"), "21/20240108/20240113");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM changelog"), "0") << "a list edit journals nothing";
   EXPECT_EQ(CAbsenceStore::CodeOfReason("Krank"), 21);

@@ -339,6 +339,32 @@ TEST_F(TimeGroupChangePageTest, TypedDaysAreStoredAsTypedOrRefusedAndAnUnchanged
   }
 }
 
+// The days of a new row typed after its empty cell was opened by a click,
+// a double click, or a double click and a click into the editor are
+// stored as typed.
+TEST_F(TimeGroupChangePageTest, DaysTypedIntoEmptyCellsHoweverTheyWereOpenedAreStored)
+{
+  CDbTable table;
+  ASSERT_TRUE(OpenOrCreateTable(table, QStringLiteral("TGChange")));
+  TestFrame frame(std::vector<PersonEntry>{{"1", "Person 1"}});
+  CPersSheet sheet;
+  sheet.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+  CTGChangeGrid& grid = Page3(sheet).Grid();
+  for (const CellOpening how : kCellOpenings) {
+    Exec("DELETE FROM TGChange");
+    Page3(sheet).Reload();
+    QTest::mouseClick(sheet.GetDlgItem(IDC_PERS_ADD), Qt::LeftButton);
+    ASSERT_EQ(grid.rowCount(), 1);
+    Type(grid, CTGChangeGrid::kColName, 0, "Gruppe 3");
+    for (const auto& [col, typed] : {std::pair{CTGChangeGrid::kColFrom, "01.11.26"}, std::pair{CTGChangeGrid::kColTo, "30.11.26"}})
+      OpenAndTypeIntoGridCell(grid, col, 0, QString::fromLatin1(typed), how);
+    QTest::mouseClick(sheet.GetDlgItem(IDOK), Qt::LeftButton);
+    EXPECT_EQ(Scalar("SELECT CONCAT(timegroup, '|', fromdate, '|', todate) FROM TGChange"), "3|20261101|20261130")
+        << OpeningName(how);
+  }
+}
+
 TEST(VacationYearLabelTest, TwoDigitsOfBothYearsAlsoBefore2000)
 {
   const struct {

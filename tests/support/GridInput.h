@@ -5,6 +5,7 @@
 #include "common/gui/GridBase.h"
 #include "common/gui/Notify.h"
 
+#include <QApplication>
 #include <QLineEdit>
 #include <QTest>
 
@@ -60,6 +61,44 @@ inline void TypeIntoGridCell(CGridBase& grid, int column, int row, const QString
     const int beside = column + 1 < grid.columnCount() ? column + 1 : column - 1;
     QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, grid.visualRect(grid.model()->index(row, beside)).center());
   }
+}
+
+// How a clerk opens a cell's editor before typing: a single click (the first
+// key typed opens it), a double click, or a double click and a further
+// click into the middle of the open editor.
+enum class CellOpening { Click, DoubleClick, ClickIntoEditor };
+inline constexpr CellOpening kCellOpenings[] = {CellOpening::Click, CellOpening::DoubleClick,
+                                                CellOpening::ClickIntoEditor};
+
+inline const char* OpeningName(CellOpening how)
+{
+  switch (how) {
+  case CellOpening::Click: return "click";
+  case CellOpening::DoubleClick: return "double click";
+  case CellOpening::ClickIntoEditor: return "double click, click into the editor";
+  }
+  return "";
+}
+
+// Opens the cell that way and types the text, each key to the widget that
+// has the focus as the user's keys go, by mouse and key events only; the
+// editor is left open.
+inline void OpenAndTypeIntoGridCell(CGridBase& grid, int column, int row, const QString& text, CellOpening how)
+{
+  grid.activateWindow();
+  grid.setFocus();
+  if (!QTest::qWaitFor([&grid] { return grid.hasFocus(); }))
+    return;
+  const QPoint cell = grid.visualRect(grid.model()->index(row, column)).center();
+  if (how == CellOpening::Click)
+    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
+  else
+    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell);
+  if (how == CellOpening::ClickIntoEditor)
+    if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
+      QTest::mouseClick(editor, Qt::LeftButton, {}, editor->rect().center());
+  for (const QChar key : text)
+    QTest::keyClick(QApplication::focusWidget(), key.toLatin1());
 }
 
 // Makes the row whose first column holds code the current one, as a click

@@ -1,5 +1,6 @@
 #include "bookings/gui/AbsenceDlg.h"
 
+#include "bookings/CodeNames.h"
 #include "bookings/gui/AbsencePrint.h"
 #include "calc/gui/CalcProgressDlg.h"
 #include "common/data/AccessRights.h"
@@ -324,6 +325,7 @@ void CAbsenceDlg::FillList()
   m_bListLoaded = false;
   m_pList->setRowCount(0);
   m_recNums.clear();
+  m_listed.clear();
   m_pYear->setText(QString::number(m_nYear));
   AbsenceListFilter filter;
   AbsenceListRange(m_nYear, PeriodFilterFrom(), PeriodFilterTo(), filter.first, filter.last);
@@ -336,6 +338,7 @@ void CAbsenceDlg::FillList()
   for (int row = 0; row < static_cast<int>(rows.size()); ++row) {
     ShowRow(row, rows[row]);
     m_recNums.push_back(rows[row].recNum);
+    m_listed.push_back({rows[row].persId, rows[row].code, rows[row].from, rows[row].to, rows[row].time});
   }
   m_pList->RedrawAll();
   m_bListLoaded = true;
@@ -559,20 +562,19 @@ int CAbsenceDlg::OnNotify(int code, NotifyRecord& record)
 
 // The period (and the reason) of a listed row, stored at once; a day that
 // is not one date or an end before the start is refused and the row shows
-// what is stored. A day that still shows the stored one keeps it.
+// what is stored. A day that still shows the listed one keeps it. A row
+// changed meanwhile elsewhere, or a right lost meanwhile, stores nothing:
+// the user is told and the row shows what is stored.
 void CAbsenceDlg::OnListEdited(int col, int row)
 {
   const int recNum = m_recNums[static_cast<size_t>(row)];
+  AbsenceRecord& listed = m_listed[static_cast<size_t>(row)];
   if (RefuseUnreadableDateCell(*m_pList, COL_FROM, row) || RefuseUnreadableDateCell(*m_pList, COL_TO, row)) {
     RestoreRow(row, recNum);
     return;
   }
-  // A row another workstation deleted shows no stored day; its update below reports it.
-  AbsenceRecord shown;
-  if (!m_store.Read(recNum, shown))
-    shown = {};
-  const QString from = DateFieldDate(m_pList->GetCellText(COL_FROM, row), true, shown.from);
-  const QString to = DateFieldDate(m_pList->GetCellText(COL_TO, row), true, shown.to);
+  const QString from = DateFieldDate(m_pList->GetCellText(COL_FROM, row), true, listed.from);
+  const QString to = DateFieldDate(m_pList->GetCellText(COL_TO, row), true, listed.to);
   if (from.isEmpty() || to.isEmpty() || to < from) {
     ShowError(from.isEmpty() || to.isEmpty() ? kDateError : kEndBeforeStart);
     RestoreRow(row, recNum);
@@ -580,23 +582,31 @@ void CAbsenceDlg::OnListEdited(int col, int row)
   }
   const std::optional<int> code =
       col == COL_REASON ? CAbsenceStore::CodeOfReason(m_pList->GetCellText(COL_REASON, row)) : std::nullopt;
-  AbsenceRecord old;
-  if (!m_store.UpdatePeriod(recNum, from, to, code, &old)) {
+  if (AccessLevelOf(GetAccessRight(kRightKey)) != kFullAccess || !m_store.UpdatePeriod(recNum, listed, from, to, code)) {
     ShowError(QStringLiteral("Die Änderung konnte nicht gespeichert werden."));
+    RestoreRow(row, recNum);
     return;
   }
+  const AbsenceRecord old = listed;
+  listed.from = from;
+  listed.to = to;
+  listed.code = code.value_or(old.code);
   if (!RecalculateAbsence(old.persId, EarlierOf(old.from, from), LaterOf(old.to, to)))
     ShowError(QStringLiteral("Die Neuberechnung ist fehlgeschlagen für die Personalnummer: %1").arg(old.persId));
   if (IMainFrame* frame = TheMainFrame())
     frame->RefreshViews();
 }
 
+// The row as stored, which the next edit of it expects; a row gone keeps
+// what it shows.
 void CAbsenceDlg::RestoreRow(int row, int recNum)
 {
   AbsenceRecord stored;
   if (!m_store.Read(recNum, stored))
     return;
+  m_listed[static_cast<size_t>(row)] = stored;
   const QSignalBlocker quiet(m_pList);
+  m_pList->SetCellText(COL_REASON, row, NameOfCode(QStringLiteral("McDef"), stored.code).trimmed());
   m_pList->SetCellText(COL_FROM, row, DateToDisplay(stored.from));
   m_pList->SetCellText(COL_TO, row, DateToDisplay(stored.to));
 }

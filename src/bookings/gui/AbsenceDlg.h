@@ -92,6 +92,7 @@ private:
 
   int m_nYear = 0;
   std::vector<int> m_recNums;  // Absent rec_num of each grid row
+  std::vector<AbsenceRecord> m_listed;  // each grid row as last read or stored
   bool m_bListLoaded = false;
   bool m_bReadOnly = false;  // access level 1: nothing is stored
   bool m_bGroup = false;

@@ -74,6 +74,27 @@ QRect SpinRect(const QRect& cell)
 }
 } // namespace
 
+// A masked cell's editor. A click into it never puts the cursor behind the
+// first free place: typing fills the places in order, as it does after a
+// double click or a key opened the editor over the whole text.
+class CGridMaskEdit : public QLineEdit {
+public:
+  CGridMaskEdit(const QString& inputMask, QWidget* parent)
+      : QLineEdit(parent)
+  {
+    setInputMask(inputMask);
+  }
+
+protected:
+  void mousePressEvent(QMouseEvent* event) override
+  {
+    QLineEdit::mousePressEvent(event);
+    const int firstFree = displayText().indexOf(u'_');
+    if (firstFree >= 0 && !hasSelectedText() && cursorPosition() > firstFree)
+      setCursorPosition(firstFree);
+  }
+};
+
 // The top heading in rows: Qt paints row -1 of the columns not joined there;
 // the rows above it and the joined blocks are painted here in Qt's style.
 // Blocks are rectangles of (column, row), rows negative. The heading of the
@@ -241,12 +262,10 @@ public:
   {
     if (index.data(kTypeRole).toInt() == CGridBase::CELLTYPE_DROPLIST)
       return DropList(parent, index);
-    auto* edit = new QLineEdit(parent);
-    edit->setFrame(false);
     const QString mask = index.data(kMaskRole).toString();
-    if (!mask.isEmpty())
-      edit->setInputMask(QtInputMask(mask));
-    else if (HoldsNumber(index.data().toString()))
+    auto* edit = mask.isEmpty() ? new QLineEdit(parent) : new CGridMaskEdit(QtInputMask(mask), parent);
+    edit->setFrame(false);
+    if (mask.isEmpty() && HoldsNumber(index.data().toString()))
       edit->setValidator(NumberValidator(edit));  // no letters where a number stands
     return edit;
   }
@@ -873,18 +892,20 @@ void CGridBase::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
   const bool textEditor = qobject_cast<QLineEdit*>(editor) != nullptr;
   QTableWidget::closeEditor(editor, QAbstractItemDelegate::NoHint);
   m_pEditor = nullptr;
-  if (!textEditor)
-    return;
-  if (hint == QAbstractItemDelegate::RevertModelCache) {
+  if (textEditor && hint == QAbstractItemDelegate::RevertModelCache) {
     OnEditFinished(col, row, QString(), true);
     return;
   }
-  // Left for another control of the dialog, the cell stays current: its
-  // edit is told now, as moving on would tell it.
-  if (hint == QAbstractItemDelegate::NoHint && currentColumn() == col && currentRow() == row) {
+  // A choice made in a drop list, or a text editor left for another control
+  // of the dialog, leaves the cell current: its edit is told now, as moving
+  // on would tell it, so a click into the grid's empty space, the focus
+  // going elsewhere or the dialog closing loses no change the cell shows.
+  if ((!textEditor || hint == QAbstractItemDelegate::NoHint) && currentColumn() == col && currentRow() == row) {
     TellEdited(col, row);
     return;
   }
+  if (!textEditor)
+    return;
   int newCol = col;
   int newRow = row;
   if (hint == QAbstractItemDelegate::EditNextItem)

@@ -6,7 +6,9 @@
 // click into the cell and is the editor's first input; letters are refused
 // where the cell holds a number; a masked cell's text is taken however
 // the editor closes, by Enter, Tab or a click elsewhere, also one the mask
-// finds incomplete, and the dialog checks it), an optional sort on a click
+// finds incomplete, and the dialog checks it; a click into a masked editor
+// puts the cursor no further than the first free place; a choice made in a
+// drop list is told at once as the edit of the cell), an optional sort on a click
 // into the top heading, a light-grey current row while the grid does not
 // have the focus, and a pop-up menu. Every event goes to the dialog as a
 // notice with a code from 9000 to 9014 (Notify.h) and a record whose int 0

@@ -11,6 +11,7 @@
 CTGChangeGrid::CTGChangeGrid(QWidget* parent)
     : CGridBase(parent)
 {
+  setEditTriggers(AnyKeyPressed);  // typing into a cell edits it as a double click does
 }
 
 // While rows come and go the current cell moves, but the cells it leaves

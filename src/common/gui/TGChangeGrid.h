@@ -3,8 +3,9 @@
 // and last day in columns 1 and 2 (shown DD.MM.YY, typed as DD.MM.YY or
 // DD.MM.YYYY as in a date edit). Beside the cells it keeps a row list with
 // the stored row's record number, a time-group code and both days as
-// YYYYMMDD. An edited cell becomes part of its row when the current cell
-// moves away from it; a cell that still shows its row's day keeps it.
+// YYYYMMDD. Typing into a cell edits it as a double click does. An edited
+// cell becomes part of its row when the current cell moves away from it;
+// a cell that still shows its row's day keeps it.
 // The person sheet's time-group changes and the school holidays use it.
 
 #include "common/gui/GridBase.h"
