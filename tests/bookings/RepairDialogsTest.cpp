@@ -385,6 +385,29 @@ TEST_F(RepairDialogsTest, GroupBookingDaysAreBookedAsTypedOrRefusedNamingTheColu
   });
 }
 
+// A day typed into an empty "Tag" after a click (which opens the editor
+// here), a double click, or a double click and a click into the editor is
+// booked as typed.
+TEST_F(RepairDialogsTest, GroupBookingDaysTypedHoweverTheCellWasOpenedAreBooked)
+{
+  Run<CGroupBookingDlg>(32840, [&](CGroupBookingDlg& dialog) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    CGridBase& lines = Grid(dialog, IDC_GROUPBOOK_LINES);
+    static_cast<QListWidget*>(dialog.GetDlgItem(IDC_GROUPBOOK_AVAILABLE))->item(1)->setSelected(true);
+    Click(dialog, IDC_GROUPBOOK_CHOOSE);
+    for (const CellOpening how : kCellOpenings) {
+      Exec("DELETE FROM bk202401 WHERE `date` = '20240110'");
+      TypeIntoGridCell(lines, CGroupBookingDlg::COL_BEGIN, 0, "08:00");
+      OpenAndTypeIntoGridCell(lines, CGroupBookingDlg::COL_DAY, 0, "10.01.24", how);
+      QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+      EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', persid, `date`, `time`)) FROM bk202401"
+                       " WHERE `date` = '20240110'"),
+                "2/20240110/480")
+          << OpeningName(how);
+    }
+  });
+}
+
 // Two lines typed as a clerk types them, each ended by Enter in "Ende",
 // which opens the next line's "Ende": that editor, left without a key for
 // the persons and "Übernehmen", writes nothing, and the two lines alone are

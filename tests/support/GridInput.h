@@ -7,6 +7,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QTest>
 
 inline void EditGridCell(CGridBase& grid, int column, int row, const QString& text)
@@ -90,10 +91,18 @@ inline void OpenAndTypeIntoGridCell(CGridBase& grid, int column, int row, const 
   if (!QTest::qWaitFor([&grid] { return grid.hasFocus(); }))
     return;
   const QPoint cell = grid.visualRect(grid.model()->index(row, column)).center();
-  if (how == CellOpening::Click)
-    QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
-  else
-    QTest::mouseDClick(grid.viewport(), Qt::LeftButton, {}, cell);
+  QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
+  if (how != CellOpening::Click) {
+    // The second click of a double click goes to what lies under the mouse
+    // by then: the editor, where the first click opened one.
+    QWidget* under = grid.viewport()->childAt(cell);
+    QWidget* target = under ? under : grid.viewport();
+    const QPoint at = target->mapFrom(grid.viewport(), cell);
+    QTest::mousePress(target, Qt::LeftButton, {}, at);
+    QMouseEvent twice(QEvent::MouseButtonDblClick, at, target->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, {});
+    QApplication::sendEvent(target, &twice);
+    QTest::mouseRelease(target, Qt::LeftButton, {}, at);
+  }
   if (how == CellOpening::ClickIntoEditor)
     if (auto* editor = qobject_cast<QLineEdit*>(QApplication::focusWidget()))
       QTest::mouseClick(editor, Qt::LeftButton, {}, editor->rect().center());

@@ -74,9 +74,10 @@ QRect SpinRect(const QRect& cell)
 }
 } // namespace
 
-// A masked cell's editor. A click into it never puts the cursor behind the
-// first free place: typing fills the places in order, as it does after a
-// double click or a key opened the editor over the whole text.
+// A masked cell's editor. A click or a double click into it never puts the
+// cursor or a selection's start behind the first free place: typing fills
+// the places in order, as it does after a key opened the editor over the
+// whole text.
 class CGridMaskEdit : public QLineEdit {
 public:
   CGridMaskEdit(const QString& inputMask, QWidget* parent)
@@ -89,8 +90,23 @@ protected:
   void mousePressEvent(QMouseEvent* event) override
   {
     QLineEdit::mousePressEvent(event);
+    StopAtFirstFreePlace();
+  }
+
+  // The second click of a double click that opened the editor lands here
+  // and would select a "word" of the empty places.
+  void mouseDoubleClickEvent(QMouseEvent* event) override
+  {
+    QLineEdit::mouseDoubleClickEvent(event);
+    StopAtFirstFreePlace();
+  }
+
+private:
+  void StopAtFirstFreePlace()
+  {
     const int firstFree = displayText().indexOf(u'_');
-    if (firstFree >= 0 && !hasSelectedText() && cursorPosition() > firstFree)
+    const int at = hasSelectedText() ? selectionStart() : cursorPosition();
+    if (firstFree >= 0 && at > firstFree)
       setCursorPosition(firstFree);
   }
 };
