@@ -3,6 +3,7 @@
 // the file or keep their handle, and where the server refuses the take.
 #include "ChildLine.h"
 #include "TermFakes.h"
+#include "WithoutReadOverride.h"
 
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
@@ -17,9 +18,6 @@
 #include <QSaveFile>
 #include <QTemporaryDir>
 #include <cerrno>
-#include <linux/capability.h>
-#include <sys/syscall.h>
-#include <unistd.h>
 
 namespace {
 constexpr char kEight[] = "0;P100;05.03.24;8:00;1;;\n";
@@ -133,31 +131,6 @@ protected:
   RecordingCalc engine;
   RecordingCommLink dialog;
   CTermBase term;
-};
-
-// Root reads any file: this thread gives up that right while it lives.
-class WithoutReadOverride {
-public:
-  WithoutReadOverride()
-  {
-    if (::syscall(SYS_capget, &m_header, m_saved) != 0)
-      return;
-    __user_cap_data_struct reduced[2] = {m_saved[0], m_saved[1]};
-    reduced[0].effective &= ~((1U << CAP_DAC_OVERRIDE) | (1U << CAP_DAC_READ_SEARCH));
-    m_reduced = ::syscall(SYS_capset, &m_header, reduced) == 0;
-  }
-  ~WithoutReadOverride()
-  {
-    if (m_reduced)
-      ::syscall(SYS_capset, &m_header, m_saved);
-  }
-  WithoutReadOverride(const WithoutReadOverride&) = delete;
-  WithoutReadOverride& operator=(const WithoutReadOverride&) = delete;
-
-private:
-  __user_cap_header_struct m_header{_LINUX_CAPABILITY_VERSION_3, 0};
-  __user_cap_data_struct m_saved[2]{};
-  bool m_reduced = false;
 };
 } // namespace
 

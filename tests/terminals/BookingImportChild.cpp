@@ -1,6 +1,7 @@
 // Imports one booking file in a process of its own, as a second terminal
 // service on another machine would.
 //   qv_booking_import_child CONNECTION FILE [--hold] [--read-only-folder] [--mounted-at=FOLDER]
+//                           [--without-read-override] [--account=ID]
 // Exits with the import's result: 1 stored (or found stored) and renamed, 0 not.
 // With --hold it stops at the import's first journal line, says "held" on
 // stdout and goes on after a line on stdin: a test orders two importers so.
@@ -9,6 +10,12 @@
 // With --mounted-at=FOLDER the file's folder is mounted at FOLDER (an empty
 // folder) for this process alone, as another machine mounts a share at
 // another path, and the file is imported from there.
+// With --without-read-override root's right to read any file is given up.
+// With --account=ID the import runs as that user and group id (no account
+// of that id need exist) under umask 077, as a service of another account
+// that keeps its files to itself; it exits with 5 where that cannot be made.
+#include "WithoutReadOverride.h"
+
 #include "common/data/Database.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
@@ -23,8 +30,11 @@
 #include <cstdio>
 #include <iostream>
 #include <sched.h>
+#include <grp.h>
+#include <optional>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 class CHoldingLink : public ITermCommLink {
@@ -66,6 +76,16 @@ bool MountAt(const QString& file, const QString& at)
   const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
   return OwnMounts() && ::mount(folder.constData(), QFile::encodeName(at).constData(), nullptr, MS_BIND, nullptr) == 0;
 }
+// This process as the user and group id, after the connection was opened:
+// the private server admits only its owner.
+bool AsAccount(const QString& id)
+{
+  bool isNumber = false;
+  const uid_t account = id.toUInt(&isNumber);
+  ::umask(077);
+  return isNumber && ::setgroups(0, nullptr) == 0 && ::setresgid(account, account, account) == 0
+         && ::setresuid(account, account, account) == 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -76,10 +96,12 @@ int main(int argc, char** argv)
   const QStringList args = app.arguments();
   const QStringList options = args.mid(3);
   const QString mountedAt = QStringLiteral("--mounted-at=");
+  const QString account = QStringLiteral("--account=");
   if (args.size() < 3
       || !std::all_of(options.begin(), options.end(), [&](const QString& option) {
            return option == QLatin1String("--hold") || option == QLatin1String("--read-only-folder")
-                  || option.startsWith(mountedAt);
+                  || option == QLatin1String("--without-read-override") || option.startsWith(mountedAt)
+                  || option.startsWith(account);
          }))
     return 2;
   if (options.contains(QLatin1String("--read-only-folder")) && !MountReadOnly(args[2]))
@@ -91,8 +113,14 @@ int main(int argc, char** argv)
       return 5;
     file = QDir(at).filePath(QFileInfo(file).fileName());
   }
+  std::optional<WithoutReadOverride> notRoot;
+  if (options.contains(QLatin1String("--without-read-override")) && !notRoot.emplace().Reduced())
+    return 5;
   if (!theDatabase.Open(args[1]))
     return 3;
+  for (const QString& option : options.filter(account))
+    if (!AsAccount(option.mid(account.size())))
+      return 5;
   CTermBase term;
   CHoldingLink link;
   if (options.contains(QLatin1String("--hold")))
