@@ -6,11 +6,11 @@
 // every run costs little.
 #include "BookingFileLines.h"
 #include "ChildLine.h"
+#include "JournalLines.h"
 #include "TermFakes.h"
 
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
-#include "platform/Journal.h"
 #include "support/TestDatabase.h"
 #include "terminals/TermBase.h"
 
@@ -100,14 +100,7 @@ protected:
   // path under this test's folder and hold text.
   qsizetype JournalLines(const QString& text) const
   {
-    QFile journal(JournalPath());
-    if (!journal.open(QIODevice::ReadOnly))
-      return 0;
-    return QString::fromLatin1(journal.readAll())
-        .split(QLatin1Char('\n'))
-        .filter(QDir(dir.path()).canonicalPath())
-        .filter(text)
-        .size();
+    return JournalLinesOf(QDir(dir.path()).canonicalPath(), text);
   }
   // A copy of a folder with its files' times, as cp -a makes.
   static void CopyFolder(const QString& from, const QString& to)
@@ -401,8 +394,9 @@ TEST_F(BookingFileLookTest, AMarkerThatGivesNoIdStopsTheImportOfItsFolderUntilMe
     ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
     const QByteArray id = marker.readAll();
     marker.close();
-    if (c.breaks)
+    if (c.breaks) {
       ASSERT_TRUE(c.breaks(marker));
+    }
     marker.close();
     ASSERT_NO_FATAL_FAILURE(Write(file, Line(1)));
     const qsizetype said = JournalLines(QStringLiteral(".quorvalis-folder"));
