@@ -204,7 +204,7 @@ CBookingFileName BookingFileName(const QString& given)
   const QFileInfo info(given);
   const QString folder = QDir(info.absolutePath()).canonicalPath();
   const QString path = folder.isEmpty() ? given : QDir(folder).filePath(info.fileName());
-  CBookingFileName name{path, given, folder.isEmpty() ? info.absolutePath() : folder, KeyOf(path), KeyOf(path)};
+  CBookingFileName name{path, given, folder.isEmpty() ? info.absolutePath() : folder, KeyOf(path), KeyOf(path), {}};
   if (folder.isEmpty() || info.fileName() == kFolderMarker)
     return name;
   CFolderId id = ReadFolderId(folder);
@@ -236,7 +236,8 @@ const QString kInodeColumn = QStringLiteral("`Inode` BIGINT NOT NULL DEFAULT 0")
 // lies), with the size and checksum of what was stored from it (-1 and
 // empty before its first store), the modification time its last read saw,
 // whether it was found changed, the name its take moved it to first, and
-// the inode change time its last read saw, and its inode number.
+// the inode change time its last read saw and the inode number its first
+// read held.
 // importedname: per name the stores committed (two importers of the name,
 // also on two nodes of a cluster, meet at that written row) and the start
 // of its last look that read every changed file whole, with the greatest
@@ -476,7 +477,8 @@ bool CarryPathRows(const CBookingFileName& name)
 }
 
 const QString kTakeColumns =
-    QStringLiteral("SELECT `PathKey`, `FileName`, `Size`, `Checksum`, `Seen`, `Edited`, `Changed`, `Inode` FROM importedtake ");
+    QStringLiteral("SELECT `PathKey`, `FileName`, `Size`, `Checksum`, `Seen`, `Edited`, `Changed`, `Inode` "
+                   "FROM importedtake ");
 
 bool QueryTakes(const QString& where, const SqlParams& params, std::map<QString, CFileTake>& takes,
                 DbError* error = nullptr)
@@ -988,7 +990,8 @@ int CTermBase::ImportBookingFile(const QString& source)
   if (!EnsureFileMarkTables())
     return 0;
   const CBookingFileName name = BookingFileName(given);
-  // Its path is no key of its rows: nothing of the folder is taken or read.
+  // A marker that gives no id: the folder's path is no key of its rows, so
+  // nothing of the folder is taken or read.
   if (FirstOfFailure(QStringLiteral("marker ") + name.path, !name.markerFault.isEmpty()))
     WriteLog(JournalStamp() + QStringLiteral("Aus dem Ordner der Buchungsdatei ") + name.path
              + QStringLiteral(" wird nichts eingelesen, bis seine Datei ") + kFolderMarker
