@@ -33,6 +33,7 @@
 #include <QUuid>
 #include <algorithm>
 #include <atomic>
+#include <cctype>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
@@ -55,6 +56,7 @@ struct CBookingFileName {
   QString folder;  // the folder's identity: its marker's id where it has one, else its path
   QString key;     // of the folder's identity and the file's name
   QString pathKey; // of the path: the key of the rows made before the folder had its marker
+  QString markerFault; // why the folder's marker gives no id; empty where it gives one or there is none
 };
 
 // The row of a taken file.
@@ -66,6 +68,7 @@ struct CFileTake {
   qint64 seen = 0; // the modification time (ms) the last read saw
   bool edited = false;
   qint64 changed = 0; // the inode change time (ms) the last read saw
+  qint64 inode = 0;   // of the file its first read held; 0 before it
 };
 
 // What a read of a file saw of its times (ms).
@@ -133,15 +136,28 @@ const QString kFolderMarker = QStringLiteral(".quorvalis-folder");
 const QString kFolderMarkerPrefix = QStringLiteral("marker:"); // no path begins so
 constexpr qsizetype kFolderIdLength = 32;
 
-// The id the folder's marker holds; empty when it has none (or one its maker
-// has not written yet).
-QString ReadFolderId(const QString& folder)
+// What the folder's marker gives: its id, or why it gives none; both empty
+// where the folder has no marker.
+struct CFolderId {
+  QString id;
+  QString fault;
+};
+
+CFolderId ReadFolderId(const QString& folder)
 {
-  QFile marker(QDir(folder).filePath(kFolderMarker));
-  if (!marker.open(QIODevice::ReadOnly))
-    return {};
-  const QString id = QString::fromLatin1(marker.read(kFolderIdLength + 1)).trimmed();
-  return id.size() == kFolderIdLength ? id : QString();
+  const int marker = ::open(QFile::encodeName(QDir(folder).filePath(kFolderMarker)).constData(), O_RDONLY | O_CLOEXEC);
+  if (marker < 0)
+    return {{}, errno == ENOENT ? QString() : qt_error_string(errno)};
+  char text[kFolderIdLength * 2];
+  const ssize_t size = ::read(marker, text, sizeof text);
+  const int error = errno;
+  ::close(marker);
+  if (size < 0)
+    return {{}, qt_error_string(error)};
+  const QByteArray id = QByteArray(text, size).trimmed();
+  if (id.size() == kFolderIdLength && std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(uchar(c)); }))
+    return {QString::fromLatin1(id), {}};
+  return {{}, size == 0 ? QStringLiteral("sie ist leer") : QStringLiteral("sie enthält keine Kennung")};
 }
 
 // The folder's marker, made where there is none (two importers at once make
@@ -150,7 +166,7 @@ QString ReadFolderId(const QString& folder)
 // under a name of its own and then given the marker's name by a link or a
 // rename that refuses a marker already there, so that no importer ever
 // reads a marker half written.
-QString MakeFolderId(const QString& folder)
+CFolderId MakeFolderId(const QString& folder)
 {
   const QByteArray marker = QFile::encodeName(QDir(folder).filePath(kFolderMarker));
   const QByteArray id = QUuid::createUuid().toByteArray(QUuid::Id128);
@@ -158,6 +174,9 @@ QString MakeFolderId(const QString& folder)
   const int file = ::open(draft.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (file < 0)
     return {};
+  // Every importer's account reads it, whatever the umask of its maker (a
+  // file system without modes refuses this and lets everyone read anyway).
+  ::fchmod(file, 0644);
   const QByteArray line = id + '\n';
   const bool written = ::write(file, line.constData(), size_t(line.size())) == line.size();
   ::close(file);
@@ -170,8 +189,12 @@ QString MakeFolderId(const QString& folder)
   const int error = errno;
   ::unlink(draft.constData());
   if (published == 0)
-    return QString::fromLatin1(id);
-  return written && error == EEXIST ? ReadFolderId(folder) : QString();
+    return {QString::fromLatin1(id), {}};
+  if (!written || error != EEXIST)
+    return {};
+  // A marker that is there but does not open (a link that leads nowhere).
+  const CFolderId found = ReadFolderId(folder);
+  return found.id.isEmpty() && found.fault.isEmpty() ? CFolderId{{}, qt_error_string(ENOENT)} : found;
 }
 
 // A folder gets its marker once a file is there to take, never while none
@@ -181,14 +204,15 @@ CBookingFileName BookingFileName(const QString& given)
   const QFileInfo info(given);
   const QString folder = QDir(info.absolutePath()).canonicalPath();
   const QString path = folder.isEmpty() ? given : QDir(folder).filePath(info.fileName());
-  CBookingFileName name{path, given, folder.isEmpty() ? info.absolutePath() : folder, KeyOf(path), KeyOf(path)};
+  CBookingFileName name{path, given, folder.isEmpty() ? info.absolutePath() : folder, KeyOf(path), KeyOf(path), {}};
   if (folder.isEmpty() || info.fileName() == kFolderMarker)
     return name;
-  QString id = ReadFolderId(folder);
-  if (id.isEmpty() && QFileInfo(path).size() > 0)
+  CFolderId id = ReadFolderId(folder);
+  if (id.id.isEmpty() && id.fault.isEmpty() && QFileInfo(path).size() > 0)
     id = MakeFolderId(folder);
-  if (!id.isEmpty()) {
-    name.folder = kFolderMarkerPrefix + id;
+  name.markerFault = id.fault;
+  if (!id.id.isEmpty()) {
+    name.folder = kFolderMarkerPrefix + id.id;
     name.key = FileKey(name, path);
   }
   return name;
@@ -203,12 +227,17 @@ const QString kChangedColumn = QStringLiteral("`Changed` BIGINT NOT NULL DEFAULT
 // The greatest inode change time (ms, by the file server's clock) of the
 // renamed files a whole look saw; 0 before such a look.
 const QString kChangeMarkColumn = QStringLiteral("`ChangeMark` BIGINT NOT NULL DEFAULT 0");
+// A taken file's inode number (the file server's, the same on every client
+// and mount path) that its first read held: a file under its renamed name
+// in a copy of the folder is another one. 0 before that read.
+const QString kInodeColumn = QStringLiteral("`Inode` BIGINT NOT NULL DEFAULT 0");
 
 // importedtake: a row per taken file (a renamed one, or one read where it
 // lies), with the size and checksum of what was stored from it (-1 and
 // empty before its first store), the modification time its last read saw,
 // whether it was found changed, the name its take moved it to first, and
-// the inode change time its last read saw.
+// the inode change time its last read saw and the inode number its first
+// read held.
 // importedname: per name the stores committed (two importers of the name,
 // also on two nodes of a cluster, meet at that written row) and the start
 // of its last look that read every changed file whole, with the greatest
@@ -223,8 +252,8 @@ bool EnsureFileMarkTables()
              "`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL, "
              "`FileName` VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL, `Taken` BIGINT NOT NULL, `Size` BIGINT NOT NULL, "
              "`Checksum` CHAR(64) CHARACTER SET ascii NOT NULL, `Seen` BIGINT NOT NULL, `Edited` TINYINT NOT NULL, ")
-             + kPrivateNameColumn + QStringLiteral(", ") + kChangedColumn + QStringLiteral(", "
-             "INDEX `ByTaken` (`NameKey`, `Taken`), INDEX `BySize` (`NameKey`, `Size`, `Checksum`), "
+             + kPrivateNameColumn + QStringLiteral(", ") + kChangedColumn + QStringLiteral(", ") + kInodeColumn
+             + QStringLiteral(", INDEX `ByTaken` (`NameKey`, `Taken`), INDEX `BySize` (`NameKey`, `Size`, `Checksum`), "
              "INDEX `BySeen` (`NameKey`, `Seen`))"))
          && theDatabase.Execute(QStringLiteral(
              "CREATE TABLE IF NOT EXISTS importedname (`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
@@ -245,7 +274,8 @@ bool EnsureFileMarkTables()
 bool AddLaterColumns()
 {
   return theDatabase.Execute(QStringLiteral("ALTER TABLE importedtake ADD COLUMN IF NOT EXISTS ") + kPrivateNameColumn
-                             + QStringLiteral(", ADD COLUMN IF NOT EXISTS ") + kChangedColumn)
+                             + QStringLiteral(", ADD COLUMN IF NOT EXISTS ") + kChangedColumn
+                             + QStringLiteral(", ADD COLUMN IF NOT EXISTS ") + kInodeColumn)
          && theDatabase.Execute(QStringLiteral("ALTER TABLE importedname ADD COLUMN IF NOT EXISTS ")
                                 + kChangeMarkColumn);
 }
@@ -447,7 +477,8 @@ bool CarryPathRows(const CBookingFileName& name)
 }
 
 const QString kTakeColumns =
-    QStringLiteral("SELECT `PathKey`, `FileName`, `Size`, `Checksum`, `Seen`, `Edited`, `Changed` FROM importedtake ");
+    QStringLiteral("SELECT `PathKey`, `FileName`, `Size`, `Checksum`, `Seen`, `Edited`, `Changed`, `Inode` "
+                   "FROM importedtake ");
 
 bool QueryTakes(const QString& where, const SqlParams& params, std::map<QString, CFileTake>& takes,
                 DbError* error = nullptr)
@@ -458,7 +489,7 @@ bool QueryTakes(const QString& where, const SqlParams& params, std::map<QString,
   for (const auto& row : rows.rows) {
     const QString key = row[0].value_or(QString());
     takes[key] = {key, row[1].value_or(QString()), ValueAt(row, 2), row[3].value_or(QString()), ValueAt(row, 4),
-                  ValueAt(row, 5) != 0, ValueAt(row, 6)};
+                  ValueAt(row, 5) != 0, ValueAt(row, 6), ValueAt(row, 7)};
   }
   return true;
 }
@@ -495,8 +526,9 @@ Claim ClaimTake(const CBookingFileName& name, const QString& path, const QString
 bool WriteTake(const CFileTake& take)
 {
   return theDatabase.Execute(
-      QStringLiteral("UPDATE importedtake SET `Size` = ?, `Checksum` = ?, `Seen` = ?, `Changed` = ? WHERE `PathKey` = ?"),
-      {take.size, take.checksum, take.seen, take.changed, take.key});
+      QStringLiteral("UPDATE importedtake SET `Size` = ?, `Checksum` = ?, `Seen` = ?, `Changed` = ?, `Inode` = ? "
+                     "WHERE `PathKey` = ?"),
+      {take.size, take.checksum, take.seen, take.changed, take.inode, take.key});
 }
 
 bool WriteMark(const QString& name, const QByteArray& bytes)
@@ -899,6 +931,13 @@ bool StoreFileRows(const CFileRows& rows)
 
 QString ReasonOf(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
+// The inode number of the file held; 0 where it does not tell.
+qint64 InodeOf(const QFile& file)
+{
+  struct stat status {};
+  return ::fstat(file.handle(), &status) == 0 ? qint64(status.st_ino) : 0;
+}
+
 // A hidden name in the name's folder for one take: no writer writes it, no
 // importer takes it for a booking file or a renamed one.
 QString PrivateNameOf(const QString& path)
@@ -982,7 +1021,13 @@ int CTermBase::ImportBookingFile(const QString& source)
   if (!EnsureFileMarkTables())
     return 0;
   const CBookingFileName name = BookingFileName(given);
-  if (!CarryPathRows(name))
+  // A marker that gives no id: the folder's path is no key of its rows, so
+  // nothing of the folder is taken or read.
+  if (FirstOfFailure(QStringLiteral("marker ") + name.path, !name.markerFault.isEmpty()))
+    WriteLog(JournalStamp() + QStringLiteral("Aus dem Ordner der Buchungsdatei ") + name.path
+             + QStringLiteral(" wird nichts eingelesen, bis seine Datei ") + kFolderMarker
+             + QStringLiteral(" wieder eine Kennung gibt: ") + name.markerFault + QStringLiteral("\r\n"));
+  if (!name.markerFault.isEmpty() || !CarryPathRows(name))
     return 0;
   // A file changed after this moment is looked at by the next run.
   const qint64 lookStart = QDateTime::currentMSecsSinceEpoch();
@@ -1164,6 +1209,18 @@ CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, con
     if (nameRow && oldRuns && QueryTakes(QStringLiteral("WHERE `PathKey` = ?"), {key}, takes) && takes.count(key)
         && file.open(QIODevice::ReadOnly)) {
       CFileTake take = takes[key];
+      // A renamed file that is not the one its row was made of (its folder's
+      // copy) is none of the row's; a file read where it lies may be replaced.
+      if (!inPlace) {
+        const qint64 inode = InodeOf(file);
+        if (take.inode != 0 && take.inode != inode) {
+          JournalOnce(QStringLiteral("Buchungsdatei ") + path
+                      + QStringLiteral(" ist nicht die Datei, die unter diesem Namen eingelesen wurde (ein kopierter "
+                                       "oder verschobener Ordner), und wird nicht eingelesen"));
+          return FileStore::StoredBefore;
+        }
+        take.inode = inode;
+      }
       // Before the read: a change during it makes the next run read again.
       const CFileTimes seen{file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch(),
                             file.fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch()};

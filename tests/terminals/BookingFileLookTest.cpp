@@ -1,10 +1,12 @@
 // A run's look at the renamed files of a booking file's folder: one folder
-// under two mount paths is one name, a look that saw nothing (a share not
-// mounted, a listing that failed, a clock ahead) moves no mark, a writer
-// that sets a file's time back is seen, and a file that fails on every run
-// costs little.
+// under two mount paths is one name, a copy of a folder is not, a marker
+// that gives no id stops the folder's import, a look that saw nothing (a
+// share not mounted, a listing that failed, a clock ahead) moves no mark, a
+// writer that sets a file's time back is seen, and a file that fails on
+// every run costs little.
 #include "BookingFileLines.h"
 #include "ChildLine.h"
+#include "JournalLines.h"
 #include "TermFakes.h"
 
 #include "common/data/DbTable.h"
@@ -19,6 +21,7 @@
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <functional>
 #include <unistd.h>
 
 namespace {
@@ -93,6 +96,17 @@ protected:
     return Scalar(QStringLiteral("SELECT `LastLook` FROM importedname WHERE `NameKey` = '%1'").arg(nameKey));
   }
   QStringList RenamedFiles() const { return QDir(share).entryList(QDir::Files); }
+  // How many lines of the journal (the test's and its children's) name a
+  // path under this test's folder and hold text.
+  qsizetype JournalLines(const QString& text) const
+  {
+    return JournalLinesOf(QDir(dir.path()).canonicalPath(), text);
+  }
+  // A copy of a folder with its files' times, as cp -a makes.
+  static void CopyFolder(const QString& from, const QString& to)
+  {
+    ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from, to}), 0);
+  }
 
   QTemporaryDir dir;
   QString share; // the folder of the booking file
@@ -290,4 +304,122 @@ TEST_F(BookingFileLookTest, AnImporterOfTheLastReleaseBesideThisOneStoresEachLin
   RunImporter(path);
   RunOldReleaseImporter(path);
   EXPECT_EQ(Times(), "420,421,422");
+}
+
+// A booking folder copied whole beside the original (cp -a, its marker
+// too), the copy's importer running between the original's while the
+// original's writer keeps its handle and appends into the renamed file:
+// the copy's older renamed file changes no row of the original's, the
+// original's later lines are stored, and the copy's own new file is stored
+// once. Then the original moves whole to another file server (every inode
+// number new): nothing is stored again, a new file once.
+TEST_F(BookingFileLookTest, ACopiedFolderChangesNoRowOfTheOriginal)
+{
+  const QString copy = QDir(dir.path()).canonicalPath() + QStringLiteral("/copy");
+  const QString copyPath = copy + QStringLiteral("/import.txt");
+  QProcess writer;
+  writer.start(QStringLiteral(QV_WRITER_CHILD),
+               {path, QString::fromLatin1(Line(0)), QString::fromLatin1(Line(1)), QString::fromLatin1(Line(2))});
+  ASSERT_TRUE(WaitForChildLine(writer, "written"));
+  EXPECT_EQ(RunImporter(path), 1);
+  ASSERT_NO_FATAL_FAILURE(CopyFolder(share, copy));
+  writer.write("go\n");
+  ASSERT_TRUE(WaitForChildLine(writer, "written"));
+  EXPECT_EQ(RunImporter(path), 0);
+  EXPECT_EQ(RunImporter(copyPath), 0);
+  writer.write("go\n");
+  ASSERT_TRUE(writer.waitForFinished(30000));
+  EXPECT_EQ(RunImporter(path), 0);
+  ASSERT_NO_FATAL_FAILURE(Write(copyPath, Line(3)));
+  EXPECT_EQ(RunImporter(copyPath), 1);
+  EXPECT_EQ(RunImporter(path), 0);
+  EXPECT_EQ(RunImporter(copyPath), 0);
+  EXPECT_EQ(Times(), "420,421,422,423");
+  EXPECT_EQ(JournalLines(QStringLiteral("wurde nach dem Einlesen geändert")), 0);
+  EXPECT_GE(JournalLines(copy + QStringLiteral("/import")), 1); // its older renamed file is not read
+
+  const QString moved = dir.filePath(QStringLiteral("moved"));
+  ASSERT_NO_FATAL_FAILURE(CopyFolder(share, moved));
+  ASSERT_TRUE(QDir(share).removeRecursively());
+  ASSERT_TRUE(QDir().rename(moved, share));
+  EXPECT_EQ(RunImporter(path), 0);
+  ASSERT_NO_FATAL_FAILURE(Write(path, Line(4)));
+  EXPECT_EQ(RunImporter(path), 1);
+  EXPECT_EQ(RunImporter(copyPath), 0);
+  EXPECT_EQ(Times(), "420,421,422,423,424");
+}
+
+// A folder's marker that gives no id (emptied, overwritten, or one the
+// importer may not read) stops the import of the folder, journalled with
+// its reason, and nothing is taken until it is mended; a marker that an
+// importer of another account made under umask 077 is read by every
+// importer. The folder's name is one latin1 cannot spell (no mark of an
+// older release), and the importer after the first one reaches it through
+// a second mount path, without root's right to read any file.
+TEST_F(BookingFileLookTest, AMarkerThatGivesNoIdStopsTheImportOfItsFolderUntilMended)
+{
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "a mount and another account need root";
+  struct MarkerCase {
+    const char* name;
+    QStringList makerOptions;
+    std::function<bool(QFile& marker)> breaks; // none: the marker is whole
+    const char* reason = nullptr;
+  };
+  const MarkerCase cases[] = {
+    {"emptied", {}, [](QFile& marker) { return marker.open(QIODevice::WriteOnly); }, "leer"},
+    {"overwritten", {}, [](QFile& marker) { return marker.open(QIODevice::WriteOnly) && marker.write("folder\n") > 0; },
+     "keine Kennung"},
+    {"no right to read it", {}, [](QFile& marker) { return marker.setPermissions({}); }, "Permission denied"},
+    {"made by another account under umask 077", {QStringLiteral("--account=43117")}, {}},
+  };
+  const QStringList elsewhere{QStringLiteral("--mounted-at=") + dir.filePath(QStringLiteral("elsewhere")),
+                              QStringLiteral("--without-read-override")};
+  for (const MarkerCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const QString folder = dir.filePath(QStringLiteral("Stempeluhr Łódź"));
+    ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkdir(folder));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("elsewhere"))));
+    // Open to the other account.
+    const QFileDevice::Permissions everyone = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner
+                                              | QFileDevice::ReadOther | QFileDevice::ExeOther;
+    ASSERT_TRUE(QFile::setPermissions(dir.path(), everyone));
+    ASSERT_TRUE(QFile::setPermissions(folder, everyone | QFileDevice::WriteOther));
+    const QString file = folder + QStringLiteral("/import.txt");
+    ASSERT_NO_FATAL_FAILURE(Write(file, Line(0)));
+    ASSERT_TRUE(QFile::setPermissions(file, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+    ASSERT_EQ(RunImporter(file, c.makerOptions), 1);
+    QFile marker(folder + QStringLiteral("/.quorvalis-folder"));
+    ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
+    const QByteArray id = marker.readAll();
+    marker.close();
+    if (c.breaks) {
+      ASSERT_TRUE(c.breaks(marker));
+    }
+    marker.close();
+    ASSERT_NO_FATAL_FAILURE(Write(file, Line(1)));
+    const qsizetype said = JournalLines(QStringLiteral(".quorvalis-folder"));
+    const int broken = RunImporter(file, elsewhere);
+    if (broken == 5) {
+      GTEST_SKIP() << "no mount of a folder of its own here";
+    }
+    if (c.reason) {
+      EXPECT_EQ(broken, 0);
+      EXPECT_TRUE(QFile::exists(file)); // not taken
+      EXPECT_EQ(Times(), "420");
+      EXPECT_EQ(JournalLines(QStringLiteral(".quorvalis-folder")), said + 1);
+      EXPECT_EQ(JournalLines(QString::fromLatin1(c.reason)), 1);
+      // Mended.
+      ASSERT_TRUE(marker.open(QIODevice::WriteOnly) && marker.write(id) == id.size());
+      marker.close();
+      ASSERT_TRUE(marker.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+      EXPECT_EQ(RunImporter(file, elsewhere), 1);
+    } else {
+      EXPECT_EQ(broken, 1);
+    }
+    EXPECT_EQ(RunImporter(file), 0);
+    EXPECT_EQ(RunImporter(file, elsewhere), 0);
+    EXPECT_EQ(Times(), "420,421");
+  }
 }

@@ -2,12 +2,12 @@
 // rename that refuses a taken name or without links, while writers replace
 // the file or keep their handle, and where the server refuses the take.
 #include "ChildLine.h"
+#include "JournalLines.h"
 #include "TermFakes.h"
 #include "WithoutCapabilities.h"
 
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
-#include "platform/Journal.h"
 #include "support/TestDatabase.h"
 #include "terminals/TermBase.h"
 
@@ -77,17 +77,7 @@ protected:
   }
   // How many lines of the journal (the test's and its children's) name
   // this test's folder and hold text.
-  qsizetype JournalLines(const QString& text) const
-  {
-    QFile journal(JournalPath());
-    if (!journal.open(QIODevice::ReadOnly))
-      return 0;
-    return QString::fromLatin1(journal.readAll())
-        .split(QLatin1Char('\n'))
-        .filter(folder)
-        .filter(text)
-        .size();
-  }
+  qsizetype JournalLines(const QString& text) const { return JournalLinesOf(folder, text); }
 
   // An import child on a file system that environment plays (HoldRename),
   // with the child's options.

@@ -1,7 +1,7 @@
 // Imports one booking file in a process of its own, as a second terminal
 // service on another machine would.
 //   qv_booking_import_child CONNECTION FILE [--hold] [--read-only-folder] [--mounted-at=FOLDER]
-//                           [--not-owner]
+//                           [--not-owner] [--without-read-override] [--account=ID]
 // Exits with the import's result: 1 stored (or found stored) and renamed, 0 not.
 // With --hold it stops at the import's first journal line, says "held" on
 // stdout and goes on after a line on stdin: a test orders two importers so.
@@ -13,6 +13,10 @@
 // With --not-owner root imports without its rights over files of other
 // accounts (CAP_FOWNER, CAP_DAC_OVERRIDE), as an importer of its own account
 // does a file its writer's account owns.
+// With --without-read-override root's right to read any file is given up.
+// With --account=ID the import runs as that user and group id (no account
+// of that id need exist) under umask 077, as a service of another account
+// that keeps its files to itself; it exits with 5 where that cannot be made.
 #include "common/data/Database.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
@@ -28,10 +32,12 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <grp.h>
 #include <optional>
 #include <sched.h>
 #include <string>
 #include <sys/mount.h>
+#include <sys/stat.h>
 
 namespace {
 class CHoldingLink : public ITermCommLink {
@@ -73,6 +79,16 @@ bool MountAt(const QString& file, const QString& at)
   const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
   return OwnMounts() && ::mount(folder.constData(), QFile::encodeName(at).constData(), nullptr, MS_BIND, nullptr) == 0;
 }
+// This process as the user and group id, after the connection was opened:
+// the private server admits only its owner.
+bool AsAccount(const QString& id)
+{
+  bool isNumber = false;
+  const uid_t account = id.toUInt(&isNumber);
+  ::umask(077);
+  return isNumber && ::setgroups(0, nullptr) == 0 && ::setresgid(account, account, account) == 0
+         && ::setresuid(account, account, account) == 0;
+}
 } // namespace
 
 int main(int argc, char** argv)
@@ -83,10 +99,12 @@ int main(int argc, char** argv)
   const QStringList args = app.arguments();
   const QStringList options = args.mid(3);
   const QString mountedAt = QStringLiteral("--mounted-at=");
+  const QString account = QStringLiteral("--account=");
   if (args.size() < 3
       || !std::all_of(options.begin(), options.end(), [&](const QString& option) {
            return option == QLatin1String("--hold") || option == QLatin1String("--read-only-folder")
-                  || option == QLatin1String("--not-owner") || option.startsWith(mountedAt);
+                  || option == QLatin1String("--not-owner") || option == QLatin1String("--without-read-override")
+                  || option.startsWith(mountedAt) || option.startsWith(account);
          }))
     return 2;
   if (options.contains(QLatin1String("--read-only-folder")) && !MountReadOnly(args[2]))
@@ -98,8 +116,15 @@ int main(int argc, char** argv)
       return 5;
     file = QDir(at).filePath(QFileInfo(file).fileName());
   }
+  std::optional<WithoutCapabilities> notRoot;
+  if (options.contains(QLatin1String("--without-read-override"))
+      && !notRoot.emplace(std::initializer_list<int>{CAP_DAC_OVERRIDE, CAP_DAC_READ_SEARCH}).Reduced())
+    return 5;
   if (!theDatabase.Open(args[1]))
     return 3;
+  for (const QString& option : options.filter(account))
+    if (!AsAccount(option.mid(account.size())))
+      return 5;
   CTermBase term;
   CHoldingLink link;
   if (options.contains(QLatin1String("--hold")))

@@ -1,0 +1,17 @@
+#pragma once
+// The journal lines that a test and its child programs wrote.
+
+#include "platform/Journal.h"
+
+#include <QFile>
+#include <QString>
+#include <QStringList>
+
+// How many lines of the journal name a path under folder and hold text.
+inline qsizetype JournalLinesOf(const QString& folder, const QString& text)
+{
+  QFile journal(JournalPath());
+  if (!journal.open(QIODevice::ReadOnly))
+    return 0;
+  return QString::fromLatin1(journal.readAll()).split(QLatin1Char('\n')).filter(folder).filter(text).size();
+}
