@@ -148,6 +148,8 @@ TEST_F(BookingsPaneTest, AStaleWindowRefusesToStoreOrDeleteAndShowsTheStoredBook
     return Scalar("SELECT GROUP_CONCAT(CONCAT_WS('|', rec_num, date, time, mc, clockstate, cost, sft) ORDER BY rec_num)"
                   " FROM bk202401");
   };
+  CDayInfoBar* dayPane = m_frame->findChild<CDayInfoBar*>();
+  ASSERT_EQ(dayPane->BookingList()->item(2, 3)->text(), "16:25");
   CDatabase other;
   ASSERT_TRUE(other.Open(TestConnectionString(DatabaseName())));
   const auto refused = [&](int otherTime, int button, const char* shown) {
@@ -164,6 +166,8 @@ TEST_F(BookingsPaneTest, AStaleWindowRefusesToStoreOrDeleteAndShowsTheStoredBook
     EXPECT_EQ(list->GetCellText(4, 1), shown);
     EXPECT_EQ(pane->Day().selected, 3);
     EXPECT_EQ(TimeField()->text(), shown);
+    QApplication::processEvents();
+    EXPECT_EQ(dayPane->BookingList()->item(2, 3)->text(), shown) << "the day pane beside it";
   };
   // The other stores 17:00; this window, still at 16:25, types 16:45.
   TimeField()->setText("16:45");

@@ -617,12 +617,18 @@ void CBookingsPane::DeleteBooking()
 }
 
 // A write refused because another workstation changed the booking shows
-// the day as stored, with that booking selected while it is still there.
+// the day as stored, with that booking selected while it is still there,
+// and the views beside it show it too.
 void CBookingsPane::ReloadAfterRefusal()
 {
   const bool listed = m_day.selected >= 0 && m_day.selected < static_cast<int>(m_day.bookings.size());
   const int recNo = listed ? m_day.bookings[m_day.selected].recNo : -1;
   LoadPersonDay();
+  // The month overview and the day pane beside it show the stored day too.
+  if (IMainFrame* frame = TheMainFrame()) {
+    frame->SendRefresh(REFRESH_MONTH_OVERVIEW, true);
+    frame->SendRefresh(REFRESH_DAY_PANE, true);
+  }
   for (int i = 0; recNo >= 0 && i < static_cast<int>(m_day.bookings.size()); ++i) {
     if (m_day.bookings[i].recNo != recNo)
       continue;
