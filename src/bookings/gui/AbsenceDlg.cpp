@@ -582,7 +582,7 @@ void CAbsenceDlg::OnListEdited(int col, int row)
   }
   const std::optional<int> code =
       col == COL_REASON ? CAbsenceStore::CodeOfReason(m_pList->GetCellText(COL_REASON, row)) : std::nullopt;
-  if (AccessLevelOf(GetAccessRight(kRightKey)) != kFullAccess || !m_store.UpdatePeriod(recNum, listed, from, to, code)) {
+  if (GetAccessLevel(kRightKey) != kFullAccess || !m_store.UpdatePeriod(recNum, listed, from, to, code)) {
     ShowError(QStringLiteral("Die Änderung konnte nicht gespeichert werden."));
     RestoreRow(row, recNum);
     return;
