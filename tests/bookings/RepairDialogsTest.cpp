@@ -88,6 +88,12 @@ protected:
     m_frame->RunCommand(command);
   }
   static CGridBase& Grid(CAppDialog& dialog, int id) { return *static_cast<CGridBase*>(dialog.GetDlgItem(id)); }
+  // "Person 2" chosen for the group bookings.
+  static void ChooseSecondPerson(CAppDialog& dialog)
+  {
+    static_cast<QListWidget*>(dialog.GetDlgItem(IDC_GROUPBOOK_AVAILABLE))->item(1)->setSelected(true);
+    Click(dialog, IDC_GROUPBOOK_CHOOSE);
+  }
   static void DropDay(const char* person, const char* day)
   {
     theDatabase.Execute(QStringLiteral("DELETE FROM ct202401 WHERE cardnr = %1 AND datum = '%2'").arg(person, day));
@@ -358,8 +364,7 @@ TEST_F(RepairDialogsTest, GroupBookingDaysAreBookedAsTypedOrRefusedNamingTheColu
   Run<CGroupBookingDlg>(32840, [&](CGroupBookingDlg& dialog) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     CGridBase& lines = Grid(dialog, IDC_GROUPBOOK_LINES);
-    static_cast<QListWidget*>(dialog.GetDlgItem(IDC_GROUPBOOK_AVAILABLE))->item(1)->setSelected(true);
-    Click(dialog, IDC_GROUPBOOK_CHOOSE);
+    ChooseSecondPerson(dialog);
     for (const CellLeaving how : kCellLeavings) {
       for (const TypedDate& c : kTypedDates) {
         Exec("DELETE FROM bk202401 WHERE `date` IN ('20240110', '20240111')");
@@ -393,8 +398,7 @@ TEST_F(RepairDialogsTest, GroupBookingDaysTypedHoweverTheCellWasOpenedAreBooked)
   Run<CGroupBookingDlg>(32840, [&](CGroupBookingDlg& dialog) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     CGridBase& lines = Grid(dialog, IDC_GROUPBOOK_LINES);
-    static_cast<QListWidget*>(dialog.GetDlgItem(IDC_GROUPBOOK_AVAILABLE))->item(1)->setSelected(true);
-    Click(dialog, IDC_GROUPBOOK_CHOOSE);
+    ChooseSecondPerson(dialog);
     for (const CellOpening how : kCellOpenings) {
       Exec("DELETE FROM bk202401 WHERE `date` = '20240110'");
       TypeIntoGridCell(lines, CGroupBookingDlg::COL_BEGIN, 0, "08:00");
@@ -458,8 +462,7 @@ TEST_F(RepairDialogsTest, AGroupBookingLineWithoutItsDayIsRefusedAndKept)
 {
   Run<CGroupBookingDlg>(32840, [&](CGroupBookingDlg& dialog) {
     CGridBase& lines = Grid(dialog, IDC_GROUPBOOK_LINES);
-    static_cast<QListWidget*>(dialog.GetDlgItem(IDC_GROUPBOOK_AVAILABLE))->item(1)->setSelected(true);
-    Click(dialog, IDC_GROUPBOOK_CHOOSE);
+    ChooseSecondPerson(dialog);
     Exec("DELETE FROM bk202401 WHERE `date` = '20240110'");
     EditGridCell(lines, CGroupBookingDlg::COL_DAY, 0, "10.01.24");
     EditGridCell(lines, CGroupBookingDlg::COL_BEGIN, 0, "08:00");

@@ -19,6 +19,15 @@ inline void EditGridCell(CGridBase& grid, int column, int row, const QString& te
   SendNotify(&grid, NM_GRID_CELLEDITED, record);
 }
 
+// The grid's window made the active one and the grid given the focus, as
+// the user's click gives them; false where the focus does not come.
+inline bool FocusGrid(CGridBase& grid)
+{
+  grid.activateWindow();
+  grid.setFocus();
+  return QTest::qWaitFor([&grid] { return grid.hasFocus(); });
+}
+
 // How a clerk leaves a cell's editor: a click into the next cell (right,
 // else left), Tab, or a click on a button of the dialog, which the test
 // gives after typing (the editor is left open for it).
@@ -44,9 +53,7 @@ inline const char* LeavingName(CellLeaving how)
 inline void TypeIntoGridCell(CGridBase& grid, int column, int row, const QString& text,
                              CellLeaving how = CellLeaving::Click)
 {
-  grid.activateWindow();
-  grid.setFocus();
-  if (!QTest::qWaitFor([&grid] { return grid.hasFocus(); }))
+  if (!FocusGrid(grid))
     return;
   grid.setCurrentCell(row, column);
   if (!grid.StartEdit())
@@ -86,9 +93,7 @@ inline const char* OpeningName(CellOpening how)
 // editor is left open.
 inline void OpenAndTypeIntoGridCell(CGridBase& grid, int column, int row, const QString& text, CellOpening how)
 {
-  grid.activateWindow();
-  grid.setFocus();
-  if (!QTest::qWaitFor([&grid] { return grid.hasFocus(); }))
+  if (!FocusGrid(grid))
     return;
   const QPoint cell = grid.visualRect(grid.model()->index(row, column)).center();
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell);
