@@ -3,6 +3,7 @@
 #include "calc/CalcHelper.h"
 #include "calc/DayResult.h"
 #include "calc/RowValues.h"
+#include "common/data/AccessRights.h"
 #include "common/data/DbTable.h"
 #include "common/data/LangText.h"
 #include "common/data/TableCatalog.h"
@@ -27,6 +28,8 @@ constexpr int kRecalcDelayMs = 500;
 const QString kGeneral = QStringLiteral("Allgemein");
 const QString kAccounts = QStringLiteral("Konten");
 const QString kBookings = QStringLiteral("Buchungen");
+// The pane writes bookings with the right of the bookings window.
+const QString kBookingsRightKey = QStringLiteral("MPK002");
 
 // The column of the bookings list: come time and terminal, group, go time and terminal.
 enum BookingColumn : int { kComeTime = 0, kComeTerminal = 1, kGoTime = 3, kGoTerminal = 4 };
@@ -222,6 +225,11 @@ void CDayInfoBar::resizeEvent(QResizeEvent* event)
 
 int CDayInfoBar::StoreBookingEdit(int column, int row)
 {
+  if (!CheckBookingRight()) {
+    // The typed time leaves the list once the list's edit has ended.
+    QMetaObject::invokeMethod(this, [this] { FillPane(); }, Qt::QueuedConnection);
+    return -1;
+  }
   const QTableWidgetItem* cell = m_pBookings->item(row, column);
   const int minutes = ParseClockMinutes(cell ? cell->text() : QString());
   if (minutes < 0) {
@@ -286,8 +294,20 @@ bool CDayInfoBar::IsOwnBooking(const StoredBooking& booking) const
   return std::find(m_ownBookings.begin(), m_ownBookings.end(), booking) != m_ownBookings.end();
 }
 
+// Asked at every add and delete, whatever started it: the right may have
+// changed since the pane was filled.
+bool CDayInfoBar::CheckBookingRight() const
+{
+  if (GetAccessLevel(kBookingsRightKey) == kFullAccess)
+    return true;
+  ShowMessage(QString::fromUtf8(kNoRightText), MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+  return false;
+}
+
 void CDayInfoBar::OnNewBooking()
 {
+  if (!CheckBookingRight())
+    return;
   const int row = m_pBookings->AddRow(kBookings);
   m_pBookings->SetCell(row, kComeTime, new QTableWidgetItem(QStringLiteral("Neu")), true);
   m_pBookings->SetCell(row, kGoTime, new QTableWidgetItem, true);
@@ -298,7 +318,7 @@ void CDayInfoBar::OnNewBooking()
 void CDayInfoBar::OnDeleteBooking()
 {
   const QTableWidgetItem* current = m_pBookings->currentItem();
-  if (!current || !current->isSelected())
+  if (!current || !current->isSelected() || !CheckBookingRight())
     return;
   DeletedBooking deleted;
   switch (DeleteDayBooking(m_state, BookingIndex(current->column(), current->row()), deleted)) {

@@ -4,7 +4,8 @@
 // the accounts and the bookings of the day in three lists, with a toolbar
 // to add and delete bookings and to comment the day. A time typed into the
 // bookings list is stored at once and the lists filled anew; a booking the
-// pane stored keeps its time editable. The day is recalculated half a
+// pane stored keeps its time editable. Adding and deleting need full access
+// to the bookings window's menu point. The day is recalculated half a
 // second after the last of a run of edits. The lists are filled on notice
 // 10006.
 
@@ -64,6 +65,8 @@ private:
   void RefuseChangedBooking();
   void ShowStoredBooking(const StoredBooking& booking);
   bool IsOwnBooking(const StoredBooking& booking) const;
+  // True with full access; else the no-right message is shown.
+  bool CheckBookingRight() const;
 
   CDayGridCtrl* m_pGeneral;
   CDayGridCtrl* m_pAccounts;

@@ -27,8 +27,6 @@ namespace {
 // The fixed buttons of the toolbox's first two pages, by their order.
 const int kRuleCommands[] = {32787, 32805, 32786, 32834};
 const int kEvaluationCommands[] = {65532, 32895, 32780, 32882};
-
-const char* const kNoRight = "Dafür fehlt Ihnen die Berechtigung.";
 } // namespace
 
 void CMainFrame::InitHandlers()
@@ -99,7 +97,7 @@ void CMainFrame::UpdateCommandStates(const QList<QAction*>& actions) const
     else if (IsViewCommand(id) && !ActiveViewTakes(id))
       reason = QStringLiteral("Nur für ein geöffnetes Fenster mit Seiten (Liste oder Übersicht).");
     else if (!CommandAllowed(id))
-      reason = QString::fromUtf8(kNoRight);
+      reason = QString::fromUtf8(kNoRightText);
     action->setEnabled(reason.isEmpty());
     action->setStatusTip(reason);
     // An empty tip shows the item's text.
@@ -118,7 +116,7 @@ void CMainFrame::UpdateToolBoxStates() const
     for (int button = 0; button < 4 && button < buttons.size(); ++button) {
       const bool allowed = CommandAllowed(commands[button]);
       buttons[button]->setEnabled(allowed);
-      buttons[button]->setToolTip(allowed ? QString() : QString::fromUtf8(kNoRight));
+      buttons[button]->setToolTip(allowed ? QString() : QString::fromUtf8(kNoRightText));
     }
   }
 }

@@ -1,7 +1,8 @@
 // The day pane inside a real main frame over a real database: its three
 // lists for a day with and without results, times typed into the bookings
 // list stored on the right day (midnight cases included), the deferred
-// recalculation, deleting, and the job bookings of persons who book jobs.
+// recalculation, deleting, the right these need, and the job bookings of
+// persons who book jobs.
 #include "DayPaneFrame.h"
 #include "app/DayAssignDlg.h"
 #include "shell/DayBookingEdit.h"
@@ -20,6 +21,7 @@
 #include "support/ModalScript.h"
 #include "support/Shot.h"
 #include "support/TestDatabase.h"
+#include "support/TestRights.h"
 
 #include <QAction>
 #include <QApplication>
@@ -112,7 +114,7 @@ protected:
     ShellRegistry().Clear();
     unsetenv("QUORVALIS_CONFIG_DIR");
     for (const char* table : {"bk202401", "bk202402", "jb202401", "jb202402", "ct202401", "CalcBDE", "DayProg",
-                              "McDef", "StaticID", "ChangeLog"})
+                              "McDef", "StaticID", "ChangeLog", "access"})
       Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
     // A case may have dropped the definitions.
     if (CDbTable cntnames; !OpenOrCreateTable(cntnames, QStringLiteral("Cntnames")))
@@ -359,6 +361,65 @@ TEST_F(DayInfoBarTest, ABookingThePaneStoredIsChangedAndDeletedThroughItsCell)
     ClickToolBar(pane, ID_DAY_DELETE_BOOKING);
     EXPECT_EQ(Stored("202401"), listed);
     EXPECT_EQ(Rows(list), c.before);
+    Exec("DROP TABLE bk202401");
+  }
+}
+
+// The pane adds and deletes bookings with the right of "Buchungen", asked
+// at each click and typed time: a group that may only read, whatever its
+// person circle, is told so and the stored rows stay; full access changes
+// them, and a right taken away after the new row was opened refuses its time.
+TEST_F(DayInfoBarTest, AddingAndDeletingNeedFullAccessToTheBookingsWindow)
+{
+  const struct {
+    const char* name;
+    int digit;       // of "MPK002" at the icons
+    int typedDigit;  // when the time is typed
+    bool iconsRefused;
+    bool typedRefused;
+    const char* stored;  // after the trash on 12:00, the new-booking icon and 18:00 typed
+    QStringList rows;
+  } cases[] = {
+    {"read only", 1, 1, true, true, "20240110 480 0, 20240110 720 0, 20240110 960 0",
+     {"Buchungen", "08:00||12:00", "16:00"}},
+    {"read only, own person", 4, 4, true, true, "20240110 480 0, 20240110 720 0, 20240110 960 0",
+     {"Buchungen", "08:00||12:00", "16:00"}},
+    {"read only since the new row", 0, 1, false, true, "20240110 480 0, 20240110 960 0", {"Buchungen", "08:00||16:00"}},
+    {"full access", 0, 0, false, false, "20240110 480 0, 20240110 960 0, 20240110 1080 -1",
+     {"Buchungen", "08:00||16:00", "18:00"}},
+    {"full access, own person", 3, 3, false, false, "20240110 480 0, 20240110 960 0, 20240110 1080 -1",
+     {"Buchungen", "08:00||16:00", "18:00"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    for (int time : {480, 720, 960})
+      Book("20240110", time);
+    GiveRight("MPK002", c.digit);
+    CDayInfoBar* pane = ShowDay("1", "20240110");
+    const auto refusedWhen = [](bool refused) {
+      auto messages = std::make_unique<MessageScript>();
+      if (refused)
+        messages->Expect(IDOK, "Dafür fehlt Ihnen die Berechtigung.");
+      return messages;
+    };
+    {
+      const auto messages = refusedWhen(c.iconsRefused);
+      ClickBookingCell(pane, 1, 3);
+      ClickToolBar(pane, ID_DAY_DELETE_BOOKING);
+    }
+    {
+      const auto messages = refusedWhen(c.iconsRefused);
+      ClickToolBar(pane, ID_DAY_NEW_BOOKING);
+    }
+    GiveRight("MPK002", c.typedDigit);
+    {
+      const auto messages = refusedWhen(c.typedRefused);
+      // Refused, the icon opened no row: the time goes into the open go.
+      ClickAndTypeBooking(pane, 2, c.iconsRefused ? 3 : 0, "18:00");
+      QApplication::processEvents();
+    }
+    EXPECT_EQ(Stored("202401"), c.stored);
+    EXPECT_EQ(Rows(pane->BookingList()), c.rows);
     Exec("DROP TABLE bk202401");
   }
 }

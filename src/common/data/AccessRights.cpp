@@ -5,6 +5,8 @@
 #include "common/format/TextUtil.h"
 #include "platform/Journal.h"
 
+const char* const kNoRightText = "Dafür fehlt Ihnen die Berechtigung.";
+
 int GetAccessRight(const QString& key)
 {
   // The service account is refused nothing: background modes run with it.

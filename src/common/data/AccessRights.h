@@ -16,6 +16,9 @@ enum AccessLevel : int {
 
 inline int AccessLevelOf(int digit) { return digit % 3; }
 
+// What the user is told where a right is missing.
+extern const char* const kNoRightText;
+
 // The digit of the current user's group (g_nUserGroup) for the menu point;
 // only the first six characters of the key count. The database is read
 // afresh on every call.
