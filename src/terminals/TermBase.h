@@ -70,7 +70,7 @@ struct CMonthJob {
 struct COutsideClocking;
 struct CBookingFileName;
 struct CFileTake;
-struct CFileTimes;
+struct CFileSeen;
 
 class CTermBase {
 public:
@@ -334,6 +334,11 @@ private:
   void FinishTakes(const CBookingFileName& name);
   // A journal line of a lasting state (a file's name and a reason), once in the process.
   void JournalOnce(const QString& text);
+  // A renamed file that no longer starts with its stored part: its lines
+  // are not stored, journalled with what to do. Only the row's own file (its
+  // inode number, held by the take's first read) marks the row changed; any
+  // other leaves the row as it was, for its own file's later lines.
+  void LeaveChangedFile(const CBookingFileName& name, const QString& path, const CFileTake& take, qint64 inode);
   // What a taken file holds beyond the part stored from it before; begins
   // again a few times when another importer stored meanwhile. whole turns
   // false when the file could not be stored up to its end.
@@ -344,7 +349,7 @@ private:
   // stores are no longer runs (or an importer of the last release, which
   // counts oldRuns, stored from it meanwhile).
   FileStore StoreBookingFile(const CBookingFileName& name, const QString& path, CFileTake take,
-                             const QByteArray& bytes, const QByteArray& lines, CFileTimes seen, qint64 runs,
+                             const QByteArray& bytes, const QByteArray& lines, CFileSeen seen, qint64 runs,
                              qint64 oldRuns, bool inPlace);
   // A clocking of the outside database and the mark of its id in one transaction.
   bool StoreClocking(const QString& source, const COutsideClocking& clocking);

@@ -68,13 +68,15 @@ struct CFileTake {
   qint64 seen = 0; // the modification time (ms) the last read saw
   bool edited = false;
   qint64 changed = 0; // the inode change time (ms) the last read saw
-  qint64 inode = 0;   // of the file its first read held; 0 before it
+  qint64 inode = 0;   // of the file its first read held; 0 before it and in rows of older releases
 };
 
-// What a read of a file saw of its times (ms).
-struct CFileTimes {
+// What a read of a file saw of it: its times (ms) and its inode number (0
+// for a file read where it lies).
+struct CFileSeen {
   qint64 modified = 0;
   qint64 changed = 0;
+  qint64 inode = 0;
 };
 
 namespace {
@@ -228,8 +230,10 @@ const QString kChangedColumn = QStringLiteral("`Changed` BIGINT NOT NULL DEFAULT
 // renamed files a whole look saw; 0 before such a look.
 const QString kChangeMarkColumn = QStringLiteral("`ChangeMark` BIGINT NOT NULL DEFAULT 0");
 // A taken file's inode number (the file server's, the same on every client
-// and mount path) that its first read held: a file under its renamed name
-// in a copy of the folder is another one. 0 before that read.
+// and mount path) that its first read held, the file its take placed: a
+// renamed file that no longer starts with its stored part is the row's own
+// file edited only when it has that number (a copy of the folder has
+// another). 0 before that read and in rows of older releases.
 const QString kInodeColumn = QStringLiteral("`Inode` BIGINT NOT NULL DEFAULT 0");
 
 // importedtake: a row per taken file (a renamed one, or one read where it
@@ -1188,6 +1192,29 @@ void CTermBase::JournalOnce(const QString& text)
     WriteLog(JournalStamp() + text + QStringLiteral("\r\n"));
 }
 
+void CTermBase::LeaveChangedFile(const CBookingFileName& name, const QString& path, const CFileTake& take,
+                                 qint64 inode)
+{
+  const QString toRead = QStringLiteral("; noch nicht gespeicherte Zeilen werden eingelesen, wenn Sie nur diese in "
+                                        "die Buchungsdatei ")
+                         + name.path + QStringLiteral(" schreiben");
+  if (take.inode == 0 || take.inode != inode) {
+    JournalOnce(QStringLiteral("Buchungsdatei ") + path
+                + QStringLiteral(" beginnt nicht mit den Zeilen, die unter diesem Namen gespeichert wurden (eine "
+                                 "Kopie, eine ältere Sicherung oder eine geänderte Datei): ihre Zeilen werden nicht "
+                                 "gespeichert, bis sie wieder mit diesen beginnt")
+                + toRead);
+    return;
+  }
+  if (take.edited)
+    return;
+  WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path
+           + QStringLiteral(" wurde nach dem Einlesen geändert und wird nicht erneut eingelesen: ihre Zeilen werden "
+                            "nicht mehr gespeichert")
+           + toRead + QStringLiteral("\r\n"));
+  theDatabase.Execute(QStringLiteral("UPDATE importedtake SET `Edited` = 1 WHERE `PathKey` = ?"), {take.key});
+}
+
 CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, const QString& path, bool inPlace,
                                                bool& whole)
 {
@@ -1208,26 +1235,15 @@ CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, con
     FileStore store = FileStore::Failed;
     if (nameRow && oldRuns && QueryTakes(QStringLiteral("WHERE `PathKey` = ?"), {key}, takes) && takes.count(key)
         && file.open(QIODevice::ReadOnly)) {
-      CFileTake take = takes[key];
-      // A renamed file that is not the one its row was made of (its folder's
-      // copy) is none of the row's; a file read where it lies may be replaced.
-      if (!inPlace) {
-        const qint64 inode = InodeOf(file);
-        if (take.inode != 0 && take.inode != inode) {
-          JournalOnce(QStringLiteral("Buchungsdatei ") + path
-                      + QStringLiteral(" ist nicht die Datei, die unter diesem Namen eingelesen wurde (ein kopierter "
-                                       "oder verschobener Ordner), und wird nicht eingelesen"));
-          return FileStore::StoredBefore;
-        }
-        take.inode = inode;
-      }
       // Before the read: a change during it makes the next run read again.
-      const CFileTimes seen{file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch(),
-                            file.fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch()};
+      // A file read where it lies may be replaced: its inode tells nothing.
+      const CFileSeen seen{file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch(),
+                           file.fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch(),
+                           inPlace ? 0 : InodeOf(file)};
       const QByteArray bytes = file.readAll();
       const QByteArray lines = WholeLines(bytes, file);
       whole = whole && lines.size() == bytes.size();
-      store = StoreBookingFile(name, path, take, bytes, lines, seen, nameRow->runs, *oldRuns, inPlace);
+      store = StoreBookingFile(name, path, takes[key], bytes, lines, seen, nameRow->runs, *oldRuns, inPlace);
     }
     if (FirstOfFailure(QStringLiteral("store ") + path, store == FileStore::Failed))
       WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path
@@ -1245,17 +1261,16 @@ CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, con
 }
 
 CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, const QString& path, CFileTake take,
-                                                 const QByteArray& bytes, const QByteArray& lines, CFileTimes seen,
+                                                 const QByteArray& bytes, const QByteArray& lines, CFileSeen seen,
                                                  qint64 runs, qint64 oldRuns, bool inPlace)
 {
+  // A renamed file that goes on with its stored part is its row's file,
+  // whatever its inode (saved by replacing, restored from a backup, a file
+  // system that numbers anew).
   const bool keepsItsPart = take.size >= 0 && take.size <= bytes.size()
                             && Checksum(bytes.left(take.size)) == take.checksum;
   if (take.size >= 0 && !keepsItsPart && !inPlace) {
-    if (!take.edited) {
-      WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path
-               + QStringLiteral(" wurde nach dem Einlesen geändert und wird nicht erneut eingelesen\r\n"));
-      theDatabase.Execute(QStringLiteral("UPDATE importedtake SET `Edited` = 1 WHERE `PathKey` = ?"), {take.key});
-    }
+    LeaveChangedFile(name, path, take, seen.inode);
     return FileStore::StoredBefore;
   }
   // Its last line is still being written.
@@ -1290,6 +1305,10 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
   }
   if (!CreateTables(bookings))
     return FileStore::Failed;
+  // The first read holds the file the take placed; a later one may hold a
+  // copy, whose number would make the row's own file a stranger.
+  if (take.size < 0)
+    take.inode = seen.inode;
   take.size = lines.size();
   take.checksum = Checksum(lines);
   take.seen = seen.modified;

@@ -1,5 +1,6 @@
 // A run's look at the renamed files of a booking file's folder: one folder
-// under two mount paths is one name, a copy of a folder is not, a marker
+// under two mount paths is one name, a copy of a folder is not, a renamed
+// file that is another file going on with its stored part is read, a marker
 // that gives no id stops the folder's import, a look that saw nothing (a
 // share not mounted, a listing that failed, a clock ahead) moves no mark, a
 // writer that sets a file's time back is seen, and a file that fails on
@@ -106,6 +107,17 @@ protected:
   static void CopyFolder(const QString& from, const QString& to)
   {
     ASSERT_EQ(QProcess::execute(QStringLiteral("cp"), {QStringLiteral("-a"), from, to}), 0);
+  }
+
+  // A writer that keeps its handle, started on the booking file: it wrote
+  // line 0 and writes each next one of count lines after a "go".
+  void StartWriter(QProcess& writer, int count) const
+  {
+    QStringList arguments{path};
+    for (int i = 0; i < count; ++i)
+      arguments << QString::fromLatin1(Line(i));
+    writer.start(QStringLiteral(QV_WRITER_CHILD), arguments);
+    ASSERT_TRUE(WaitForChildLine(writer, "written"));
   }
 
   QTemporaryDir dir;
@@ -347,6 +359,75 @@ TEST_F(BookingFileLookTest, ACopiedFolderChangesNoRowOfTheOriginal)
   EXPECT_EQ(RunImporter(path), 1);
   EXPECT_EQ(RunImporter(copyPath), 0);
   EXPECT_EQ(Times(), "420,421,422,423,424");
+}
+
+// A renamed file stored so far, whose writer kept its handle, then another
+// file under its renamed name that goes on with the stored part: saved by
+// replacing (a new file renamed over it) with a line more, or the share
+// restored from a backup (cp -a) made after the writer's last append, and a
+// line appended. The new line is stored once.
+TEST_F(BookingFileLookTest, AnotherFileGoingOnWithTheStoredPartHasItsNewLineStoredOnce)
+{
+  for (const bool fromBackup : {false, true}) {
+    SCOPED_TRACE(fromBackup ? "restored from a backup" : "saved by replacing");
+    SetUp();
+    QProcess writer;
+    ASSERT_NO_FATAL_FAILURE(StartWriter(writer, 2));
+    ASSERT_EQ(RunImporter(path), 1);
+    writer.write("go\n");
+    ASSERT_TRUE(writer.waitForFinished(30000));
+    EXPECT_EQ(RunImporter(path), 0);
+    ASSERT_EQ(RenamedFiles().size(), 1);
+    const QString renamed = share + QLatin1Char('/') + RenamedFiles()[0];
+    if (fromBackup) {
+      const QString backup = dir.filePath(QStringLiteral("backup"));
+      ASSERT_NO_FATAL_FAILURE(CopyFolder(share, backup));
+      ASSERT_TRUE(QDir(share).removeRecursively());
+      ASSERT_TRUE(QDir().rename(backup, share));
+      ASSERT_NO_FATAL_FAILURE(Write(renamed, Line(2), QIODevice::Append));
+    } else {
+      // The file as it was stays, as an editor's backup: no file after it gets its inode number.
+      const QByteArray before = QFile::encodeName(dir.filePath(QStringLiteral("before-edit")));
+      ASSERT_EQ(::link(QFile::encodeName(renamed).constData(), before.constData()), 0);
+      QProcess editor;
+      editor.start(QStringLiteral(QV_WRITER_CHILD), {QStringLiteral("--replace"), renamed,
+                                                     QString::fromLatin1(Line(0) + Line(1)),
+                                                     QString::fromLatin1(Line(2))});
+      ASSERT_TRUE(WaitForChildLine(editor, "written"));
+      editor.write("go\n");
+      ASSERT_TRUE(editor.waitForFinished(30000));
+    }
+    RunImporter(path);
+    RunImporter(path);
+    EXPECT_EQ(Times(), "420,421,422");
+  }
+}
+
+// Rows of the last release, which kept no inode numbers: a copy of the
+// folder (its marker too) looked at first reads its renamed file and finds
+// nothing new; then the original's writer, which kept its handle, appends
+// into the renamed file: the line is stored. The copy, which now holds less,
+// is journalled with what to do and changes nothing: the writer's next line
+// is stored too.
+TEST_F(BookingFileLookTest, RowsOfTheLastReleaseTakeNoInodeNumberFromACopy)
+{
+  QProcess writer;
+  ASSERT_NO_FATAL_FAILURE(StartWriter(writer, 3));
+  ASSERT_EQ(RunImporter(path), 1);
+  Exec(QStringLiteral("ALTER TABLE importedtake DROP COLUMN `Inode`"));
+  const QString copy = QFileInfo(share).path() + QStringLiteral("/copy");
+  const QString copyPath = copy + QStringLiteral("/import.txt");
+  ASSERT_NO_FATAL_FAILURE(CopyFolder(share, copy));
+  EXPECT_EQ(RunImporter(copyPath), 0); // nothing new, and the row takes no inode number
+  writer.write("go\n");
+  ASSERT_TRUE(WaitForChildLine(writer, "written"));
+  EXPECT_EQ(RunImporter(path), 0);
+  EXPECT_EQ(RunImporter(copyPath), 0);
+  EXPECT_EQ(JournalLines(QStringLiteral("nur diese in die Buchungsdatei ") + copyPath), 1);
+  writer.write("go\n");
+  ASSERT_TRUE(writer.waitForFinished(30000));
+  EXPECT_EQ(RunImporter(path), 0);
+  EXPECT_EQ(Times(), "420,421,422");
 }
 
 // A folder's marker that gives no id (emptied, overwritten, or one the
