@@ -28,6 +28,7 @@
 #include <QAbstractButton>
 #include <QCheckBox>
 #include <QAbstractItemView>
+#include <QApplication>
 #include <QComboBox>
 #include <QItemSelectionModel>
 #include <QLabel>
@@ -358,6 +359,39 @@ TEST_F(AbsenceDlgTest, DaysTypedIntoAnEmptiedCellHoweverItWasOpenedAreStored)
       QTest::mouseClick(List()->viewport(), Qt::LeftButton, {}, List()->visualRect(List()->model()->index(0, 0)).center());
     }
     EXPECT_EQ(Absences(), "1/21/20261101-20261130/0") << OpeningName(how);
+  }
+}
+
+// A day typed into the last row after a click and ended by Enter, which has
+// no row to move on to, is stored before "Beenden" closes the dialog, and
+// the dialog opened again shows it.
+TEST_F(AbsenceDlgTest, ADayEndedByEnterInTheLastRowIsStoredBeforeTheDialogCloses)
+{
+  SetClockOverride([] { return QDateTime(QDate(2026, 12, 15), QTime(9, 0)); });
+  const struct {
+    const char* column;
+    int col;
+    const char* to;  // the last row's end as listed
+    const char* stored;
+    const char* shown;
+  } cases[] = {
+    {"Ende", 3, "20261212", "1/21/20261205-20261231/0", "Berg Krank 05.12.26 31.12.26"},
+    {"Beginn", 2, "20261231", "1/21/20261231-20261231/0", "Berg Krank 31.12.26 31.12.26"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.column);
+    Exec("DELETE FROM absent");
+    Add("1", 20, "20261201", "20261202");
+    Add("1", 21, "20261205", c.to);
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&Open()));
+    ASSERT_EQ(List()->rowCount(), 2);
+    OpenAndTypeIntoGridCell(*List(), c.col, 1, "31.12.26", CellOpening::Click);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::mouseClick(Item(IDCANCEL), Qt::LeftButton);
+    EXPECT_EQ(Absences(), QStringLiteral("1/20/20261201-20261202/0 %1").arg(c.stored));
+    m_dialog.reset();
+    Open();
+    EXPECT_EQ(Listed(), (QStringList{"Berg Urlaub 01.12.26 02.12.26", c.shown}));
   }
 }
 

@@ -456,6 +456,21 @@ TEST_F(RepairDialogsTest, GroupBookingLinesEndedByEnterAreBookedAndTheNextLineSt
             "2/20240110/480,2/20240110/990,2/20240111/435,2/20240111/945");
 }
 
+// Enter in the last line has no line to move on to: a time typed there
+// that cannot be booked is marked at once, as in any other line.
+TEST_F(RepairDialogsTest, ATimeEndedByEnterInTheLastGroupBookingLineIsCheckedAtOnce)
+{
+  Run<CGroupBookingDlg>(32840, [&](CGroupBookingDlg& dialog) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    CGridBase& lines = Grid(dialog, IDC_GROUPBOOK_LINES);
+    const int last = lines.rowCount() - 1;
+    lines.scrollTo(lines.model()->index(last, CGroupBookingDlg::COL_END));
+    OpenAndTypeIntoGridCell(lines, CGroupBookingDlg::COL_END, last, "25:00", CellOpening::Click);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_END, last), "Fehler");
+  });
+}
+
 // A line with times but no day is refused naming the line and the column:
 // nothing is booked, also not the lines with a day, and the lines stay.
 TEST_F(RepairDialogsTest, AGroupBookingLineWithoutItsDayIsRefusedAndKept)

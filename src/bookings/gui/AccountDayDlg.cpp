@@ -11,8 +11,7 @@
 #include <QStyle>
 
 // Return in the last row has no next cell to move to: the list goes to the
-// first row, where the window sends every ended entry, so that leaving the
-// cell reports the entry as in any other row.
+// first row, where the window sends every ended entry, as from any other row.
 void CCorrectionGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
 {
   const int row = currentRow();

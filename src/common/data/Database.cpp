@@ -266,8 +266,9 @@ QString WrappedStatement(const QString& sql)
 // catalog's, and those that lock tables, check tables or load them into a
 // cache, flush, grant, set a password, begin a transaction, switch
 // autocommit, start, stop or change replication or shut the server down;
-// the statement a SET STATEMENT wraps is read as its own. A procedure may
-// do any of them: CALL is refused as well.
+// the statement a SET STATEMENT wraps is read as its own. A procedure or a
+// prepared statement may do any of them: CALL and EXECUTE are refused as
+// well.
 bool EndsTransaction(const QString& sql)
 {
   static const QStringList words{QStringLiteral("LOCK"),  QStringLiteral("UNLOCK"),   QStringLiteral("ANALYZE"),
@@ -275,7 +276,7 @@ bool EndsTransaction(const QString& sql)
                                  QStringLiteral("FLUSH"), QStringLiteral("GRANT"),    QStringLiteral("REVOKE"),
                                  QStringLiteral("BEGIN"), QStringLiteral("START"),    QStringLiteral("STOP"),
                                  QStringLiteral("RESET"), QStringLiteral("CHANGE"),   QStringLiteral("CACHE"),
-                                 QStringLiteral("SHUTDOWN"), QStringLiteral("CALL")};
+                                 QStringLiteral("SHUTDOWN"), QStringLiteral("CALL"),  QStringLiteral("EXECUTE")};
   const QString word = FirstWord(sql);
   const bool set = word == QLatin1String("SET");
   if (set) {

@@ -932,8 +932,12 @@ void CGridBase::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
     ++newRow;
   else
     return;
-  if (!IsCell(newCol, newRow))
+  // No cell to move on to (Enter in the last row, Tab in the last column):
+  // the cell stays current, and its edit is told now as well.
+  if (!IsCell(newCol, newRow)) {
+    TellEdited(col, row);
     return;
+  }
   const bool goOn = OnEditMoving(col, row, newCol, newRow);
   setCurrentCell(newRow, newCol);
   if (goOn)

@@ -8,7 +8,8 @@
 // the editor closes, by Enter, Tab or a click elsewhere, also one the mask
 // finds incomplete, and the dialog checks it; a click into a masked editor
 // puts the cursor no further than the first free place; a choice made in a
-// drop list is told at once as the edit of the cell), an optional sort on a click
+// drop list is told at once as the edit of the cell, as is an edit ended
+// by Enter or Tab with no cell to move on to), an optional sort on a click
 // into the top heading, a light-grey current row while the grid does not
 // have the focus, and a pop-up menu. Every event goes to the dialog as a
 // notice with a code from 9000 to 9014 (Notify.h) and a record whose int 0

@@ -475,7 +475,10 @@ TEST_F(DatabaseTest, AStatementThatWouldCommitInsideATransactionIsRefusedUnsent)
                           "set statement lock_wait_timeout=10, sql_mode=IF('a FOR b'='', 'ANSI', '') /* FOR SELECT */"
                           " for -- c\nALTER TABLE vals ADD COLUMN qv_cut int",
                           "SET STATEMENT sql_mode=SUBSTRING('ANSIX' FROM 1 FOR 4) FOR /*!DROP TABLE qv_absent*/",
-                          "CALL qv_absent()", "/* c */ call qv_absent"}) {
+                          "CALL qv_absent()", "/* c */ call qv_absent", "EXECUTE qv_prepared",
+                          "execute immediate 'CREATE TABLE qv_unit_cut(i int)'",
+                          "SET STATEMENT max_statement_time=10 FOR EXECUTE IMMEDIATE"
+                          " 'CREATE TABLE qv_unit_cut(i int)'"}) {
     SCOPED_TRACE(sql);
     {
       CDbTransaction transaction;

@@ -236,6 +236,39 @@ TEST_F(GridBaseTest, EnterEndsEditAndEditingMovesOnToTheNextRow)
   EXPECT_NE(Editor(), nullptr);  // editing goes on there
 }
 
+// A key that ends the edit with no cell to move on to leaves the cell
+// current: its edit is told at once, as moving on tells it, and once.
+TEST_F(GridBaseTest, AnEditEndedByAKeyWithNoCellToMoveOnToIsToldAtOnce)
+{
+  const struct {
+    const char* name;
+    int col;
+    int row;
+    Qt::Key key;
+  } cases[] = {
+    {"Enter in the last row", 1, 2, Qt::Key_Return},
+    {"Tab in the last column", 2, 1, Qt::Key_Tab},
+    {"Shift+Tab in the first column", 0, 1, Qt::Key_Backtab},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Click(c.col, c.row);
+    ASSERT_TRUE(grid.StartEdit());
+    Editor()->selectAll();
+    TypeText(Editor(), QStringLiteral("neu"));
+    window.notices.clear();
+    QTest::keyClick(Editor(), c.key);
+    EXPECT_EQ(grid.GetCellText(c.col, c.row), QStringLiteral("neu"));
+    EXPECT_EQ(window.Codes(), (std::vector<int>{NM_GRID_EDITFINISHED, NM_GRID_CELLEDITED}));
+    ExpectRecord(window.Find(NM_GRID_CELLEDITED), c.col + 1, c.row);
+    EXPECT_EQ(Editor(), nullptr);
+    window.notices.clear();
+    Click(c.col == 1 ? 0 : 1, 0);
+    const std::vector<int> moved = window.Codes();
+    EXPECT_EQ(std::count(moved.begin(), moved.end(), NM_GRID_CELLEDITED), 0);
+  }
+}
+
 TEST_F(GridBaseTest, EscapeCancelsTheEdit)
 {
   Click(1, 0);
