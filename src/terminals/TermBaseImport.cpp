@@ -30,6 +30,7 @@
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
+#include <QSysInfo>
 #include <QUuid>
 #include <algorithm>
 #include <atomic>
@@ -55,8 +56,13 @@ struct CBookingFileName {
   QString given;   // the absolute path as given: the name of the marks of older releases
   QString folder;  // the folder's identity: its marker's id where it has one, else its path
   QString key;     // of the folder's identity and the file's name
-  QString pathKey; // of the path: the key of the rows made before the folder had its marker
-  QString markerFault; // why the folder's marker gives no id; empty where it gives one or there is none
+  // The name's keys of rows made before: of the path (before the folder had
+  // its marker), and of the marker's id as it spells it where that is not
+  // in lower case (the last release keyed the name by the id so).
+  QStringList earlierKeys;
+  // What the folder's marker is and how to mend it, where it gives no id
+  // (or another than the folder had); empty where it gives one or there is none.
+  QString markerFault;
 };
 
 // The row of a taken file.
@@ -138,48 +144,67 @@ const QString kFolderMarker = QStringLiteral(".quorvalis-folder");
 const QString kFolderMarkerPrefix = QStringLiteral("marker:"); // no path begins so
 constexpr qsizetype kFolderIdLength = 32;
 
-// What the folder's marker gives: its id, or why it gives none; both empty
-// where the folder has no marker.
+// What the folder's marker gives: its id in lower case (upper and lower
+// case hex are one id), or what the marker is where it gives none; both
+// empty where the folder has no marker.
 struct CFolderId {
   QString id;
   QString fault;
+  QString spelt; // the id as the marker spells it, where that is not in lower case
 };
 
-CFolderId ReadFolderId(const QString& folder)
+CFolderId FaultOf(const QString& fault) { return {{}, fault, {}}; }
+
+CFolderId CannotRead(int error)
 {
-  const int marker = ::open(QFile::encodeName(QDir(folder).filePath(kFolderMarker)).constData(), O_RDONLY | O_CLOEXEC);
-  if (marker < 0)
-    return {{}, errno == ENOENT ? QString() : qt_error_string(errno)};
-  char text[kFolderIdLength * 2];
-  const ssize_t size = ::read(marker, text, sizeof text);
-  const int error = errno;
-  ::close(marker);
-  if (size < 0)
-    return {{}, qt_error_string(error)};
-  const QByteArray id = QByteArray(text, size).trimmed();
-  if (id.size() == kFolderIdLength && std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(uchar(c)); }))
-    return {QString::fromLatin1(id), {}};
-  return {{}, size == 0 ? QStringLiteral("sie ist leer") : QStringLiteral("sie enthält keine Kennung")};
+  return FaultOf(QStringLiteral("kann nicht gelesen werden (") + qt_error_string(error) + QLatin1Char(')'));
 }
 
-// The folder's marker, made where there is none (two importers at once make
-// one: the second reads the first one's); empty where none can be made (a
-// folder that may not be changed keeps its path). The id is written whole
-// under a name of its own and then given the marker's name by a link or a
-// rename that refuses a marker already there, so that no importer ever
+// Only a file of its own is a marker, opened without waiting: a named pipe
+// would hold the run, and with it the time tasks, until it is killed.
+CFolderId ReadFolderId(const QString& folder)
+{
+  const int marker = ::open(QFile::encodeName(QDir(folder).filePath(kFolderMarker)).constData(),
+                            O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
+  if (marker < 0 && errno == ENOENT)
+    return {};
+  const CFolderId noFile = FaultOf(QStringLiteral("ist keine gewöhnliche Datei"));
+  if (marker < 0)
+    return errno == ELOOP ? noFile : CannotRead(errno);
+  struct stat status {};
+  const bool regular = ::fstat(marker, &status) == 0 && S_ISREG(status.st_mode);
+  char text[kFolderIdLength * 2];
+  const ssize_t size = regular ? ::read(marker, text, sizeof text) : 0;
+  const int error = errno;
+  ::close(marker);
+  if (!regular)
+    return noFile;
+  if (size < 0)
+    return CannotRead(error);
+  const QByteArray id = QByteArray(text, size).trimmed();
+  if (id.size() != kFolderIdLength || !std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(uchar(c)); }))
+    return FaultOf(size == 0 ? QStringLiteral("ist leer") : QStringLiteral("enthält keine Kennung"));
+  const QString spelt = QString::fromLatin1(id);
+  return {spelt.toLower(), {}, spelt == spelt.toLower() ? QString() : spelt};
+}
+
+// The folder's marker with id, made where there is none (two importers at
+// once make one: the second reads the first one's); empty where none can be
+// made (a folder that may not be changed keeps its path). The id is written
+// whole under a name of its own and then given the marker's name by a link
+// or a rename that refuses a marker already there, so that no importer ever
 // reads a marker half written.
-CFolderId MakeFolderId(const QString& folder)
+CFolderId MakeFolderId(const QString& folder, const QString& id)
 {
   const QByteArray marker = QFile::encodeName(QDir(folder).filePath(kFolderMarker));
-  const QByteArray id = QUuid::createUuid().toByteArray(QUuid::Id128);
-  const QByteArray draft = marker + '.' + id;
+  const QByteArray draft = marker + '.' + QUuid::createUuid().toByteArray(QUuid::Id128);
   const int file = ::open(draft.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
   if (file < 0)
     return {};
   // Every importer's account reads it, whatever the umask of its maker (a
   // file system without modes refuses this and lets everyone read anyway).
   ::fchmod(file, 0644);
-  const QByteArray line = id + '\n';
+  const QByteArray line = id.toLatin1() + '\n';
   const bool written = ::write(file, line.constData(), size_t(line.size())) == line.size();
   ::close(file);
   int published = -1;
@@ -191,32 +216,103 @@ CFolderId MakeFolderId(const QString& folder)
   const int error = errno;
   ::unlink(draft.constData());
   if (published == 0)
-    return {QString::fromLatin1(id), {}};
+    return {id, {}, {}};
   if (!written || error != EEXIST)
     return {};
-  // A marker that is there but does not open (a link that leads nowhere).
+  // The marker another importer made meanwhile, or whatever else lies
+  // there; a fault where it is gone again.
   const CFolderId found = ReadFolderId(folder);
-  return found.id.isEmpty() && found.fault.isEmpty() ? CFolderId{{}, qt_error_string(ENOENT)} : found;
+  return found.id.isEmpty() && found.fault.isEmpty() ? CannotRead(ENOENT) : found;
+}
+
+// importedfolder: per machine and folder path the machine reaches the
+// folder by, the id its marker gave there. The keys of a folder's rows are
+// made of its id, which nothing else stored names: a marker removed gets it
+// back, and one that gives another id is refused.
+const QString kFolderIdsTable = QStringLiteral(
+    "CREATE TABLE IF NOT EXISTS importedfolder (`PathKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
+    "`FolderId` CHAR(32) CHARACTER SET ascii NOT NULL)");
+
+// The key of a folder's path on this machine: another machine may hold
+// another folder under the same path.
+QString FolderPathKey(const QString& folder)
+{
+  return KeyOf(QSysInfo::machineHostName() + QLatin1Char(':') + folder);
+}
+
+// The id read in the folder before; empty where none was, nothing when it
+// does not read. An older database gets the table here, outside any
+// transaction, rather than by a statement on every run.
+std::optional<QString> KnownFolderId(const QString& folder)
+{
+  const QString select = QStringLiteral("SELECT `FolderId` FROM importedfolder WHERE `PathKey` = ?");
+  Snapshot rows;
+  DbError error;
+  const bool read = theDatabase.Query(select, {FolderPathKey(folder)}, rows, &error)
+                    || (error.IsMissingTable() && theDatabase.Execute(kFolderIdsTable)
+                        && theDatabase.Query(select, {FolderPathKey(folder)}, rows));
+  if (!read)
+    return std::nullopt;
+  return rows.rows.empty() ? QString() : rows.rows[0][0].value_or(QString());
+}
+
+// The folder's id: its marker's; where it has none, the id it had, else a
+// new one, and its marker is made with it once a file is there to take. A
+// marker that gives another id than the folder had is refused.
+CFolderId IdOfFolder(const QString& folder, const QString& known, bool fileToTake)
+{
+  CFolderId id = ReadFolderId(folder);
+  if (id.id.isEmpty() && id.fault.isEmpty() && fileToTake) {
+    const QString made = known.isEmpty() ? QString::fromLatin1(QUuid::createUuid().toByteArray(QUuid::Id128)) : known;
+    id = MakeFolderId(folder, made);
+  }
+  if (id.id.isEmpty() && id.fault.isEmpty())
+    id.id = known;
+  if (!known.isEmpty() && !id.id.isEmpty() && id.id != known)
+    return FaultOf(QStringLiteral("gibt die Kennung ") + id.id + QStringLiteral(", der Ordner hatte aber die Kennung ")
+                   + known);
+  return id;
+}
+
+// What a journal line of a marker that gives no id asks the user to do.
+QString MarkerMend(const QString& known)
+{
+  if (!known.isEmpty())
+    return QStringLiteral("Ersetzen Sie sie durch eine Datei, die jeder Einleser lesen kann und die nur die Kennung ")
+           + known + QStringLiteral(" enthält.");
+  return QStringLiteral("Ist sie nicht lesbar, machen Sie sie für jeden Einleser lesbar; sonst legen Sie sie aus "
+                        "einer Sicherung des Ordners zurück, oder verschieben Sie, wo keine Sicherung ist, seine "
+                        "umbenannten Dateien anderswohin und löschen Sie dann die Datei ")
+         + kFolderMarker + QStringLiteral(": der nächste Lauf legt eine neue an.");
 }
 
 // A folder gets its marker once a file is there to take, never while none
-// is: an empty mount point gets none.
-CBookingFileName BookingFileName(const QString& given)
+// is: an empty mount point gets none. Nothing when the folder's id read
+// before does not read.
+std::optional<CBookingFileName> BookingFileName(const QString& given)
 {
   const QFileInfo info(given);
   const QString folder = QDir(info.absolutePath()).canonicalPath();
   const QString path = folder.isEmpty() ? given : QDir(folder).filePath(info.fileName());
-  CBookingFileName name{path, given, folder.isEmpty() ? info.absolutePath() : folder, KeyOf(path), KeyOf(path), {}};
+  CBookingFileName name{path, given, folder.isEmpty() ? info.absolutePath() : folder, KeyOf(path), {KeyOf(path)}, {}};
   if (folder.isEmpty() || info.fileName() == kFolderMarker)
     return name;
-  CFolderId id = ReadFolderId(folder);
-  if (id.id.isEmpty() && id.fault.isEmpty() && QFileInfo(path).size() > 0)
-    id = MakeFolderId(folder);
-  name.markerFault = id.fault;
-  if (!id.id.isEmpty()) {
-    name.folder = kFolderMarkerPrefix + id.id;
-    name.key = FileKey(name, path);
-  }
+  const std::optional<QString> known = KnownFolderId(folder);
+  if (!known)
+    return std::nullopt;
+  const CFolderId id = IdOfFolder(folder, *known, QFileInfo(path).size() > 0);
+  if (!id.fault.isEmpty())
+    name.markerFault = id.fault + QStringLiteral(". ") + MarkerMend(*known);
+  if (id.id.isEmpty())
+    return name;
+  // Where this does not write, a later run records it.
+  if (known->isEmpty())
+    theDatabase.Execute(QStringLiteral("INSERT IGNORE INTO importedfolder (`PathKey`, `FolderId`) VALUES (?, ?)"),
+                        {FolderPathKey(folder), id.id});
+  if (!id.spelt.isEmpty())
+    name.earlierKeys << KeyOf(QDir(kFolderMarkerPrefix + id.spelt).filePath(info.fileName()));
+  name.folder = kFolderMarkerPrefix + id.id;
+  name.key = FileKey(name, path);
   return name;
 }
 
@@ -435,19 +531,21 @@ bool MarkLook(const QString& nameKey, qint64 start, qint64 changeMark)
                              {nameKey, start, changeMark});
 }
 
-// The rows made under the path of a folder that has its marker now (by this
-// importer before the marker came, or by one that reaches the folder under
-// another path) go over to the marker's keys, in one transaction. A file with
-// rows under both keys keeps the one that stored more; the name's look counts
-// from the earlier of the two marks. False when they do not go over.
-bool CarryPathRows(const CBookingFileName& name)
+// The rows made under an earlier key of the name go over to its keys, in
+// one transaction: those made under the path of a folder that has its marker
+// now (by this importer before the marker came, or by one that reaches the
+// folder under another path), and those of the marker's id as the last
+// release spelt it. A file with rows under both keys keeps the one that
+// stored more; the name's look counts from the earlier of the two marks.
+// False when they do not go over.
+bool CarryRows(const CBookingFileName& name, const QString& earlierKey)
 {
-  if (name.key == name.pathKey)
+  if (name.key == earlierKey)
     return true;
   Snapshot found;
   if (!theDatabase.Query(QStringLiteral("SELECT EXISTS(SELECT 1 FROM importedname WHERE `NameKey` = ?) "
                                         "OR EXISTS(SELECT 1 FROM importedtake WHERE `NameKey` = ?)"),
-                         {name.pathKey, name.pathKey}, found)
+                         {earlierKey, earlierKey}, found)
       || found.rows.empty())
     return false;
   if (ValueAt(found.rows[0], 0) == 0)
@@ -460,24 +558,30 @@ bool CarryPathRows(const CBookingFileName& name)
   return RunInTransaction([&] {
     Snapshot carried;
     if (!theDatabase.Query(QStringLiteral("SELECT `LastLook` FROM importedname WHERE `NameKey` = ? FOR UPDATE"),
-                           {name.pathKey}, carried))
+                           {earlierKey}, carried))
       return false;
     const qint64 lastLook = carried.rows.empty() ? 0 : ValueAt(carried.rows[0], 0);
     return theDatabase.Execute(QStringLiteral("UPDATE IGNORE importedtake AS t SET `NameKey` = ?, `PathKey` = ")
                                    + keyOf("t") + QStringLiteral(" WHERE `NameKey` = ?"),
-                               {name.key, name.folder, name.pathKey})
+                               {name.key, name.folder, earlierKey})
            && theDatabase.Execute(QStringLiteral("UPDATE importedtake AS t JOIN importedtake AS o ON t.`PathKey` = ")
                                       + keyOf("o")
                                       + QStringLiteral(" SET t.`Size` = o.`Size`, t.`Checksum` = o.`Checksum`, "
                                                        "t.`Seen` = o.`Seen` WHERE o.`NameKey` = ? AND o.`Size` > t.`Size`"),
-                                  {name.folder, name.pathKey})
-           && theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `NameKey` = ?"), {name.pathKey})
+                                  {name.folder, earlierKey})
+           && theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `NameKey` = ?"), {earlierKey})
            && theDatabase.Execute(QStringLiteral("INSERT INTO importedname (`NameKey`, `Runs`, `LastLook`) VALUES (?, 1, ?) "
                                                  "ON DUPLICATE KEY UPDATE `Runs` = `Runs` + 1, "
                                                  "`LastLook` = LEAST(`LastLook`, VALUES(`LastLook`))"),
                                   {name.key, lastLook})
-           && theDatabase.Execute(QStringLiteral("DELETE FROM importedname WHERE `NameKey` = ?"), {name.pathKey});
+           && theDatabase.Execute(QStringLiteral("DELETE FROM importedname WHERE `NameKey` = ?"), {earlierKey});
   });
+}
+
+bool CarryEarlierRows(const CBookingFileName& name)
+{
+  return std::all_of(name.earlierKeys.begin(), name.earlierKeys.end(),
+                     [&](const QString& key) { return CarryRows(name, key); });
 }
 
 const QString kTakeColumns =
@@ -1024,14 +1128,18 @@ int CTermBase::ImportBookingFile(const QString& source)
   }
   if (!EnsureFileMarkTables())
     return 0;
-  const CBookingFileName name = BookingFileName(given);
-  // A marker that gives no id: the folder's path is no key of its rows, so
-  // nothing of the folder is taken or read.
+  const std::optional<CBookingFileName> named = BookingFileName(given);
+  if (!named)
+    return 0;
+  const CBookingFileName& name = *named;
+  // A marker that gives no id, or another than the folder had: neither the
+  // folder's path nor that id is the key of its rows, so nothing of the
+  // folder is taken or read.
   if (FirstOfFailure(QStringLiteral("marker ") + name.path, !name.markerFault.isEmpty()))
     WriteLog(JournalStamp() + QStringLiteral("Aus dem Ordner der Buchungsdatei ") + name.path
-             + QStringLiteral(" wird nichts eingelesen, bis seine Datei ") + kFolderMarker
-             + QStringLiteral(" wieder eine Kennung gibt: ") + name.markerFault + QStringLiteral("\r\n"));
-  if (!name.markerFault.isEmpty() || !CarryPathRows(name))
+             + QStringLiteral(" wird nichts eingelesen: seine Datei ") + kFolderMarker + QLatin1Char(' ')
+             + name.markerFault + QStringLiteral("\r\n"));
+  if (!name.markerFault.isEmpty() || !CarryEarlierRows(name))
     return 0;
   // A file changed after this moment is looked at by the next run.
   const qint64 lookStart = QDateTime::currentMSecsSinceEpoch();

@@ -23,6 +23,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -39,7 +40,7 @@ protected:
   void SetUp() override
   {
     for (const char* table : {"persstam", "bk202403", "badbooks", "calcta", "importedfile", "importedtake",
-                              "importedname"})
+                              "importedname", "importedfolder"})
       Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
     CDbTable persons;
     ASSERT_TRUE(OpenOrCreateTable(persons, QStringLiteral("PersStam")));
@@ -142,8 +143,9 @@ TEST_F(BookingFileLookTest, OneFolderUnderTwoMountPathsIsOneName)
   const QStringList elsewhere{QStringLiteral("--mounted-at=") + dir.filePath(QStringLiteral("elsewhere"))};
   ASSERT_NO_FATAL_FAILURE(Write(path, Line(0)));
   ASSERT_EQ(RunImporter(path), 1);
-  // As the last release left the folder: no marker, the rows under the keys of the paths.
+  // As the last release left the folder: no marker, the rows under the keys of the paths, no folder ids.
   ASSERT_TRUE(QFile::remove(share + QStringLiteral("/.quorvalis-folder")));
+  Exec(QStringLiteral("DROP TABLE importedfolder"));
   Exec(QStringLiteral("UPDATE importedname SET `NameKey` = '%1'").arg(KeyOf(path)));
   for (const QString& renamed : RenamedFiles())
     Exec(QStringLiteral("UPDATE importedtake SET `NameKey` = '%1', `PathKey` = '%2' WHERE `FileName` = '%3'")
@@ -501,6 +503,76 @@ TEST_F(BookingFileLookTest, AMarkerThatGivesNoIdStopsTheImportOfItsFolderUntilMe
     }
     EXPECT_EQ(RunImporter(file), 0);
     EXPECT_EQ(RunImporter(file, elsewhere), 0);
+    EXPECT_EQ(Times(), "420,421");
+  }
+}
+
+// A folder's marker changed after a take, in a folder whose name latin1
+// cannot spell (no mark of an older release catches a line stored before):
+// removed (the evident mend of a broken marker) or rewritten in upper case
+// with blanks and a CRLF (also where an importer of the last release, which
+// keyed the rows by the id as spelt, read it so), the next run stores only
+// the new line; replaced
+// by another valid id or by a named pipe, the run ends and stops the folder
+// with one journal line that names the id to write back, and once that id
+// is written back the new line is stored.
+TEST_F(BookingFileLookTest, AChangedMarkerStoresNoLineTwice)
+{
+  struct ChangeCase {
+    const char* name;
+    std::function<void(const QString& marker, const QByteArray& id)> change;
+    const char* refusal = nullptr; // the stopped folder's journal line says so; none: the run stores
+    bool lastRelease = false;      // the rows as the last release keyed them under the changed marker
+  };
+  const auto upperCase = [](const QString& marker, const QByteArray& id) { Write(marker, " " + id.toUpper() + " \r\n"); };
+  const ChangeCase cases[] = {
+    {"removed", [](const QString& marker, const QByteArray&) { ASSERT_TRUE(QFile::remove(marker)); }},
+    {"rewritten in upper case", upperCase},
+    {"rewritten in upper case under the last release", upperCase, nullptr, true},
+    {"replaced by another id",
+     [](const QString& marker, const QByteArray&) { Write(marker, "0123456789abcdef0123456789abcdef\n"); },
+     "0123456789abcdef0123456789abcdef"},
+    {"replaced by a named pipe",
+     [](const QString& marker, const QByteArray&) {
+       ASSERT_TRUE(QFile::remove(marker));
+       ASSERT_EQ(::mkfifo(QFile::encodeName(marker).constData(), 0644), 0);
+     },
+     "keine gewöhnliche Datei"},
+  };
+  for (const ChangeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const QString folder = dir.filePath(QStringLiteral("Stempeluhr Łódź"));
+    ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkdir(folder));
+    const QString file = folder + QStringLiteral("/import.txt");
+    const QString marker = folder + QStringLiteral("/.quorvalis-folder");
+    ASSERT_NO_FATAL_FAILURE(Write(file, Line(0)));
+    ASSERT_EQ(RunImporter(file), 1);
+    QFile made(marker);
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    const QByteArray id = made.readAll().trimmed();
+    made.close();
+    ASSERT_NO_FATAL_FAILURE(c.change(marker, id));
+    if (c.lastRelease) {
+      const QString spelt = QStringLiteral("marker:") + QString::fromLatin1(id.toUpper());
+      Exec(QStringLiteral("UPDATE importedname SET `NameKey` = '%1'").arg(KeyOf(spelt + QStringLiteral("/import.txt"))));
+      Exec(QStringLiteral("UPDATE importedtake SET `NameKey` = '%1', `PathKey` = SHA2(CONCAT('%2/', `FileName`), 256)")
+               .arg(KeyOf(spelt + QStringLiteral("/import.txt")), spelt));
+      Exec(QStringLiteral("DROP TABLE importedfolder"));
+    }
+    ASSERT_NO_FATAL_FAILURE(Write(file, Line(1)));
+    const qsizetype said = JournalLines(QStringLiteral(".quorvalis-folder"));
+    if (c.refusal) {
+      EXPECT_EQ(RunImporter(file), 0); // it ends
+      EXPECT_EQ(Times(), "420");
+      EXPECT_EQ(JournalLines(QStringLiteral(".quorvalis-folder")), said + 1);
+      EXPECT_EQ(JournalLines(QString::fromUtf8(c.refusal)), 1);
+      EXPECT_EQ(JournalLines(QString::fromLatin1(id)), 1);
+      ASSERT_TRUE(QFile::remove(marker));
+      ASSERT_NO_FATAL_FAILURE(Write(marker, id + '\n'));
+    }
+    EXPECT_EQ(RunImporter(file), 1);
+    EXPECT_EQ(RunImporter(file), 0);
     EXPECT_EQ(Times(), "420,421");
   }
 }

@@ -31,7 +31,8 @@ class BookingFileTakeTest : public DbTest {
 protected:
   void SetUp() override
   {
-    for (const char* table : {"persstam", "bk202403", "calcta", "importedfile", "importedtake", "importedname"})
+    for (const char* table :
+         {"persstam", "bk202403", "calcta", "importedfile", "importedtake", "importedname", "importedfolder"})
       Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
     CDbTable persons;
     CDbTable bookings;
