@@ -128,13 +128,16 @@ QString Checksum(const QByteArray& bytes)
 // Paths are keyed by their bytes: any name, and case and accents count.
 QString KeyOf(const QString& path) { return Checksum(path.toUtf8()); }
 
-// The key of the row of a file in the name's folder (the name's own file
-// too): of the folder's identity and the file's name. For a folder without
-// a marker it is the key of the file's path.
-QString FileKey(const CBookingFileName& name, const QString& path)
+// The key of the row of a file in a folder: of the folder's identity and
+// the file's name. For a folder without a marker it is the key of the
+// file's path.
+QString FileKey(const QString& folder, const QString& path)
 {
-  return KeyOf(QDir(name.folder).filePath(QFileInfo(path).fileName()));
+  return KeyOf(QDir(folder).filePath(QFileInfo(path).fileName()));
 }
+
+// The key of the row of a file in the name's folder (the name's own file too).
+QString FileKey(const CBookingFileName& name, const QString& path) { return FileKey(name.folder, path); }
 
 // The hidden file that gives a folder of booking files one identity on every
 // machine, however it is mounted there: a random id, made by the first
@@ -310,7 +313,7 @@ std::optional<CBookingFileName> BookingFileName(const QString& given)
     theDatabase.Execute(QStringLiteral("INSERT IGNORE INTO importedfolder (`PathKey`, `FolderId`) VALUES (?, ?)"),
                         {FolderPathKey(folder), id.id});
   if (!id.spelt.isEmpty())
-    name.earlierKeys << KeyOf(QDir(kFolderMarkerPrefix + id.spelt).filePath(info.fileName()));
+    name.earlierKeys << FileKey(kFolderMarkerPrefix + id.spelt, path);
   name.folder = kFolderMarkerPrefix + id.id;
   name.key = FileKey(name, path);
   return name;
