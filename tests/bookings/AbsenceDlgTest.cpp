@@ -729,27 +729,23 @@ TEST_F(AbsenceDlgTest, TheCalendarGivesThePeriodOfAtMost35Days)
   EXPECT_EQ(Item<CDateEdit>(IDC_ABS_FROM)->text() + " " + Item<CDateEdit>(IDC_ABS_TO)->text(), "26.02.24 31.03.24");
 }
 
-// Days of another century picked in the calendar are stored and deleted as
-// those days, not as the ones their two-digit text reads: the deletion
-// recalculates 1987.
-TEST_F(AbsenceDlgTest, DaysOfAnotherCenturyArePickedAndDeletedAsThemselves)
+// Days of another century, stored before the stores kept to the date
+// fields' years, are deleted as those days, not as the ones their two-digit
+// text reads: the deletion recalculates 1987. The calendar picks none of
+// them.
+TEST_F(AbsenceDlgTest, DaysOfAnotherCenturyAreDeletedAsThemselvesAndNoneIsPicked)
 {
   Exec("UPDATE persstam SET startcyc = '19870101'");
   SetClockOverride([] { return QDateTime(QDate(1987, 2, 28), QTime(18, 0)); });
+  Add("1", 20, "19870202", "19870203");
   Open();
-  auto* reasons = Item<QComboBox>(IDC_ABS_REASON);
-  reasons->setCurrentIndex(reasons->findText("Urlaub"));
   Item<CRangeCalendar>(IDC_ABS_CALENDAR)->PickDays(QDate(1987, 2, 2), QDate(1987, 2, 3));
-  ASSERT_EQ(Item<CDateEdit>(IDC_ABS_FROM)->text() + " " + Item<CDateEdit>(IDC_ABS_TO)->text(), "02.02.87 03.02.87");
-  Click(IDOK);
-  EXPECT_EQ(Absences(), "1/20/19870202-19870203/0");
-
+  EXPECT_EQ(Item<CDateEdit>(IDC_ABS_FROM)->text() + " " + Item<CDateEdit>(IDC_ABS_TO)->text(), "01.01.90 01.01.90");
   ASSERT_EQ(Listed(), QStringList{"Berg Urlaub 02.02.87 03.02.87"});
   const auto days = [] {
     return Scalar("SELECT COUNT(*) FROM ct198702 WHERE cardnr = 1 AND datum IN ('19870202', '19870203')");
   };
-  ASSERT_EQ(days(), "2") << "calculated on entry";
-  Exec("DELETE FROM ct198702 WHERE cardnr = 1");
+  Exec("DROP TABLE IF EXISTS ct198702");
   List()->selectRow(0);
   MessageScript boxes;
   boxes.Expect(IDYES, "Soll der Eintrag wirklich gelöscht werden?");

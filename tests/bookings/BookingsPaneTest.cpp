@@ -235,6 +235,13 @@ TEST_F(BookingsPaneTest, KeyboardDayIsTheDayShownAndANewBookingHasNoMark)
   days->setFocus();
   QTest::keyClick(days, Qt::Key_Right);
   EXPECT_EQ(calendar->selectedDate(), QDate(2024, 1, 11));
+  // A typed date is the date fields' business: the calendar keeps its day
+  // (its own once read "26" as the year 26, and a time as no day at all).
+  for (const char* typed : {"16.12.26", "7:30", "16.12.2026"}) {
+    QTest::keyClicks(days, QString::fromLatin1(typed));
+    QTest::keyClick(days, Qt::Key_Return);
+  }
+  EXPECT_EQ(calendar->selectedDate(), QDate(2024, 1, 11));
   ASSERT_FALSE(pane->Day().bookings.empty());
   EXPECT_EQ(pane->Day().bookings[0].date, "20240111");
   auto* mark = static_cast<QComboBox*>(pane->GetDlgItem(IDC_BK_STATUS));

@@ -10,6 +10,7 @@
 #include "common/format/StoredColor.h"
 #include "common/gui/GridBase.h"
 #include "common/gui/ImageButton.h"
+#include "common/gui/RangeCalendar.h"
 #include "common/gui/TimeEdit.h"
 #include "common/gui/VirtualKey.h"
 #include "personnel/gui/ChangeCommentDlg.h"
@@ -111,6 +112,7 @@ void CBookingsPane::BuildControls()
   m_pCalendar->setGridVisible(false);
   m_pCalendar->setLocale(QLocale(QLocale::German, QLocale::Germany)); // whatever the desktop's language
   m_pCalendar->setFirstDayOfWeek(Qt::Monday);
+  KeepToFieldYears(*m_pCalendar);
   m_pDayPlanCode = AddControl(IDC_BK_DAYPLAN_CODE, new QLabel(QStringLiteral("Tagesplan: ")));
   m_pDayPlanName = AddControl(IDC_BK_DAYPLAN_NAME, new QLabel);
   m_pBookings = AddControl(IDC_BK_BOOKINGS, new CGridBase);

@@ -42,10 +42,12 @@ QString StoredDate(int year, int month, int day)
   return text;
 }
 
-// Two-digit year to four by the pivot 90.
+// Two-digit years from the pivot on are 19YY, below it 20YY.
+constexpr int kYearPivot = 90;
+
 QString FourDigitYear(const QString& twoDigits)
 {
-  return (LeadingInt(twoDigits) < 90 ? QStringLiteral("20") : QStringLiteral("19")) + twoDigits;
+  return (LeadingInt(twoDigits) < kYearPivot ? QStringLiteral("20") : QStringLiteral("19")) + twoDigits;
 }
 
 // Year + month (places 3-4) + day (places 0-1) of a display text, or empty
@@ -156,6 +158,12 @@ int TypedYear(const QString& digits)
   const int year = digits.toInt();
   return year == TypedYear(digits.right(2)) ? year : -1;
 }
+
+QDate FirstFieldDay() { return QDate(TypedYear(QString::number(kYearPivot)), 1, 1); }
+
+QDate LastFieldDay() { return QDate(TypedYear(QString::number(kYearPivot - 1)), 12, 31); }
+
+bool IsFieldYearDate(const QString& date) { return IsRealDate(date) && TypedYear(date.left(4)) > 0; }
 
 QString DateEditTextToDate(const QString& text, bool longForm)
 {

@@ -25,6 +25,12 @@ QString FormatDateMask(const QString& date, const QString& mask);
 // them again as that year (1990..2089), so that a later save keeps it;
 // -1 for anything else.
 int TypedYear(const QString& digits);
+// The first and last day of those years: a calendar shows no other.
+QDate FirstFieldDay();
+QDate LastFieldDay();
+// A stored date of a real day in those years: the only days a store writes,
+// so no booking lands in a year nobody can type, nor in a table of its own.
+bool IsFieldYearDate(const QString& date);
 // What the date edit holds (DD.MM.YY or DD.MM.YYYY, the year read by
 // TypedYear, or DD.MM. in the short form, whose year is 2000) as a stored
 // date; empty while incomplete or impossible, and for a text that is more

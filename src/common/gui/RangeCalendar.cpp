@@ -1,9 +1,18 @@
 #include "common/gui/RangeCalendar.h"
 
+#include "common/format/DateUtil.h"
+
 #include <QLocale>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QTableView>
+#include <algorithm>
+
+void KeepToFieldYears(QCalendarWidget& calendar)
+{
+  calendar.setDateRange(FirstFieldDay(), LastFieldDay());
+  calendar.setDateEditEnabled(false);
+}
 
 CRangeCalendar::CRangeCalendar(int maxDays, QWidget* parent)
     : QCalendarWidget(parent)
@@ -13,6 +22,7 @@ CRangeCalendar::CRangeCalendar(int maxDays, QWidget* parent)
   setFirstDayOfWeek(Qt::Monday);
   setVerticalHeaderFormat(QCalendarWidget::NoVerticalHeader);
   setGridVisible(false);
+  KeepToFieldYears(*this);
   if (auto* view = findChild<QTableView*>())
     view->viewport()->installEventFilter(this);
   connect(this, &QCalendarWidget::selectionChanged, this, &CRangeCalendar::OnKeyboardPick);
@@ -28,6 +38,9 @@ void CRangeCalendar::OnKeyboardPick()
 
 void CRangeCalendar::SetSelection(QDate anchor, QDate end)
 {
+  // The days shown around the first and last month lie outside the years.
+  anchor = std::clamp(anchor, minimumDate(), maximumDate());
+  end = std::clamp(end, minimumDate(), maximumDate());
   const qint64 span = anchor.daysTo(end);
   if (span >= m_nMaxDays)
     end = anchor.addDays(m_nMaxDays - 1);

@@ -8,6 +8,11 @@
 #include <QCalendarWidget>
 #include <QDate>
 
+// Keeps a calendar to the years the date fields take, and leaves typing a
+// date to those fields: the calendar's own typed date read "26" as the year
+// 26, and a time with Enter as no date at all.
+void KeepToFieldYears(QCalendarWidget& calendar);
+
 class CRangeCalendar : public QCalendarWidget {
   Q_OBJECT
 public:
@@ -26,7 +31,8 @@ signals:
 protected:
   // A pick ended; the base does nothing.
   virtual void OnSelectionChanged() {}
-  // Selects without announcing; at most the limit of days, counted from anchor.
+  // Selects without announcing; at most the limit of days, counted from
+  // anchor, and none outside the calendar's years.
   void SetSelection(QDate anchor, QDate end);
 
   void paintCell(QPainter* painter, const QRect& rect, QDate date) const override;

@@ -117,6 +117,20 @@ TEST(DateUtil, TypedYearOfATwoDigitField)
     EXPECT_EQ(TypedYear(QString::fromLatin1(digits)), year) << digits;
 }
 
+// The days a calendar shows and a store writes: real days of the years a
+// date field takes.
+TEST(DateUtil, StoresTakeRealDaysOfTheFieldYears)
+{
+  EXPECT_EQ(FirstFieldDay(), QDate(1990, 1, 1));
+  EXPECT_EQ(LastFieldDay(), QDate(2089, 12, 31));
+  const std::pair<const char*, bool> cases[] = {
+    {"19900101", true},  {"20891231", true},  {"20261216", true}, {"19891231", false}, {"20900101", false},
+    {"00011216", false}, {"20260230", false}, {"2026121", false}, {"", false},
+  };
+  for (const auto& [date, taken] : cases)
+    EXPECT_EQ(IsFieldYearDate(QString::fromLatin1(date)), taken) << date;
+}
+
 TEST(DateUtil, DateEditDaySteps)
 {
   EXPECT_EQ(IncrementDisplayDay("31.12.99", true), "01.01.00");
