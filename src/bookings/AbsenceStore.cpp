@@ -9,6 +9,7 @@
 #include "common/data/TableColumns.h"
 #include "personnel/ChangeLog.h"
 #include "platform/MessageBox.h"
+#include "shell/DayBookingEdit.h"
 
 #include <QStringList>
 
@@ -41,6 +42,12 @@ std::optional<int> DepartmentCode(const QString& name)
       || code.rows.empty())
     return std::nullopt;
   return Text(code.rows.front(), 0).toInt();
+}
+
+// A period that begins or ends outside the years is refused whole, told once.
+bool RefusePeriod(const QString& from, const QString& to)
+{
+  return RefuseDateOutsideYears(from) || RefuseDateOutsideYears(to);
 }
 
 // A failed run that could not be stored the engine has told the user already.
@@ -131,11 +138,13 @@ bool CAbsenceStore::Overlaps(const QString& persId, const QString& from, const Q
 
 bool CAbsenceStore::Insert(const AbsenceRecord& record)
 {
-  return RunInTransaction([&] { return AppendRow(record); });
+  return !RefusePeriod(record.from, record.to) && RunInTransaction([&] { return AppendRow(record); });
 }
 
 AbsenceInsert CAbsenceStore::InsertIfFree(const AbsenceRecord& record)
 {
+  if (RefusePeriod(record.from, record.to))
+    return AbsenceInsert::NotStored;
   bool overlaps = false;
   // The person's lock makes a second workstation's entry wait, or on another
   // node of a cluster lose at the commit and run again; its overlap test
@@ -206,6 +215,10 @@ bool CAbsenceStore::Delete(int recNum, AbsenceRecord* deleted)
 bool CAbsenceStore::UpdatePeriod(int recNum, const AbsenceRecord& read, const QString& from, const QString& to,
                                  std::optional<int> code)
 {
+  // A day the edit changes must lie in the years; one the row holds already
+  // stays, so the reason of an older row can still be changed.
+  if ((from != read.from && RefuseDateOutsideYears(from)) || (to != read.to && RefuseDateOutsideYears(to)))
+    return false;
   return RunInTransaction([&] {
     AbsenceRecord stored;
     CDbTable absent;

@@ -71,7 +71,9 @@ public:
   bool Overlaps(const QString& persId, const QString& from, const QString& to) const;
 
   // The row and its change-log row (type 30) in one transaction; false when
-  // it was not committed (nothing is stored then).
+  // it was not committed (nothing is stored then). Insert and InsertIfFree
+  // refuse a period outside the years the date fields take, UpdatePeriod a
+  // day it changes to one outside them, with a message.
   bool Insert(const AbsenceRecord& record);
   // The same under the person's lock (CTimeCalc::LockPerson), only when
   // none of the person's rows shares a day with the record's (Overlaps:

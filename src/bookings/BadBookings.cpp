@@ -67,11 +67,12 @@ QString BadBookingOwner(const QString& card)
 
 BadBookingOutcome MoveBadBooking(int recNum, const QString& person, QString* date)
 {
-  // The date names the month's table: only a real one may.
+  // The date names the month's table: only a real day of the years the
+  // stores take may.
   const QString stored = StoredDate(recNum);
   if (stored.isEmpty())
     return BadBookingOutcome::RowGone;
-  if (!IsRealDate(stored))
+  if (!IsFieldYearDate(stored))
     return BadBookingOutcome::NoTable;
   const QString table = MonthTableName(QStringLiteral("bk"), stored);
   CDbTable bookings;

@@ -27,6 +27,7 @@ enum class BadBookingOutcome {
   Done,       // moved, or deleted
   RowGone,    // another workstation moved or deleted the row
   NoTable,    // the month's table could not be made, or the row's date names none
+              // (no real day, or one outside the years the date fields take)
   NotStored,  // a statement or the commit failed: nothing changed
 };
 

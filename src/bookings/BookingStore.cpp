@@ -206,6 +206,10 @@ bool RecalculateBookingDay(const QString& date, const QString& person, bool unti
 BookingResult StoreBooking(const BookingEdit& edit, const ListedDay& day)
 {
   BookingResult result;
+  if (RefuseDateOutsideYears(edit.date)) {
+    result.outcome = BookingOutcome::Refused;
+    return result;
+  }
   if (!PersonExists(edit.person)) {
     result.outcome = BookingOutcome::PersonGone;
     return result;

@@ -39,6 +39,7 @@ enum class BookingOutcome {
   PersonGone,  // the person has no PersStam row any more
   RowGone,     // the listed row was deleted or changed since the window read it
   NotStored,   // a statement or the commit failed: nothing was written
+  Refused,     // a day outside the years the date fields take: told, nothing written
 };
 
 struct BookingResult {

@@ -67,16 +67,19 @@ std::optional<RequestRow> ReadRequest(int view, int recNum, bool forUpdate)
 }
 
 // Whether every value the approval writes is one we know; these values
-// name the month's table and the account's column.
+// name the month's table and the account's column, and a day lies in the
+// years the stores take.
 bool IsValid(int view, const RequestRow& row)
 {
   switch (view) {
-  case kRequestBookings: return IsRealDate(row.dateFrom) && IsMinuteOfDay(row.timeFrom) && IsFunctionCode(row.fct);
+  case kRequestBookings:
+    return IsFieldYearDate(row.dateFrom) && IsMinuteOfDay(row.timeFrom) && IsFunctionCode(row.fct);
   case kRequestAbsences:
-    return IsRealDate(row.dateFrom) && IsRealDate(row.dateTo) && row.dateFrom <= row.dateTo && IsFunctionCode(row.fct);
+    return IsFieldYearDate(row.dateFrom) && IsFieldYearDate(row.dateTo) && row.dateFrom <= row.dateTo
+           && IsFunctionCode(row.fct);
   case kRequestSurcharges:
-    return IsRealDate(row.dateFrom) && IsPlainInteger(row.timeFrom) && IsPlainInteger(row.fct) && row.fct.toInt() >= 1
-           && row.fct.toInt() <= kTimeAccounts;
+    return IsFieldYearDate(row.dateFrom) && IsPlainInteger(row.timeFrom) && IsPlainInteger(row.fct)
+           && row.fct.toInt() >= 1 && row.fct.toInt() <= kTimeAccounts;
   default: return true;
   }
 }

@@ -2,6 +2,7 @@
 
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
+#include "shell/DayBookingEdit.h"
 
 #include <QRegularExpression>
 #include <algorithm>
@@ -77,6 +78,8 @@ BookingOutcome CCountCorrStore::Write(const QString& person, const QString& date
   for (const auto& value : values)
     if (!IsCorrectionColumn(value.first))
       return BookingOutcome::Nothing;
+  if (RefuseDateOutsideYears(date))
+    return BookingOutcome::Refused;
   if (!IsPlainInteger(person) || !IsPlainInteger(date) || !Prepare())
     return BookingOutcome::NotStored;
   BookingOutcome outcome = BookingOutcome::NotStored;

@@ -48,7 +48,7 @@ public:
   // (CardNr, Datum, correction "T", Hard19 and Hard20 -1, the values).
   // Changed; PersonGone without a PersStam row; NotStored when a statement
   // or the commit failed (nothing is written); Nothing for a value of a
-  // column that is no correction's.
+  // column that is no correction's; Refused for a day outside the years.
   BookingOutcome Write(const QString& person, const QString& date, const CorrectionValues& values,
                        CorrectionMode mode);
   // Write, then the person recalculated for that day.

@@ -5,6 +5,7 @@
 #include "common/data/TableCatalog.h"
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
+#include "shell/DayBookingEdit.h"
 
 #include <set>
 
@@ -41,6 +42,10 @@ GroupBookingResult StoreGroupBookings(const std::vector<GroupBookingLine>& lines
   for (const GroupBookingLine& line : lines) {
     if (!IsTaken(line))
       continue;
+    if (RefuseDateOutsideYears(line.date)) {
+      result.stored = false;
+      return result;
+    }
     tables.insert(MonthTableName(QStringLiteral("bk"), line.date));
     if (result.first.isEmpty() || line.date < result.first)
       result.first = line.date;

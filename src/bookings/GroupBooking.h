@@ -24,6 +24,7 @@ struct GroupBookingResult {
 
 // A line is taken with a day and a begin: the begin booking of each person,
 // and the end booking (with the code) when an end is given. Persons are
-// FileNrs; one without a PersStam row gets nothing.
+// FileNrs; one without a PersStam row gets nothing. A day outside the years
+// the date fields take refuses the whole store, with a message.
 GroupBookingResult StoreGroupBookings(const std::vector<GroupBookingLine>& lines, const std::vector<QString>& persons);
 

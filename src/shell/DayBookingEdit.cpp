@@ -7,6 +7,7 @@
 #include "common/data/TableColumns.h"
 #include "common/format/DateUtil.h"
 #include "personnel/ChangeLog.h"
+#include "platform/MessageBox.h"
 
 namespace {
 constexpr int kDay = 1440;
@@ -227,10 +228,21 @@ int WriteDayBooking(const DayBookingState& state, int index, int minutes, const 
 }
 } // namespace
 
+bool RefuseDateOutsideYears(const QString& date)
+{
+  if (IsFieldYearDate(date))
+    return false;
+  ShowMessage(QStringLiteral("Das Datum %1.%2.%3 liegt nicht in den Jahren %4 bis %5. Es wurde nichts gespeichert.")
+                  .arg(date.mid(6, 2), date.mid(4, 2), date.left(4), QString::number(FirstFieldDay().year()),
+                       QString::number(LastFieldDay().year())),
+              MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+  return true;
+}
+
 int StoreDayBooking(const DayBookingState& state, int index, int minutes, const QString& targetDate,
                     StoredBooking& written)
 {
-  if (index < 0)
+  if (index < 0 || RefuseDateOutsideYears(targetDate))
     return -1;
   const DayBookingEntry* listed = index < state.count ? &state.bookings[index] : nullptr;
   // A booking moved to another date is stored there anew and its old row

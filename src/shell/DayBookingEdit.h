@@ -72,6 +72,11 @@ inline int BookingIndex(int column, int row) { return column <= 1 ? 2 * row - 2 
 
 constexpr int kBookingChanged = -2;
 
+// Every store of a booking, an absence or a correction asks this first: a
+// day outside the years the date fields take is refused with a message
+// (true), before any table is made for it.
+bool RefuseDateOutsideYears(const QString& date);
+
 // The booking row a store wrote: its date and record number.
 struct StoredBooking {
   QString date;
@@ -85,7 +90,7 @@ struct StoredBooking {
 // read (nothing stored); written names the row stored. A listed booking that
 // moves to another date is stored anew and its old row and job booking
 // deleted, in one transaction. Each store and deletion writes its
-// change-log row.
+// change-log row. A target date outside the years is refused (-1).
 int StoreDayBooking(const DayBookingState& state, int index, int minutes, const QString& targetDate,
                     StoredBooking& written);
 

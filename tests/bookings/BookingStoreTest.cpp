@@ -4,13 +4,19 @@
 // failing statement leaves.
 #include "BookingsFixture.h"
 #include "drivers/NoticeListener.h"
+#include "bookings/AbsenceStore.h"
 #include "bookings/BookingStore.h"
+#include "bookings/CountCorrStore.h"
+#include "bookings/GroupBooking.h"
 #include "calc/CalcHelper.h"
 #include "calc/TimeCalc.h"
 #include "common/data/DbTable.h"
 #include "common/data/GeneralOptions.h"
 #include "common/data/TableColumns.h"
+#include "shell/DayBookingEdit.h"
+#include "support/MessageScript.h"
 
+#include <functional>
 #include <thread>
 
 namespace {
@@ -308,4 +314,60 @@ TEST_F(BookingStoreTest, ANewBookingOnAnEmptyDayGoesOnWhenTheDaysCodeStaysValid)
   Exec("UPDATE ct202401 SET mc = 20 WHERE datum = '20240113'");
   Exec("DELETE FROM bk202401 WHERE date = '20240113'");
   EXPECT_FALSE(StoreBooking(edit, day).untilToday);
+}
+
+// A day outside the years the date fields take (a calendar once gave the
+// year 1) is refused by every store with a message, before a table is made
+// for it: nothing is written, and no month table of that year appears.
+TEST_F(BookingStoreTest, EveryStoreRefusesADayOutsideTheFieldYearsAndMakesNoTableForIt)
+{
+  CAbsenceStore absences;
+  ASSERT_TRUE(absences.PrepareTables());
+  ASSERT_TRUE(CCountCorrStore().Prepare());
+  const struct {
+    const char* name;
+    std::function<bool(const QString& date)> stores;  // true when it reports a store
+  } stores[] = {
+    {"bookings window",
+     [](const QString& date) {
+       ListedDay day;
+       day.newBooking = true;
+       const BookingOutcome outcome = StoreBooking(Edit(date, 480), day).outcome;
+       return outcome == BookingOutcome::Added || outcome == BookingOutcome::Changed;
+     }},
+    {"day pane",
+     [](const QString& date) {
+       DayBookingState state;
+       state.person = QStringLiteral("1");
+       state.day = date;
+       StoredBooking written;
+       return StoreDayBooking(state, 0, 480, date, written) >= 0;
+     }},
+    {"group booking",
+     [](const QString& date) { return StoreGroupBookings({{date, 480, 960, std::nullopt}}, {"1"}).stored; }},
+    {"absence", [&](const QString& date) { return absences.Insert({"1", 20, date, date, 0}); }},
+    {"absence where free",
+     [&](const QString& date) { return absences.InsertIfFree({"1", 20, date, date, 0}) != AbsenceInsert::NotStored; }},
+    {"correction",
+     [](const QString& date) {
+       return CCountCorrStore().Write("1", date, {{"Time1", 60}}, CorrectionMode::Add) == BookingOutcome::Changed;
+     }},
+  };
+  const std::pair<const char*, const char*> days[] = {
+    {"00011216", "16.12.0001"}, {"19891231", "31.12.1989"}, {"20900101", "01.01.2090"}};
+  const QString tables = QStringLiteral(
+      "SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE() AND table_name REGEXP "
+      "'^[a-z]+(0001|1989|2090)[0-9][0-9]$'");
+  for (const auto& [date, shown] : days)
+    for (const auto& store : stores) {
+      SCOPED_TRACE(std::string(store.name) + " " + date);
+      MessageScript boxes;
+      boxes.Expect(IDOK, QStringLiteral("Das Datum %1 liegt nicht in den Jahren 1990 bis 2089. Es wurde nichts "
+                                        "gespeichert.")
+                             .arg(QLatin1String(shown)));
+      EXPECT_FALSE(store.stores(QString::fromLatin1(date)));
+    }
+  EXPECT_EQ(Scalar(tables), "0");
+  EXPECT_EQ(Count("absent", "fromdate < '1990' OR todate > '2089'"), 0);
+  EXPECT_EQ(Count("countcorr", "datum < '1990' OR datum > '2089'"), 0);
 }

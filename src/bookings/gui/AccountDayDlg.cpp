@@ -114,7 +114,7 @@ void CAccountDayDlg::ReportAndRefresh(const BookingResult& result)
 {
   if (const QString failure = BookingOutcomeMessage(result.outcome); !failure.isEmpty())
     ShowMessage(failure, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
-  else if (!result.recalculated)
+  else if (result.outcome != BookingOutcome::Refused && !result.recalculated)
     ShowMessage(QString::fromUtf8(kRecalculationFailedText), MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
   if (IMainFrame* frame = TheMainFrame())
     frame->RefreshViews();
