@@ -313,6 +313,9 @@ void CDayInfoBar::OnNewBooking()
   m_pBookings->SetCell(row, kGoTime, new QTableWidgetItem, true);
   m_pBookings->viewport()->update();
   m_pBookings->setCurrentCell(row, kGoTime);
+  // The toolbar takes no focus: the time typed next belongs in this cell,
+  // not in the window that had the keys before, the calendar say.
+  m_pBookings->setFocus(Qt::OtherFocusReason);
 }
 
 void CDayInfoBar::OnDeleteBooking()

@@ -4,6 +4,7 @@
 // recalculation, deleting, the right these need, and the job bookings of
 // persons who book jobs.
 #include "DayPaneFrame.h"
+#include "app/CalendarBar.h"
 #include "app/DayAssignDlg.h"
 #include "shell/DayBookingEdit.h"
 #include "app/DayGridCtrl.h"
@@ -28,8 +29,10 @@
 #include <QDockWidget>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QToolButton>
 #include <cstdlib>
 
 namespace {
@@ -123,6 +126,18 @@ protected:
   }
 
   CDayInfoBar* ShowDay(const QString& person, const QString& day) { return ShowDayPane(m_frame, person, day); }
+
+  // The frame's calendar on the frame's day, its window active and the
+  // keys in its day grid.
+  CPeriodCalendar* FocusCalendar()
+  {
+    m_frame->SendRefresh(REFRESH_CALENDAR, true);
+    m_frame->activateWindow();
+    EXPECT_TRUE(QTest::qWaitForWindowActive(m_frame.get()));
+    CPeriodCalendar* calendar = static_cast<CCalendarBar*>(m_frame->Pane(ID_PANE_CALENDAR)->widget())->Calendar();
+    calendar->findChild<QTableView*>()->setFocus();
+    return calendar;
+  }
 
   static void Book(const QString& date, int time, int mc = 0, const QString& person = QStringLiteral("1"))
   {
@@ -306,6 +321,53 @@ TEST_F(DayInfoBarTest, NewRowTakesTheNextBookingIndex)
   Type(pane, 3, 0, "19:00");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM bk202401 WHERE Time = 1140 AND Date = '20240110'"), "1");
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM bk202401"), "5");
+}
+
+// "Neue Buchung" gives the keys to the new row's time cell, wherever they
+// were: before, a time typed "into" it went to the calendar as a date.
+TEST_F(DayInfoBarTest, AfterNewBookingTheTypedTimeGoesIntoTheNewRow)
+{
+  for (int time : {480, 720})
+    Book("20240110", time);
+  CDayInfoBar* pane = ShowDay("1", "20240110");
+  const CPeriodCalendar* calendar = FocusCalendar();
+  ClickToolBar(pane, ID_DAY_NEW_BOOKING);
+  TypeToFocus("19:00");
+  EnterOnFocus();
+  EXPECT_EQ(Stored("202401"), "20240110 480 0, 20240110 720 0, 20240110 1140 -1");
+  EXPECT_EQ(calendar->selectedDate(), QDate(2024, 1, 10));
+}
+
+// The calendar takes no typed date, so nothing typed into it leaves the
+// years the date fields take (its own typed date once gave the year 26, a
+// time an invalid day, and then the year 1 with a table of its own); a
+// booking typed afterwards is stored on the day shown.
+TEST_F(DayInfoBarTest, TheCalendarTakesNoTypedDateAndTheNextBookingKeepsToTheShownDay)
+{
+  CDayInfoBar* pane = ShowDay("1", "20240110");
+  const CPeriodCalendar* calendar = FocusCalendar();
+  for (const char* typed : {"16.12.26", "7:30", "16.12.2026"}) {
+    TypeToFocus(QString::fromLatin1(typed));
+    EnterOnFocus();
+    SCOPED_TRACE(typed);
+    EXPECT_EQ(calendar->selectedDate(), QDate(2024, 1, 10));
+    EXPECT_EQ(calendar->yearShown(), 2024);
+    EXPECT_EQ(m_frame->CurrentDay(), "20240110");
+  }
+  ClickToolBar(pane, ID_DAY_NEW_BOOKING);
+  TypeToFocus("8:00");
+  EnterOnFocus();
+  const QString day = m_frame->CurrentDay();
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(table_name) FROM information_schema.tables WHERE table_schema = DATABASE() "
+                   "AND table_name LIKE 'bk%'"),
+            "bk" + day.left(6));
+  EXPECT_EQ(Stored(day.left(6)), day + " 480 -1");
+
+  // Its year field keeps to the years as well.
+  QTest::mouseClick(calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_yearbutton")), Qt::LeftButton);
+  TypeToFocus("26");
+  EnterOnFocus();
+  EXPECT_EQ(calendar->yearShown(), 2024);
 }
 
 // A booking typed into the pane is the pane's from then on: listed in its

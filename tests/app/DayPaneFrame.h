@@ -89,6 +89,28 @@ inline void ClickAndTypeBooking(CDayInfoBar* pane, int row, int column, const QS
   EndBookingEdit(editor);
 }
 
+// Keys typed as a user types them: each goes to the widget that has the
+// keyboard focus at that moment (the first key of a cell opens its editor).
+inline void TypeToFocus(const QString& text)
+{
+  for (const QChar key : text) {
+    QWidget* target = QApplication::focusWidget();
+    ASSERT_NE(target, nullptr) << "no widget has the keys";
+    QTest::keyClicks(target, QString(key));
+  }
+}
+
+// Enter to the widget that has the focus; the list's notice and the pane's
+// refill come after the key.
+inline void EnterOnFocus()
+{
+  QWidget* target = QApplication::focusWidget();
+  ASSERT_NE(target, nullptr) << "no widget has the keys";
+  QTest::keyClick(target, Qt::Key_Return);
+  QApplication::processEvents();
+  QApplication::processEvents();
+}
+
 // A click on a button of the pane's toolbar.
 inline void ClickToolBar(CDayInfoBar* pane, int id)
 {
