@@ -78,9 +78,11 @@ BookingOutcome CCountCorrStore::Write(const QString& person, const QString& date
   for (const auto& value : values)
     if (!IsCorrectionColumn(value.first))
       return BookingOutcome::Nothing;
+  if (!IsPlainInteger(person) || !IsPlainInteger(date))
+    return BookingOutcome::NotStored;
   if (RefuseDateOutsideYears(date))
     return BookingOutcome::Refused;
-  if (!IsPlainInteger(person) || !IsPlainInteger(date) || !Prepare())
+  if (!Prepare())
     return BookingOutcome::NotStored;
   BookingOutcome outcome = BookingOutcome::NotStored;
   if (!RunInTransaction([&] { return WriteUnit(person, date, values, mode, outcome); }, m_database))
