@@ -258,6 +258,8 @@ int CDayInfoBar::StoreBookingEdit(int column, int row)
   const int stored = StoreDayBooking(m_state, BookingIndex(column, row), minutes, target, written);
   if (stored == kBookingChanged)
     RefuseChangedBooking();
+  if (stored == kBookingNotStored)
+    RefuseUnstoredBooking();
   if (stored < 0)
     return stored;
   if (!IsOwnBooking(written))
@@ -277,6 +279,15 @@ void CDayInfoBar::RefuseChangedBooking()
     FillPane();
     RefreshMonthOverview();
   }, Qt::QueuedConnection);
+}
+
+// Told, and the typed time leaves the list once its edit has ended: left
+// there, it would look stored.
+void CDayInfoBar::RefuseUnstoredBooking()
+{
+  ShowMessage(QStringLiteral("Die Buchung konnte nicht gespeichert werden. Bitte erneut versuchen."),
+              MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+  QMetaObject::invokeMethod(this, [this] { FillPane(); }, Qt::QueuedConnection);
 }
 
 // The stored booking takes its place among the day's bookings, selected

@@ -63,6 +63,7 @@ private:
   void RecalculateAndNotify(const QString& person, bool extend);
   void RefreshMonthOverview();
   void RefuseChangedBooking();
+  void RefuseUnstoredBooking();
   void ShowStoredBooking(const StoredBooking& booking);
   bool IsOwnBooking(const StoredBooking& booking) const;
   // True with full access; else the no-right message is shown.

@@ -178,7 +178,7 @@ BookingPlace PlaceBooking(int minutes, int windowStart, int dayEnd)
 
 namespace {
 // The writes of a store, inside its transaction: 0 appended, 1 updated,
-// -1 when a statement failed, kBookingChanged when the listed row is no
+// kBookingNotStored when a statement failed, kBookingChanged when the listed row is no
 // longer what the pane read.
 int WriteDayBooking(const DayBookingState& state, int index, int minutes, const QString& targetDate, bool moves,
                     bool booksJobs, StoredBooking& written)
@@ -186,7 +186,7 @@ int WriteDayBooking(const DayBookingState& state, int index, int minutes, const 
   const bool isNew = index >= state.count || moves;
   CDbTable bookings;
   if (!bookings.Open(MonthTableName(QStringLiteral("bk"), targetDate)))
-    return -1;
+    return kBookingNotStored;
   FieldValues values = {{QStringLiteral("Date"), targetDate},
                         {QStringLiteral("Time"), minutes},
                         {QStringLiteral("PersId"), state.person},
@@ -201,16 +201,16 @@ int WriteDayBooking(const DayBookingState& state, int index, int minutes, const 
     return kBookingChanged;
   if (!isNew) {
     if (!listed.UpdateRow(values))
-      return -1;
+      return kBookingNotStored;
     written = {targetDate, state.recNums[index]};
     LogBookingChange(CHANGE_BOOKING_CHANGED, state.person, targetDate, minutes, 0);
     return 1;
   }
   if (!bookings.AppendRow(values))
-    return -1;
+    return kBookingNotStored;
   written = {targetDate, bookings.GetRecNo()};
   if (moves && (!listed.Delete(true) || (booksJobs && !DeleteJobBooking(state.person, stored.date, stored.time))))
-    return -1;
+    return kBookingNotStored;
   if (booksJobs) {
     CDbTable jobs;
     if (!jobs.Open(MonthTableName(QStringLiteral("jb"), targetDate))
@@ -221,7 +221,7 @@ int WriteDayBooking(const DayBookingState& state, int index, int minutes, const 
                             {QStringLiteral("Date"), targetDate},
                             {QStringLiteral("Id"), kJobStart}})
         || !QueueJobCalculation(state.person, state.day))
-      return -1;
+      return kBookingNotStored;
   }
   LogBookingChange(moves ? CHANGE_BOOKING_CHANGED : CHANGE_BOOKING_ADDED, state.person, targetDate, minutes, 0);
   return 0;
@@ -254,13 +254,13 @@ int StoreDayBooking(const DayBookingState& state, int index, int minutes, const 
   CreateSideTables(booksJobs ? jobTable : QString());
   CDbTable bookings;
   if (!OpenOrCreateTable(bookings, MonthTableName(QStringLiteral("bk"), targetDate)))
-    return -1;
+    return kBookingNotStored;
   CDbTransaction transaction;
   const int stored = transaction.IsOpen() ? WriteDayBooking(state, index, minutes, targetDate, moves, booksJobs, written)
-                                             : -1;
+                                             : kBookingNotStored;
   if (stored < 0)
     return stored;
-  return transaction.Commit() ? stored : -1;
+  return transaction.Commit() ? stored : kBookingNotStored;
 }
 
 DayDelete DeleteDayBooking(const DayBookingState& state, int index, DeletedBooking& deleted)

@@ -71,6 +71,7 @@ BookingPlace PlaceBooking(int minutes, int windowStart, int dayEnd);
 inline int BookingIndex(int column, int row) { return column <= 1 ? 2 * row - 2 : 2 * row - 1; }
 
 constexpr int kBookingChanged = -2;
+constexpr int kBookingNotStored = -3;
 
 // Every store of a booking, an absence or a correction asks this first: a
 // day outside the years the date fields take is refused with a message
@@ -87,7 +88,8 @@ struct StoredBooking {
 // Stores the time as booking index on the target date: 0 when a new booking
 // was appended, 1 when the listed one was updated, -1 when nothing was
 // stored, kBookingChanged when the listed one is no longer what the pane
-// read (nothing stored); written names the row stored. A listed booking that
+// read (nothing stored), kBookingNotStored when a statement or the commit
+// failed (nothing stored); written names the row stored. A listed booking that
 // moves to another date is stored anew and its old row and job booking
 // deleted, in one transaction. Each store and deletion writes its
 // change-log row. A target date outside the years is refused (-1).

@@ -431,6 +431,28 @@ TEST_F(DayInfoBarTest, ABookingThePaneStoredIsChangedAndDeletedThroughItsCell)
 // at each click and typed time: a group that may only read, whatever its
 // person circle, is told so and the stored rows stay; full access changes
 // them, and a right taken away after the new row was opened refuses its time.
+// A store the server refuses is told, and the typed time leaves the list:
+// left there, it looked stored.
+TEST_F(DayInfoBarTest, AStoreTheServerRefusesIsToldAndLeavesTheListAsStored)
+{
+  for (int time : {480, 960})
+    Book("20240110", time);
+  Exec("CREATE TRIGGER refuse_bookings BEFORE INSERT ON bk202401 FOR EACH ROW "
+       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+  CDayInfoBar* pane = ShowDay("1", "20240110");
+  ClickToolBar(pane, ID_DAY_NEW_BOOKING);
+  {
+    MessageScript messages;
+    messages.Expect(IDOK, "Die Buchung konnte nicht gespeichert werden. Bitte erneut versuchen.");
+    TypeToFocus("18:00");
+    EnterOnFocus();
+    QApplication::processEvents();
+  }
+  EXPECT_EQ(Stored("202401"), "20240110 480 0, 20240110 960 0");
+  EXPECT_EQ(Rows(pane->BookingList()), (QStringList{"Buchungen", "08:00||16:00"}));
+  EXPECT_TRUE(m_recalculations.empty());
+}
+
 TEST_F(DayInfoBarTest, AddingAndDeletingNeedFullAccessToTheBookingsWindow)
 {
   const struct {
@@ -690,7 +712,7 @@ TEST_F(DayInfoBarTest, AMoveWritesItsBookingAndJobBookingWholeOrNotAtAll)
   Exec("CREATE TRIGGER jb_refuse BEFORE INSERT ON jb202402 FOR EACH ROW "
        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
   StoredBooking written;
-  EXPECT_EQ(StoreDayBooking(state, 0, 60, "20240201", written), -1);
+  EXPECT_EQ(StoreDayBooking(state, 0, 60, "20240201", written), kBookingNotStored);
   EXPECT_EQ(Stored("202401", "2"), "20240131 1000 0");
   EXPECT_EQ(Stored("202402", "2"), "");
   EXPECT_EQ(jobRows(), "20240131 900,20240131 1000");
