@@ -187,7 +187,7 @@ TEST_F(HolidayDlgTest, ApplyStoresANameWhoseEditorIsStillOpen)
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
   OpenAndTypeIntoGridCell(dlg.HolidayGrid(), kColHolidayName, 0, QStringLiteral("Neujahr"), CellOpening::DoubleClick);
   QTest::mouseClick(Button(dlg, IDC_HD_APPLY), Qt::LeftButton);
-  EXPECT_TRUE(Rows(5).startsWith(QStringLiteral("Neujahr:20000101:"))) << Rows(5);
+  EXPECT_TRUE(Rows(5).startsWith(QStringLiteral("Neujahr:20000101:"))) << Rows(5).toStdString();
 }
 
 TEST_F(HolidayDlgTest, AGroupATimeGroupNamesIsNotDeleted)
