@@ -37,6 +37,7 @@ CHolidayDlg::CHolidayDlg(QWidget* parent)
   setWindowTitle(QStringLiteral("Feiertage"));
   BuildControls();
   MapCommand(IDC_HD_APPLY, BN_CLICKED, [this] { OnApply(); });
+  MapCommand(IDC_HD_GRID, EN_CHANGE, [this] { OfferApply(); });
   MapCommand(IDC_HD_ADD, BN_CLICKED, [this] { OnNew(); });
   MapCommand(IDC_HD_DELETE, BN_CLICKED, [this] { OnDelete(); });
   MapCommand(IDC_HD_CLOSE, BN_CLICKED, [this] { EndDialog(IDCANCEL); });
@@ -235,6 +236,12 @@ void CHolidayDlg::OnApply()
   m_editCode.setEnabled(false);
 }
 
+void CHolidayDlg::OfferApply()
+{
+  if (FullAccess())
+    m_btnApply.EnableButton(true);
+}
+
 void CHolidayDlg::OnNew()
 {
   if (!FullAccess())
@@ -296,10 +303,7 @@ int CHolidayDlg::OnNotify(int code, NotifyRecord& record)
   const int col = record.value[0] - 1;
   const int row = record.value[1];
   switch (code) {
-  case NM_GRID_CELLEDITED:
-    if (FullAccess())
-      m_btnApply.EnableButton(true);
-    break;
+  case NM_GRID_CELLEDITED: OfferApply(); break;
   case NM_GRID_DCLICKED:
     if (FullAccess() && (col == kColHolidayName || (col == kColHolidayDate && row >= kStandardHolidays))) {
       m_grid.setCurrentCell(row, col);

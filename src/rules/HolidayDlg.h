@@ -67,6 +67,8 @@ private:
   bool ValidateDates();
   std::vector<HolidayEntry> GridEntries() const;
   void OnApply();
+  // A change of the grid, also one still in a cell's editor, may be applied.
+  void OfferApply();
   void OnNew();
   void OnDelete();
   void StepType(int row, int step);

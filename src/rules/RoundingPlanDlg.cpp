@@ -54,6 +54,10 @@ CRoundingPlanDlg::CRoundingPlanDlg(QWidget* parent)
   BuildControls();
   MapCommand(IDC_RP_ADD, BN_CLICKED, [this] { OnAdd(); });
   MapCommand(IDC_RP_DELETE, BN_CLICKED, [this] { OnDelete(); });
+  MapCommand(IDC_RP_ENTRIES, EN_CHANGE, [this] {
+    if (FullAccess())
+      m_btnOk.EnableButton(true);
+  });
   MapCommand(IDC_RP_HELP, BN_CLICKED, [] { CMasterDataDlg::OnHelpButton(); });
 }
 

@@ -493,3 +493,41 @@ TEST_F(RepairDialogsTest, AGroupBookingLineWithoutItsDayIsRefusedAndKept)
     EXPECT_EQ(lines.currentRow(), 1);
   });
 }
+
+// A begin or an end that reads "Fehler" is refused as a bad day is, quoting
+// what was typed, whether the cell was left by a click or by "Übernehmen"
+// itself: nothing is booked, also not the valid line, and the lines stay
+// with the bad cell current.
+TEST_F(RepairDialogsTest, AGroupBookingLineWithABadTimeIsRefusedAndKept)
+{
+  Run<CGroupBookingDlg>(32840, [&](CGroupBookingDlg& dialog) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    CGridBase& lines = Grid(dialog, IDC_GROUPBOOK_LINES);
+    ChooseSecondPerson(dialog);
+    Exec("DELETE FROM bk202401 WHERE `date` IN ('20240110', '20240111')");
+    const struct {
+      int col;
+      const char* caption;
+      CellLeaving how;
+    } cases[] = {{CGroupBookingDlg::COL_BEGIN, "Beginn", CellLeaving::Click},
+                 {CGroupBookingDlg::COL_END, "Ende", CellLeaving::Button}};
+    for (const auto& c : cases) {
+      EditGridCell(lines, CGroupBookingDlg::COL_DAY, 0, "10.01.24");
+      EditGridCell(lines, CGroupBookingDlg::COL_BEGIN, 0, "08:00");
+      EditGridCell(lines, CGroupBookingDlg::COL_DAY, 1, "11.01.24");
+      EditGridCell(lines, CGroupBookingDlg::COL_BEGIN, 1, "07:00");
+      EditGridCell(lines, CGroupBookingDlg::COL_END, 1, "16:30");
+      TypeIntoGridCell(lines, c.col, 1, "25:61", c.how);
+      MessageScript boxes;
+      boxes.Expect(IDOK, QString::fromUtf8("%1: „25:61“ ist keine gültige Zeit").arg(c.caption));
+      QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+      EXPECT_EQ(Scalar("SELECT COUNT(*) FROM bk202401 WHERE `date` IN ('20240110', '20240111')"), "0") << c.caption;
+      EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_DAY, 0) + " " + lines.GetCellText(CGroupBookingDlg::COL_DAY, 1)
+                    + " " + lines.GetCellText(c.col, 1),
+                "10.01.24 11.01.24 Fehler")
+          << c.caption;
+      EXPECT_EQ(lines.currentColumn(), c.col);
+      EXPECT_EQ(lines.currentRow(), 1);
+    }
+  });
+}

@@ -274,3 +274,25 @@ TEST_F(ExportGeneratorDlgTest, UnitListFollowsTheSelectionKind)
   });
 }
 } // namespace
+
+// "Übernehmen" clicked while the last row's "Bezeichner" editor is still
+// open stores the text typed there: the button is offered at the first key,
+// and its click ends the edit.
+TEST_F(ExportGeneratorDlgTest, ApplyStoresAHeadingWhoseEditorIsStillOpen)
+{
+  const int last = Dlg::kFieldRows - 1;
+  Exec("UPDATE expmaskn SET Field29 = '10' WHERE code = 5");
+  Work([&](Dlg& dlg, ModalScript&) {
+    ChooseMask(dlg, QStringLiteral("Lohn"));
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    CGridBase& fields = Fields(dlg);
+    fields.scrollTo(fields.model()->index(last, Dlg::ColHeading));
+    OpenAndTypeIntoGridCell(fields, Dlg::ColHeading, last, QStringLiteral("Summe"), CellOpening::DoubleClick);
+    QTest::mouseClick(Item(dlg, IDOK), Qt::LeftButton);
+  });
+  EXPECT_EQ(Stored(5, "Header29"), "Summe");
+  Work([&](Dlg& dlg, ModalScript&) {
+    ChooseMask(dlg, QStringLiteral("Lohn"));
+    EXPECT_EQ(Row(dlg, last), "Datum||Summe");
+  });
+}

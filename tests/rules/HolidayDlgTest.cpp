@@ -11,6 +11,7 @@
 #include "rules/HolidayDlg.h"
 #include "rules/RulesWindows.h"
 #include "shell/ShellRegistry.h"
+#include "support/GridInput.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/TestDatabase.h"
@@ -174,6 +175,19 @@ TEST_F(HolidayDlgTest, BadDatesAreRefusedAndAnEmptiedOwnRowMovesTheOthersUp)
   EXPECT_EQ(Cell(dlg, kColInForce, 3), QStringLiteral("0"));
   EXPECT_EQ(Cell(dlg, kColType, 3), QStringLiteral("0"));
   EXPECT_EQ(Cell(dlg, kColHolidayName, 3), QString());
+}
+
+// "Übernehmen" clicked while a holiday's name is still in its editor stores
+// the name typed: the button is offered at the first key.
+TEST_F(HolidayDlgTest, ApplyStoresANameWhoseEditorIsStillOpen)
+{
+  WriteHolidayGroup(5, StandardHolidayRows());
+  CHolidayDlg dlg;
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  OpenAndTypeIntoGridCell(dlg.HolidayGrid(), kColHolidayName, 0, QStringLiteral("Neujahr"), CellOpening::DoubleClick);
+  QTest::mouseClick(Button(dlg, IDC_HD_APPLY), Qt::LeftButton);
+  EXPECT_TRUE(Rows(5).startsWith(QStringLiteral("Neujahr:20000101:"))) << Rows(5).toStdString();
 }
 
 TEST_F(HolidayDlgTest, AGroupATimeGroupNamesIsNotDeleted)

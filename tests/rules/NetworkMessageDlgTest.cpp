@@ -202,6 +202,18 @@ TEST_F(MessageGroupDlgTest, LoadsEditsAndAddsGroups)
   EXPECT_FALSE(Item(dlg, IDC_MG_CODE)->isEnabled());
 }
 
+// "Übernehmen" clicked while a format is still in its editor stores the
+// format typed: the master-data base offers the button at the first key.
+TEST_F(MessageGroupDlgTest, ApplyStoresAFormatWhoseEditorIsStillOpen)
+{
+  CMessageGroupDlg dlg;
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  OpenAndTypeIntoGridCell(*Lines(dlg), 2, 3, QStringLiteral("Urlaub %s"), CellOpening::DoubleClick);
+  QTest::mouseClick(Item(dlg, IDOK), Qt::LeftButton);
+  EXPECT_EQ(Group(5), "Standard|2|Hallo %s|7|Saldo %s|33||-1|Urlaub %s");
+}
+
 TEST_F(MessageGroupDlgTest, RefusesAnExistingCodeAndDeletesNothingWhileNew)
 {
   CMessageGroupDlg dlg;

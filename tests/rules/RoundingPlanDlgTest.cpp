@@ -8,6 +8,7 @@
 #include "rules/RoundingPlanDlg.h"
 #include "rules/RulesWindows.h"
 #include "shell/ShellRegistry.h"
+#include "support/GridInput.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/TestDatabase.h"
@@ -193,6 +194,19 @@ TEST_F(RoundingPlanDlgTest, TypedTimesGoInAndTheStoredPlanStaysShown)
   EXPECT_EQ(Edit(dlg, IDC_RP_NAME)->text(), QStringLiteral("Neu"));
   EXPECT_EQ(Cell(dlg, kColTo, 0), QStringLiteral(" 6:30"));
   EXPECT_EQ(dlg.PlanList().currentRow(), 2);
+}
+
+// "Übernehmen" clicked while a time is still in its editor stores the time
+// typed: the button is offered at the first key.
+TEST_F(RoundingPlanDlgTest, ApplyStoresATimeWhoseEditorIsStillOpen)
+{
+  CRoundingPlanDlg dlg;
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+  SelectPlan(dlg, 1);
+  OpenAndTypeIntoGridCell(dlg.EntryGrid(), kColInterval, 0, QStringLiteral("0:10"), CellOpening::Click);
+  QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
+  EXPECT_EQ(Rows(7), QStringLiteral("0:Spät:600:660:10:630:0:1"));
 }
 
 TEST_F(RoundingPlanDlgTest, BadInputIsRefusedAndStoresNothing)

@@ -22,6 +22,7 @@ namespace {
 constexpr int kTemplate = 1086;
 constexpr int kFirstLines = 30;
 constexpr int kPersonRole = Qt::UserRole;
+constexpr int kTypedRole = Qt::UserRole;  // of a time cell marked "Fehler": the text typed
 const QString kRightKey = QStringLiteral("MPK002");
 const QString kError = QStringLiteral("Fehler");
 const QString kUndefined = QStringLiteral("nicht definiert");
@@ -181,8 +182,8 @@ int CGroupBookingDlg::OnNotify(int code, NotifyRecord& record)
   }
 }
 
-// Marks times and codes that cannot be booked: such a line books less. A day
-// that is not one date is refused on booking.
+// Marks times and codes that cannot be booked. A day that is not one date
+// and a time marked are refused on booking.
 void CGroupBookingDlg::CheckCell(int col, int row)
 {
   if (row < 0 || row >= m_lines.rowCount())
@@ -193,8 +194,10 @@ void CGroupBookingDlg::CheckCell(int col, int row)
   switch (col) {
   case COL_BEGIN:
   case COL_END:
-    if (CellMinutes(text) < 0)
+    if (CellMinutes(text) < 0) {
       m_lines.SetCellText(col, row, kError);
+      m_lines.item(row, col)->setData(kTypedRole, text);
+    }
     break;
   case COL_CODE:
     if (const int code = LeadingCode(text); code >= 1) {
@@ -219,6 +222,31 @@ bool CGroupBookingDlg::RefuseMissingDay(int row) const
   return true;
 }
 
+// Booked as none, such a time would drop the line, or its end, unsaid.
+bool CGroupBookingDlg::RefuseBadTime(int col, int row) const
+{
+  const QString text = m_lines.GetCellText(col, row).trimmed();
+  if (text.isEmpty() || CellMinutes(text) >= 0)
+    return false;
+  const QTableWidgetItem* cell = m_lines.item(row, col);
+  const QString typed = cell && cell->data(kTypedRole).isValid() ? cell->data(kTypedRole).toString() : text;
+  ShowMessage(QString::fromUtf8("%1: „%2“ ist keine gültige Zeit.\n"
+                                "Bitte die Zeit als HH:MM (0:00 bis 23:59) eingeben.")
+                  .arg(m_lines.GetCellText(col, -1), typed),
+              MB_OK | MB_ICONINFORMATION, kError);
+  return true;
+}
+
+int CGroupBookingDlg::RefusedColumn(int row) const
+{
+  if (RefuseUnreadableDateCell(m_lines, COL_DAY, row) || RefuseMissingDay(row))
+    return COL_DAY;
+  for (const int col : {COL_BEGIN, COL_END})
+    if (RefuseBadTime(col, row))
+      return col;
+  return -1;
+}
+
 std::vector<QString> CGroupBookingDlg::ChosenPersons() const
 {
   std::vector<QString> persons;
@@ -232,8 +260,8 @@ void CGroupBookingDlg::OnOK()
   if (GetAccessLevel(kRightKey) != kFullAccess)
     return;
   for (int row = 0; row < m_lines.rowCount(); ++row) {
-    if (RefuseUnreadableDateCell(m_lines, COL_DAY, row) || RefuseMissingDay(row)) {
-      m_lines.setCurrentCell(row, COL_DAY);
+    if (const int col = RefusedColumn(row); col >= 0) {
+      m_lines.setCurrentCell(row, col);
       m_lines.setFocus();
       return;
     }

@@ -49,6 +49,12 @@ private:
   // A line with a begin or an end but no day: the user is told, naming the
   // line and the column, and the answer is true.
   bool RefuseMissingDay(int row) const;
+  // A begin or an end that is no time (marked "Fehler"): the user is told,
+  // naming the column and quoting what was typed, and the answer is true.
+  bool RefuseBadTime(int col, int row) const;
+  // The column of the line's first refused cell, told to the user; -1 when
+  // the line may be booked.
+  int RefusedColumn(int row) const;
   std::vector<QString> ChosenPersons() const;
 
   CGridBase m_lines;

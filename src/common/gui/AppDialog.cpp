@@ -1,6 +1,7 @@
 #include "common/gui/AppDialog.h"
 
 #include "common/data/LangText.h"
+#include "common/gui/GridBase.h"
 #include "platform/MessageBox.h"
 #include "platform/ModalDialog.h"
 
@@ -168,7 +169,18 @@ void CAppDialog::RegisterControl(int id, QWidget* control)
     connect(combo, &QComboBox::activated, this, [this, id] { RouteCommand(id, CBN_SELCHANGE); });
     if (combo->lineEdit())
       connect(combo->lineEdit(), &QLineEdit::textEdited, this, [this, id] { RouteCommand(id, CBN_EDITCHANGE); });
+  } else if (auto* grid = qobject_cast<CGridBase*>(control)) {
+    connect(grid, &CGridBase::EditorTextEdited, this, [this, id] { OnGridEditing(id); });
   }
+}
+
+// A store button that waits for a change is offered at the first key: a
+// click on it then ends the edit (the editor loses the focus) and stores
+// what the grid shows. Disabled until the edit closed, it could not be
+// clicked, and the typed text stayed in the editor, unstored.
+void CAppDialog::OnGridEditing(int id)
+{
+  RouteCommand(id, EN_CHANGE);
 }
 
 void CAppDialog::MapCommand(int id, int code, std::function<void()> handler)

@@ -3,10 +3,13 @@
 // and registers each under its numeric id (GetDlgItem finds it again); it
 // maps the controls' notifications to its handlers, and the base calls
 // OnAnyCommand before every one of them. Grid and time-edit notices arrive
-// in OnNotify with their codes. OnInitDialog runs each time the dialog
-// starts (DoModal, or show for a modeless one); OK and Cancel end it unless
-// the dialog maps its own handlers to IDOK and IDCANCEL. A modeless dialog
-// is ended (EndDialog) before it is deleted.
+// in OnNotify with their codes; the user's typing into a registered grid's
+// cell editor runs as that grid's EN_CHANGE command (OnGridEditing), so a
+// store button waiting for a change is offered while the editor is open.
+// OnInitDialog runs each time the dialog starts (DoModal, or show for a
+// modeless one); OK and Cancel end it unless the dialog maps its own
+// handlers to IDOK and IDCANCEL. A modeless dialog is ended (EndDialog)
+// before it is deleted.
 
 #include "common/gui/Notify.h"
 
@@ -61,11 +64,12 @@ public:
 
 protected:
   // Registers a control under its id. Clicks of buttons (BN_CLICKED),
-  // changes and focus losses of edits (EN_CHANGE, EN_KILLFOCUS) and the
-  // user's choices in combo boxes (CBN_SELCHANGE, CBN_EDITCHANGE) then run
-  // as commands. The button registered as IDOK is the default button. An id
-  // names one control: a second one under a known id is refused (reported,
-  // and an assertion in debug builds).
+  // changes and focus losses of edits (EN_CHANGE, EN_KILLFOCUS), the
+  // user's choices in combo boxes (CBN_SELCHANGE, CBN_EDITCHANGE) and typing
+  // into a grid's cell editor (OnGridEditing) then run as commands. The
+  // button registered as IDOK is the default button. An id names one
+  // control: a second one under a known id is refused (reported, and an
+  // assertion in debug builds).
   template <class T>
   T* AddControl(int id, T* control)
   {
@@ -98,6 +102,9 @@ protected:
   virtual void OnInitDialog() {}
   // Called before the handler of every command and control notification.
   virtual void OnAnyCommand() {}
+  // The user changed the text of a cell editor open in the grid registered
+  // under id: its EN_CHANGE command.
+  virtual void OnGridEditing(int id);
   virtual void OnOK();
   virtual void OnCancel();
 

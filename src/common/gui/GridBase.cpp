@@ -851,8 +851,10 @@ bool CGridBase::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
   if (editing) {
     m_editIndex = index;
     m_pEditor = indexWidget(index);
-    const auto* lineEdit = qobject_cast<QLineEdit*>(m_pEditor.data());
+    auto* lineEdit = qobject_cast<QLineEdit*>(m_pEditor.data());
     m_strOpenText = lineEdit ? lineEdit->text() : QString();
+    if (lineEdit)
+      connect(lineEdit, &QLineEdit::textEdited, this, &CGridBase::EditorTextEdited, Qt::UniqueConnection);
   }
   return editing;
 }

@@ -130,6 +130,12 @@ public:
   // The cell under a point of the viewport, a fixed column first.
   QModelIndex indexAt(const QPoint& point) const override;
 
+signals:
+  // The user changed the text of the open cell editor. The cell's edit is
+  // told when the editor closes; this says at once that the grid shows a
+  // change, so the dialog can offer to store it while the editor is open.
+  void EditorTextEdited();
+
 protected:
   // The grid's events. Each sends its notice; a subclass may override one
   // and call the base for the rest.

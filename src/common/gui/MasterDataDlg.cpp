@@ -303,6 +303,12 @@ void CMasterDataDlg::MarkChanged()
     m_btnOk.EnableButton(true);
 }
 
+void CMasterDataDlg::OnGridEditing(int id)
+{
+  MarkChanged();
+  CAppDialog::OnGridEditing(id);
+}
+
 // --- the buttons ---
 
 void CMasterDataDlg::OnAdd()

@@ -144,6 +144,8 @@ protected:
   void OnInitDialog() override;
   void OnOK() override;
   int OnNotify(int code, NotifyRecord& record) override;
+  // Typing into a grid of the form is a change.
+  void OnGridEditing(int id) override;
 
   void OnAdd();
   void OnDelete();
