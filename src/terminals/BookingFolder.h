@@ -16,13 +16,17 @@ struct CBookingFileName {
   QString given;   // the absolute path as given: the name of the marks of older releases
   QString folder;  // the folder's identity: its marker's id where it has one, else its path
   QString key;     // of the folder's identity and the file's name
-  // The name's keys of rows made before: of the path (before the folder had
-  // its marker), and of the marker's id as it spells it where that is not
-  // in lower case (the last release keyed the name by the id so).
+  // The keys of rows to go over to the name's key: of the path (before the
+  // folder had its marker), of the marker's id as it spells it where that
+  // is not in lower case (the last release keyed the name by the id so), and
+  // any other key that rows of the folder's renamed files are stored under
+  // (an id made anew for a removed marker, another one a marker gives now).
   QStringList earlierKeys;
-  // What the folder's marker is and how to mend it, where it gives no id
-  // (or another than the folder had); empty where it gives one or there is none.
+  // What the folder's marker is and how to mend it, where it gives no id;
+  // empty where it gives one or there is none.
   QString markerFault;
+  // The folder's id, where the name's row does not record it yet.
+  QString unrecordedId;
 };
 
 // The SHA-256 of bytes in hex: the checksum of a stored part, and the keys.
@@ -42,7 +46,18 @@ QString FileKey(const CBookingFileName& name, const QString& path);
 // looks like it (those end in digits and an extension).
 inline const QString kFolderMarker = QStringLiteral(".quorvalis-folder");
 
-// A folder gets its marker once a file is there to take, never while none
-// is: an empty mount point gets none. Nothing when the folder's id read
-// before does not read.
+// importedname's column of the folder id that a name's key is made of, as
+// the folder's marker gave it: a folder whose marker is gone takes it back
+// from the rows of its renamed files. Empty for a name keyed by its path.
+inline const QString kFolderIdColumn =
+    QStringLiteral("`FolderId` CHAR(32) CHARACTER SET ascii NOT NULL DEFAULT ''");
+
+// A folder without a marker takes the id under which the rows of its
+// renamed files are stored and gets its marker with it; it gets a new one
+// only once a file is there to take, or where those rows are stored under
+// no id it can take, never while neither is: an empty mount point gets none.
+// Nothing when the rows do not read.
 std::optional<CBookingFileName> BookingFileName(const QString& given);
+// The rows of the name's earlier keys go over to its key, and its row
+// records the folder's id. False when they do not go over.
+bool CarryEarlierRows(const CBookingFileName& name);

@@ -121,7 +121,8 @@ const QString kInodeColumn = QStringLiteral("`Inode` BIGINT NOT NULL DEFAULT 0")
 // importedname: per name the stores committed (two importers of the name,
 // also on two nodes of a cluster, meet at that written row) and the start
 // of its last look that read every changed file whole, with the greatest
-// change time of the renamed files that look saw. importedfile: the marks of older releases, found by
+// change time of the renamed files that look saw, and the folder id its
+// key is made of. importedfile: the marks of older releases, found by
 // the file's name (tables of an older release get that index here); a store
 // still writes them for names its column can spell.
 bool EnsureFileMarkTables()
@@ -137,7 +138,8 @@ bool EnsureFileMarkTables()
              "INDEX `BySeen` (`NameKey`, `Seen`))"))
          && theDatabase.Execute(QStringLiteral(
              "CREATE TABLE IF NOT EXISTS importedname (`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
-             "`Runs` BIGINT NOT NULL, `LastLook` BIGINT NOT NULL, ") + kChangeMarkColumn + QStringLiteral(")"))
+             "`Runs` BIGINT NOT NULL, `LastLook` BIGINT NOT NULL, ") + kChangeMarkColumn + QStringLiteral(", ")
+             + kFolderIdColumn + QStringLiteral(")"))
          && theDatabase.Execute(QStringLiteral(
              "CREATE TABLE IF NOT EXISTS importedfile (`FileName` VARCHAR(500) NOT NULL, `Size` BIGINT NOT NULL, "
              "`Checksum` CHAR(64) NOT NULL, PRIMARY KEY (`Checksum`, `Size`, `FileName`), "
@@ -309,59 +311,6 @@ bool MarkLook(const QString& nameKey, qint64 start, qint64 changeMark)
                                  + kServerNow + QStringLiteral("), VALUES(`LastLook`)), "
                                                                "`ChangeMark` = GREATEST(`ChangeMark`, VALUES(`ChangeMark`))"),
                              {nameKey, start, changeMark});
-}
-
-// The rows made under an earlier key of the name go over to its keys, in
-// one transaction: those made under the path of a folder that has its marker
-// now (by this importer before the marker came, or by one that reaches the
-// folder under another path), and those of the marker's id as the last
-// release spelt it. A file with rows under both keys keeps the one that
-// stored more; the name's look counts from the earlier of the two marks.
-// False when they do not go over.
-bool CarryRows(const CBookingFileName& name, const QString& earlierKey)
-{
-  if (name.key == earlierKey)
-    return true;
-  Snapshot found;
-  if (!theDatabase.Query(QStringLiteral("SELECT EXISTS(SELECT 1 FROM importedname WHERE `NameKey` = ?) "
-                                        "OR EXISTS(SELECT 1 FROM importedtake WHERE `NameKey` = ?)"),
-                         {earlierKey, earlierKey}, found)
-      || found.rows.empty())
-    return false;
-  if (ValueAt(found.rows[0], 0) == 0)
-    return true;
-  // The key FileKey makes, of the file name in the row.
-  const auto keyOf = [](const char* row) {
-    return QStringLiteral("CONVERT(SHA2(CONVERT(CONCAT(?, '/', %1.`FileName`) USING utf8mb4), 256) USING ascii)")
-        .arg(QLatin1String(row));
-  };
-  return RunInTransaction([&] {
-    Snapshot carried;
-    if (!theDatabase.Query(QStringLiteral("SELECT `LastLook` FROM importedname WHERE `NameKey` = ? FOR UPDATE"),
-                           {earlierKey}, carried))
-      return false;
-    const qint64 lastLook = carried.rows.empty() ? 0 : ValueAt(carried.rows[0], 0);
-    return theDatabase.Execute(QStringLiteral("UPDATE IGNORE importedtake AS t SET `NameKey` = ?, `PathKey` = ")
-                                   + keyOf("t") + QStringLiteral(" WHERE `NameKey` = ?"),
-                               {name.key, name.folder, earlierKey})
-           && theDatabase.Execute(QStringLiteral("UPDATE importedtake AS t JOIN importedtake AS o ON t.`PathKey` = ")
-                                      + keyOf("o")
-                                      + QStringLiteral(" SET t.`Size` = o.`Size`, t.`Checksum` = o.`Checksum`, "
-                                                       "t.`Seen` = o.`Seen` WHERE o.`NameKey` = ? AND o.`Size` > t.`Size`"),
-                                  {name.folder, earlierKey})
-           && theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `NameKey` = ?"), {earlierKey})
-           && theDatabase.Execute(QStringLiteral("INSERT INTO importedname (`NameKey`, `Runs`, `LastLook`) VALUES (?, 1, ?) "
-                                                 "ON DUPLICATE KEY UPDATE `Runs` = `Runs` + 1, "
-                                                 "`LastLook` = LEAST(`LastLook`, VALUES(`LastLook`))"),
-                                  {name.key, lastLook})
-           && theDatabase.Execute(QStringLiteral("DELETE FROM importedname WHERE `NameKey` = ?"), {earlierKey});
-  });
-}
-
-bool CarryEarlierRows(const CBookingFileName& name)
-{
-  return std::all_of(name.earlierKeys.begin(), name.earlierKeys.end(),
-                     [&](const QString& key) { return CarryRows(name, key); });
 }
 
 const QString kTakeColumns =
@@ -912,9 +861,8 @@ int CTermBase::ImportBookingFile(const QString& source)
   if (!named)
     return 0;
   const CBookingFileName& name = *named;
-  // A marker that gives no id, or another than the folder had: neither the
-  // folder's path nor that id is the key of its rows, so nothing of the
-  // folder is taken or read.
+  // A marker that gives no id: neither the folder's path nor an id is the
+  // key of its rows, so nothing of the folder is taken or read.
   if (FirstOfFailure(QStringLiteral("marker ") + name.path, !name.markerFault.isEmpty()))
     WriteLog(JournalStamp() + QStringLiteral("Aus dem Ordner der Buchungsdatei ") + name.path
              + QStringLiteral(" wird nichts eingelesen: seine Datei ") + kFolderMarker + QLatin1Char(' ')
