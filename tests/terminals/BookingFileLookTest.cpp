@@ -610,12 +610,13 @@ TEST_F(BookingFileLookTest, AChangedMarkerStoresNoLineTwice)
 // writer appends and a new file comes. Every line is stored once, in a
 // folder latin1 can spell (with the marks of an older release) and one it
 // cannot, also where the rows are those of releases that recorded no id in
-// them (the last one kept the ids per host name and path, importedfolder).
+// them (the last one kept the ids per host name and path, importedfolder),
+// before or after this release looked at them once.
 TEST_F(BookingFileLookTest, ARemovedMarkerComesBackWithTheIdOfTheStoredRows)
 {
   if (::geteuid() != 0)
     GTEST_SKIP() << "a mount and a host name of its own need root";
-  enum class Rows { ThisRelease, LastRelease, ReleaseBefore };
+  enum class Rows { ThisRelease, LastRelease, LastReleaseReadOnce, ReleaseBefore };
   struct RemovedCase {
     const char* name;
     const char* folder;
@@ -625,6 +626,7 @@ TEST_F(BookingFileLookTest, ARemovedMarkerComesBackWithTheIdOfTheStoredRows)
     {"latin1 folder", "share", Rows::ThisRelease},
     {"folder latin1 cannot spell", "Stempeluhr Łódź", Rows::ThisRelease},
     {"the last release's rows and importedfolder", "Stempeluhr Łódź", Rows::LastRelease},
+    {"the last release's rows, looked at once by this release", "Stempeluhr Łódź", Rows::LastReleaseReadOnce},
     {"rows of the release before, keyed by the id in upper case", "Stempeluhr Łódź", Rows::ReleaseBefore},
   };
   const QString elsewhere = QStringLiteral("--mounted-at=") + dir.filePath(QStringLiteral("elsewhere"));
@@ -647,7 +649,7 @@ TEST_F(BookingFileLookTest, ARemovedMarkerComesBackWithTheIdOfTheStoredRows)
     made.close();
     if (c.rows != Rows::ThisRelease)
       Exec(QStringLiteral("ALTER TABLE importedname DROP COLUMN `FolderId`"));
-    if (c.rows == Rows::LastRelease) {
+    if (c.rows == Rows::LastRelease || c.rows == Rows::LastReleaseReadOnce) {
       Exec(QStringLiteral("CREATE TABLE importedfolder (`PathKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY "
                           "KEY, `FolderId` CHAR(32) CHARACTER SET ascii NOT NULL)"));
       Exec(QStringLiteral("INSERT INTO importedfolder VALUES ('%1', '%2')")
@@ -658,6 +660,9 @@ TEST_F(BookingFileLookTest, ARemovedMarkerComesBackWithTheIdOfTheStoredRows)
       Exec(QStringLiteral("UPDATE importedname SET `NameKey` = '%1'").arg(KeyOf(spelt + QStringLiteral("/import.txt"))));
       Exec(QStringLiteral("UPDATE importedtake SET `NameKey` = '%1', `PathKey` = SHA2(CONCAT('%2/', `FileName`), 256)")
                .arg(KeyOf(spelt + QStringLiteral("/import.txt")), spelt));
+    }
+    if (c.rows == Rows::LastReleaseReadOnce) {
+      EXPECT_EQ(RunImporter(path, machineA), 0);
     }
     ASSERT_TRUE(QFile::remove(marker));
     writer.write("go\n");
@@ -685,7 +690,8 @@ TEST_F(BookingFileLookTest, ARemovedMarkerComesBackWithTheIdOfTheStoredRows)
     EXPECT_EQ(RunImporter(path, machineB), 0);
     EXPECT_EQ(Times(), "420,421,422,423,424,425");
     ASSERT_TRUE(made.open(QIODevice::ReadOnly));
-    if (c.rows == Rows::ThisRelease) {
+    // The id the rows record comes back; rows that record none go over to a new one.
+    if (c.rows == Rows::ThisRelease || c.rows == Rows::LastReleaseReadOnce) {
       EXPECT_EQ(made.readAll(), id);
     }
     made.close();
