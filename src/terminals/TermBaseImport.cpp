@@ -20,50 +20,26 @@
 #include "platform/FileRename.h"
 #include "platform/FolderFiles.h"
 #include "terminals/BookingFile.h"
+#include "terminals/BookingFolder.h"
 #include "terminals/TermClock.h"
 #include "terminals/TermShell.h"
 
-#include <QCryptographicHash>
 #include <QDateTime>
-#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QRandomGenerator>
 #include <QSet>
-#include <QSysInfo>
-#include <QUuid>
 #include <algorithm>
 #include <atomic>
-#include <cctype>
-#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
-#include <fcntl.h>
 #include <map>
 #include <mutex>
 #include <set>
 #include <string>
 #include <string_view>
 #include <sys/stat.h>
-#include <unistd.h>
-
-// A booking file's name: its folder where its links lead, and its folder's
-// identity, so that one folder under two paths, also mount paths on two
-// machines, is one name.
-struct CBookingFileName {
-  QString path;
-  QString given;   // the absolute path as given: the name of the marks of older releases
-  QString folder;  // the folder's identity: its marker's id where it has one, else its path
-  QString key;     // of the folder's identity and the file's name
-  // The name's keys of rows made before: of the path (before the folder had
-  // its marker), and of the marker's id as it spells it where that is not
-  // in lower case (the last release keyed the name by the id so).
-  QStringList earlierKeys;
-  // What the folder's marker is and how to mend it, where it gives no id
-  // (or another than the folder had); empty where it gives one or there is none.
-  QString markerFault;
-};
 
 // The row of a taken file.
 struct CFileTake {
@@ -120,205 +96,6 @@ constexpr int kUnknownColumn = 1054;
 const QStringList kCorrectionKeys{QStringLiteral("cardnr"), QStringLiteral("datum"), QStringLiteral("correction"),
                                   QStringLiteral("sall")};
 
-QString Checksum(const QByteArray& bytes)
-{
-  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
-}
-
-// Paths are keyed by their bytes: any name, and case and accents count.
-QString KeyOf(const QString& path) { return Checksum(path.toUtf8()); }
-
-// The key of the row of a file in a folder: of the folder's identity and
-// the file's name. For a folder without a marker it is the key of the
-// file's path.
-QString FileKey(const QString& folder, const QString& path)
-{
-  return KeyOf(QDir(folder).filePath(QFileInfo(path).fileName()));
-}
-
-// The key of the row of a file in the name's folder (the name's own file too).
-QString FileKey(const CBookingFileName& name, const QString& path) { return FileKey(name.folder, path); }
-
-// The hidden file that gives a folder of booking files one identity on every
-// machine, however it is mounted there: a random id, made by the first
-// importer about to take a file from the folder. No name's renamed name
-// looks like it (those end in digits and an extension).
-const QString kFolderMarker = QStringLiteral(".quorvalis-folder");
-const QString kFolderMarkerPrefix = QStringLiteral("marker:"); // no path begins so
-constexpr qsizetype kFolderIdLength = 32;
-
-// What the folder's marker gives: its id in lower case (upper and lower
-// case hex are one id), or what the marker is where it gives none; both
-// empty where the folder has no marker.
-struct CFolderId {
-  QString id;
-  QString fault;
-  QString spelt; // the id as the marker spells it, where that is not in lower case
-};
-
-CFolderId FaultOf(const QString& fault) { return {{}, fault, {}}; }
-
-CFolderId CannotRead(int error)
-{
-  return FaultOf(QStringLiteral("kann nicht gelesen werden (") + qt_error_string(error) + QLatin1Char(')'));
-}
-
-// Only a file of its own is a marker, opened without waiting: a named pipe
-// would hold the run, and with it the time tasks, until it is killed.
-CFolderId ReadFolderId(const QString& folder)
-{
-  const int marker = ::open(QFile::encodeName(QDir(folder).filePath(kFolderMarker)).constData(),
-                            O_RDONLY | O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC);
-  if (marker < 0 && errno == ENOENT)
-    return {};
-  const CFolderId noFile = FaultOf(QStringLiteral("ist keine gewöhnliche Datei"));
-  if (marker < 0)
-    return errno == ELOOP ? noFile : CannotRead(errno);
-  struct stat status {};
-  const bool regular = ::fstat(marker, &status) == 0 && S_ISREG(status.st_mode);
-  char text[kFolderIdLength * 2];
-  const ssize_t size = regular ? ::read(marker, text, sizeof text) : 0;
-  const int error = errno;
-  ::close(marker);
-  if (!regular)
-    return noFile;
-  if (size < 0)
-    return CannotRead(error);
-  const QByteArray id = QByteArray(text, size).trimmed();
-  if (id.size() != kFolderIdLength || !std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(uchar(c)); }))
-    return FaultOf(size == 0 ? QStringLiteral("ist leer") : QStringLiteral("enthält keine Kennung"));
-  const QString spelt = QString::fromLatin1(id);
-  return {spelt.toLower(), {}, spelt == spelt.toLower() ? QString() : spelt};
-}
-
-// The folder's marker with id, made where there is none (two importers at
-// once make one: the second reads the first one's); empty where none can be
-// made (a folder that may not be changed keeps its path). The id is written
-// whole under a name of its own and then given the marker's name by a link
-// or a rename that refuses a marker already there, so that no importer ever
-// reads a marker half written.
-CFolderId MakeFolderId(const QString& folder, const QString& id)
-{
-  const QByteArray marker = QFile::encodeName(QDir(folder).filePath(kFolderMarker));
-  const QByteArray draft = marker + '.' + QUuid::createUuid().toByteArray(QUuid::Id128);
-  const int file = ::open(draft.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
-  if (file < 0)
-    return {};
-  // Every importer's account reads it, whatever the umask of its maker (a
-  // file system without modes refuses this and lets everyone read anyway).
-  ::fchmod(file, 0644);
-  const QByteArray line = id.toLatin1() + '\n';
-  const bool written = ::write(file, line.constData(), size_t(line.size())) == line.size();
-  ::close(file);
-  int published = -1;
-  if (written) {
-    published = ::link(draft.constData(), marker.constData());
-    if (published != 0 && errno != EEXIST)
-      published = ::renameat2(AT_FDCWD, draft.constData(), AT_FDCWD, marker.constData(), RENAME_NOREPLACE);
-  }
-  const int error = errno;
-  ::unlink(draft.constData());
-  if (published == 0)
-    return {id, {}, {}};
-  if (!written || error != EEXIST)
-    return {};
-  // The marker another importer made meanwhile, or whatever else lies
-  // there; a fault where it is gone again.
-  const CFolderId found = ReadFolderId(folder);
-  return found.id.isEmpty() && found.fault.isEmpty() ? CannotRead(ENOENT) : found;
-}
-
-// importedfolder: per machine and folder path the machine reaches the
-// folder by, the id its marker gave there. The keys of a folder's rows are
-// made of its id, which nothing else stored names: a marker removed gets it
-// back, and one that gives another id is refused.
-const QString kFolderIdsTable = QStringLiteral(
-    "CREATE TABLE IF NOT EXISTS importedfolder (`PathKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
-    "`FolderId` CHAR(32) CHARACTER SET ascii NOT NULL)");
-
-// The key of a folder's path on this machine: another machine may hold
-// another folder under the same path.
-QString FolderPathKey(const QString& folder)
-{
-  return KeyOf(QSysInfo::machineHostName() + QLatin1Char(':') + folder);
-}
-
-// The id read in the folder before; empty where none was, nothing when it
-// does not read. An older database gets the table here, outside any
-// transaction, rather than by a statement on every run.
-std::optional<QString> KnownFolderId(const QString& folder)
-{
-  const QString select = QStringLiteral("SELECT `FolderId` FROM importedfolder WHERE `PathKey` = ?");
-  Snapshot rows;
-  DbError error;
-  const bool read = theDatabase.Query(select, {FolderPathKey(folder)}, rows, &error)
-                    || (error.IsMissingTable() && theDatabase.Execute(kFolderIdsTable)
-                        && theDatabase.Query(select, {FolderPathKey(folder)}, rows));
-  if (!read)
-    return std::nullopt;
-  return rows.rows.empty() ? QString() : rows.rows[0][0].value_or(QString());
-}
-
-// The folder's id: its marker's; where it has none, the id it had, else a
-// new one, and its marker is made with it once a file is there to take. A
-// marker that gives another id than the folder had is refused.
-CFolderId IdOfFolder(const QString& folder, const QString& known, bool fileToTake)
-{
-  CFolderId id = ReadFolderId(folder);
-  if (id.id.isEmpty() && id.fault.isEmpty() && fileToTake) {
-    const QString made = known.isEmpty() ? QString::fromLatin1(QUuid::createUuid().toByteArray(QUuid::Id128)) : known;
-    id = MakeFolderId(folder, made);
-  }
-  if (id.id.isEmpty() && id.fault.isEmpty())
-    id.id = known;
-  if (!known.isEmpty() && !id.id.isEmpty() && id.id != known)
-    return FaultOf(QStringLiteral("gibt die Kennung ") + id.id + QStringLiteral(", der Ordner hatte aber die Kennung ")
-                   + known);
-  return id;
-}
-
-// What a journal line of a marker that gives no id asks the user to do.
-QString MarkerMend(const QString& known)
-{
-  if (!known.isEmpty())
-    return QStringLiteral("Ersetzen Sie sie durch eine Datei, die jeder Einleser lesen kann und die nur die Kennung ")
-           + known + QStringLiteral(" enthält.");
-  return QStringLiteral("Ist sie nicht lesbar, machen Sie sie für jeden Einleser lesbar; sonst legen Sie sie aus "
-                        "einer Sicherung des Ordners zurück, oder verschieben Sie, wo keine Sicherung ist, seine "
-                        "umbenannten Dateien anderswohin und löschen Sie dann die Datei ")
-         + kFolderMarker + QStringLiteral(": der nächste Lauf legt eine neue an.");
-}
-
-// A folder gets its marker once a file is there to take, never while none
-// is: an empty mount point gets none. Nothing when the folder's id read
-// before does not read.
-std::optional<CBookingFileName> BookingFileName(const QString& given)
-{
-  const QFileInfo info(given);
-  const QString folder = QDir(info.absolutePath()).canonicalPath();
-  const QString path = folder.isEmpty() ? given : QDir(folder).filePath(info.fileName());
-  CBookingFileName name{path, given, folder.isEmpty() ? info.absolutePath() : folder, KeyOf(path), {KeyOf(path)}, {}};
-  if (folder.isEmpty() || info.fileName() == kFolderMarker)
-    return name;
-  const std::optional<QString> known = KnownFolderId(folder);
-  if (!known)
-    return std::nullopt;
-  const CFolderId id = IdOfFolder(folder, *known, QFileInfo(path).size() > 0);
-  if (!id.fault.isEmpty())
-    name.markerFault = id.fault + QStringLiteral(". ") + MarkerMend(*known);
-  if (id.id.isEmpty())
-    return name;
-  // Where this does not write, a later run records it.
-  if (known->isEmpty())
-    theDatabase.Execute(QStringLiteral("INSERT IGNORE INTO importedfolder (`PathKey`, `FolderId`) VALUES (?, ?)"),
-                        {FolderPathKey(folder), id.id});
-  if (!id.spelt.isEmpty())
-    name.earlierKeys << FileKey(kFolderMarkerPrefix + id.spelt, path);
-  name.folder = kFolderMarkerPrefix + id.id;
-  name.key = FileKey(name, path);
-  return name;
-}
-
 // The name in its folder that a take moves the file to first: the next
 // run gives a file found under it its renamed name.
 const QString kPrivateNameColumn =
@@ -344,7 +121,8 @@ const QString kInodeColumn = QStringLiteral("`Inode` BIGINT NOT NULL DEFAULT 0")
 // importedname: per name the stores committed (two importers of the name,
 // also on two nodes of a cluster, meet at that written row) and the start
 // of its last look that read every changed file whole, with the greatest
-// change time of the renamed files that look saw. importedfile: the marks of older releases, found by
+// change time of the renamed files that look saw, and the folder id its
+// key is made of. importedfile: the marks of older releases, found by
 // the file's name (tables of an older release get that index here); a store
 // still writes them for names its column can spell.
 bool EnsureFileMarkTables()
@@ -360,7 +138,8 @@ bool EnsureFileMarkTables()
              "INDEX `BySeen` (`NameKey`, `Seen`))"))
          && theDatabase.Execute(QStringLiteral(
              "CREATE TABLE IF NOT EXISTS importedname (`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
-             "`Runs` BIGINT NOT NULL, `LastLook` BIGINT NOT NULL, ") + kChangeMarkColumn + QStringLiteral(")"))
+             "`Runs` BIGINT NOT NULL, `LastLook` BIGINT NOT NULL, ") + kChangeMarkColumn + QStringLiteral(", ")
+             + kFolderIdColumn + QStringLiteral(")"))
          && theDatabase.Execute(QStringLiteral(
              "CREATE TABLE IF NOT EXISTS importedfile (`FileName` VARCHAR(500) NOT NULL, `Size` BIGINT NOT NULL, "
              "`Checksum` CHAR(64) NOT NULL, PRIMARY KEY (`Checksum`, `Size`, `FileName`), "
@@ -532,59 +311,6 @@ bool MarkLook(const QString& nameKey, qint64 start, qint64 changeMark)
                                  + kServerNow + QStringLiteral("), VALUES(`LastLook`)), "
                                                                "`ChangeMark` = GREATEST(`ChangeMark`, VALUES(`ChangeMark`))"),
                              {nameKey, start, changeMark});
-}
-
-// The rows made under an earlier key of the name go over to its keys, in
-// one transaction: those made under the path of a folder that has its marker
-// now (by this importer before the marker came, or by one that reaches the
-// folder under another path), and those of the marker's id as the last
-// release spelt it. A file with rows under both keys keeps the one that
-// stored more; the name's look counts from the earlier of the two marks.
-// False when they do not go over.
-bool CarryRows(const CBookingFileName& name, const QString& earlierKey)
-{
-  if (name.key == earlierKey)
-    return true;
-  Snapshot found;
-  if (!theDatabase.Query(QStringLiteral("SELECT EXISTS(SELECT 1 FROM importedname WHERE `NameKey` = ?) "
-                                        "OR EXISTS(SELECT 1 FROM importedtake WHERE `NameKey` = ?)"),
-                         {earlierKey, earlierKey}, found)
-      || found.rows.empty())
-    return false;
-  if (ValueAt(found.rows[0], 0) == 0)
-    return true;
-  // The key FileKey makes, of the file name in the row.
-  const auto keyOf = [](const char* row) {
-    return QStringLiteral("CONVERT(SHA2(CONVERT(CONCAT(?, '/', %1.`FileName`) USING utf8mb4), 256) USING ascii)")
-        .arg(QLatin1String(row));
-  };
-  return RunInTransaction([&] {
-    Snapshot carried;
-    if (!theDatabase.Query(QStringLiteral("SELECT `LastLook` FROM importedname WHERE `NameKey` = ? FOR UPDATE"),
-                           {earlierKey}, carried))
-      return false;
-    const qint64 lastLook = carried.rows.empty() ? 0 : ValueAt(carried.rows[0], 0);
-    return theDatabase.Execute(QStringLiteral("UPDATE IGNORE importedtake AS t SET `NameKey` = ?, `PathKey` = ")
-                                   + keyOf("t") + QStringLiteral(" WHERE `NameKey` = ?"),
-                               {name.key, name.folder, earlierKey})
-           && theDatabase.Execute(QStringLiteral("UPDATE importedtake AS t JOIN importedtake AS o ON t.`PathKey` = ")
-                                      + keyOf("o")
-                                      + QStringLiteral(" SET t.`Size` = o.`Size`, t.`Checksum` = o.`Checksum`, "
-                                                       "t.`Seen` = o.`Seen` WHERE o.`NameKey` = ? AND o.`Size` > t.`Size`"),
-                                  {name.folder, earlierKey})
-           && theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `NameKey` = ?"), {earlierKey})
-           && theDatabase.Execute(QStringLiteral("INSERT INTO importedname (`NameKey`, `Runs`, `LastLook`) VALUES (?, 1, ?) "
-                                                 "ON DUPLICATE KEY UPDATE `Runs` = `Runs` + 1, "
-                                                 "`LastLook` = LEAST(`LastLook`, VALUES(`LastLook`))"),
-                                  {name.key, lastLook})
-           && theDatabase.Execute(QStringLiteral("DELETE FROM importedname WHERE `NameKey` = ?"), {earlierKey});
-  });
-}
-
-bool CarryEarlierRows(const CBookingFileName& name)
-{
-  return std::all_of(name.earlierKeys.begin(), name.earlierKeys.end(),
-                     [&](const QString& key) { return CarryRows(name, key); });
 }
 
 const QString kTakeColumns =
@@ -1135,9 +861,8 @@ int CTermBase::ImportBookingFile(const QString& source)
   if (!named)
     return 0;
   const CBookingFileName& name = *named;
-  // A marker that gives no id, or another than the folder had: neither the
-  // folder's path nor that id is the key of its rows, so nothing of the
-  // folder is taken or read.
+  // A marker that gives no id: neither the folder's path nor an id is the
+  // key of its rows, so nothing of the folder is taken or read.
   if (FirstOfFailure(QStringLiteral("marker ") + name.path, !name.markerFault.isEmpty()))
     WriteLog(JournalStamp() + QStringLiteral("Aus dem Ordner der Buchungsdatei ") + name.path
              + QStringLiteral(" wird nichts eingelesen: seine Datei ") + kFolderMarker + QLatin1Char(' ')

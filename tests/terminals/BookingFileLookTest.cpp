@@ -1,7 +1,8 @@
 // A run's look at the renamed files of a booking file's folder: one folder
 // under two mount paths is one name, a copy of a folder is not, a renamed
 // file that is another file going on with its stored part is read, a marker
-// that gives no id stops the folder's import, a look that saw nothing (a
+// that gives no id stops the folder's import, a removed marker comes back
+// with the folder's id on any machine, a look that saw nothing (a
 // share not mounted, a listing that failed, a clock ahead) moves no mark, a
 // writer that sets a file's time back is seen, and a file that fails on
 // every run costs little.
@@ -23,8 +24,10 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <functional>
+#include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <vector>
 
 namespace {
 // Line i books person P100 at 7:00 plus i minutes on 1 March 2024.
@@ -145,7 +148,7 @@ TEST_F(BookingFileLookTest, OneFolderUnderTwoMountPathsIsOneName)
   ASSERT_EQ(RunImporter(path), 1);
   // As the last release left the folder: no marker, the rows under the keys of the paths, no folder ids.
   ASSERT_TRUE(QFile::remove(share + QStringLiteral("/.quorvalis-folder")));
-  Exec(QStringLiteral("DROP TABLE importedfolder"));
+  Exec(QStringLiteral("ALTER TABLE importedname DROP COLUMN `FolderId`"));
   Exec(QStringLiteral("UPDATE importedname SET `NameKey` = '%1'").arg(KeyOf(path)));
   for (const QString& renamed : RenamedFiles())
     Exec(QStringLiteral("UPDATE importedtake SET `NameKey` = '%1', `PathKey` = '%2' WHERE `FileName` = '%3'")
@@ -434,11 +437,12 @@ TEST_F(BookingFileLookTest, RowsOfTheLastReleaseTakeNoInodeNumberFromACopy)
 
 // A folder's marker that gives no id (emptied, overwritten, or one the
 // importer may not read) stops the import of the folder, journalled with
-// its reason, and nothing is taken until it is mended; a marker that an
-// importer of another account made under umask 077 is read by every
-// importer. The folder's name is one latin1 cannot spell (no mark of an
-// older release), and the importer after the first one reaches it through
-// a second mount path, without root's right to read any file.
+// its reason, and nothing is taken until it is mended as the line says, by
+// deleting it: the next run writes it again with the id the folder had; a
+// marker that an importer of another account made under umask 077 is read
+// by every importer. The folder's name is one latin1 cannot spell (no mark
+// of an older release), and the importer after the first one reaches it
+// through a second mount path, without root's right to read any file.
 TEST_F(BookingFileLookTest, AMarkerThatGivesNoIdStopsTheImportOfItsFolderUntilMended)
 {
   if (::geteuid() != 0)
@@ -483,6 +487,7 @@ TEST_F(BookingFileLookTest, AMarkerThatGivesNoIdStopsTheImportOfItsFolderUntilMe
     marker.close();
     ASSERT_NO_FATAL_FAILURE(Write(file, Line(1)));
     const qsizetype said = JournalLines(QStringLiteral(".quorvalis-folder"));
+    const qsizetype mends = JournalLines(QStringLiteral("Löschen Sie sie"));
     const int broken = RunImporter(file, elsewhere);
     if (broken == 5) {
       GTEST_SKIP() << "no mount of a folder of its own here";
@@ -493,11 +498,13 @@ TEST_F(BookingFileLookTest, AMarkerThatGivesNoIdStopsTheImportOfItsFolderUntilMe
       EXPECT_EQ(Times(), "420");
       EXPECT_EQ(JournalLines(QStringLiteral(".quorvalis-folder")), said + 1);
       EXPECT_EQ(JournalLines(QString::fromLatin1(c.reason)), 1);
-      // Mended.
-      ASSERT_TRUE(marker.open(QIODevice::WriteOnly) && marker.write(id) == id.size());
-      marker.close();
-      ASSERT_TRUE(marker.setPermissions(QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadOther));
+      // Mended as the line says, by a machine that never read the id.
+      EXPECT_EQ(JournalLines(QStringLiteral("Löschen Sie sie")), mends + 1);
+      ASSERT_TRUE(marker.remove());
       EXPECT_EQ(RunImporter(file, elsewhere), 1);
+      ASSERT_TRUE(marker.open(QIODevice::ReadOnly));
+      EXPECT_EQ(marker.readAll(), id);
+      marker.close();
     } else {
       EXPECT_EQ(broken, 1);
     }
@@ -509,13 +516,13 @@ TEST_F(BookingFileLookTest, AMarkerThatGivesNoIdStopsTheImportOfItsFolderUntilMe
 
 // A folder's marker changed after a take, in a folder whose name latin1
 // cannot spell (no mark of an older release catches a line stored before):
-// removed (the evident mend of a broken marker) or rewritten in upper case
-// with blanks and a CRLF (also where an importer of the last release, which
-// keyed the rows by the id as spelt, read it so), the next run stores only
-// the new line; replaced
-// by another valid id or by a named pipe, the run ends and stops the folder
-// with one journal line that names the id to write back, and once that id
-// is written back the new line is stored.
+// removed, rewritten in upper case with blanks and a CRLF (also where an
+// importer of the last release, which keyed the rows by the id as spelt,
+// read it so), or replaced by another valid id (the folder's id from then
+// on, its renamed files' rows go over to it), the next run stores only the
+// new line; replaced by a named pipe, or a link to one, the run ends and
+// stops the folder with one journal line, and once the marker is deleted as
+// that line says the new line is stored.
 TEST_F(BookingFileLookTest, AChangedMarkerStoresNoLineTwice)
 {
   struct ChangeCase {
@@ -530,12 +537,18 @@ TEST_F(BookingFileLookTest, AChangedMarkerStoresNoLineTwice)
     {"rewritten in upper case", upperCase},
     {"rewritten in upper case under the last release", upperCase, nullptr, true},
     {"replaced by another id",
-     [](const QString& marker, const QByteArray&) { Write(marker, "0123456789abcdef0123456789abcdef\n"); },
-     "0123456789abcdef0123456789abcdef"},
+     [](const QString& marker, const QByteArray&) { Write(marker, "0123456789abcdef0123456789abcdef\n"); }},
     {"replaced by a named pipe",
      [](const QString& marker, const QByteArray&) {
        ASSERT_TRUE(QFile::remove(marker));
        ASSERT_EQ(::mkfifo(QFile::encodeName(marker).constData(), 0644), 0);
+     },
+     "keine gewöhnliche Datei"},
+    {"replaced by a link to a named pipe",
+     [](const QString& marker, const QByteArray&) {
+       const QString pipe = QFileInfo(marker).path() + QStringLiteral("/../pipe");
+       ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0644), 0);
+       ASSERT_TRUE(QFile::remove(marker) && QFile::link(pipe, marker));
      },
      "keine gewöhnliche Datei"},
   };
@@ -558,21 +571,196 @@ TEST_F(BookingFileLookTest, AChangedMarkerStoresNoLineTwice)
       Exec(QStringLiteral("UPDATE importedname SET `NameKey` = '%1'").arg(KeyOf(spelt + QStringLiteral("/import.txt"))));
       Exec(QStringLiteral("UPDATE importedtake SET `NameKey` = '%1', `PathKey` = SHA2(CONCAT('%2/', `FileName`), 256)")
                .arg(KeyOf(spelt + QStringLiteral("/import.txt")), spelt));
-      Exec(QStringLiteral("DROP TABLE importedfolder"));
+      Exec(QStringLiteral("ALTER TABLE importedname DROP COLUMN `FolderId`"));
     }
     ASSERT_NO_FATAL_FAILURE(Write(file, Line(1)));
     const qsizetype said = JournalLines(QStringLiteral(".quorvalis-folder"));
+    const qsizetype mends = JournalLines(QStringLiteral("Löschen Sie sie"));
     if (c.refusal) {
+      const qsizetype refused = JournalLines(QString::fromUtf8(c.refusal));
       EXPECT_EQ(RunImporter(file), 0); // it ends
       EXPECT_EQ(Times(), "420");
       EXPECT_EQ(JournalLines(QStringLiteral(".quorvalis-folder")), said + 1);
-      EXPECT_EQ(JournalLines(QString::fromUtf8(c.refusal)), 1);
-      EXPECT_EQ(JournalLines(QString::fromLatin1(id)), 1);
+      EXPECT_EQ(JournalLines(QString::fromUtf8(c.refusal)), refused + 1);
+      EXPECT_EQ(JournalLines(QStringLiteral("Löschen Sie sie")), mends + 1);
       ASSERT_TRUE(QFile::remove(marker));
-      ASSERT_NO_FATAL_FAILURE(Write(marker, id + '\n'));
     }
     EXPECT_EQ(RunImporter(file), 1);
     EXPECT_EQ(RunImporter(file), 0);
     EXPECT_EQ(Times(), "420,421");
   }
+}
+
+// The promises of a folder's marker and id, and the tests that keep them:
+// | a folder gets its marker once a file is there to take, an empty mount point none | AWeekendOfLooksThatSawNothingLosesNoLaterLine |
+// | one folder under two mount paths is one name; the rows of its path go over to its id | OneFolderUnderTwoMountPathsIsOneName |
+// | a copy carries its marker: one name with its original, no line stored twice | ACopiedFolderChangesNoRowOfTheOriginal |
+// | a marker that gives no id stops its folder with one journal line; deleted as the line says, every line comes in once | AMarkerThatGivesNoIdStopsTheImportOfItsFolderUntilMended, AChangedMarkerStoresNoLineTwice |
+// | every importer reads the marker, whatever the umask of its maker | AMarkerThatGivesNoIdStopsTheImportOfItsFolderUntilMended |
+// | an id in upper case, with blanks and CRLF, is the id; rows the last release keyed so go over | AChangedMarkerStoresNoLineTwice |
+// | a named pipe as the marker, also behind a link, never holds a run | AChangedMarkerStoresNoLineTwice |
+// | a valid marker is its folder's id, another than before too; its renamed files' rows go over to it | AChangedMarkerStoresNoLineTwice, TwoFoldersAtOnePathOnMachinesOfOneNameAreBothRead |
+// | a removed marker comes back with the id its renamed files' rows are stored under, on any machine, host name and mount path; rows of releases that recorded no id go over to a new one | ARemovedMarkerComesBackWithTheIdOfTheStoredRows |
+// | a marker that is a link to a regular file is read | AMarkerLinkedToAFileThatHoldsTheIdIsRead |
+
+// Two machines, A and B, each named by its host name, B reaching the folder
+// through a mount path of its own, a writer keeping its handle: after A's
+// take the marker is removed; a run under B's host name at A's path, then
+// one at B's mount path under A's host name, then A and B in turn as the
+// writer appends and a new file comes. Every line is stored once, in a
+// folder latin1 can spell (with the marks of an older release) and one it
+// cannot, also where the rows are those of releases that recorded no id in
+// them (the last one kept the ids per host name and path, importedfolder),
+// before or after this release looked at them once.
+TEST_F(BookingFileLookTest, ARemovedMarkerComesBackWithTheIdOfTheStoredRows)
+{
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "a mount and a host name of its own need root";
+  enum class Rows { ThisRelease, LastRelease, LastReleaseReadOnce, ReleaseBefore };
+  struct RemovedCase {
+    const char* name;
+    const char* folder;
+    Rows rows;
+  };
+  const RemovedCase cases[] = {
+    {"latin1 folder", "share", Rows::ThisRelease},
+    {"folder latin1 cannot spell", "Stempeluhr Łódź", Rows::ThisRelease},
+    {"the last release's rows and importedfolder", "Stempeluhr Łódź", Rows::LastRelease},
+    {"the last release's rows, looked at once by this release", "Stempeluhr Łódź", Rows::LastReleaseReadOnce},
+    {"rows of the release before, keyed by the id in upper case", "Stempeluhr Łódź", Rows::ReleaseBefore},
+  };
+  const QString elsewhere = QStringLiteral("--mounted-at=") + dir.filePath(QStringLiteral("elsewhere"));
+  const QStringList machineA{QStringLiteral("--host-name=alpha")};
+  const QStringList machineB{QStringLiteral("--host-name=beta"), elsewhere};
+  for (const RemovedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const QString folder = dir.filePath(QString::fromUtf8(c.folder));
+    ASSERT_TRUE(QDir(folder).removeRecursively() && QDir().mkdir(folder));
+    ASSERT_TRUE(QDir().mkpath(dir.filePath(QStringLiteral("elsewhere"))));
+    path = QDir(folder).canonicalPath() + QStringLiteral("/import.txt");
+    const QString marker = QFileInfo(path).path() + QStringLiteral("/.quorvalis-folder");
+    QProcess writer;
+    ASSERT_NO_FATAL_FAILURE(StartWriter(writer, 5));
+    ASSERT_EQ(RunImporter(path, machineA), 1);
+    QFile made(marker);
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    const QByteArray id = made.readAll();
+    made.close();
+    if (c.rows != Rows::ThisRelease)
+      Exec(QStringLiteral("ALTER TABLE importedname DROP COLUMN `FolderId`"));
+    if (c.rows == Rows::LastRelease || c.rows == Rows::LastReleaseReadOnce) {
+      Exec(QStringLiteral("CREATE TABLE importedfolder (`PathKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY "
+                          "KEY, `FolderId` CHAR(32) CHARACTER SET ascii NOT NULL)"));
+      Exec(QStringLiteral("INSERT INTO importedfolder VALUES ('%1', '%2')")
+               .arg(KeyOf(QStringLiteral("alpha:") + QFileInfo(path).path()), QString::fromLatin1(id.trimmed())));
+    }
+    if (c.rows == Rows::ReleaseBefore) {
+      const QString spelt = QStringLiteral("marker:") + QString::fromLatin1(id.trimmed().toUpper());
+      Exec(QStringLiteral("UPDATE importedname SET `NameKey` = '%1'").arg(KeyOf(spelt + QStringLiteral("/import.txt"))));
+      Exec(QStringLiteral("UPDATE importedtake SET `NameKey` = '%1', `PathKey` = SHA2(CONCAT('%2/', `FileName`), 256)")
+               .arg(KeyOf(spelt + QStringLiteral("/import.txt")), spelt));
+    }
+    if (c.rows == Rows::LastReleaseReadOnce) {
+      EXPECT_EQ(RunImporter(path, machineA), 0);
+    }
+    ASSERT_TRUE(QFile::remove(marker));
+    writer.write("go\n");
+    ASSERT_TRUE(WaitForChildLine(writer, "written"));
+    EXPECT_EQ(RunImporter(path, {QStringLiteral("--host-name=beta")}), 0);
+    writer.write("go\n");
+    ASSERT_TRUE(WaitForChildLine(writer, "written"));
+    const int other = RunImporter(path, {QStringLiteral("--host-name=alpha"), elsewhere});
+    if (other == 5) {
+      writer.kill();
+      writer.waitForFinished();
+      GTEST_SKIP() << "no mount or host name of its own here";
+    }
+    EXPECT_EQ(other, 0);
+    writer.write("go\n");
+    ASSERT_TRUE(WaitForChildLine(writer, "written"));
+    EXPECT_EQ(RunImporter(path, machineA), 0);
+    EXPECT_EQ(RunImporter(path, machineB), 0);
+    writer.write("go\n");
+    ASSERT_TRUE(writer.waitForFinished(30000));
+    EXPECT_EQ(RunImporter(path, machineB), 0);
+    EXPECT_EQ(RunImporter(path, machineA), 0);
+    ASSERT_NO_FATAL_FAILURE(Write(path, Line(5)));
+    EXPECT_EQ(RunImporter(path, machineA), 1);
+    EXPECT_EQ(RunImporter(path, machineB), 0);
+    EXPECT_EQ(Times(), "420,421,422,423,424,425");
+    ASSERT_TRUE(made.open(QIODevice::ReadOnly));
+    // The id the rows record comes back; rows that record none go over to a new one.
+    if (c.rows == Rows::ThisRelease || c.rows == Rows::LastReleaseReadOnce) {
+      EXPECT_EQ(made.readAll(), id);
+    }
+    made.close();
+    EXPECT_EQ(JournalLines(QStringLiteral(".quorvalis-folder")), 0);
+  }
+}
+
+// Two machines of one host name (clones), each with a folder of its own
+// that has its marker, mounted at one path: both folders are read, each
+// line once, as their writers append and the machines run in turn.
+TEST_F(BookingFileLookTest, TwoFoldersAtOnePathOnMachinesOfOneNameAreBothRead)
+{
+  if (::geteuid() != 0)
+    GTEST_SKIP() << "a mount and a host name of its own need root";
+  const QString at = dir.filePath(QStringLiteral("at"));
+  ASSERT_TRUE(QDir().mkpath(at));
+  const QStringList folders{QDir(dir.path()).canonicalPath() + QStringLiteral("/one"),
+                            QDir(dir.path()).canonicalPath() + QStringLiteral("/two")};
+  std::vector<std::unique_ptr<QProcess>> writers;
+  for (qsizetype i = 0; i < folders.size(); ++i) {
+    ASSERT_TRUE(QDir().mkpath(folders[i]));
+    path = folders[i] + QStringLiteral("/import.txt");
+    QStringList lines;
+    for (int line = 0; line < 3; ++line)
+      lines << QString::fromLatin1(Line(int(i) * 10 + line));
+    writers.push_back(std::make_unique<QProcess>());
+    writers.back()->start(QStringLiteral(QV_WRITER_CHILD), QStringList{path} + lines);
+    ASSERT_TRUE(WaitForChildLine(*writers.back(), "written"));
+    // Its first run, at the folder's own path.
+    ASSERT_EQ(RunImporter(path, {QStringLiteral("--host-name=clone")}), 1);
+  }
+  for (int round = 0; round < 2; ++round)
+    for (qsizetype i = 0; i < folders.size(); ++i) {
+      SCOPED_TRACE(folders[i].toStdString());
+      writers[size_t(i)]->write("go\n");
+      ASSERT_TRUE(WaitForChildLine(*writers[size_t(i)], "written"));
+      const int run = RunImporter(folders[i] + QStringLiteral("/import.txt"),
+                                  {QStringLiteral("--host-name=clone"), QStringLiteral("--mounted-at=") + at});
+      if (run == 5)
+        GTEST_SKIP() << "no mount or host name of its own here";
+      EXPECT_EQ(run, 0);
+    }
+  for (const auto& writer : writers)
+    ASSERT_TRUE(writer->waitForFinished(30000));
+  EXPECT_EQ(Times(), "420,421,422,430,431,432");
+  EXPECT_EQ(JournalLines(QStringLiteral(".quorvalis-folder")), 0);
+}
+
+// A marker that is a link to a file that holds the folder's id (the id
+// kept elsewhere) is read: the writer's later lines and a new file are
+// stored once.
+TEST_F(BookingFileLookTest, AMarkerLinkedToAFileThatHoldsTheIdIsRead)
+{
+  QProcess writer;
+  ASSERT_NO_FATAL_FAILURE(StartWriter(writer, 3));
+  ASSERT_EQ(RunImporter(path), 1);
+  const QString marker = share + QStringLiteral("/.quorvalis-folder");
+  const QString kept = dir.filePath(QStringLiteral("folder-id"));
+  ASSERT_TRUE(QFile::rename(marker, kept) && QFile::link(kept, marker));
+  for (int line = 1; line < 3; ++line) {
+    writer.write("go\n");
+    ASSERT_TRUE(WaitForChildLine(writer, "written"));
+    EXPECT_EQ(RunImporter(path), 0);
+  }
+  ASSERT_TRUE(writer.waitForFinished(30000));
+  ASSERT_NO_FATAL_FAILURE(Write(path, Line(3)));
+  EXPECT_EQ(RunImporter(path), 1);
+  EXPECT_EQ(RunImporter(path), 0);
+  EXPECT_EQ(Times(), "420,421,422,423");
+  EXPECT_TRUE(QFileInfo(marker).isSymLink());
+  EXPECT_EQ(JournalLines(QStringLiteral(".quorvalis-folder")), 0);
 }

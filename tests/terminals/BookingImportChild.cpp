@@ -1,7 +1,7 @@
 // Imports one booking file in a process of its own, as a second terminal
 // service on another machine would.
 //   qv_booking_import_child CONNECTION FILE [--hold] [--read-only-folder] [--mounted-at=FOLDER]
-//                           [--not-owner] [--without-read-override] [--account=ID]
+//                           [--not-owner] [--without-read-override] [--account=ID] [--host-name=NAME]
 // Exits with the import's result: 1 stored (or found stored) and renamed, 0 not.
 // With --hold it stops at the import's first journal line, says "held" on
 // stdout and goes on after a line on stdin: a test orders two importers so.
@@ -17,6 +17,9 @@
 // With --account=ID the import runs as that user and group id (no account
 // of that id need exist) under umask 077, as a service of another account
 // that keeps its files to itself; it exits with 5 where that cannot be made.
+// With --host-name=NAME the process has a host name of its own, as a
+// machine of that name (a clone or a container of one); it exits with 5
+// where that cannot be made.
 #include "common/data/Database.h"
 #include "platform/Folders.h"
 #include "platform/MessageBox.h"
@@ -38,6 +41,7 @@
 #include <string>
 #include <sys/mount.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 class CHoldingLink : public ITermCommLink {
@@ -79,6 +83,13 @@ bool MountAt(const QString& file, const QString& at)
   const QByteArray folder = QFile::encodeName(QFileInfo(file).absolutePath());
   return OwnMounts() && ::mount(folder.constData(), QFile::encodeName(at).constData(), nullptr, MS_BIND, nullptr) == 0;
 }
+// A host name of this process alone.
+bool NameHost(const QString& name)
+{
+  const QByteArray host = name.toUtf8();
+  return ::unshare(CLONE_NEWUTS) == 0 && ::sethostname(host.constData(), size_t(host.size())) == 0;
+}
+
 // This process as the user and group id, after the connection was opened:
 // the private server admits only its owner.
 bool AsAccount(const QString& id)
@@ -100,15 +111,19 @@ int main(int argc, char** argv)
   const QStringList options = args.mid(3);
   const QString mountedAt = QStringLiteral("--mounted-at=");
   const QString account = QStringLiteral("--account=");
+  const QString hostName = QStringLiteral("--host-name=");
   if (args.size() < 3
       || !std::all_of(options.begin(), options.end(), [&](const QString& option) {
            return option == QLatin1String("--hold") || option == QLatin1String("--read-only-folder")
                   || option == QLatin1String("--not-owner") || option == QLatin1String("--without-read-override")
-                  || option.startsWith(mountedAt) || option.startsWith(account);
+                  || option.startsWith(mountedAt) || option.startsWith(account) || option.startsWith(hostName);
          }))
     return 2;
   if (options.contains(QLatin1String("--read-only-folder")) && !MountReadOnly(args[2]))
     return 5;
+  for (const QString& option : options.filter(hostName))
+    if (!NameHost(option.mid(hostName.size())))
+      return 5;
   QString file = args[2];
   for (const QString& option : options.filter(mountedAt)) {
     const QString at = option.mid(mountedAt.size());

@@ -1,0 +1,354 @@
+#include "terminals/BookingFolder.h"
+
+#include "common/data/Database.h"
+#include "platform/FolderFiles.h"
+#include "terminals/BookingFile.h"
+
+#include <QCryptographicHash>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHash>
+#include <QUuid>
+#include <algorithm>
+#include <cctype>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+QString Checksum(const QByteArray& bytes)
+{
+  return QString::fromLatin1(QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex());
+}
+
+QString KeyOf(const QString& path) { return Checksum(path.toUtf8()); }
+
+QString FileKey(const QString& folder, const QString& path)
+{
+  return KeyOf(QDir(folder).filePath(QFileInfo(path).fileName()));
+}
+
+QString FileKey(const CBookingFileName& name, const QString& path) { return FileKey(name.folder, path); }
+
+namespace {
+const QString kFolderMarkerPrefix = QStringLiteral("marker:"); // no path begins so
+constexpr qsizetype kFolderIdLength = 32;
+// The latest renamed files whose rows a folder without a marker asks for, in
+// one statement (a folder may hold hundreds of thousands).
+constexpr qsizetype kFilesAStatement = 500;
+constexpr int kUnknownColumn = 1054;
+
+// What the folder's marker gives: its id in lower case (upper and lower
+// case hex are one id), or what the marker is where it gives none; both
+// empty where the folder has no marker.
+struct CFolderId {
+  QString id;
+  QString fault;
+  QString spelt; // the id as the marker spells it, where that is not in lower case
+};
+
+CFolderId FaultOf(const QString& fault) { return {{}, fault, {}}; }
+
+CFolderId CannotRead(int error)
+{
+  return FaultOf(QStringLiteral("kann nicht gelesen werden (") + qt_error_string(error) + QLatin1Char(')'));
+}
+
+// A marker is a regular file, or a link to one; it is opened without
+// waiting and read only once it is found regular: a named pipe would hold
+// the run, and with it the time tasks, until it is killed.
+CFolderId ReadFolderId(const QString& folder)
+{
+  const int marker = ::open(QFile::encodeName(QDir(folder).filePath(kFolderMarker)).constData(),
+                            O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+  if (marker < 0 && errno == ENOENT)
+    return {};
+  if (marker < 0)
+    return CannotRead(errno);
+  struct stat status {};
+  const bool regular = ::fstat(marker, &status) == 0 && S_ISREG(status.st_mode);
+  char text[kFolderIdLength * 2];
+  const ssize_t size = regular ? ::read(marker, text, sizeof text) : 0;
+  const int error = errno;
+  ::close(marker);
+  if (!regular)
+    return FaultOf(QStringLiteral("ist keine gewöhnliche Datei"));
+  if (size < 0)
+    return CannotRead(error);
+  const QByteArray id = QByteArray(text, size).trimmed();
+  if (id.size() != kFolderIdLength || !std::all_of(id.begin(), id.end(), [](char c) { return std::isxdigit(uchar(c)); }))
+    return FaultOf(size == 0 ? QStringLiteral("ist leer") : QStringLiteral("enthält keine Kennung"));
+  const QString spelt = QString::fromLatin1(id);
+  return {spelt.toLower(), {}, spelt == spelt.toLower() ? QString() : spelt};
+}
+
+// The folder's marker with id, made where there is none (two importers at
+// once make one: the second reads the first one's); empty where none can be
+// made (a folder that may not be changed keeps its path). The id is written
+// whole under a name of its own and then given the marker's name by a link
+// or a rename that refuses a marker already there, so that no importer ever
+// reads a marker half written.
+CFolderId MakeFolderId(const QString& folder, const QString& id)
+{
+  const QByteArray marker = QFile::encodeName(QDir(folder).filePath(kFolderMarker));
+  const QByteArray draft = marker + '.' + QUuid::createUuid().toByteArray(QUuid::Id128);
+  const int file = ::open(draft.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+  if (file < 0)
+    return {};
+  // Every importer's account reads it, whatever the umask of its maker (a
+  // file system without modes refuses this and lets everyone read anyway).
+  ::fchmod(file, 0644);
+  const QByteArray line = id.toLatin1() + '\n';
+  const bool written = ::write(file, line.constData(), size_t(line.size())) == line.size();
+  ::close(file);
+  int published = -1;
+  if (written) {
+    published = ::link(draft.constData(), marker.constData());
+    if (published != 0 && errno != EEXIST)
+      published = ::renameat2(AT_FDCWD, draft.constData(), AT_FDCWD, marker.constData(), RENAME_NOREPLACE);
+  }
+  const int error = errno;
+  ::unlink(draft.constData());
+  if (published == 0)
+    return {id, {}, {}};
+  if (!written || error != EEXIST)
+    return {};
+  // The marker another importer made meanwhile, or whatever else lies
+  // there; a fault where it is gone again.
+  const CFolderId found = ReadFolderId(folder);
+  return found.id.isEmpty() && found.fault.isEmpty() ? CannotRead(ENOENT) : found;
+}
+
+// A row of one of the folder's renamed files that the file still starts
+// with: the key of the name it is stored under, and the folder id that
+// name's row records where it records one.
+struct CStoredUnder {
+  QString nameKey;
+  QString folderId;
+};
+
+// importedname's folder ids, added to the table of an older database where
+// a statement finds the column missing, outside any transaction.
+bool QueryFolderIds(const QString& sql, const SqlParams& params, Snapshot& rows)
+{
+  DbError error;
+  return theDatabase.Query(sql, params, rows, &error)
+         || (error.nativeCode == kUnknownColumn
+             && theDatabase.Execute(QStringLiteral("ALTER TABLE importedname ADD COLUMN IF NOT EXISTS ")
+                                    + kFolderIdColumn)
+             && theDatabase.Query(sql, params, rows));
+}
+
+// The latest renamed files of the name in its folder, the latest first: as
+// many as one statement asks for.
+QStringList LatestRenamedFiles(const QString& folder, const QString& fileName)
+{
+  const CImportedFileNames names(fileName);
+  CFolderListing listing = FolderFiles(folder, {[&](std::string_view entry) { return names.DayOf(entry).has_value(); },
+                                                [](const CFolderFile&) { return true; }});
+  const auto latest = listing.files.begin() + std::min<qsizetype>(qsizetype(listing.files.size()), kFilesAStatement);
+  std::partial_sort(listing.files.begin(), latest, listing.files.end(),
+                    [&](const CFolderFile& a, const CFolderFile& b) { return names.DayOf(a.name) > names.DayOf(b.name); });
+  QStringList files;
+  for (auto file = listing.files.begin(); file != latest; ++file)
+    files << QFile::decodeName(file->name.c_str());
+  return files;
+}
+
+bool StartsWith(const QString& path, qint64 size, const QString& checksum)
+{
+  QFile file(path);
+  if (!file.open(QIODevice::ReadOnly))
+    return false;
+  const QByteArray start = file.read(size);
+  return start.size() == size && Checksum(start) == checksum;
+}
+
+// The rows stored of the latest renamed files of the name in the folder,
+// found by the files' names and the stored part each still starts with,
+// whatever key they are stored under, the latest file's first. A folder
+// whose latest renamed files have none has none that a run would read
+// again. Nothing when they do not read.
+std::optional<std::vector<CStoredUnder>> RowsOfRenamedFiles(const QString& folder, const QString& fileName)
+{
+  const QStringList files = LatestRenamedFiles(folder, fileName);
+  std::vector<CStoredUnder> found;
+  if (files.isEmpty())
+    return found;
+  Snapshot rows;
+  if (!QueryFolderIds(QStringLiteral("SELECT t.`FileName`, t.`Size`, t.`Checksum`, t.`NameKey`, n.`FolderId` "
+                                     "FROM importedtake AS t LEFT JOIN importedname AS n ON n.`NameKey` = t.`NameKey` "
+                                     "WHERE t.`Size` > 0 AND t.`FileName` IN (")
+                          + QStringList(files.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
+                      SqlParams(files.begin(), files.end()), rows))
+    return std::nullopt;
+  QHash<QString, qsizetype> order;
+  for (qsizetype at = 0; at < files.size(); ++at)
+    order.insert(files[at], at);
+  std::sort(rows.rows.begin(), rows.rows.end(), [&](const auto& a, const auto& b) {
+    return order.value(a[0].value_or(QString())) < order.value(b[0].value_or(QString()));
+  });
+  for (const auto& row : rows.rows)
+    if (StartsWith(QDir(folder).filePath(row[0].value_or(QString())), row[1].value_or(QString()).toLongLong(),
+                   row[2].value_or(QString())))
+      found.push_back({row[3].value_or(QString()), row[4].value_or(QString())});
+  return found;
+}
+
+// The id a name's rows were stored under, where its row records one that
+// makes that name's key (a name of another file of the folder whose renamed
+// names look alike has another key); empty where none does.
+QString FolderIdOf(const std::vector<CStoredUnder>& found, const QString& path)
+{
+  for (const CStoredUnder& row : found)
+    if (!row.folderId.isEmpty() && row.nameKey == FileKey(kFolderMarkerPrefix + row.folderId, path))
+      return row.folderId;
+  return {};
+}
+
+// The id of a folder without a marker: the one under which the rows of its
+// renamed files are stored, else a new one where a file is there to take or
+// those rows are stored under no id it could take; its marker is made with
+// it. Where no marker can be made (a folder that may not be changed), a
+// found id keys the folder all the same, a new one does not.
+CFolderId IdFromRows(const QString& folder, const QString& path, const std::vector<CStoredUnder>& found,
+                     bool fileToTake)
+{
+  const QString stored = FolderIdOf(found, path);
+  if (stored.isEmpty() && !fileToTake && found.empty())
+    return {};
+  const CFolderId made = MakeFolderId(
+      folder, stored.isEmpty() ? QString::fromLatin1(QUuid::createUuid().toByteArray(QUuid::Id128)) : stored);
+  if (!made.id.isEmpty() || !made.fault.isEmpty())
+    return made;
+  return {stored, {}, {}};
+}
+
+// Whether each key has rows, and what the first key's row records as its
+// folder id (nothing where it has no row). Nothing when they do not read.
+struct CKeysWithRows {
+  std::optional<QString> recordedId;
+  std::vector<bool> withRows;
+};
+
+std::optional<CKeysWithRows> KeysWithRows(const QStringList& keys)
+{
+  QString sql = QStringLiteral("SELECT (SELECT `FolderId` FROM importedname WHERE `NameKey` = ?)");
+  SqlParams params{keys.first()};
+  for (const QString& key : keys) {
+    sql += QStringLiteral(", EXISTS(SELECT 1 FROM importedname WHERE `NameKey` = ?) "
+                          "OR EXISTS(SELECT 1 FROM importedtake WHERE `NameKey` = ?)");
+    params << key << key;
+  }
+  Snapshot rows;
+  if (!QueryFolderIds(sql, params, rows) || rows.rows.empty())
+    return std::nullopt;
+  CKeysWithRows found{rows.rows[0][0], {}};
+  for (qsizetype i = 0; i < keys.size(); ++i)
+    found.withRows.push_back(rows.rows[0][size_t(i) + 1].value_or(QString()).toInt() != 0);
+  return found;
+}
+
+// What the journal line of a marker that gives no id asks the user to do.
+QString MarkerMend()
+{
+  return QStringLiteral("Löschen Sie sie: der nächste Lauf findet die Kennung des Ordners an den gespeicherten "
+                        "Zeilen seiner umbenannten Dateien wieder und legt die Datei neu an, für jeden Einleser "
+                        "lesbar.");
+}
+
+// The rows made under an earlier key of the name go over to its key, in one
+// transaction. A file with rows under both keys keeps the one that stored
+// more; the name's look counts from the earlier of the two marks. False when
+// they do not go over.
+bool CarryRows(const CBookingFileName& name, const QString& earlierKey)
+{
+  // The key FileKey makes, of the file name in the row.
+  const auto keyOf = [](const char* row) {
+    return QStringLiteral("CONVERT(SHA2(CONVERT(CONCAT(?, '/', %1.`FileName`) USING utf8mb4), 256) USING ascii)")
+        .arg(QLatin1String(row));
+  };
+  return RunInTransaction([&] {
+    Snapshot carried;
+    if (!theDatabase.Query(QStringLiteral("SELECT `LastLook` FROM importedname WHERE `NameKey` = ? FOR UPDATE"),
+                           {earlierKey}, carried))
+      return false;
+    const qint64 lastLook = carried.rows.empty() ? 0 : carried.rows[0][0].value_or(QString()).toLongLong();
+    return theDatabase.Execute(QStringLiteral("UPDATE IGNORE importedtake AS t SET `NameKey` = ?, `PathKey` = ")
+                                   + keyOf("t") + QStringLiteral(" WHERE `NameKey` = ?"),
+                               {name.key, name.folder, earlierKey})
+           && theDatabase.Execute(QStringLiteral("UPDATE importedtake AS t JOIN importedtake AS o ON t.`PathKey` = ")
+                                      + keyOf("o")
+                                      + QStringLiteral(" SET t.`Size` = o.`Size`, t.`Checksum` = o.`Checksum`, "
+                                                       "t.`Seen` = o.`Seen` WHERE o.`NameKey` = ? AND o.`Size` > t.`Size`"),
+                                  {name.folder, earlierKey})
+           && theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `NameKey` = ?"), {earlierKey})
+           && theDatabase.Execute(QStringLiteral("INSERT INTO importedname (`NameKey`, `Runs`, `LastLook`) VALUES (?, 1, ?) "
+                                                 "ON DUPLICATE KEY UPDATE `Runs` = `Runs` + 1, "
+                                                 "`LastLook` = LEAST(`LastLook`, VALUES(`LastLook`))"),
+                                  {name.key, lastLook})
+           && theDatabase.Execute(QStringLiteral("DELETE FROM importedname WHERE `NameKey` = ?"), {earlierKey});
+  });
+}
+} // namespace
+
+std::optional<CBookingFileName> BookingFileName(const QString& given)
+{
+  const QFileInfo info(given);
+  const QString folder = QDir(info.absolutePath()).canonicalPath();
+  const QString path = folder.isEmpty() ? given : QDir(folder).filePath(info.fileName());
+  CBookingFileName name{path, given, folder.isEmpty() ? info.absolutePath() : folder, KeyOf(path), {}, {}, {}};
+  if (folder.isEmpty() || info.fileName() == kFolderMarker)
+    return name;
+  CFolderId id = ReadFolderId(folder);
+  std::optional<std::vector<CStoredUnder>> found;
+  if (id.id.isEmpty() && id.fault.isEmpty()) {
+    found = RowsOfRenamedFiles(folder, info.fileName());
+    if (!found)
+      return std::nullopt;
+    id = IdFromRows(folder, path, *found, QFileInfo(path).size() > 0);
+  }
+  if (!id.fault.isEmpty()) {
+    name.markerFault = id.fault + QStringLiteral(". ") + MarkerMend();
+    return name;
+  }
+  if (!id.id.isEmpty()) {
+    name.folder = kFolderMarkerPrefix + id.id;
+    name.key = FileKey(name, path);
+    // Rows made before the folder had its marker, and under the id as the
+    // last release keyed it where the marker spells it in upper case.
+    QStringList keys{name.key, KeyOf(path)};
+    if (!id.spelt.isEmpty())
+      keys << FileKey(kFolderMarkerPrefix + id.spelt, path);
+    const std::optional<CKeysWithRows> rows = KeysWithRows(keys);
+    if (!rows)
+      return std::nullopt;
+    for (qsizetype i = 1; i < keys.size(); ++i)
+      if (rows->withRows[size_t(i)])
+        name.earlierKeys << keys[i];
+    // A key with no rows yet, of a folder whose renamed files have rows: the
+    // marker was made anew, or gives another id than before.
+    if (!found && !rows->withRows[0] && !(found = RowsOfRenamedFiles(folder, info.fileName())))
+      return std::nullopt;
+    if (rows->recordedId != id.id)
+      name.unrecordedId = id.id;
+  }
+  for (const CStoredUnder& row : found.value_or(std::vector<CStoredUnder>()))
+    if (row.nameKey != name.key && !name.earlierKeys.contains(row.nameKey))
+      name.earlierKeys << row.nameKey;
+  return name;
+}
+
+bool CarryEarlierRows(const CBookingFileName& name)
+{
+  if (!std::all_of(name.earlierKeys.begin(), name.earlierKeys.end(),
+                   [&](const QString& key) { return CarryRows(name, key); }))
+    return false;
+  // Where this does not write, the next run records it.
+  if (!name.unrecordedId.isEmpty())
+    theDatabase.Execute(QStringLiteral("INSERT INTO importedname (`NameKey`, `Runs`, `LastLook`, `FolderId`) "
+                                       "VALUES (?, 0, 0, ?) ON DUPLICATE KEY UPDATE `FolderId` = VALUES(`FolderId`)"),
+                        {name.key, name.unrecordedId});
+  return true;
+}
