@@ -5,6 +5,57 @@
 // share not mounted, a listing that failed, a clock ahead) moves no mark, a
 // writer that sets a file's time back is seen, and a file that fails on
 // every run costs little.
+//
+// The promises of the take, the read and the folder's marker, each with
+// the tests that hold it (Import: BookingFileImportTest, Take:
+// BookingFileTakeTest, Cluster: ClusterIntakeTest, the others here):
+//
+// | Promise                                               | Tests                                             |
+// |-------------------------------------------------------|---------------------------------------------------|
+// | every line once, writer appending per line or keeping | Import.LinesAppendedWhileTheFileIsImportedAre..., |
+// | its handle (also into the renamed file, days later)   | Import.AWriterKeepingTheFileOpenHasItsLater...,   |
+// |                                                       | Import.AWriterKeepingItsHandleHasLinesOfDays...   |
+// | every line once, writer replacing the file            | Import.AWriterReplacingTheFileDuringAnImport...,  |
+// |                                                       | Take.AFileReplacedRightAfterTheTakeIsKept         |
+// | every line once, two importers (processes, nodes)     | Import.TwoProcessesImportingOneFile...,           |
+// |                                                       | Import.TwoImportersWithAWriterBetweenTheirReads..,|
+// |                                                       | Import.TwoImportersMeetingAtTheRenameKeepBoth..., |
+// |                                                       | Take.TwoImportersFinishingOneTakeLeaveOne...,     |
+// |                                                       | Cluster.TwoImportersOnTwoNodesStoreEachLine...    |
+// | an importer killed mid-take: the next run finishes it | Take.ATakeKilledAfterItsFirstCallIsFinished...,   |
+// |                                                       | Import.AFileTakenByARunThatDiedIsStoredByARun...  |
+// | upgrade from 634d49b: its marks and its importer      | Import.MarksOfAnOlderDatabaseAreFoundByName...,   |
+// | beside this one, its second link of a taken file      | AnImporterOfTheLastReleaseBesideThisOneStores..., |
+// |                                                       | Take.AWritersNameLeftAsASecondLinkOfARenamed...,  |
+// |                                                       | Take.ATableOfTakesOfTheLastReleaseGetsPrivate...  |
+// | upgrade from 18e45cb: rows keyed by path, without     | OneFolderUnderTwoMountPathsIsOneName,             |
+// | change times or inode numbers                         | AnAppendWithTheTimeSetBackIsStoredOnce,           |
+// |                                                       | RowsOfTheLastReleaseTakeNoInodeNumberFromACopy,   |
+// |                                                       | AChangedMarkerStoresNoLineTwice (upper-case id)   |
+// | upgrade from c55afe5: a row it marked edited or gave  | ARowThatNamesACopysInodeStopsNoFileThatGoesOn...  |
+// | a copy's inode number, its tables without line sums   |                                                   |
+// | a copy of the folder: the original's lines go on      | ACopiedFolderChangesNoRowOfTheOriginal,           |
+// | being stored, whatever inode number the copy has;     | ARowThatNamesACopysInodeStopsNoFileThatGoesOn..., |
+// | the copy's refusal in its own machine's journal       | RowsOfTheLastReleaseTakeNoInodeNumberFromACopy    |
+// | another file going on with the stored part (saved by  | AnotherFileGoingOnWithTheStoredPartHasItsNew...,  |
+// | replacing, restored from a backup, moved, renumbered) | ACopiedFolderChangesNoRowOfTheOriginal (moved)    |
+// | a file that departs from its stored part: not stored, | Import.ARenamedFileEditedAfterItsStoreIsNot...,   |
+// | its refusal names the first line not stored or says   | ARefusalLineNamesTheFirstLineNotStoredAndItsMend..|
+// | nothing is lost; its mend brings every line in once   |                                                   |
+// | one folder under two mount paths (or a link) is one   | OneFolderUnderTwoMountPathsIsOneName,             |
+// |                                                       | Import.AFolderReachedThroughALinkIsTheSame...     |
+// | file systems: no rename flags, no links, links        | Take.AFileSystemWithoutLinksImports,              |
+// | refused (EPERM), a folder that may not be changed     | Take.ATakeAnotherImporterFinishedWhereLinksAre...,|
+// |                                                       | Import.AFileInAFolderThatCannotBeChangedIs...     |
+// | marker state: missing, removed, unreadable, empty,    | AMarkerThatGivesNoIdStopsTheImportOfItsFolder..., |
+// | garbage, another id, upper case, a named pipe         | AChangedMarkerStoresNoLineTwice                   |
+// | a look that saw nothing moves no mark                 | AWeekendOfLooksThatSawNothingLosesNoLaterLine     |
+// | a failure on every run is journalled once             | AFileThatFailsOnEveryRunIsJournalledOnce...,      |
+// |                                                       | Take.AClaimTheServerRefusesIsJournalled...,       |
+// |                                                       | Take.AFileWithoutReadRightIsJournalledOnce        |
+// | an account that may not create tables imports; a      | AnAccountWithoutCreateImportsAndAFailing...       |
+// | failing statement on the import's tables is said once |                                                   |
+// |   with its table and the server's message             |                                                   |
 #include "BookingFileLines.h"
 #include "ChildLine.h"
 #include "JournalLines.h"
