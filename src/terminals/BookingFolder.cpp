@@ -37,7 +37,6 @@ constexpr qsizetype kFolderIdLength = 32;
 // The latest renamed files whose rows a folder without a marker asks for, in
 // one statement (a folder may hold hundreds of thousands).
 constexpr qsizetype kFilesAStatement = 500;
-constexpr int kUnknownColumn = 1054;
 
 // What the folder's marker gives: its id in lower case (upper and lower
 // case hex are one id), or what the marker is where it gives none; both
@@ -128,18 +127,6 @@ struct CStoredUnder {
   QString folderId;
 };
 
-// importedname's folder ids, added to the table of an older database where
-// a statement finds the column missing, outside any transaction.
-bool QueryFolderIds(const QString& sql, const SqlParams& params, Snapshot& rows)
-{
-  DbError error;
-  return theDatabase.Query(sql, params, rows, &error)
-         || (error.nativeCode == kUnknownColumn
-             && theDatabase.Execute(QStringLiteral("ALTER TABLE importedname ADD COLUMN IF NOT EXISTS ")
-                                    + kFolderIdColumn)
-             && theDatabase.Query(sql, params, rows));
-}
-
 // The latest renamed files of the name in its folder, the latest first: as
 // many as one statement asks for.
 QStringList LatestRenamedFiles(const QString& folder, const QString& fileName)
@@ -169,19 +156,20 @@ bool StartsWith(const QString& path, qint64 size, const QString& checksum)
 // found by the files' names and the stored part each still starts with,
 // whatever key they are stored under, the latest file's first. A folder
 // whose latest renamed files have none has none that a run would read
-// again. Nothing when they do not read.
-std::optional<std::vector<CStoredUnder>> RowsOfRenamedFiles(const QString& folder, const QString& fileName)
+// again. Nothing when they do not read (error says why).
+std::optional<std::vector<CStoredUnder>> RowsOfRenamedFiles(const QString& folder, const QString& fileName,
+                                                            DbError& error)
 {
   const QStringList files = LatestRenamedFiles(folder, fileName);
   std::vector<CStoredUnder> found;
   if (files.isEmpty())
     return found;
   Snapshot rows;
-  if (!QueryFolderIds(QStringLiteral("SELECT t.`FileName`, t.`Size`, t.`Checksum`, t.`NameKey`, n.`FolderId` "
-                                     "FROM importedtake AS t LEFT JOIN importedname AS n ON n.`NameKey` = t.`NameKey` "
-                                     "WHERE t.`Size` > 0 AND t.`FileName` IN (")
-                          + QStringList(files.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
-                      SqlParams(files.begin(), files.end()), rows))
+  if (!theDatabase.Query(QStringLiteral("SELECT t.`FileName`, t.`Size`, t.`Checksum`, t.`NameKey`, n.`FolderId` "
+                                        "FROM importedtake AS t LEFT JOIN importedname AS n ON n.`NameKey` = t.`NameKey` "
+                                        "WHERE t.`Size` > 0 AND t.`FileName` IN (")
+                             + QStringList(files.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
+                         SqlParams(files.begin(), files.end()), rows, &error))
     return std::nullopt;
   QHash<QString, qsizetype> order;
   for (qsizetype at = 0; at < files.size(); ++at)
@@ -226,13 +214,14 @@ CFolderId IdFromRows(const QString& folder, const QString& path, const std::vect
 }
 
 // Whether each key has rows, and what the first key's row records as its
-// folder id (nothing where it has no row). Nothing when they do not read.
+// folder id (nothing where it has no row). Nothing when they do not read
+// (error says why).
 struct CKeysWithRows {
   std::optional<QString> recordedId;
   std::vector<bool> withRows;
 };
 
-std::optional<CKeysWithRows> KeysWithRows(const QStringList& keys)
+std::optional<CKeysWithRows> KeysWithRows(const QStringList& keys, DbError& error)
 {
   QString sql = QStringLiteral("SELECT (SELECT `FolderId` FROM importedname WHERE `NameKey` = ?)");
   SqlParams params{keys.first()};
@@ -242,7 +231,7 @@ std::optional<CKeysWithRows> KeysWithRows(const QStringList& keys)
     params << key << key;
   }
   Snapshot rows;
-  if (!QueryFolderIds(sql, params, rows) || rows.rows.empty())
+  if (!theDatabase.Query(sql, params, rows, &error) || rows.rows.empty())
     return std::nullopt;
   CKeysWithRows found{rows.rows[0][0], {}};
   for (qsizetype i = 0; i < keys.size(); ++i)
@@ -261,8 +250,8 @@ QString MarkerMend()
 // The rows made under an earlier key of the name go over to its key, in one
 // transaction. A file with rows under both keys keeps the one that stored
 // more; the name's look counts from the earlier of the two marks. False when
-// they do not go over.
-bool CarryRows(const CBookingFileName& name, const QString& earlierKey)
+// they do not go over (error says why).
+bool CarryRows(const CBookingFileName& name, const QString& earlierKey, DbError& error)
 {
   // The key FileKey makes, of the file name in the row.
   const auto keyOf = [](const char* row) {
@@ -272,28 +261,29 @@ bool CarryRows(const CBookingFileName& name, const QString& earlierKey)
   return RunInTransaction([&] {
     Snapshot carried;
     if (!theDatabase.Query(QStringLiteral("SELECT `LastLook` FROM importedname WHERE `NameKey` = ? FOR UPDATE"),
-                           {earlierKey}, carried))
+                           {earlierKey}, carried, &error))
       return false;
     const qint64 lastLook = carried.rows.empty() ? 0 : carried.rows[0][0].value_or(QString()).toLongLong();
     return theDatabase.Execute(QStringLiteral("UPDATE IGNORE importedtake AS t SET `NameKey` = ?, `PathKey` = ")
                                    + keyOf("t") + QStringLiteral(" WHERE `NameKey` = ?"),
-                               {name.key, name.folder, earlierKey})
+                               {name.key, name.folder, earlierKey}, &error)
            && theDatabase.Execute(QStringLiteral("UPDATE importedtake AS t JOIN importedtake AS o ON t.`PathKey` = ")
                                       + keyOf("o")
                                       + QStringLiteral(" SET t.`Size` = o.`Size`, t.`Checksum` = o.`Checksum`, "
-                                                       "t.`Seen` = o.`Seen` WHERE o.`NameKey` = ? AND o.`Size` > t.`Size`"),
-                                  {name.folder, earlierKey})
-           && theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `NameKey` = ?"), {earlierKey})
+                                                       "t.`Seen` = o.`Seen`, t.`LineSums` = o.`LineSums` "
+                                                       "WHERE o.`NameKey` = ? AND o.`Size` > t.`Size`"),
+                                  {name.folder, earlierKey}, &error)
+           && theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `NameKey` = ?"), {earlierKey}, &error)
            && theDatabase.Execute(QStringLiteral("INSERT INTO importedname (`NameKey`, `Runs`, `LastLook`) VALUES (?, 1, ?) "
                                                  "ON DUPLICATE KEY UPDATE `Runs` = `Runs` + 1, "
                                                  "`LastLook` = LEAST(`LastLook`, VALUES(`LastLook`))"),
-                                  {name.key, lastLook})
-           && theDatabase.Execute(QStringLiteral("DELETE FROM importedname WHERE `NameKey` = ?"), {earlierKey});
+                                  {name.key, lastLook}, &error)
+           && theDatabase.Execute(QStringLiteral("DELETE FROM importedname WHERE `NameKey` = ?"), {earlierKey}, &error);
   });
 }
 } // namespace
 
-std::optional<CBookingFileName> BookingFileName(const QString& given)
+std::optional<CBookingFileName> BookingFileName(const QString& given, DbError& error)
 {
   const QFileInfo info(given);
   const QString folder = QDir(info.absolutePath()).canonicalPath();
@@ -304,7 +294,7 @@ std::optional<CBookingFileName> BookingFileName(const QString& given)
   CFolderId id = ReadFolderId(folder);
   std::optional<std::vector<CStoredUnder>> found;
   if (id.id.isEmpty() && id.fault.isEmpty()) {
-    found = RowsOfRenamedFiles(folder, info.fileName());
+    found = RowsOfRenamedFiles(folder, info.fileName(), error);
     if (!found)
       return std::nullopt;
     id = IdFromRows(folder, path, *found, QFileInfo(path).size() > 0);
@@ -321,7 +311,7 @@ std::optional<CBookingFileName> BookingFileName(const QString& given)
     QStringList keys{name.key, KeyOf(path)};
     if (!id.spelt.isEmpty())
       keys << FileKey(kFolderMarkerPrefix + id.spelt, path);
-    const std::optional<CKeysWithRows> rows = KeysWithRows(keys);
+    const std::optional<CKeysWithRows> rows = KeysWithRows(keys, error);
     if (!rows)
       return std::nullopt;
     for (qsizetype i = 1; i < keys.size(); ++i)
@@ -329,7 +319,7 @@ std::optional<CBookingFileName> BookingFileName(const QString& given)
         name.earlierKeys << keys[i];
     // A key with no rows yet, of a folder whose renamed files have rows: the
     // marker was made anew, or gives another id than before.
-    if (!found && !rows->withRows[0] && !(found = RowsOfRenamedFiles(folder, info.fileName())))
+    if (!found && !rows->withRows[0] && !(found = RowsOfRenamedFiles(folder, info.fileName(), error)))
       return std::nullopt;
     if (rows->recordedId != id.id)
       name.unrecordedId = id.id;
@@ -340,10 +330,10 @@ std::optional<CBookingFileName> BookingFileName(const QString& given)
   return name;
 }
 
-bool CarryEarlierRows(const CBookingFileName& name)
+bool CarryEarlierRows(const CBookingFileName& name, DbError& error)
 {
   if (!std::all_of(name.earlierKeys.begin(), name.earlierKeys.end(),
-                   [&](const QString& key) { return CarryRows(name, key); }))
+                   [&](const QString& key) { return CarryRows(name, key, error); }))
     return false;
   // Where this does not write, the next run records it.
   if (!name.unrecordedId.isEmpty())

@@ -8,6 +8,8 @@
 #include <QStringList>
 #include <optional>
 
+struct DbError;
+
 // A booking file's name: its folder where its links lead, and its folder's
 // identity, so that one folder under two paths, also mount paths on two
 // machines, is one name.
@@ -56,8 +58,8 @@ inline const QString kFolderIdColumn =
 // renamed files are stored and gets its marker with it; it gets a new one
 // only once a file is there to take, or where those rows are stored under
 // no id it can take, never while neither is: an empty mount point gets none.
-// Nothing when the rows do not read.
-std::optional<CBookingFileName> BookingFileName(const QString& given);
+// Nothing when the rows do not read (error says why).
+std::optional<CBookingFileName> BookingFileName(const QString& given, DbError& error);
 // The rows of the name's earlier keys go over to its key, and its row
-// records the folder's id. False when they do not go over.
-bool CarryEarlierRows(const CBookingFileName& name);
+// records the folder's id. False when they do not go over (error says why).
+bool CarryEarlierRows(const CBookingFileName& name, DbError& error);

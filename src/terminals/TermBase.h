@@ -71,6 +71,7 @@ struct COutsideClocking;
 struct CBookingFileName;
 struct CFileTake;
 struct CFileSeen;
+struct CTableFailure;
 
 class CTermBase {
 public:
@@ -334,11 +335,15 @@ private:
   void FinishTakes(const CBookingFileName& name);
   // A journal line of a lasting state (a file's name and a reason), once in the process.
   void JournalOnce(const QString& text);
-  // A renamed file that no longer starts with its stored part: its lines
-  // are not stored, journalled with what to do. Only the row's own file (its
-  // inode number, held by the take's first read) marks the row changed; any
-  // other leaves the row as it was, for its own file's later lines.
-  void LeaveChangedFile(const CBookingFileName& name, const QString& path, const CFileTake& take, qint64 inode);
+  // A statement on the import's own tables that failed and stopped the run,
+  // journalled once with its table and the server's message; 0.
+  int JournalTableFailure(const QString& path, const CTableFailure& failure);
+  // A renamed file (bytes) that no longer starts with its stored part: its
+  // lines are not stored, journalled once with the line where it departs
+  // from that part and what to do. Its row is left as it was, so that the
+  // row's own file, a copy's original, goes on being read.
+  void LeaveChangedFile(const CBookingFileName& name, const QString& path, const CFileTake& take,
+                        const QByteArray& bytes);
   // What a taken file holds beyond the part stored from it before; begins
   // again a few times when another importer stored meanwhile. whole turns
   // false when the file could not be stored up to its end.

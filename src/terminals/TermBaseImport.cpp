@@ -24,6 +24,7 @@
 #include "terminals/TermClock.h"
 #include "terminals/TermShell.h"
 
+#include <QCryptographicHash>
 #include <QDateTime>
 #include <QFile>
 #include <QFileInfo>
@@ -48,17 +49,20 @@ struct CFileTake {
   qint64 size = -1; // bytes stored from the file, -1 before its first store
   QString checksum;
   qint64 seen = 0; // the modification time (ms) the last read saw
-  bool edited = false;
   qint64 changed = 0; // the inode change time (ms) the last read saw
-  qint64 inode = 0;   // of the file its first read held; 0 before it and in rows of older releases
 };
 
-// What a read of a file saw of it: its times (ms) and its inode number (0
-// for a file read where it lies).
+// A statement on the import's own tables that failed: its table and the
+// server's message, for the run's journal line.
+struct CTableFailure {
+  QString table;
+  DbError error;
+};
+
+// What a read of a file saw of it: its times (ms).
 struct CFileSeen {
   qint64 modified = 0;
   qint64 changed = 0;
-  qint64 inode = 0;
 };
 
 namespace {
@@ -87,7 +91,6 @@ constexpr int kLatestMarks = 64;
 // Keys asked for in one statement.
 constexpr int kKeysAStatement = 500;
 constexpr int kDuplicateKey = 1062;
-constexpr int kUnknownColumn = 1054;
 
 // The day-result table's columns a correction never writes: the row's key
 // (person, day, correction flag) and "all" (stored as "sall"), which makes a
@@ -105,19 +108,84 @@ const QString kChangedColumn = QStringLiteral("`Changed` BIGINT NOT NULL DEFAULT
 // The greatest inode change time (ms, by the file server's clock) of the
 // renamed files a whole look saw; 0 before such a look.
 const QString kChangeMarkColumn = QStringLiteral("`ChangeMark` BIGINT NOT NULL DEFAULT 0");
-// A taken file's inode number (the file server's, the same on every client
-// and mount path) that its first read held, the file its take placed: a
-// renamed file that no longer starts with its stored part is the row's own
-// file edited only when it has that number (a copy of the folder has
-// another). 0 before that read and in rows of older releases.
+// The inode number and the mark `Edited` (importedtake) that the last
+// release keeps: a copy's file, on another volume or in a row that release
+// filled, can have the number, so neither is read; the last release's
+// importers beside this one still read and write them.
 const QString kInodeColumn = QStringLiteral("`Inode` BIGINT NOT NULL DEFAULT 0");
+// Per stored line of a taken file a short checksum, after the size of the
+// stored part they describe ("size:" and 8 hex digits per line): they tell
+// at which line a file that no longer starts with its stored part departs
+// from it. Empty in rows of older releases; a row the last release stored
+// into since keeps those of a smaller size, which tell nothing.
+const QString kLineSumsColumn = QStringLiteral("`LineSums` LONGTEXT CHARACTER SET ascii NOT NULL DEFAULT ''");
+
+qint64 ValueAt(const std::vector<std::optional<QString>>& row, size_t column)
+{
+  return row[column].value_or(QString()).toLongLong();
+}
+
+// The columns later releases added to the tables of older databases.
+struct CLaterColumn {
+  const char* table;
+  const char* name;
+  const QString& definition;
+};
+const CLaterColumn kLaterColumns[] = {
+  {"importedtake", "PrivateName", kPrivateNameColumn},
+  {"importedtake", "Changed", kChangedColumn},
+  {"importedtake", "Inode", kInodeColumn},
+  {"importedtake", "LineSums", kLineSumsColumn},
+  {"importedname", "ChangeMark", kChangeMarkColumn},
+  {"importedname", "FolderId", kFolderIdColumn},
+};
+
+bool RunOn(const char* table, const QString& sql, CTableFailure& failure)
+{
+  failure.table = QLatin1String(table);
+  return theDatabase.Execute(sql, &failure.error);
+}
+
+// Whether every table of the import is there, with its later columns and
+// the index of the older marks by name: one read on each run rather than a
+// CREATE per table, which the server refuses an account that may write the
+// tables but not create any, even where the table is there.
+bool FileMarkTablesAreThere(CTableFailure& failure)
+{
+  QStringList counts;
+  for (const CLaterColumn& column : kLaterColumns)
+    counts << QStringLiteral("(SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
+                             "TABLE_NAME = '%1' AND COLUMN_NAME = '%2')")
+                  .arg(QLatin1String(column.table), QLatin1String(column.name));
+  counts << QStringLiteral("(SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND "
+                           "TABLE_NAME = 'importedfile' AND INDEX_NAME = 'ByName' AND SEQ_IN_INDEX = 1)");
+  Snapshot found;
+  failure.table = QStringLiteral("information_schema");
+  return theDatabase.Query(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), found, &failure.error)
+         && !found.rows.empty() && ValueAt(found.rows[0], 0) == counts.size();
+}
+
+// The columns later releases added, for the tables of an older database,
+// outside any transaction: one statement per table, which rebuilds it once.
+bool AddLaterColumns(CTableFailure& failure)
+{
+  for (const char* table : {"importedtake", "importedname"}) {
+    QStringList added;
+    for (const CLaterColumn& column : kLaterColumns)
+      if (std::strcmp(column.table, table) == 0)
+        added << QStringLiteral("ADD COLUMN IF NOT EXISTS ") + column.definition;
+    if (!RunOn(table, QStringLiteral("ALTER TABLE %1 ").arg(QLatin1String(table)) + added.join(QStringLiteral(", ")),
+               failure))
+      return false;
+  }
+  return true;
+}
 
 // importedtake: a row per taken file (a renamed one, or one read where it
-// lies), with the size and checksum of what was stored from it (-1 and
-// empty before its first store), the modification time its last read saw,
-// whether it was found changed, the name its take moved it to first, and
-// the inode change time its last read saw and the inode number its first
-// read held.
+// lies), with the size, checksum and line checksums of what was stored from
+// it (-1 and empty before its first store), the modification time its last
+// read saw, the name its take moved it to first, and the inode change time
+// its last read saw.
 // importedname: per name the stores committed (two importers of the name,
 // also on two nodes of a cluster, meet at that written row) and the start
 // of its last look that read every changed file whole, with the greatest
@@ -125,51 +193,37 @@ const QString kInodeColumn = QStringLiteral("`Inode` BIGINT NOT NULL DEFAULT 0")
 // key is made of. importedfile: the marks of older releases, found by
 // the file's name (tables of an older release get that index here); a store
 // still writes them for names its column can spell.
-bool EnsureFileMarkTables()
+// Made, or given what they miss, only where something is missing.
+bool EnsureFileMarkTables(CTableFailure& failure)
 {
-  Snapshot index;
-  return theDatabase.Execute(QStringLiteral(
+  if (FileMarkTablesAreThere(failure))
+    return true;
+  return RunOn("importedtake", QStringLiteral(
              "CREATE TABLE IF NOT EXISTS importedtake (`PathKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
              "`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL, "
              "`FileName` VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL, `Taken` BIGINT NOT NULL, `Size` BIGINT NOT NULL, "
              "`Checksum` CHAR(64) CHARACTER SET ascii NOT NULL, `Seen` BIGINT NOT NULL, `Edited` TINYINT NOT NULL, ")
              + kPrivateNameColumn + QStringLiteral(", ") + kChangedColumn + QStringLiteral(", ") + kInodeColumn
+             + QStringLiteral(", ") + kLineSumsColumn
              + QStringLiteral(", INDEX `ByTaken` (`NameKey`, `Taken`), INDEX `BySize` (`NameKey`, `Size`, `Checksum`), "
-             "INDEX `BySeen` (`NameKey`, `Seen`))"))
-         && theDatabase.Execute(QStringLiteral(
+             "INDEX `BySeen` (`NameKey`, `Seen`))"), failure)
+         && RunOn("importedname", QStringLiteral(
              "CREATE TABLE IF NOT EXISTS importedname (`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
              "`Runs` BIGINT NOT NULL, `LastLook` BIGINT NOT NULL, ") + kChangeMarkColumn + QStringLiteral(", ")
-             + kFolderIdColumn + QStringLiteral(")"))
-         && theDatabase.Execute(QStringLiteral(
+             + kFolderIdColumn + QStringLiteral(")"), failure)
+         && RunOn("importedfile", QStringLiteral(
              "CREATE TABLE IF NOT EXISTS importedfile (`FileName` VARCHAR(500) NOT NULL, `Size` BIGINT NOT NULL, "
              "`Checksum` CHAR(64) NOT NULL, PRIMARY KEY (`Checksum`, `Size`, `FileName`), "
-             "INDEX `ByName` (`FileName`, `Size`))"))
-         && theDatabase.Query(QStringLiteral("SHOW INDEX FROM importedfile WHERE Key_name = 'ByName'"), index)
-         && (!index.rows.empty()
-             || theDatabase.Execute(
-                 QStringLiteral("ALTER TABLE importedfile ADD INDEX IF NOT EXISTS `ByName` (`FileName`, `Size`)")));
-}
-
-// The columns later releases added, for the tables of an older database:
-// added where a statement finds one missing, outside any transaction,
-// rather than a look at the tables on every run.
-bool AddLaterColumns()
-{
-  return theDatabase.Execute(QStringLiteral("ALTER TABLE importedtake ADD COLUMN IF NOT EXISTS ") + kPrivateNameColumn
-                             + QStringLiteral(", ADD COLUMN IF NOT EXISTS ") + kChangedColumn
-                             + QStringLiteral(", ADD COLUMN IF NOT EXISTS ") + kInodeColumn)
-         && theDatabase.Execute(QStringLiteral("ALTER TABLE importedname ADD COLUMN IF NOT EXISTS ")
-                                + kChangeMarkColumn);
+             "INDEX `ByName` (`FileName`, `Size`))"), failure)
+         && RunOn("importedfile",
+                  QStringLiteral("ALTER TABLE importedfile ADD INDEX IF NOT EXISTS `ByName` (`FileName`, `Size`)"),
+                  failure)
+         && AddLaterColumns(failure);
 }
 
 bool IsLatin1(const QString& text)
 {
   return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() < 0x100; });
-}
-
-qint64 ValueAt(const std::vector<std::optional<QString>>& row, size_t column)
-{
-  return row[column].value_or(QString()).toLongLong();
 }
 
 // The size of the longest start of bytes that a row (size, checksum) describes; -1 when none does.
@@ -314,8 +368,7 @@ bool MarkLook(const QString& nameKey, qint64 start, qint64 changeMark)
 }
 
 const QString kTakeColumns =
-    QStringLiteral("SELECT `PathKey`, `FileName`, `Size`, `Checksum`, `Seen`, `Edited`, `Changed`, `Inode` "
-                   "FROM importedtake ");
+    QStringLiteral("SELECT `PathKey`, `FileName`, `Size`, `Checksum`, `Seen`, `Changed` FROM importedtake ");
 
 bool QueryTakes(const QString& where, const SqlParams& params, std::map<QString, CFileTake>& takes,
                 DbError* error = nullptr)
@@ -326,7 +379,7 @@ bool QueryTakes(const QString& where, const SqlParams& params, std::map<QString,
   for (const auto& row : rows.rows) {
     const QString key = row[0].value_or(QString());
     takes[key] = {key, row[1].value_or(QString()), ValueAt(row, 2), row[3].value_or(QString()), ValueAt(row, 4),
-                  ValueAt(row, 5) != 0, ValueAt(row, 6), ValueAt(row, 7)};
+                  ValueAt(row, 5)};
   }
   return true;
 }
@@ -337,8 +390,8 @@ enum class Claim { Claimed, Taken, Failed };
 // privateName: where the take moves the file first (none for a file read
 // in place or one renamed before). A conflict with another writer (a
 // cluster's certification) begins again as a store does; refusal: the
-// server's message of a claim it refused for another reason. A table of an
-// older database gets the later columns here.
+// server's message of a claim it refused for another reason. `Edited` is
+// the last release's, which has no default.
 Claim ClaimTake(const CBookingFileName& name, const QString& path, const QString& privateName, QString& refusal)
 {
   DbError error;
@@ -352,20 +405,49 @@ Claim ClaimTake(const CBookingFileName& name, const QString& path, const QString
       return Claim::Claimed;
     if (error.nativeCode == kDuplicateKey)
       return Claim::Taken;
-    const bool columnAdded = error.nativeCode == kUnknownColumn && AddLaterColumns();
-    if (!columnAdded && !error.IsConflict())
+    if (!error.IsConflict())
       break;
   }
   refusal = error.message;
   return Claim::Failed;
 }
 
-bool WriteTake(const CFileTake& take)
+// The lines of bytes, each with its line end; the last one without, where it has none.
+QList<QByteArray> LinesOf(const QByteArray& bytes)
+{
+  QList<QByteArray> lines;
+  for (qsizetype at = 0; at < bytes.size();) {
+    const qsizetype end = bytes.indexOf('\n', at);
+    const qsizetype next = end < 0 ? bytes.size() : end + 1;
+    lines << bytes.mid(at, next - at);
+    at = next;
+  }
+  return lines;
+}
+
+constexpr qsizetype kLineSumLength = 8;
+
+QByteArray LineSum(const QByteArray& line)
+{
+  return QCryptographicHash::hash(line, QCryptographicHash::Sha256).toHex().left(kLineSumLength);
+}
+
+// The value of the column LineSums for the stored part lines.
+QString LineSumsOf(const QByteArray& lines)
+{
+  QByteArray sums = QByteArray::number(lines.size()) + ':';
+  for (const QByteArray& line : LinesOf(lines))
+    sums += LineSum(line);
+  return QString::fromLatin1(sums);
+}
+
+// The row of a file with the part lines stored from it.
+bool WriteTake(const CFileTake& take, const QByteArray& lines)
 {
   return theDatabase.Execute(
-      QStringLiteral("UPDATE importedtake SET `Size` = ?, `Checksum` = ?, `Seen` = ?, `Changed` = ?, `Inode` = ? "
+      QStringLiteral("UPDATE importedtake SET `Size` = ?, `Checksum` = ?, `Seen` = ?, `Changed` = ?, `LineSums` = ? "
                      "WHERE `PathKey` = ?"),
-      {take.size, take.checksum, take.seen, take.changed, take.inode, take.key});
+      {take.size, take.checksum, take.seen, take.changed, LineSumsOf(lines), take.key});
 }
 
 bool WriteMark(const QString& name, const QByteArray& bytes)
@@ -416,31 +498,22 @@ struct CLookRows {
   std::set<std::string, std::less<>> unstored; // file names as the file system holds them
 };
 
-// Nothing when they do not read.
-std::optional<CLookRows> QueryLookRows(const CBookingFileName& name, DbError& error)
+// Nothing when they do not read (failure says why).
+std::optional<CLookRows> ReadLookRows(const CBookingFileName& name, CTableFailure& failure)
 {
-  const std::optional<CNameRow> nameRow = ReadNameRow(name.key, &error);
+  failure.table = QStringLiteral("importedname");
+  const std::optional<CNameRow> nameRow = ReadNameRow(name.key, &failure.error);
   if (!nameRow)
     return std::nullopt;
+  failure.table = QStringLiteral("importedtake");
   CLookRows rows{*nameRow, nameRow->lastLook - kClockMarginMs, {}, {}};
   if (!QueryTakes(QStringLiteral("WHERE `NameKey` = ? AND `Size` < 0 UNION ALL ") + kTakeColumns
                       + QStringLiteral("WHERE `NameKey` = ? AND `Size` >= 0 AND `Seen` >= ?"),
-                  {name.key, name.key, rows.since}, rows.takes, &error))
+                  {name.key, name.key, rows.since}, rows.takes, &failure.error))
     return std::nullopt;
   for (const auto& [key, take] : rows.takes)
     if (take.size < 0)
       rows.unstored.insert(QFile::encodeName(take.fileName).toStdString());
-  return rows;
-}
-
-// The first read of a run, which finds the later columns missing in the
-// tables of an older database.
-std::optional<CLookRows> ReadLookRows(const CBookingFileName& name)
-{
-  DbError error;
-  const std::optional<CLookRows> rows = QueryLookRows(name, error);
-  if (!rows && error.nativeCode == kUnknownColumn && AddLaterColumns())
-    return QueryLookRows(name, error);
   return rows;
 }
 
@@ -593,8 +666,7 @@ std::optional<QStringList> FilesToRead(const CBookingFileName& name, CLookRows r
       continue;
     }
     const CFileTake& take = found->second;
-    if (!take.edited && (take.size < 0 || take.size != file->size || take.seen != file->modified
-                         || take.changed != file->changed))
+    if (take.size < 0 || take.size != file->size || take.seen != file->modified || take.changed != file->changed)
       paths << file->path;
   }
   return paths;
@@ -768,11 +840,31 @@ bool StoreFileRows(const CFileRows& rows)
 
 QString ReasonOf(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-// The inode number of the file held; 0 where it does not tell.
-qint64 InodeOf(const QFile& file)
+// Where a file departs from the stored part of its row: the line (from 1)
+// that is the first to differ from it, and whether the file holds a line
+// there; nothing where the row keeps no line sums of its stored part.
+struct CDeparture {
+  qsizetype line = 0;
+  bool holdsIt = false;
+};
+
+std::optional<CDeparture> DepartureOf(const CFileTake& take, const QByteArray& bytes)
 {
-  struct stat status {};
-  return ::fstat(file.handle(), &status) == 0 ? qint64(status.st_ino) : 0;
+  Snapshot rows;
+  if (!theDatabase.Query(QStringLiteral("SELECT `LineSums` FROM importedtake WHERE `PathKey` = ?"), {take.key}, rows)
+      || rows.rows.empty())
+    return std::nullopt;
+  const QByteArray sums = rows.rows[0][0].value_or(QString()).toLatin1();
+  const QByteArray size = QByteArray::number(take.size) + ':';
+  if (!sums.startsWith(size))
+    return std::nullopt;
+  const QList<QByteArray> lines = LinesOf(bytes);
+  const qsizetype stored = (sums.size() - size.size()) / kLineSumLength;
+  qsizetype same = 0;
+  while (same < lines.size() && same < stored
+         && LineSum(lines[same]) == sums.mid(size.size() + same * kLineSumLength, kLineSumLength))
+    ++same;
+  return CDeparture{same + 1, same < lines.size()};
 }
 
 // A hidden name in the name's folder for one take: no writer writes it, no
@@ -855,11 +947,14 @@ int CTermBase::ImportBookingFile(const QString& source)
              + QStringLiteral(" Zeichen\r\n"));
     return 0;
   }
-  if (!EnsureFileMarkTables())
-    return 0;
-  const std::optional<CBookingFileName> named = BookingFileName(given);
+  CTableFailure failure;
+  if (!EnsureFileMarkTables(failure))
+    return JournalTableFailure(given, failure);
+  // The rows of the folder's renamed files and of the name.
+  failure.table = QStringLiteral("importedtake");
+  const std::optional<CBookingFileName> named = BookingFileName(given, failure.error);
   if (!named)
-    return 0;
+    return JournalTableFailure(given, failure);
   const CBookingFileName& name = *named;
   // A marker that gives no id: neither the folder's path nor an id is the
   // key of its rows, so nothing of the folder is taken or read.
@@ -867,12 +962,16 @@ int CTermBase::ImportBookingFile(const QString& source)
     WriteLog(JournalStamp() + QStringLiteral("Aus dem Ordner der Buchungsdatei ") + name.path
              + QStringLiteral(" wird nichts eingelesen: seine Datei ") + kFolderMarker + QLatin1Char(' ')
              + name.markerFault + QStringLiteral("\r\n"));
-  if (!name.markerFault.isEmpty() || !CarryEarlierRows(name))
+  if (!name.markerFault.isEmpty())
     return 0;
+  if (!CarryEarlierRows(name, failure.error))
+    return JournalTableFailure(given, failure);
   // A file changed after this moment is looked at by the next run.
   const qint64 lookStart = QDateTime::currentMSecsSinceEpoch();
   const QDate today = Clock().Now().date();
-  std::optional<CLookRows> rows = ReadLookRows(name);
+  std::optional<CLookRows> rows = ReadLookRows(name, failure);
+  if (!rows)
+    JournalTableFailure(name.path, failure);
   if (rows && !rows->unstored.empty())
     FinishTakes(name);
   CRenamedListing listing = ListRenamedFiles(name, rows, today);
@@ -1028,27 +1127,33 @@ void CTermBase::JournalOnce(const QString& text)
     WriteLog(JournalStamp() + text + QStringLiteral("\r\n"));
 }
 
-void CTermBase::LeaveChangedFile(const CBookingFileName& name, const QString& path, const CFileTake& take,
-                                 qint64 inode)
+int CTermBase::JournalTableFailure(const QString& path, const CTableFailure& failure)
 {
-  const QString toRead = QStringLiteral("; noch nicht gespeicherte Zeilen werden eingelesen, wenn Sie nur diese in "
-                                        "die Buchungsdatei ")
-                         + name.path + QStringLiteral(" schreiben");
-  if (take.inode == 0 || take.inode != inode) {
-    JournalOnce(QStringLiteral("Buchungsdatei ") + path
-                + QStringLiteral(" beginnt nicht mit den Zeilen, die unter diesem Namen gespeichert wurden (eine "
-                                 "Kopie, eine ältere Sicherung oder eine geänderte Datei): ihre Zeilen werden nicht "
-                                 "gespeichert, bis sie wieder mit diesen beginnt")
-                + toRead);
-    return;
-  }
-  if (take.edited)
-    return;
-  WriteLog(JournalStamp() + QStringLiteral("Buchungsdatei ") + path
-           + QStringLiteral(" wurde nach dem Einlesen geändert und wird nicht erneut eingelesen: ihre Zeilen werden "
-                            "nicht mehr gespeichert")
-           + toRead + QStringLiteral("\r\n"));
-  theDatabase.Execute(QStringLiteral("UPDATE importedtake SET `Edited` = 1 WHERE `PathKey` = ?"), {take.key});
+  JournalOnce(QStringLiteral("Buchungsdatei ") + path + QStringLiteral(": eine Anweisung auf die Tabelle ")
+              + failure.table + QStringLiteral(" schlug fehl, nichts wurde eingelesen: ") + failure.error.message);
+  return 0;
+}
+
+void CTermBase::LeaveChangedFile(const CBookingFileName& name, const QString& path, const CFileTake& take,
+                                 const QByteArray& bytes)
+{
+  const QString toRead = QStringLiteral(" werden eingelesen, wenn Sie nur diese in die Buchungsdatei ") + name.path
+                         + QStringLiteral(" schreiben");
+  const QString notStored = QStringLiteral(" wird nicht gespeichert, bis sie wieder mit diesen beginnt; noch nicht "
+                                           "gespeicherte Zeilen");
+  const std::optional<CDeparture> departure = DepartureOf(take, bytes);
+  const QString line = departure ? QString::number(departure->line) : QString();
+  QString what = QStringLiteral("sie") + notStored + toRead;
+  if (departure && !departure->holdsIt)
+    what = QStringLiteral("sie endet vor deren Zeile ") + line
+           + QStringLiteral(" und hält keine andere Zeile: es geht nichts verloren");
+  else if (departure)
+    what = QStringLiteral("von ihrer Zeile ") + line + QStringLiteral(" an weicht sie davon ab und") + notStored
+           + QStringLiteral(" von Zeile ") + line + QStringLiteral(" an") + toRead;
+  JournalOnce(QStringLiteral("Buchungsdatei ") + path
+              + QStringLiteral(" beginnt nicht mit den Zeilen, die unter diesem Namen gespeichert wurden (eine Kopie, "
+                               "eine ältere Sicherung oder eine geänderte Datei): ")
+              + what);
 }
 
 CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, const QString& path, bool inPlace,
@@ -1072,10 +1177,8 @@ CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, con
     if (nameRow && oldRuns && QueryTakes(QStringLiteral("WHERE `PathKey` = ?"), {key}, takes) && takes.count(key)
         && file.open(QIODevice::ReadOnly)) {
       // Before the read: a change during it makes the next run read again.
-      // A file read where it lies may be replaced: its inode tells nothing.
       const CFileSeen seen{file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch(),
-                           file.fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch(),
-                           inPlace ? 0 : InodeOf(file)};
+                           file.fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch()};
       const QByteArray bytes = file.readAll();
       const QByteArray lines = WholeLines(bytes, file);
       whole = whole && lines.size() == bytes.size();
@@ -1101,12 +1204,12 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
                                                  qint64 runs, qint64 oldRuns, bool inPlace)
 {
   // A renamed file that goes on with its stored part is its row's file,
-  // whatever its inode (saved by replacing, restored from a backup, a file
-  // system that numbers anew).
+  // whatever its inode or the marks of older releases in its row (saved by
+  // replacing, restored from a backup, a file system that numbers anew).
   const bool keepsItsPart = take.size >= 0 && take.size <= bytes.size()
                             && Checksum(bytes.left(take.size)) == take.checksum;
   if (take.size >= 0 && !keepsItsPart && !inPlace) {
-    LeaveChangedFile(name, path, take, seen.inode);
+    LeaveChangedFile(name, path, take, bytes);
     return FileStore::StoredBefore;
   }
   // Its last line is still being written.
@@ -1141,10 +1244,6 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
   }
   if (!CreateTables(bookings))
     return FileStore::Failed;
-  // The first read holds the file the take placed; a later one may hold a
-  // copy, whose number would make the row's own file a stranger.
-  if (take.size < 0)
-    take.inode = seen.inode;
   take.size = lines.size();
   take.checksum = Checksum(lines);
   take.seen = seen.modified;
@@ -1155,7 +1254,7 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
     // Another importer that stored from the name since runs were counted
     // counted up the row: what was read is given up and read again.
     changed = !TakeStoreRun(name.key, runs) || !TakeOldStoreRun(name.given, oldRuns);
-    if (changed || !WriteTake(take) || (storesNew && IsLatin1(name.given) && !WriteMark(name.given, lines)))
+    if (changed || !WriteTake(take, lines) || (storesNew && IsLatin1(name.given) && !WriteMark(name.given, lines)))
       return false;
     CFileRows rows;
     for (const CFileBooking& booking : bookings) {

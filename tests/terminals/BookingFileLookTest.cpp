@@ -6,6 +6,58 @@
 // share not mounted, a listing that failed, a clock ahead) moves no mark, a
 // writer that sets a file's time back is seen, and a file that fails on
 // every run costs little.
+//
+// The promises of the take, the read and the folder's marker, each with
+// the tests that hold it (Import: BookingFileImportTest, Take:
+// BookingFileTakeTest, Cluster: ClusterIntakeTest, the others here):
+//
+// | Promise                                               | Tests                                             |
+// |-------------------------------------------------------|---------------------------------------------------|
+// | every line once, writer appending per line or keeping | Import.LinesAppendedWhileTheFileIsImportedAre..., |
+// | its handle (also into the renamed file, days later)   | Import.AWriterKeepingTheFileOpenHasItsLater...,   |
+// |                                                       | Import.AWriterKeepingItsHandleHasLinesOfDays...   |
+// | every line once, writer replacing the file            | Import.AWriterReplacingTheFileDuringAnImport...,  |
+// |                                                       | Take.AFileReplacedRightAfterTheTakeIsKept         |
+// | every line once, two importers (processes, nodes)     | Import.TwoProcessesImportingOneFile...,           |
+// |                                                       | Import.TwoImportersWithAWriterBetweenTheirReads..,|
+// |                                                       | Import.TwoImportersMeetingAtTheRenameKeepBoth..., |
+// |                                                       | Take.TwoImportersFinishingOneTakeLeaveOne...,     |
+// |                                                       | Cluster.TwoImportersOnTwoNodesStoreEachLine...    |
+// | an importer killed mid-take: the next run finishes it | Take.ATakeKilledAfterItsFirstCallIsFinished...,   |
+// |                                                       | Import.AFileTakenByARunThatDiedIsStoredByARun...  |
+// | upgrade from 634d49b: its marks and its importer      | Import.MarksOfAnOlderDatabaseAreFoundByName...,   |
+// | beside this one, its second link of a taken file      | AnImporterOfTheLastReleaseBesideThisOneStores..., |
+// |                                                       | Take.AWritersNameLeftAsASecondLinkOfARenamed...,  |
+// |                                                       | Take.ATableOfTakesOfTheLastReleaseGetsPrivate...  |
+// | upgrade from 18e45cb: rows keyed by path, without     | OneFolderUnderTwoMountPathsIsOneName,             |
+// | change times or inode numbers                         | AnAppendWithTheTimeSetBackIsStoredOnce,           |
+// |                                                       | RowsOfTheLastReleaseTakeNoInodeNumberFromACopy,   |
+// |                                                       | AChangedMarkerStoresNoLineTwice (upper-case id)   |
+// | upgrade from c55afe5: a row it marked edited or gave  | ARowThatNamesACopysInodeStopsNoFileThatGoesOn...  |
+// | a copy's inode number, its tables without line sums   |---------------------------------------------------|
+// | a copy of the folder: the original's lines go on      | ACopiedFolderChangesNoRowOfTheOriginal,           |
+// | being stored, whatever inode number the copy has;     | ARowThatNamesACopysInodeStopsNoFileThatGoesOn..., |
+// | the copy's refusal in its own machine's journal       | RowsOfTheLastReleaseTakeNoInodeNumberFromACopy    |
+// | another file going on with the stored part (saved by  | AnotherFileGoingOnWithTheStoredPartHasItsNew...,  |
+// | replacing, restored from a backup, moved, renumbered) | ACopiedFolderChangesNoRowOfTheOriginal (moved)    |
+// | a file that departs from its stored part: not stored, | Import.ARenamedFileEditedAfterItsStoreIsNot...,   |
+// | its refusal names the first line not stored or says   | ARefusalLineNamesTheFirstLineNotStoredAndIts...   |
+// | nothing is lost; its mend brings every line in once   |---------------------------------------------------|
+// | one folder under two mount paths (or a link) is one   | OneFolderUnderTwoMountPathsIsOneName,             |
+// |                                                       | Import.AFolderReachedThroughALinkIsTheSame...     |
+// | file systems: no rename flags, no links, links        | Take.AFileSystemWithoutLinksImports,              |
+// | refused (EPERM), a folder that may not be changed     | Take.ATakeAnotherImporterFinishedWhereLinksAre...,|
+// |                                                       | Import.AFileInAFolderThatCannotBeChangedIs...     |
+// | marker state: missing, removed, unreadable, empty,    | AMarkerThatGivesNoIdStopsTheImportOfItsFolder..., |
+// | garbage, another id, upper case, a named pipe, a link;| AChangedMarkerStoresNoLineTwice, and the table of |
+// | host name and mount path                              | the marker's promises before ARemovedMarker...    |
+// | a look that saw nothing moves no mark                 | AWeekendOfLooksThatSawNothingLosesNoLaterLine     |
+// | a failure on every run is journalled once             | AFileThatFailsOnEveryRunIsJournalledOnce...,      |
+// |                                                       | Take.AClaimTheServerRefusesIsJournalled...,       |
+// |                                                       | Take.AFileWithoutReadRightIsJournalledOnce        |
+// | an account that may not create tables imports; a      | AnAccountWithoutCreateImportsAndAFailing...       |
+// | failing statement on the import's tables is said once |---------------------------------------------------|
+// |   with its table and the server's message             |---------------------------------------------------|
 #include "BookingFileLines.h"
 #include "ChildLine.h"
 #include "JournalLines.h"
@@ -16,12 +68,14 @@
 #include "support/TestDatabase.h"
 #include "terminals/TermBase.h"
 
+#include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <functional>
 #include <memory>
@@ -61,19 +115,38 @@ protected:
     ASSERT_TRUE(out.open(mode));
     out.write(bytes);
   }
-  // The import in a process of its own, with more of its environment; its result, -1 when it did not end.
+  // The import in a process of its own, with more of its environment, on
+  // the test's connection or another; its result, -1 when it did not end.
   static int RunImporter(const QString& file, const QStringList& options = {},
-                         const QStringList& environment = {})
+                         const QStringList& environment = {},
+                         const QString& connection = TestConnectionString(DatabaseName()))
   {
     QProcess importer;
     QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
     for (const QString& variable : environment)
       all.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
     importer.setProcessEnvironment(all);
-    importer.start(QStringLiteral(QV_IMPORT_CHILD), QStringList{TestConnectionString(DatabaseName()), file} + options);
+    importer.start(QStringLiteral(QV_IMPORT_CHILD), QStringList{connection, file} + options);
     if (!importer.waitForFinished(120000) || importer.exitStatus() != QProcess::NormalExit)
       return -1;
     return importer.exitCode();
+  }
+  // The connection of an account that may read and write the test's
+  // database, but not create or change tables.
+  static QString AccountWithoutCreate()
+  {
+    const QString user = QStringLiteral("qv_nocreate_%1").arg(QCoreApplication::applicationPid());
+    Exec(QStringLiteral("DROP USER IF EXISTS ") + user);
+    Exec(QStringLiteral("CREATE USER ") + user + QStringLiteral(" IDENTIFIED BY 'secret'"));
+    Exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ") + DatabaseName() + QStringLiteral(".* TO ") + user);
+    QString connection = TestConnectionString(DatabaseName());
+    connection.replace(QRegularExpression(QStringLiteral("UID=[^;]*")), QStringLiteral("UID=") + user);
+    return connection + QStringLiteral(";PWD=secret");
+  }
+  static qint64 InodeOf(const QString& file)
+  {
+    struct stat status {};
+    return ::stat(QFile::encodeName(file).constData(), &status) == 0 ? qint64(status.st_ino) : 0;
   }
   // The store of an importer of the last release; how many files it stored, -1 when it did not end.
   static int RunOldReleaseImporter(const QString& file)
@@ -428,7 +501,8 @@ TEST_F(BookingFileLookTest, RowsOfTheLastReleaseTakeNoInodeNumberFromACopy)
   ASSERT_TRUE(WaitForChildLine(writer, "written"));
   EXPECT_EQ(RunImporter(path), 0);
   EXPECT_EQ(RunImporter(copyPath), 0);
-  EXPECT_EQ(JournalLines(QStringLiteral("nur diese in die Buchungsdatei ") + copyPath), 1);
+  EXPECT_EQ(JournalLines(QStringLiteral("endet vor deren Zeile 2 und hält keine andere Zeile: es geht nichts verloren")),
+            1);
   writer.write("go\n");
   ASSERT_TRUE(writer.waitForFinished(30000));
   EXPECT_EQ(RunImporter(path), 0);
@@ -763,4 +837,134 @@ TEST_F(BookingFileLookTest, AMarkerLinkedToAFileThatHoldsTheIdIsRead)
   EXPECT_EQ(Times(), "420,421,422,423");
   EXPECT_TRUE(QFileInfo(marker).isSymLink());
   EXPECT_EQ(JournalLines(QStringLiteral(".quorvalis-folder")), 0);
+}
+
+// A copy of a booking folder (its marker too) made after the first line,
+// whose renamed file has the inode number the original's row names: a
+// second volume numbers its files alike, 18e45cb gave its first read's
+// number to a row (tables of c55afe5 kept it), and c55afe5 marked a row
+// edited by it. The copy is looked at after the original's second line was
+// stored: it holds less and is journalled by its own importer as losing
+// nothing; then the original's writer, which kept its handle, appends: the
+// line is stored once.
+TEST_F(BookingFileLookTest, ARowThatNamesACopysInodeStopsNoFileThatGoesOnWithItsStoredPart)
+{
+  struct RowCase {
+    const char* name;
+    bool tablesOfC55afe5; // without line sums
+    bool edited;
+  };
+  const RowCase cases[] = {
+    {"a copy on another volume whose renamed file has the row's number", false, false},
+    {"tables of c55afe5, a row given a copy's number by 18e45cb", true, false},
+    {"tables of c55afe5, a row marked edited by it", true, true},
+  };
+  const QString copy = QDir(dir.path()).canonicalPath() + QStringLiteral("/copy");
+  const QString copyPath = copy + QStringLiteral("/import.txt");
+  for (const RowCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ASSERT_TRUE(QDir(copy).removeRecursively());
+    QProcess writer;
+    ASSERT_NO_FATAL_FAILURE(StartWriter(writer, 3));
+    ASSERT_EQ(RunImporter(path), 1);
+    ASSERT_NO_FATAL_FAILURE(CopyFolder(share, copy));
+    writer.write("go\n");
+    ASSERT_TRUE(WaitForChildLine(writer, "written"));
+    EXPECT_EQ(RunImporter(path), 0);
+    ASSERT_EQ(RenamedFiles().size(), 1);
+    Exec(QStringLiteral("UPDATE importedtake SET `Inode` = %1, `Edited` = %2")
+             .arg(InodeOf(copy + QLatin1Char('/') + RenamedFiles()[0]))
+             .arg(c.edited ? 1 : 0));
+    if (c.tablesOfC55afe5)
+      Exec(QStringLiteral("ALTER TABLE importedtake DROP COLUMN IF EXISTS `LineSums`"));
+    const QString nothingLost = QStringLiteral("endet vor deren Zeile 2 und hält keine andere Zeile: es geht nichts "
+                                               "verloren");
+    const qsizetype said = JournalLines(copy + QStringLiteral("/import"));
+    const qsizetype saidNothingLost = JournalLines(nothingLost);
+    EXPECT_EQ(RunImporter(copyPath), 0);
+    EXPECT_EQ(JournalLines(copy + QStringLiteral("/import")), said + 1);
+    // Rows without line sums do not tell where the copy departs.
+    EXPECT_EQ(JournalLines(nothingLost), saidNothingLost + (c.tablesOfC55afe5 ? 0 : 1));
+    writer.write("go\n");
+    ASSERT_TRUE(writer.waitForFinished(30000));
+    RunImporter(path);
+    RunImporter(copyPath);
+    RunImporter(path);
+    EXPECT_EQ(Times(), "420,421,422");
+  }
+}
+
+// A renamed file stored so far whose second line is then changed and a
+// line added to it: the run's journal line names line 2 as the first that
+// departs from the stored lines, and stores none of them. Followed as it
+// reads (the lines not stored from line 2 on, only those, written into the
+// booking file), every line is stored once.
+TEST_F(BookingFileLookTest, ARefusalLineNamesTheFirstLineNotStoredAndItsMendStoresEveryLineOnce)
+{
+  QProcess writer;
+  ASSERT_NO_FATAL_FAILURE(StartWriter(writer, 2));
+  ASSERT_EQ(RunImporter(path), 1);
+  writer.write("go\n");
+  ASSERT_TRUE(writer.waitForFinished(30000));
+  EXPECT_EQ(RunImporter(path), 0);
+  ASSERT_EQ(RenamedFiles().size(), 1);
+  const QString renamed = share + QLatin1Char('/') + RenamedFiles()[0];
+  ASSERT_NO_FATAL_FAILURE(Write(renamed, Line(0) + Line(5) + Line(3)));
+  EXPECT_EQ(RunImporter(path), 0);
+  EXPECT_EQ(Times(), "420,421");
+  EXPECT_EQ(JournalLines(renamed + QStringLiteral(" beginnt nicht mit den Zeilen")), 1);
+  EXPECT_EQ(JournalLines(QStringLiteral("von ihrer Zeile 2 an weicht sie davon ab")), 1);
+  EXPECT_EQ(JournalLines(QStringLiteral("noch nicht gespeicherte Zeilen von Zeile 2 an werden eingelesen, wenn Sie nur "
+                                        "diese in die Buchungsdatei ")
+                         + path + QStringLiteral(" schreiben")),
+            1);
+
+  ASSERT_NO_FATAL_FAILURE(Write(path, Line(5) + Line(3)));
+  EXPECT_EQ(RunImporter(path), 1);
+  EXPECT_EQ(RunImporter(path), 0);
+  EXPECT_EQ(Times(), "420,421,423,425");
+}
+
+// An account that may read and write the import's tables but not create
+// any imports where every table is there. Where a table or a column is
+// missing (tables of 18e45cb: no importedfolder; a later column missing),
+// the run that imports nothing says so once, with the statement's table and
+// the server's message; once the owner's run made it, the line is stored.
+TEST_F(BookingFileLookTest, AnAccountWithoutCreateImportsAndAFailingStatementIsSaidOnce)
+{
+  struct MissingCase {
+    const char* name;
+    const char* change;
+    const char* table; // the statement's, named by the journal line
+  };
+  const MissingCase cases[] = {
+    {"the column of folder ids missing", "ALTER TABLE importedname DROP COLUMN `FolderId`", "importedtake"},
+    {"a later column missing", "ALTER TABLE importedtake DROP COLUMN `Changed`", "importedtake"},
+  };
+  const QString withoutCreate = AccountWithoutCreate();
+  const QString owner = TestConnectionString(DatabaseName());
+  int line = 0;
+  ASSERT_NO_FATAL_FAILURE(Write(path, Line(line)));
+  ASSERT_EQ(RunImporter(path), 1);
+  ASSERT_NO_FATAL_FAILURE(Write(path, Line(++line)));
+  EXPECT_EQ(RunImporter(path, {}, {}, withoutCreate), 1);
+  EXPECT_EQ(Times(), "420,421");
+  for (const MissingCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec(QString::fromLatin1(c.change));
+    ASSERT_NO_FATAL_FAILURE(Write(path, Line(++line)));
+    ASSERT_TRUE(theDatabase.Open(withoutCreate));
+    EXPECT_EQ(term.ImportBookingFile(path), 0);
+    EXPECT_EQ(term.ImportBookingFile(path), 0);
+    ASSERT_TRUE(theDatabase.Open(owner));
+    const QStringList said =
+        dialog.statusTexts.filter(QStringLiteral("Anweisung auf die Tabelle ") + QLatin1String(c.table));
+    ASSERT_EQ(said.size(), 1);
+    EXPECT_TRUE(said[0].contains(QStringLiteral("denied"))) << said[0].toStdString();
+    EXPECT_TRUE(QFile::exists(path));
+    EXPECT_EQ(RunImporter(path), 1);
+    EXPECT_EQ(RunImporter(path, {}, {}, withoutCreate), 0);
+  }
+  EXPECT_EQ(Times(), "420,421,422,423");
 }
