@@ -148,7 +148,7 @@ TEST_F(RepairDialogsTest, TheRefusedGroupBookingIsDrawnAsDisabled)
   }
   ApplyVisualStyle(style);
   QApplication::setPalette(palette);
-  EXPECT_NE(apply[0], apply[1]);
+  EXPECT_FALSE(apply[0] == apply[1]) << "drawn alike for the clerk and the administrator";
 }
 
 TEST_F(RepairDialogsTest, CorrectionRequestsAreApprovedRejectedAndAcknowledgedByTicking)

@@ -38,11 +38,12 @@ TEST(VisualManagerTest, DisabledButtonsAreDrawnDimmedInEveryScheme)
     ApplyVisualStyle(c.style);
     const QPalette styled = QApplication::palette();
     for (const QPalette::ColorRole role : {QPalette::ButtonText, QPalette::WindowText}) {
-      EXPECT_EQ(styled.color(QPalette::Active, role), c.text) << role;
-      EXPECT_EQ(styled.color(QPalette::Inactive, role), c.text) << role;
-      EXPECT_NE(styled.color(QPalette::Disabled, role), c.text) << role;
+      EXPECT_EQ(styled.color(QPalette::Active, role).name(), c.text.name()) << role;
+      EXPECT_EQ(styled.color(QPalette::Inactive, role).name(), c.text.name()) << role;
+      EXPECT_NE(styled.color(QPalette::Disabled, role).name(), c.text.name()) << role;
     }
-    EXPECT_EQ(styled.color(QPalette::Disabled, QPalette::Button), styled.color(QPalette::Active, QPalette::Button))
+    EXPECT_EQ(styled.color(QPalette::Disabled, QPalette::Button).name(),
+              styled.color(QPalette::Active, QPalette::Button).name())
         << "the face stays, the text dims";
 
     // The program's flat image button and a plain push button.
@@ -51,7 +52,8 @@ TEST(VisualManagerTest, DisabledButtonsAreDrawnDimmedInEveryScheme)
     for (QPushButton* button : {static_cast<QPushButton*>(&image), &plain}) {
       button->setText(QStringLiteral("&Übernehmen"));
       button->resize(110, 28);
-      EXPECT_NE(Drawn(*button, true), Drawn(*button, false)) << button->metaObject()->className();
+      EXPECT_FALSE(Drawn(*button, true) == Drawn(*button, false))
+          << button->metaObject()->className() << " drawn alike enabled and disabled";
     }
   }
   ApplyVisualStyle(style);
