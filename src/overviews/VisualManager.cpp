@@ -45,6 +45,15 @@ QColor Blend(const QColor& a, const QColor& b)
   return QColor((a.red() + b.red()) / 2, (a.green() + b.green()) / 2, (a.blue() + b.blue()) / 2);
 }
 
+// The colour for the active and inactive windows; a disabled control gets
+// it dimmed halfway to the window colour, so that a refused action shows.
+void SetRoleColour(QPalette& palette, QPalette::ColorRole role, const QColor& colour, const QColor& window)
+{
+  palette.setColor(QPalette::Active, role, colour);
+  palette.setColor(QPalette::Inactive, role, colour);
+  palette.setColor(QPalette::Disabled, role, Blend(colour, window));
+}
+
 void SetApplicationPalette(const VisualStyle& style)
 {
   Scheme colours = SchemeColours(style.scheme);
@@ -52,13 +61,13 @@ void SetApplicationPalette(const VisualStyle& style)
     colours.window = Blend(colours.window, FromColourRef(style.colour));
     colours.highlight = FromColourRef(style.colour);
   }
+  const QColor text = colours.window.lightness() < 128 ? Qt::white : Qt::black;
   QPalette palette = QApplication::palette();
-  palette.setColor(QPalette::Window, colours.window);
-  palette.setColor(QPalette::Button, colours.window);
-  palette.setColor(QPalette::Highlight, colours.highlight);
-  const bool dark = colours.window.lightness() < 128;
-  palette.setColor(QPalette::WindowText, dark ? Qt::white : Qt::black);
-  palette.setColor(QPalette::ButtonText, dark ? Qt::white : Qt::black);
+  for (const QPalette::ColorRole role : {QPalette::Window, QPalette::Button})
+    SetRoleColour(palette, role, colours.window, colours.window);
+  SetRoleColour(palette, QPalette::Highlight, colours.highlight, colours.window);
+  for (const QPalette::ColorRole role : {QPalette::WindowText, QPalette::ButtonText})
+    SetRoleColour(palette, role, text, colours.window);
   QApplication::setPalette(palette);
 }
 

@@ -13,6 +13,7 @@
 #include "shell/ShellRegistry.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
+#include "support/GridInput.h"
 #include "support/Shot.h"
 #include "support/TestRights.h"
 
@@ -189,6 +190,24 @@ TEST_F(AccountWindowsTest, AccountEditingFollowsThePersonKeepsItsDayAndHonoursRe
   click.idFrom = IDC_ACC_LIST;
   editor.OnNotify(NM_GRID_DCLICKED, click);
   EXPECT_EQ(OpenEditor(editor.List()), nullptr);
+}
+
+// One click on "Korrektur" opens no editor: what is typed then, and Enter,
+// leave the day and the corrections as they were.
+TEST_F(AccountWindowsTest, EnterWithoutAnOpenEditorKeepsTheDayAndStoresNothing)
+{
+  m_frame->RunCommand(32836);
+  CAccountEditDlg& editor = *Editor();
+  OpenAndTypeIntoGridCell(editor.List(), kColCorrection, 3, "1:00", CellOpening::Click);
+  ASSERT_EQ(OpenEditor(editor.List()), nullptr);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(editor.Date(), "20240110");
+  EXPECT_EQ(editor.GetDlgItemText(IDC_ACC_DATE), "10.01.24");
+  EXPECT_EQ(Cell(editor, kColCorrection, 3), "+  0:00");
+  EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE()"
+                   " AND table_name = 'countcorr'"),
+            "0");
 }
 
 TEST_F(AccountWindowsTest, TransferMovesAnAmountBetweenTwoAccountsOfTheDay)

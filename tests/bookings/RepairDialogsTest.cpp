@@ -11,6 +11,7 @@
 #include "bookings/gui/GroupBookingDlg.h"
 #include "bookings/gui/ReadLostDataDlg.h"
 #include "common/gui/DateEdit.h"
+#include "overviews/VisualManager.h"
 #include "shell/ShellRegistry.h"
 #include "support/GridInput.h"
 #include "support/MessageScript.h"
@@ -22,8 +23,10 @@
 #include <QAbstractButton>
 #include <QApplication>
 #include <QFile>
+#include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPalette>
 #include <QRadioButton>
 #include <QScrollBar>
 #include <QTemporaryDir>
@@ -126,6 +129,26 @@ TEST_F(RepairDialogsTest, EachToolOpensFromItsCommandAndOnlyLooksWithoutFullAcce
   });
   Run<CGroupBookingDlg>(32840, [](CGroupBookingDlg& dialog) { EXPECT_FALSE(dialog.GetDlgItem(IDOK)->isEnabled()); });
   EXPECT_EQ(RequestState(1), "0||");
+}
+
+// Under the program's visual style a clerk who may only read the bookings
+// sees the refused "Übernehmen" drawn otherwise than the administrator's.
+TEST_F(RepairDialogsTest, TheRefusedGroupBookingIsDrawnAsDisabled)
+{
+  const QPalette palette = QApplication::palette();
+  const VisualStyle style = CurrentVisualStyle();
+  ApplyVisualStyle(StartupVisualStyle());
+  QImage apply[2];
+  for (const int level : {0, 1}) {
+    GiveRight("MPK002", level);
+    Run<CGroupBookingDlg>(32840, [&](CGroupBookingDlg& dialog) {
+      EXPECT_EQ(dialog.GetDlgItem(IDOK)->isEnabled(), level == 0);
+      apply[level] = dialog.GetDlgItem(IDOK)->grab().toImage();
+    });
+  }
+  ApplyVisualStyle(style);
+  QApplication::setPalette(palette);
+  EXPECT_FALSE(apply[0] == apply[1]) << "drawn alike for the clerk and the administrator";
 }
 
 TEST_F(RepairDialogsTest, CorrectionRequestsAreApprovedRejectedAndAcknowledgedByTicking)

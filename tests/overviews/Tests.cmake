@@ -7,3 +7,4 @@ qv_add_test(qv_year_absence_tests LABEL db GUI SOURCES YearAbsenceTest.cpp
   LIBS qv_overviews qv_app qv_calc_test_support)
 qv_add_test(qv_grid_print_tests LABEL db GUI SOURCES GridPrintTest.cpp MonthFrame.cpp LIBS qv_overviews qv_app)
 qv_add_test(qv_personnel_overview_tests LABEL db GUI SOURCES PersDocTest.cpp MonthFrame.cpp LIBS qv_overviews qv_app)
+qv_add_test(qv_visual_style_tests LABEL gui SOURCES VisualManagerTest.cpp LIBS qv_overviews)

@@ -1,8 +1,8 @@
 // The function-key dialog, opened as command 32859 opens it, offscreen by
 // control id: the key texts stored in McDef (a new database, a cleared key
 // after its question, an unchanged key rewritten), sending needing full
-// access, no terminal marked, and both answers of the send through the
-// simulated terminal control.
+// access, no terminal marked, both answers of the send through the
+// simulated terminal control, and Enter that sends nothing.
 
 #include "TermSetupShots.h"
 #include "common/data/DbTable.h"
@@ -20,7 +20,9 @@
 #include "terminalwindows/TerminalWindows.h"
 
 #include <QAbstractButton>
+#include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace {
 class MCTermDefTest : public DbTest {
@@ -133,4 +135,21 @@ TEST_F(MCTermDefTest, SendingNeedsFullAccess)
     Send(dialog)->click();
   });
   EXPECT_TRUE(Scalar("SHOW TABLES LIKE 'mcdef'").isEmpty());
+}
+
+// Enter in a key field is no click on "Senden": the keys are neither stored
+// nor sent, and no question comes up.
+TEST_F(MCTermDefTest, EnterInAKeyFieldSendsNothing)
+{
+  Open([&](CMCTermDef& dialog) {
+    dialog.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QLineEdit* key = Key(dialog, 1);
+    key->setFocus();
+    QTest::keyClicks(key, QStringLiteral("Kommen"));
+    QTest::keyClick(key, Qt::Key_Return);
+    EXPECT_TRUE(dialog.isVisible());
+  });
+  EXPECT_TRUE(Scalar("SHOW TABLES LIKE 'mcdef'").isEmpty());
+  EXPECT_TRUE(CSimZkem::Calls().isEmpty());
 }

@@ -12,6 +12,7 @@
 #include <QGridLayout>
 #include <QGroupBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -42,6 +43,30 @@ QLabel* LabelInFront(QLayout* layout, QWidget* control)
     if (QLabel* label = LabelInFront(layout->itemAt(i)->layout(), control))
       return label;
   return nullptr;
+}
+
+// Qt makes every push button of a dialog an auto-default one: where the
+// dialog has no OK button, the first of them in the tab order (or the first
+// to get the focus) would become the default, and Enter in a grid or an
+// edit would press a button the user never chose. Only OK stays a default;
+// Enter on another button that has the focus still presses that button
+// (CAppDialog::eventFilter).
+void KeepOkTheOnlyDefault(CAppDialog& dialog)
+{
+  const QWidget* ok = dialog.GetDlgItem(IDOK);
+  for (QPushButton* button : dialog.findChildren<QPushButton*>())
+    if (button != ok && button->window() == &dialog) {
+      button->setAutoDefault(false);
+      button->installEventFilter(&dialog);
+    }
+}
+
+bool IsEnterPress(const QEvent& event)
+{
+  if (event.type() != QEvent::KeyPress)
+    return false;
+  const auto& key = static_cast<const QKeyEvent&>(event);
+  return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !(key.modifiers() & ~Qt::KeypadModifier);
 }
 } // namespace
 
@@ -231,6 +256,8 @@ void CAppDialog::setVisible(bool visible)
 {
   if (visible && !BeginRun())
     return;
+  if (visible)
+    KeepOkTheOnlyDefault(*this);
   QDialog::setVisible(visible);
 }
 
@@ -254,6 +281,10 @@ void CAppDialog::reject()
 
 bool CAppDialog::eventFilter(QObject* watched, QEvent* event)
 {
+  if (auto* button = qobject_cast<QPushButton*>(watched); button && IsEnterPress(*event)) {
+    button->click();
+    return true;
+  }
   // Only while the dialog runs (an ended dialog's edits lose the focus too),
   // and not for an edit that is being destroyed: its type is a plain widget
   // by then, and the dialog's members around it may be gone already.

@@ -62,7 +62,6 @@ void CImportDlg::BuildControls()
   };
   for (const auto& [button, idText] : buttons) {
     button->setText(QString::fromUtf8(idText.second));
-    button->setAutoDefault(false);
     preview->addWidget(AddControl(idText.first, button));
   }
   preview->addStretch();

@@ -1,6 +1,7 @@
 // The dialog base, through the example dialog that every dialog follows:
 // controls by id, the order of OnAnyCommand and the handlers, notices of
-// the grid and the time edit, OK and Cancel, printing.
+// the grid and the time edit, OK and Cancel, the button Enter presses,
+// printing.
 
 #include "ControlTest.h"
 #include "ExampleDlg.h"
@@ -9,11 +10,14 @@
 #include "support/ModalScript.h"
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QLineEdit>
 #include <QProcess>
+#include <QPushButton>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QVBoxLayout>
 #include <gtest/gtest-spi.h>
 #include <gtest/gtest.h>
 
@@ -283,6 +287,51 @@ TEST(AppDialogTest, DialogLeftOpenOrNotExpectedFailsTheScript)
 {
   EXPECT_NONFATAL_FAILURE(RunDialogLeftOpen(), "still open after its step");
   EXPECT_NONFATAL_FAILURE(RunUnexpectedDialog(), "unexpected modal dialog: \"Nummer\"");
+}
+
+namespace {
+// A button first in the tab order, an edit, and an OK button where asked
+// for; the buttons' commands are recorded.
+class CEnterDlg : public CAppDialog {
+public:
+  explicit CEnterDlg(bool withOk)
+      : CAppDialog(5)
+  {
+    auto* layout = new QVBoxLayout(this);
+    layout->addWidget(AddControl(kOther, new QPushButton(QStringLiteral("Vortag"))));
+    layout->addWidget(AddControl(kEdit, new QLineEdit));
+    if (withOk)
+      layout->addWidget(AddControl(IDOK, new QPushButton(QStringLiteral("OK"))));
+    for (const int id : {kOther, int(IDOK)})
+      MapCommand(id, BN_CLICKED, [this, id] { pressed << id; });
+  }
+  static constexpr int kEdit = 10;
+  static constexpr int kOther = 20;
+  QList<int> pressed;
+};
+} // namespace
+
+TEST(AppDialogTest, EnterPressesTheFocusedButtonOrOkButNoButtonTheToolkitChose)
+{
+  const struct {
+    bool withOk;
+    int focused;
+    QList<int> pressed;  // by Return, then by the keypad's Enter
+  } cases[] = {
+    {false, CEnterDlg::kEdit, {}},
+    {false, CEnterDlg::kOther, {CEnterDlg::kOther, CEnterDlg::kOther}},
+    {true, CEnterDlg::kEdit, {IDOK, IDOK}},
+    {true, CEnterDlg::kOther, {CEnterDlg::kOther, CEnterDlg::kOther}},
+    {true, IDOK, {IDOK, IDOK}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(testing::Message() << (c.withOk ? "with OK, " : "without OK, ") << "focus on " << c.focused);
+    CEnterDlg dlg(c.withOk);
+    FocusControl(dlg.GetDlgItem(c.focused));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Enter, Qt::KeypadModifier);
+    EXPECT_EQ(dlg.pressed, c.pressed);
+  }
 }
 
 namespace {
