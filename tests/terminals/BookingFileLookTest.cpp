@@ -197,6 +197,20 @@ protected:
     ASSERT_TRUE(WaitForChildLine(writer, "written"));
   }
 
+  // A writer that kept its handle stores its first line, then the second
+  // through the renamed file, and ends: renamed is the file both came from.
+  void StoreTwoLinesOfAWriterThatKeptItsHandle(QString& renamed)
+  {
+    QProcess writer;
+    ASSERT_NO_FATAL_FAILURE(StartWriter(writer, 2));
+    ASSERT_EQ(RunImporter(path), 1);
+    writer.write("go\n");
+    ASSERT_TRUE(writer.waitForFinished(30000));
+    EXPECT_EQ(RunImporter(path), 0);
+    ASSERT_EQ(RenamedFiles().size(), 1);
+    renamed = share + QLatin1Char('/') + RenamedFiles()[0];
+  }
+
   QTemporaryDir dir;
   QString share; // the folder of the booking file
   QString path;  // the booking file
@@ -449,14 +463,8 @@ TEST_F(BookingFileLookTest, AnotherFileGoingOnWithTheStoredPartHasItsNewLineStor
   for (const bool fromBackup : {false, true}) {
     SCOPED_TRACE(fromBackup ? "restored from a backup" : "saved by replacing");
     SetUp();
-    QProcess writer;
-    ASSERT_NO_FATAL_FAILURE(StartWriter(writer, 2));
-    ASSERT_EQ(RunImporter(path), 1);
-    writer.write("go\n");
-    ASSERT_TRUE(writer.waitForFinished(30000));
-    EXPECT_EQ(RunImporter(path), 0);
-    ASSERT_EQ(RenamedFiles().size(), 1);
-    const QString renamed = share + QLatin1Char('/') + RenamedFiles()[0];
+    QString renamed;
+    ASSERT_NO_FATAL_FAILURE(StoreTwoLinesOfAWriterThatKeptItsHandle(renamed));
     if (fromBackup) {
       const QString backup = dir.filePath(QStringLiteral("backup"));
       ASSERT_NO_FATAL_FAILURE(CopyFolder(share, backup));
@@ -902,14 +910,8 @@ TEST_F(BookingFileLookTest, ARowThatNamesACopysInodeStopsNoFileThatGoesOnWithIts
 // booking file), every line is stored once.
 TEST_F(BookingFileLookTest, ARefusalLineNamesTheFirstLineNotStoredAndItsMendStoresEveryLineOnce)
 {
-  QProcess writer;
-  ASSERT_NO_FATAL_FAILURE(StartWriter(writer, 2));
-  ASSERT_EQ(RunImporter(path), 1);
-  writer.write("go\n");
-  ASSERT_TRUE(writer.waitForFinished(30000));
-  EXPECT_EQ(RunImporter(path), 0);
-  ASSERT_EQ(RenamedFiles().size(), 1);
-  const QString renamed = share + QLatin1Char('/') + RenamedFiles()[0];
+  QString renamed;
+  ASSERT_NO_FATAL_FAILURE(StoreTwoLinesOfAWriterThatKeptItsHandle(renamed));
   ASSERT_NO_FATAL_FAILURE(Write(renamed, Line(0) + Line(5) + Line(3)));
   EXPECT_EQ(RunImporter(path), 0);
   EXPECT_EQ(Times(), "420,421");
