@@ -3,7 +3,9 @@
 // and apart from it the recalculation of the persons it queued. Then the
 // look of a run at the renamed files of its folder: years of older ones and
 // RECENT a day of the last week, which the first look after an upgrade from
-// a release without rows reads, and then a run with nothing new.
+// a release without rows reads, and then a run with nothing new. Last, a
+// run with nothing new of each of twelve terminals' files in one folder,
+// against twelve folders of one file each.
 //
 //   qv_booking_import_bench SOCKET [LINES [PERSONS [RECENT [OLDER]]]]
 #include "BenchDatabase.h"
@@ -19,9 +21,11 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <cstdio>
 #include <dirent.h>
 #include <string>
@@ -103,6 +107,33 @@ double ListingMs(const QString& folder)
   return timer.nsecsElapsed() / 1e6;
 }
 
+// A round of runs with nothing new over the booking files of twelve
+// terminals, after takes of each: the best of a few rounds (ms).
+double TerminalsRound(CTermBase& term, const QStringList& paths, int takes)
+{
+  for (int take = 0; take < takes; ++take)
+    for (qsizetype i = 0; i < paths.size(); ++i) {
+      QFile file(paths[i]);
+      file.open(QIODevice::WriteOnly);
+      file.write(QStringLiteral("0;P%1;%2.03.24;7:%3;1;;\n")
+                     .arg(i + 1)
+                     .arg(take + 1, 2, 10, QLatin1Char('0'))
+                     .arg(i, 2, 10, QLatin1Char('0'))
+                     .toLatin1());
+      file.close();
+      term.ImportBookingFile(paths[i]);
+    }
+  double best = 1e9;
+  for (int round = 0; round < 5; ++round) {
+    QElapsedTimer timer;
+    timer.start();
+    for (const QString& path : paths)
+      term.ImportBookingFile(path);
+    best = std::min(best, timer.nsecsElapsed() / 1e6);
+  }
+  return best;
+}
+
 // The run's milliseconds and statements.
 std::pair<double, quint64> TimedRun(CTermBase& term, const QString& path)
 {
@@ -165,6 +196,21 @@ int main(int argc, char** argv)
               all, recent, takeUp, static_cast<unsigned long long>(takeUpStatements), look,
               static_cast<unsigned long long>(lookStatements), listing, look / listing,
               std::thread::hardware_concurrency());
+  // Twelve terminals' files in one folder (term1.txt beside term10.txt),
+  // against twelve folders of one file each.
+  QStringList together;
+  QStringList apart;
+  for (int terminal = 1; terminal <= 12; ++terminal) {
+    QDir(folder.path()).mkpath(QStringLiteral("together"));
+    QDir(folder.path()).mkpath(QStringLiteral("apart%1").arg(terminal));
+    together << folder.filePath(QStringLiteral("together/term%1.txt").arg(terminal));
+    apart << folder.filePath(QStringLiteral("apart%1/term%1.txt").arg(terminal));
+  }
+  const double inOneFolder = TerminalsRound(term, together, 10);
+  const double inTwelve = TerminalsRound(term, apart, 10);
+  std::printf("twelve terminals' booking files, ten takes each, a run with nothing new of each: in one folder "
+              "%.1f ms, in twelve folders %.1f ms: %.2f times\n",
+              inOneFolder, inTwelve, inOneFolder / inTwelve);
   theDatabase.Execute(QStringLiteral("DROP DATABASE qv_booking_import_bench"));
   return result == 1 ? 0 : 1;
 }

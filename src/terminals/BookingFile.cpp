@@ -89,6 +89,12 @@ QString ImportedFileName(const QString& path, const QDate& day, int counter)
   return path.left(folderEnd) + name + day.toString(QStringLiteral("yyMMdd")) + QString::number(counter) + extension;
 }
 
+QDate RenamedDay(std::string_view digits)
+{
+  const auto number = [&](size_t at) { return (digits[at] - '0') * 10 + digits[at + 1] - '0'; };
+  return QDate(2000 + number(0), number(2), number(4));
+}
+
 CImportedFileNames::CImportedFileNames(const QString& fileName)
 {
   const auto [start, extension] = SplitExtension(fileName);
@@ -108,7 +114,9 @@ std::optional<std::pair<std::string_view, int>> CImportedFileNames::DayOf(std::s
     return std::nullopt;
   int counter = 0;
   std::from_chars(digits.data() + 6, digits.data() + digits.size(), counter);
-  if (counter < 1)
+  // The digits must name a day: a renamed file of a longer name of the
+  // folder (term10.txt beside term1.txt) passes the other checks.
+  if (counter < 1 || !RenamedDay(digits.substr(0, 6)).isValid())
     return std::nullopt;
   return std::pair{digits.substr(0, 6), counter};
 }

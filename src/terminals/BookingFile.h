@@ -39,13 +39,15 @@ CBookingFile ParseBookingFile(const QByteArray& bytes);
 // trailing blanks and its last four characters (a shorter name loses all),
 // the day as YYMMDD, the counter, those four characters.
 QString ImportedFileName(const QString& path, const QDate& day, int counter);
+// The day of a renamed name's six digits YYMMDD; invalid where they name none.
+QDate RenamedDay(std::string_view digits);
 // The imported files' names of the file of that name as the file system
 // holds them, its name split once for a folder of them.
 class CImportedFileNames {
 public:
   explicit CImportedFileNames(const QString& fileName);
   // The day (YYMMDD, a view into name) and counter of name when it is an
-  // imported file's name; none when it is not.
+  // imported file's name (its day one of the calendar); none when it is not.
   std::optional<std::pair<std::string_view, int>> DayOf(std::string_view name) const;
 
 private:

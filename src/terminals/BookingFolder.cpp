@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QHash>
+#include <QSet>
 #include <QUuid>
 #include <algorithm>
 #include <cctype>
@@ -127,6 +128,13 @@ struct CStoredUnder {
   QString folderId;
 };
 
+// A take of the name with a stored part: its file's name and that part.
+struct CStoredTake {
+  QString fileName;
+  qint64 size = 0;
+  QString checksum;
+};
+
 // The latest renamed files of the name in its folder, the latest first: as
 // many as one statement asks for.
 QStringList LatestRenamedFiles(const QString& folder, const QString& fileName)
@@ -152,14 +160,61 @@ bool StartsWith(const QString& path, qint64 size, const QString& checksum)
   return start.size() == size && Checksum(start) == checksum;
 }
 
+// Keys whose rows record no folder id (of older releases, or of a folder
+// keyed by its path) that are the name's: every file their rows name is the
+// name's own file or one of its renamed files. A key of another file of the
+// folder whose renamed names look alike names one that is not. Nothing when
+// the rows do not read (error says why).
+std::optional<QSet<QString>> UnrecordedKeysOfName(const QSet<QString>& keys, const QString& fileName, DbError& error)
+{
+  QSet<QString> own = keys;
+  if (keys.isEmpty())
+    return own;
+  Snapshot rows;
+  if (!theDatabase.Query(QStringLiteral("SELECT DISTINCT `NameKey`, `FileName` FROM importedtake WHERE `NameKey` IN (")
+                             + QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
+                         SqlParams(keys.begin(), keys.end()), rows, &error))
+    return std::nullopt;
+  const CImportedFileNames names(fileName);
+  for (const auto& row : rows.rows) {
+    const QString file = row[1].value_or(QString());
+    if (file != fileName && !names.DayOf(QFile::encodeName(file).toStdString()))
+      own.remove(row[0].value_or(QString()));
+  }
+  return own;
+}
+
+// The rows of found that are the name's: under its key of the folder id
+// their row records, else under its path's key or a key whose rows name
+// only its files. Another file of the folder keeps its rows, however alike
+// their renamed names look. Nothing when they do not read (error says why).
+std::optional<std::vector<CStoredUnder>> RowsOfName(std::vector<CStoredUnder> found, const QString& path,
+                                                    DbError& error)
+{
+  QSet<QString> unrecorded;
+  for (const CStoredUnder& row : found)
+    if (row.folderId.isEmpty() && row.nameKey != KeyOf(path))
+      unrecorded.insert(row.nameKey);
+  const std::optional<QSet<QString>> ownUnrecorded = UnrecordedKeysOfName(unrecorded, QFileInfo(path).fileName(), error);
+  if (!ownUnrecorded)
+    return std::nullopt;
+  std::erase_if(found, [&](const CStoredUnder& row) {
+    if (!row.folderId.isEmpty())
+      return row.nameKey != FileKey(kFolderMarkerPrefix + row.folderId, path);
+    return row.nameKey != KeyOf(path) && !ownUnrecorded->contains(row.nameKey);
+  });
+  return found;
+}
+
 // The rows stored of the latest renamed files of the name in the folder,
 // found by the files' names and the stored part each still starts with,
-// whatever key they are stored under, the latest file's first. A folder
+// under any key that is the name's, the latest file's first. A folder
 // whose latest renamed files have none has none that a run would read
 // again. Nothing when they do not read (error says why).
-std::optional<std::vector<CStoredUnder>> RowsOfRenamedFiles(const QString& folder, const QString& fileName,
+std::optional<std::vector<CStoredUnder>> RowsOfRenamedFiles(const QString& folder, const QString& path,
                                                             DbError& error)
 {
+  const QString fileName = QFileInfo(path).fileName();
   const QStringList files = LatestRenamedFiles(folder, fileName);
   std::vector<CStoredUnder> found;
   if (files.isEmpty())
@@ -181,16 +236,15 @@ std::optional<std::vector<CStoredUnder>> RowsOfRenamedFiles(const QString& folde
     if (StartsWith(QDir(folder).filePath(row[0].value_or(QString())), row[1].value_or(QString()).toLongLong(),
                    row[2].value_or(QString())))
       found.push_back({row[3].value_or(QString()), row[4].value_or(QString())});
-  return found;
+  return RowsOfName(std::move(found), path, error);
 }
 
-// The id a name's rows were stored under, where its row records one that
-// makes that name's key (a name of another file of the folder whose renamed
-// names look alike has another key); empty where none does.
-QString FolderIdOf(const std::vector<CStoredUnder>& found, const QString& path)
+// The id the name's rows were stored under, where their row records one;
+// empty where none does.
+QString FolderIdOf(const std::vector<CStoredUnder>& found)
 {
   for (const CStoredUnder& row : found)
-    if (!row.folderId.isEmpty() && row.nameKey == FileKey(kFolderMarkerPrefix + row.folderId, path))
+    if (!row.folderId.isEmpty())
       return row.folderId;
   return {};
 }
@@ -200,10 +254,9 @@ QString FolderIdOf(const std::vector<CStoredUnder>& found, const QString& path)
 // those rows are stored under no id it could take; its marker is made with
 // it. Where no marker can be made (a folder that may not be changed), a
 // found id keys the folder all the same, a new one does not.
-CFolderId IdFromRows(const QString& folder, const QString& path, const std::vector<CStoredUnder>& found,
-                     bool fileToTake)
+CFolderId IdFromRows(const QString& folder, const std::vector<CStoredUnder>& found, bool fileToTake)
 {
-  const QString stored = FolderIdOf(found, path);
+  const QString stored = FolderIdOf(found);
   if (stored.isEmpty() && !fileToTake && found.empty())
     return {};
   const CFolderId made = MakeFolderId(
@@ -213,30 +266,48 @@ CFolderId IdFromRows(const QString& folder, const QString& path, const std::vect
   return {stored, {}, {}};
 }
 
-// Whether each key has rows, and what the first key's row records as its
-// folder id (nothing where it has no row). Nothing when they do not read
-// (error says why).
+// Whether each key has rows, what the first key's row records as its
+// folder id (nothing where it has no row), and the first key's latest
+// stored take (nothing where it has none).
 struct CKeysWithRows {
   std::optional<QString> recordedId;
   std::vector<bool> withRows;
+  std::optional<CStoredTake> latest;
 };
 
+// Nothing when they do not read (error says why).
 std::optional<CKeysWithRows> KeysWithRows(const QStringList& keys, DbError& error)
 {
-  QString sql = QStringLiteral("SELECT (SELECT `FolderId` FROM importedname WHERE `NameKey` = ?)");
+  QString sql = QStringLiteral("SELECT (SELECT `FolderId` FROM importedname WHERE `NameKey` = ?), l.`FileName`, "
+                               "l.`Size`, l.`Checksum`");
   SqlParams params{keys.first()};
   for (const QString& key : keys) {
     sql += QStringLiteral(", EXISTS(SELECT 1 FROM importedname WHERE `NameKey` = ?) "
                           "OR EXISTS(SELECT 1 FROM importedtake WHERE `NameKey` = ?)");
     params << key << key;
   }
+  sql += QStringLiteral(" FROM (SELECT 1) AS one LEFT JOIN (SELECT `FileName`, `Size`, `Checksum` FROM importedtake "
+                        "WHERE `NameKey` = ? AND `Size` > 0 ORDER BY `Taken` DESC LIMIT 1) AS l ON TRUE");
+  params << keys.first();
   Snapshot rows;
   if (!theDatabase.Query(sql, params, rows, &error) || rows.rows.empty())
     return std::nullopt;
-  CKeysWithRows found{rows.rows[0][0], {}};
+  const auto& row = rows.rows[0];
+  CKeysWithRows found{row[0], {}, {}};
+  if (row[1])
+    found.latest = CStoredTake{*row[1], row[2].value_or(QString()).toLongLong(), row[3].value_or(QString())};
   for (qsizetype i = 0; i < keys.size(); ++i)
-    found.withRows.push_back(rows.rows[0][size_t(i) + 1].value_or(QString()).toInt() != 0);
+    found.withRows.push_back(row[size_t(i) + 4].value_or(QString()).toInt() != 0);
   return found;
+}
+
+// Whether the rows of the folder's renamed files are another folder's
+// than the marker's id names: none of them is stored under the name's key,
+// and some under the name's key of another id.
+bool StoredForAnotherId(const std::vector<CStoredUnder>& found, const QString& nameKey)
+{
+  return std::none_of(found.begin(), found.end(), [&](const CStoredUnder& row) { return row.nameKey == nameKey; })
+         && std::any_of(found.begin(), found.end(), [](const CStoredUnder& row) { return !row.folderId.isEmpty(); });
 }
 
 // What the journal line of a marker that gives no id asks the user to do.
@@ -249,8 +320,9 @@ QString MarkerMend()
 
 // The rows made under an earlier key of the name go over to its key, in one
 // transaction. A file with rows under both keys keeps the one that stored
-// more; the name's look counts from the earlier of the two marks. False when
-// they do not go over (error says why).
+// more; the name's look counts from the earlier of the two looks, and files
+// changed since the earlier of their change marks are looked at (a mark of
+// 0 was never set). False when they do not go over (error says why).
 bool CarryRows(const CBookingFileName& name, const QString& earlierKey, DbError& error)
 {
   // The key FileKey makes, of the file name in the row.
@@ -260,10 +332,13 @@ bool CarryRows(const CBookingFileName& name, const QString& earlierKey, DbError&
   };
   return RunInTransaction([&] {
     Snapshot carried;
-    if (!theDatabase.Query(QStringLiteral("SELECT `LastLook` FROM importedname WHERE `NameKey` = ? FOR UPDATE"),
-                           {earlierKey}, carried, &error))
+    if (!theDatabase.Query(
+            QStringLiteral("SELECT `LastLook`, `ChangeMark` FROM importedname WHERE `NameKey` = ? FOR UPDATE"),
+            {earlierKey}, carried, &error))
       return false;
-    const qint64 lastLook = carried.rows.empty() ? 0 : carried.rows[0][0].value_or(QString()).toLongLong();
+    const auto markOf = [&](size_t column) {
+      return carried.rows.empty() ? 0 : carried.rows[0][column].value_or(QString()).toLongLong();
+    };
     return theDatabase.Execute(QStringLiteral("UPDATE IGNORE importedtake AS t SET `NameKey` = ?, `PathKey` = ")
                                    + keyOf("t") + QStringLiteral(" WHERE `NameKey` = ?"),
                                {name.key, name.folder, earlierKey}, &error)
@@ -274,10 +349,13 @@ bool CarryRows(const CBookingFileName& name, const QString& earlierKey, DbError&
                                                        "WHERE o.`NameKey` = ? AND o.`Size` > t.`Size`"),
                                   {name.folder, earlierKey}, &error)
            && theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `NameKey` = ?"), {earlierKey}, &error)
-           && theDatabase.Execute(QStringLiteral("INSERT INTO importedname (`NameKey`, `Runs`, `LastLook`) VALUES (?, 1, ?) "
-                                                 "ON DUPLICATE KEY UPDATE `Runs` = `Runs` + 1, "
-                                                 "`LastLook` = LEAST(`LastLook`, VALUES(`LastLook`))"),
-                                  {name.key, lastLook}, &error)
+           && theDatabase.Execute(QStringLiteral("INSERT INTO importedname (`NameKey`, `Runs`, `LastLook`, `ChangeMark`) "
+                                                 "VALUES (?, 1, ?, ?) ON DUPLICATE KEY UPDATE `Runs` = `Runs` + 1, "
+                                                 "`LastLook` = LEAST(`LastLook`, VALUES(`LastLook`)), "
+                                                 "`ChangeMark` = IF(`ChangeMark` = 0 OR VALUES(`ChangeMark`) = 0, "
+                                                 "GREATEST(`ChangeMark`, VALUES(`ChangeMark`)), "
+                                                 "LEAST(`ChangeMark`, VALUES(`ChangeMark`)))"),
+                                  {name.key, markOf(0), markOf(1)}, &error)
            && theDatabase.Execute(QStringLiteral("DELETE FROM importedname WHERE `NameKey` = ?"), {earlierKey}, &error);
   });
 }
@@ -294,10 +372,10 @@ std::optional<CBookingFileName> BookingFileName(const QString& given, DbError& e
   CFolderId id = ReadFolderId(folder);
   std::optional<std::vector<CStoredUnder>> found;
   if (id.id.isEmpty() && id.fault.isEmpty()) {
-    found = RowsOfRenamedFiles(folder, info.fileName(), error);
+    found = RowsOfRenamedFiles(folder, path, error);
     if (!found)
       return std::nullopt;
-    id = IdFromRows(folder, path, *found, QFileInfo(path).size() > 0);
+    id = IdFromRows(folder, *found, QFileInfo(path).size() > 0);
   }
   if (!id.fault.isEmpty()) {
     name.markerFault = id.fault + QStringLiteral(". ") + MarkerMend();
@@ -317,9 +395,22 @@ std::optional<CBookingFileName> BookingFileName(const QString& given, DbError& e
     for (qsizetype i = 1; i < keys.size(); ++i)
       if (rows->withRows[size_t(i)])
         name.earlierKeys << keys[i];
+    // The name's latest file not in the folder as stored (a copy, a backup,
+    // or a marker copied from another folder): the folder's own files tell.
+    if (rows->latest
+        && !StartsWith(QDir(folder).filePath(rows->latest->fileName), rows->latest->size, rows->latest->checksum)) {
+      if (!(found = RowsOfRenamedFiles(folder, path, error)))
+        return std::nullopt;
+      if (StoredForAnotherId(*found, name.key)) {
+        name.markerFault = QStringLiteral("gibt die Kennung eines anderen Ordners: die Zeilen seiner umbenannten "
+                                          "Dateien sind unter einer anderen gespeichert. ")
+                           + MarkerMend();
+        return name;
+      }
+    }
     // A key with no rows yet, of a folder whose renamed files have rows: the
     // marker was made anew, or gives another id than before.
-    if (!found && !rows->withRows[0] && !(found = RowsOfRenamedFiles(folder, info.fileName(), error)))
+    if (!found && !rows->withRows[0] && !(found = RowsOfRenamedFiles(folder, path, error)))
       return std::nullopt;
     if (rows->recordedId != id.id)
       name.unrecordedId = id.id;

@@ -21,6 +21,7 @@
 #include "platform/FolderFiles.h"
 #include "terminals/BookingFile.h"
 #include "terminals/BookingFolder.h"
+#include "terminals/StoredLines.h"
 #include "terminals/TermClock.h"
 #include "terminals/TermShell.h"
 
@@ -260,11 +261,20 @@ std::optional<qint64> MarkedPart(const QString& name, const QByteArray& bytes, c
   return LongestStart(rows, bytes);
 }
 
-// The longest start of a new file's content stored from its name before:
-// all of it when a take of the name stored the same, else the stored part
-// of one of the name's latest takes or a mark of an older release; -1 when
-// there is none, nothing when it does not read. Each is found by index.
-std::optional<qint64> StoredPart(const CBookingFileName& name, const QString& ownKey, const QByteArray& bytes)
+// What of a new file's content was stored from its name before.
+struct CStoredPart {
+  qint64 size = -1;      // the bytes of its start stored before (all where nothing of it is new); -1 none
+  bool onlyStored = false; // it is a start of a take's lines, or each of its lines was stored
+  std::optional<QList<qsizetype>> departs; // it starts with stored lines and goes on otherwise: its lines not stored
+};
+
+// All of it when a take of the name stored the same; a start of a take's
+// lines or lines all stored by takes that begin as it does: nothing new;
+// else the stored part of one of the name's latest takes or a mark of an
+// older release; where it goes on with none of those but departs from a
+// take that begins as it does, the lines none of them stored. Nothing when
+// it does not read. Each is found by index or among the name's takes.
+std::optional<CStoredPart> StoredPart(const CBookingFileName& name, const QString& ownKey, const QByteArray& bytes)
 {
   const QString whole = Checksum(bytes);
   Snapshot rows;
@@ -274,20 +284,36 @@ std::optional<qint64> StoredPart(const CBookingFileName& name, const QString& ow
       || rows.rows.empty())
     return std::nullopt;
   if (ValueAt(rows.rows[0], 0) > 0)
-    return bytes.size();
+    return CStoredPart{bytes.size(), false, {}};
+  const QList<QByteArray> lines = LinesOf(bytes);
+  const std::optional<bool> onlyStored = HoldsOnlyStoredLines(name, ownKey, lines);
+  if (!onlyStored)
+    return std::nullopt;
+  if (*onlyStored)
+    return CStoredPart{bytes.size(), true, {}};
   if (!theDatabase.Query(QStringLiteral("SELECT `Size`, `Checksum` FROM (SELECT `Size`, `Checksum` FROM importedtake "
                                         "WHERE `NameKey` = ? AND `PathKey` <> ? ORDER BY `Taken` DESC LIMIT ")
                              + QString::number(kLatestTakes)
                              + QStringLiteral(") AS latest WHERE `Size` > 0 AND `Size` < ?"),
                          {name.key, ownKey, bytes.size()}, rows))
     return std::nullopt;
-  const qint64 taken = LongestStart(rows, bytes);
-  if (!IsLatin1(name.given))
-    return taken;
-  const std::optional<qint64> marked = MarkedPart(name.given, bytes, whole);
-  if (!marked)
+  qint64 stored = LongestStart(rows, bytes);
+  if (IsLatin1(name.given)) {
+    const std::optional<qint64> marked = MarkedPart(name.given, bytes, whole);
+    if (!marked)
+      return std::nullopt;
+    stored = std::max(stored, *marked);
+  }
+  if (stored >= 0)
+    return CStoredPart{stored, false, {}};
+  const std::optional<CTakenLines> taken = DepartureFromTakes(name, ownKey, lines);
+  if (!taken)
     return std::nullopt;
-  return std::max(taken, *marked);
+  if (taken->holdsOnlyStored)
+    return CStoredPart{bytes.size(), true, {}};
+  if (taken->departs)
+    return CStoredPart{-1, false, taken->unstored};
+  return CStoredPart{-1, false, {}};
 }
 
 struct CNameRow {
@@ -412,35 +438,6 @@ Claim ClaimTake(const CBookingFileName& name, const QString& path, const QString
   return Claim::Failed;
 }
 
-// The lines of bytes, each with its line end; the last one without, where it has none.
-QList<QByteArray> LinesOf(const QByteArray& bytes)
-{
-  QList<QByteArray> lines;
-  for (qsizetype at = 0; at < bytes.size();) {
-    const qsizetype end = bytes.indexOf('\n', at);
-    const qsizetype next = end < 0 ? bytes.size() : end + 1;
-    lines << bytes.mid(at, next - at);
-    at = next;
-  }
-  return lines;
-}
-
-constexpr qsizetype kLineSumLength = 8;
-
-QByteArray LineSum(const QByteArray& line)
-{
-  return QCryptographicHash::hash(line, QCryptographicHash::Sha256).toHex().left(kLineSumLength);
-}
-
-// The value of the column LineSums for the stored part lines.
-QString LineSumsOf(const QByteArray& lines)
-{
-  QByteArray sums = QByteArray::number(lines.size()) + ':';
-  for (const QByteArray& line : LinesOf(lines))
-    sums += LineSum(line);
-  return QString::fromLatin1(sums);
-}
-
 // The row of a file with the part lines stored from it.
 bool WriteTake(const CFileTake& take, const QByteArray& lines)
 {
@@ -529,13 +526,6 @@ bool MayHaveChanged(const CLookRows& rows, const CFolderFile& file)
          || rows.unstored.contains(file.name);
 }
 
-// The date of a renamed name's YYMMDD; invalid for digits that name no day.
-QDate DateOf(std::string_view day)
-{
-  const auto number = [&](size_t at) { return (day[at] - '0') * 10 + day[at + 1] - '0'; };
-  return QDate(2000 + number(0), number(2), number(4));
-}
-
 // A renamed file of the name in its folder; none for any other file.
 std::optional<CRenamedFile> RenamedFile(const QString& folder, const CImportedFileNames& names,
                                         const CFolderFile& file)
@@ -543,12 +533,9 @@ std::optional<CRenamedFile> RenamedFile(const QString& folder, const CImportedFi
   const auto day = names.DayOf(file.name);
   if (!day)
     return std::nullopt;
-  const QDate date = DateOf(day->first);
-  if (!date.isValid())
-    return std::nullopt;
   const QString fileName = QFile::decodeName(file.name.c_str());
-  return CRenamedFile{folder + QLatin1Char('/') + fileName, fileName, date, day->second, file.size, file.modified,
-                      file.changed};
+  return CRenamedFile{folder + QLatin1Char('/') + fileName, fileName, RenamedDay(day->first), day->second, file.size,
+                      file.modified, file.changed};
 }
 
 // Whether the rows know of a renamed file of the name (not of its own file,
@@ -840,31 +827,27 @@ bool StoreFileRows(const CFileRows& rows)
 
 QString ReasonOf(int error) { return QString::fromLocal8Bit(std::strerror(error)); }
 
-// Where a file departs from the stored part of its row: the line (from 1)
-// that is the first to differ from it, and whether the file holds a line
-// there; nothing where the row keeps no line sums of its stored part.
-struct CDeparture {
-  qsizetype line = 0;
-  bool holdsIt = false;
-};
-
-std::optional<CDeparture> DepartureOf(const CFileTake& take, const QByteArray& bytes)
+// The checksums of the lines a row keeps of its stored part; none where it
+// keeps none for it (rows of older releases). False when it does not read.
+bool ReadStoredSums(const CFileTake& take, std::optional<QList<QByteArray>>& sums)
 {
   Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT `LineSums` FROM importedtake WHERE `PathKey` = ?"), {take.key}, rows)
-      || rows.rows.empty())
-    return std::nullopt;
-  const QByteArray sums = rows.rows[0][0].value_or(QString()).toLatin1();
-  const QByteArray size = QByteArray::number(take.size) + ':';
-  if (!sums.startsWith(size))
-    return std::nullopt;
-  const QList<QByteArray> lines = LinesOf(bytes);
-  const qsizetype stored = (sums.size() - size.size()) / kLineSumLength;
-  qsizetype same = 0;
-  while (same < lines.size() && same < stored
-         && LineSum(lines[same]) == sums.mid(size.size() + same * kLineSumLength, kLineSumLength))
-    ++same;
-  return CDeparture{same + 1, same < lines.size()};
+  if (!theDatabase.Query(QStringLiteral("SELECT `LineSums` FROM importedtake WHERE `PathKey` = ?"), {take.key}, rows))
+    return false;
+  sums = rows.rows.empty() ? std::nullopt : StoredSums(rows.rows[0][0].value_or(QString()), take.size);
+  return true;
+}
+
+// What a journal line asks of lines a file holds that were not stored.
+QString UnstoredLinesText(const QList<qsizetype>& numbers, const QString& name)
+{
+  const QString toRead = QStringLiteral(" eingelesen, wenn Sie nur diese in die Buchungsdatei ") + name
+                         + QStringLiteral(" schreiben");
+  if (numbers.size() == 1)
+    return QStringLiteral("ihre Zeile ") + LineNumbers(numbers) + QStringLiteral(" wurde nicht gespeichert und wird")
+           + toRead;
+  return QStringLiteral("ihre Zeilen ") + LineNumbers(numbers) + QStringLiteral(" wurden nicht gespeichert und werden")
+         + toRead;
 }
 
 // A hidden name in the name's folder for one take: no writer writes it, no
@@ -921,7 +904,7 @@ QString ClaimNextName(const CBookingFileName& name, const QString& target, const
   if (!day)
     return {};
   for (int counter = day->second + 1; counter <= kMaxRenameCounter; ++counter) {
-    const QString next = ImportedFileName(name.path, DateOf(day->first), counter);
+    const QString next = ImportedFileName(name.path, RenamedDay(day->first), counter);
     const Claim claim = ClaimTake(name, next, privateName, refusal);
     if (claim != Claim::Taken)
       return claim == Claim::Claimed ? next : QString();
@@ -1134,22 +1117,23 @@ int CTermBase::JournalTableFailure(const QString& path, const CTableFailure& fai
   return 0;
 }
 
-void CTermBase::LeaveChangedFile(const CBookingFileName& name, const QString& path, const CFileTake& take,
-                                 const QByteArray& bytes)
+void CTermBase::LeaveChangedFile(const CBookingFileName& name, const QString& path,
+                                 const std::optional<QList<QByteArray>>& sums, const QList<QByteArray>& lines)
 {
-  const QString toRead = QStringLiteral(" werden eingelesen, wenn Sie nur diese in die Buchungsdatei ") + name.path
-                         + QStringLiteral(" schreiben");
-  const QString notStored = QStringLiteral(" wird nicht gespeichert, bis sie wieder mit diesen beginnt; noch nicht "
-                                           "gespeicherte Zeilen");
-  const std::optional<CDeparture> departure = DepartureOf(take, bytes);
-  const QString line = departure ? QString::number(departure->line) : QString();
-  QString what = QStringLiteral("sie") + notStored + toRead;
-  if (departure && !departure->holdsIt)
-    what = QStringLiteral("sie endet vor deren Zeile ") + line
-           + QStringLiteral(" und hält keine andere Zeile: es geht nichts verloren");
-  else if (departure)
-    what = QStringLiteral("von ihrer Zeile ") + line + QStringLiteral(" an weicht sie davon ab und") + notStored
-           + QStringLiteral(" von Zeile ") + line + QStringLiteral(" an") + toRead;
+  const QString notStored = QStringLiteral("sie wird nicht gespeichert, bis sie wieder mit diesen beginnt; ");
+  QString what = notStored + QStringLiteral("noch nicht gespeicherte Zeilen werden eingelesen, wenn Sie nur diese in "
+                                            "die Buchungsdatei ")
+                 + name.path + QStringLiteral(" schreiben");
+  if (sums) {
+    const CStoredLines compared = CompareLines(lines, *sums);
+    if (compared.same == lines.size())
+      what = QStringLiteral("sie endet vor deren Zeile ") + QString::number(compared.same + 1)
+             + QStringLiteral(" und hält keine andere Zeile: es geht nichts verloren");
+    else if (compared.unstored.isEmpty())
+      what = QStringLiteral("sie hält keine Zeile, die nicht gespeichert wurde: es geht nichts verloren");
+    else
+      what = notStored + UnstoredLinesText(compared.unstored, name.path);
+  }
   JournalOnce(QStringLiteral("Buchungsdatei ") + path
               + QStringLiteral(" beginnt nicht mit den Zeilen, die unter diesem Namen gespeichert wurden (eine Kopie, "
                                "eine ältere Sicherung oder eine geänderte Datei): ")
@@ -1205,23 +1189,43 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
 {
   // A renamed file that goes on with its stored part is its row's file,
   // whatever its inode or the marks of older releases in its row (saved by
-  // replacing, restored from a backup, a file system that numbers anew).
-  const bool keepsItsPart = take.size >= 0 && take.size <= bytes.size()
-                            && Checksum(bytes.left(take.size)) == take.checksum;
-  if (take.size >= 0 && !keepsItsPart && !inPlace) {
-    LeaveChangedFile(name, path, take, bytes);
-    return FileStore::StoredBefore;
+  // replacing, restored from a backup, a file system that numbers anew),
+  // also where it holds those lines with other line ends.
+  bool continues = take.size >= 0 && take.size <= bytes.size() && Checksum(bytes.left(take.size)) == take.checksum;
+  qint64 storedEnd = take.size; // in this file
+  if (take.size >= 0 && !continues && !inPlace) {
+    std::optional<QList<QByteArray>> sums;
+    if (!ReadStoredSums(take, sums))
+      return FileStore::Failed;
+    const QList<QByteArray> fileLines = LinesOf(lines);
+    if (!sums || CompareLines(fileLines, *sums).same < sums->size()) {
+      LeaveChangedFile(name, path, sums, fileLines);
+      return FileStore::StoredBefore;
+    }
+    continues = true;
+    storedEnd = SizeOfLines(fileLines, sums->size());
   }
   // Its last line is still being written.
-  if (keepsItsPart && take.size > lines.size())
+  if (continues && storedEnd > lines.size())
     return FileStore::StoredBefore;
-  qint64 newFrom = take.size;
-  if (!keepsItsPart) {
-    const std::optional<qint64> stored = StoredPart(name, take.key, lines);
+  qint64 newFrom = storedEnd;
+  if (!continues) {
+    const std::optional<CStoredPart> stored = StoredPart(name, take.key, lines);
     if (!stored)
       return FileStore::Failed;
-    newFrom = std::max<qint64>(*stored, 0);
-  } else if (take.size < lines.size() && IsLatin1(name.given)) {
+    if (stored->departs) {
+      JournalOnce(QStringLiteral("Buchungsdatei ") + path
+                  + QStringLiteral(" beginnt mit Zeilen, die unter diesem Namen gespeichert wurden, und geht dann "
+                                   "anders weiter (eine geänderte Kopie oder Sicherung): sie wird nicht gespeichert; ")
+                  + UnstoredLinesText(*stored->departs, name.path));
+      return FileStore::StoredBefore;
+    }
+    if (stored->onlyStored)
+      JournalOnce(QStringLiteral("Buchungsdatei ") + path
+                  + QStringLiteral(" hält nur Zeilen, die unter diesem Namen schon gespeichert wurden (eine Kopie "
+                                   "oder eine ältere Sicherung): nichts wird gespeichert, es geht nichts verloren"));
+    newFrom = std::max<qint64>(stored->size, 0);
+  } else if (storedEnd < lines.size() && IsLatin1(name.given)) {
     // An importer of the last release may have stored what was appended: its mark says so.
     const std::optional<qint64> marked = MarkedPart(name.given, lines, Checksum(lines));
     if (!marked)

@@ -516,7 +516,7 @@ TEST_F(BookingFileImportTest, AWriterKeepingItsHandleHasLinesOfDaysLaterStored)
 
 // A renamed file edited after its store (a wrong personnel number mended
 // in place) is not stored again: one journal line says so, naming the
-// line that departs from what was stored.
+// line that was not stored.
 TEST_F(BookingFileImportTest, ARenamedFileEditedAfterItsStoreIsNotStoredAgain)
 {
   const QString path = WriteFile(QStringLiteral("import.txt"), "0;P100;05.03.24;8:00;1;;\n0;P999;05.03.24;16:30;1;;\n");
@@ -535,7 +535,7 @@ TEST_F(BookingFileImportTest, ARenamedFileEditedAfterItsStoreIsNotStoredAgain)
   EXPECT_EQ(term.ImportBookingFile(path), 0);
   EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1");
   EXPECT_EQ(Bookings("badbooks"), "P999/20240305/990/1");
-  EXPECT_EQ(dialog.statusTexts.filter(QStringLiteral("von ihrer Zeile 2 an weicht sie davon ab")).size(), 1);
+  EXPECT_EQ(dialog.statusTexts.filter(QStringLiteral("ihre Zeile 2 wurde nicht gespeichert")).size(), 1);
   // A new file under the name is stored as ever.
   EXPECT_EQ(term.ImportBookingFile(WriteFile(QStringLiteral("import.txt"), "0;P100;05.03.24;9:00;1;;\n")), 1);
   EXPECT_EQ(Bookings("bk202403"), "100/20240305/480/1 100/20240305/540/1");

@@ -41,8 +41,21 @@
 // | another file going on with the stored part (saved by  | AnotherFileGoingOnWithTheStoredPartHasItsNew...,  |
 // | replacing, restored from a backup, moved, renumbered) | ACopiedFolderChangesNoRowOfTheOriginal (moved)    |
 // | a file that departs from its stored part: not stored, | Import.ARenamedFileEditedAfterItsStoreIsNot...,   |
-// | its refusal names the first line not stored or says   | ARefusalLineNamesTheFirstLineNotStoredAndIts...   |
-// | nothing is lost; its mend brings every line in once   |---------------------------------------------------|
+// | its refusal names exactly the lines not stored (by    | ARefusalNamesExactlyTheLinesNotStoredAndIts...    |
+// | their sums, also of 5bd404a's rows) or says nothing   |                                                   |
+// | is lost; its mend brings every line in once           |                                                   |
+// | line ends: a renamed file saved again with CRLF goes  | ARefusalNamesExactlyTheLinesNotStoredAndIts...    |
+// | on with its stored lines                              |---------------------------------------------------|
+// | a new file holding a start of a take's lines (a       | ANewFileHoldingAStartOfATakeStoresNothing         |
+// | backup restored beside or in place, two importers     |                                                   |
+// | with a writer saving anew between them) stores        |                                                   |
+// | nothing, said once; also with 5bd404a's line sums     |---------------------------------------------------|
+// | a name reads and carries only its own renamed files   | ANameReadsOnlyItsOwnRenamedFiles                  |
+// | (term1.txt beside term10.txt); a carry keeps the      |                                                   |
+// | earlier look and change mark; a run with nothing new  |                                                   |
+// | rewrites no row                                       |---------------------------------------------------|
+// | a marker copied from another folder stops its folder, | AMarkerCopiedFromAnotherFolderLosesNoLine         |
+// | once; deleted, every line comes in once               |---------------------------------------------------|
 // | one folder under two mount paths (or a link) is one   | OneFolderUnderTwoMountPathsIsOneName,             |
 // |                                                       | Import.AFolderReachedThroughALinkIsTheSame...     |
 // | file systems: no rename flags, no links, links        | Take.AFileSystemWithoutLinksImports,              |
@@ -174,11 +187,28 @@ protected:
     return Scalar(QStringLiteral("SELECT `LastLook` FROM importedname WHERE `NameKey` = '%1'").arg(nameKey));
   }
   QStringList RenamedFiles() const { return QDir(share).entryList(QDir::Files); }
+  // The row of a stored part as 5bd404a kept its line sums: of each line
+  // with its line end.
+  static void SumLikeTheLastRelease(const QByteArray& stored)
+  {
+    QByteArray sums = QByteArray::number(stored.size()) + ':';
+    for (const QByteArray& line : stored.split('\n'))
+      if (!line.isEmpty())
+        sums += QCryptographicHash::hash(line + '\n', QCryptographicHash::Sha256).toHex().left(8);
+    Exec(QStringLiteral("UPDATE importedtake SET `LineSums` = '%1' WHERE `Size` = %2")
+             .arg(QString::fromLatin1(sums))
+             .arg(stored.size()));
+  }
   // How many lines of the journal (the test's and its children's) name a
   // path under this test's folder and hold text.
   qsizetype JournalLines(const QString& text) const
   {
     return JournalLinesOf(QDir(dir.path()).canonicalPath(), text);
+  }
+  // The journal's refusals of a renamed file that departs from its stored lines.
+  QStringList Refusals(const QString& renamed) const
+  {
+    return JournalLinesHolding(QDir(dir.path()).canonicalPath(), renamed + QStringLiteral(" beginnt nicht mit den Zeilen"));
   }
   // A copy of a folder with its files' times, as cp -a makes.
   static void CopyFolder(const QString& from, const QString& to)
@@ -350,6 +380,70 @@ TEST_F(BookingFileLookTest, AnAppendWithTheTimeSetBackIsStoredOnce)
     RunImporter(path);
     RunImporter(path);
     EXPECT_EQ(Times(), "420,421");
+  }
+}
+
+// One folder with a booking file per terminal, a name beside a longer one
+// whose renamed names look like its own (term1.txt and term10.txt,
+// buchung.txt and buchung2.txt): the shorter name's first take comes after
+// the longer's, its writer keeps its handle, both names are run in the
+// present with nothing new, then the writer appends into the renamed file
+// with the time set back to the days before (as if appended over a weekend
+// the shorter name's importer was off, or set back by the writer). Every
+// line is stored once, each name keeps its own rows, and a run with nothing
+// new rewrites no row of the takes and none of the other name.
+TEST_F(BookingFileLookTest, ANameReadsOnlyItsOwnRenamedFiles)
+{
+  struct NamesCase {
+    const char* longer;
+    const char* shorter;
+    int appendedDaysAgo; // the appended file's modification time
+  };
+  const NamesCase cases[] = {
+    {"term10.txt", "term1.txt", 2},
+    {"term10.txt", "term1.txt", 3},
+    {"buchung2.txt", "buchung.txt", 2},
+    {"buchung2.txt", "buchung.txt", 3},
+  };
+  // What a run may not rewrite: the takes, and of the names all but their looks.
+  const auto rows = [] {
+    return Scalar(QStringLiteral("SELECT CONCAT((SELECT GROUP_CONCAT(CONCAT_WS('|', `PathKey`, `NameKey`, `FileName`, "
+                                 "`Size`, `Checksum`, `Seen`, `Changed`, `LineSums`) ORDER BY `PathKey`) FROM "
+                                 "importedtake), '/', (SELECT GROUP_CONCAT(CONCAT_WS('|', `NameKey`, `Runs`, "
+                                 "`ChangeMark`, `FolderId`) ORDER BY `NameKey`) FROM importedname))"));
+  };
+  for (const NamesCase& c : cases) {
+    SCOPED_TRACE(std::string(c.shorter) + " beside " + c.longer + ", appended "
+                 + std::to_string(c.appendedDaysAgo) + " days ago");
+    SetUp();
+    const QString longer = share + QLatin1Char('/') + QLatin1String(c.longer);
+    const QString shorter = share + QLatin1Char('/') + QLatin1String(c.shorter);
+    const QDateTime threeDaysAgo = QDateTime::currentDateTimeUtc().addDays(-3);
+    ASSERT_NO_FATAL_FAILURE(Write(longer, Line(0)));
+    ASSERT_EQ(RunImporter(longer, {}, ClockAhead(-3)), 1);
+    ASSERT_NO_FATAL_FAILURE(Write(shorter, Line(1)));
+    QFile writer(shorter);
+    ASSERT_TRUE(writer.open(QIODevice::Append));
+    ASSERT_TRUE(writer.setFileTime(threeDaysAgo, QFileDevice::FileModificationTime));
+    ASSERT_EQ(RunImporter(shorter, {}, ClockAhead(-3)), 1);
+    EXPECT_EQ(RunImporter(longer), 0);
+    EXPECT_EQ(RunImporter(shorter), 0);
+    const QString before = rows();
+    EXPECT_EQ(RunImporter(longer), 0);
+    EXPECT_EQ(RunImporter(shorter), 0);
+    EXPECT_EQ(rows(), before);
+
+    ASSERT_EQ(writer.write(Line(2)), Line(2).size());
+    ASSERT_TRUE(writer.flush());
+    ASSERT_TRUE(writer.setFileTime(QDateTime::currentDateTimeUtc().addDays(-c.appendedDaysAgo),
+                                   QFileDevice::FileModificationTime));
+    EXPECT_EQ(RunImporter(longer), 0);
+    RunImporter(shorter);
+    RunImporter(longer);
+    RunImporter(shorter);
+    EXPECT_EQ(Times(), "420,421,422");
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT `NameKey`) FROM importedtake")), "2");
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM importedname")), "2");
   }
 }
 
@@ -682,6 +776,8 @@ TEST_F(BookingFileLookTest, AChangedMarkerStoresNoLineTwice)
 // | an id in upper case, with blanks and CRLF, is the id; rows the last release keyed so go over | AChangedMarkerStoresNoLineTwice |
 // | a named pipe as the marker, also behind a link, never holds a run | AChangedMarkerStoresNoLineTwice |
 // | a valid marker is its folder's id, another than before too; its renamed files' rows go over to it | AChangedMarkerStoresNoLineTwice, TwoFoldersAtOnePathOnMachinesOfOneNameAreBothRead |
+// | a marker copied from another folder stops its folder with one journal line; deleted as it says, every line comes in once | AMarkerCopiedFromAnotherFolderLosesNoLine |
+// | a name finds and carries only its own renamed files' rows | ANameReadsOnlyItsOwnRenamedFiles |
 // | a removed marker comes back with the id its renamed files' rows are stored under, on any machine, host name and mount path; rows of releases that recorded no id go over to a new one | ARemovedMarkerComesBackWithTheIdOfTheStoredRows |
 // | a marker that is a link to a regular file is read | AMarkerLinkedToAFileThatHoldsTheIdIsRead |
 
@@ -822,6 +918,54 @@ TEST_F(BookingFileLookTest, TwoFoldersAtOnePathOnMachinesOfOneNameAreBothRead)
   EXPECT_EQ(JournalLines(QStringLiteral(".quorvalis-folder")), 0);
 }
 
+// Two terminal folders, each with its marker and a writer keeping its
+// handle, one whose name latin1 cannot spell; the first folder's marker is
+// then copied into the second, whose files were renamed on the same day or
+// on another than the first's. The second folder's next run stops it with
+// one journal line that asks to delete its marker, while the first goes on;
+// deleted, the marker comes back with the second folder's own id and every
+// line of both is stored once.
+TEST_F(BookingFileLookTest, AMarkerCopiedFromAnotherFolderLosesNoLine)
+{
+  for (const int daysApart : {0, 1}) {
+    SCOPED_TRACE(daysApart == 0 ? "renamed on the same day" : "renamed on another day");
+    SetUp();
+    const QString second = dir.filePath(QStringLiteral("Stempeluhr Łódź"));
+    ASSERT_TRUE(QDir(second).removeRecursively() && QDir().mkdir(second));
+    const QString secondPath = QDir(second).canonicalPath() + QStringLiteral("/import.txt");
+    ASSERT_NO_FATAL_FAILURE(Write(path, Line(0)));
+    QFile firstWriter(path);
+    ASSERT_TRUE(firstWriter.open(QIODevice::Append));
+    ASSERT_EQ(RunImporter(path), 1);
+    ASSERT_NO_FATAL_FAILURE(Write(secondPath, Line(10)));
+    QFile secondWriter(secondPath);
+    ASSERT_TRUE(secondWriter.open(QIODevice::Append));
+    ASSERT_EQ(RunImporter(secondPath, {}, daysApart ? ClockAhead(-daysApart) : QStringList()), 1);
+    const QString marker = QStringLiteral("/.quorvalis-folder");
+    ASSERT_TRUE(QFile::remove(second + marker) && QFile::copy(share + marker, second + marker));
+
+    ASSERT_EQ(secondWriter.write(Line(11)), Line(11).size());
+    ASSERT_TRUE(secondWriter.flush());
+    ASSERT_EQ(firstWriter.write(Line(1)), Line(1).size());
+    ASSERT_TRUE(firstWriter.flush());
+    const qsizetype said = JournalLines(QStringLiteral("Kennung eines anderen Ordners"));
+    const qsizetype mends = JournalLines(QStringLiteral("Löschen Sie sie"));
+    EXPECT_EQ(RunImporter(secondPath), 0);
+    EXPECT_EQ(JournalLines(QStringLiteral("Kennung eines anderen Ordners")), said + 1);
+    EXPECT_EQ(JournalLines(QStringLiteral("Löschen Sie sie")), mends + 1);
+    EXPECT_EQ(RunImporter(path), 0);
+    EXPECT_EQ(Times(), "420,421,430");
+
+    ASSERT_TRUE(QFile::remove(second + marker));
+    EXPECT_EQ(RunImporter(secondPath), 0);
+    EXPECT_EQ(RunImporter(path), 0);
+    ASSERT_NO_FATAL_FAILURE(Write(secondPath, Line(12)));
+    EXPECT_EQ(RunImporter(secondPath), 1);
+    EXPECT_EQ(RunImporter(path), 0);
+    EXPECT_EQ(Times(), "420,421,430,431,432");
+  }
+}
+
 // A marker that is a link to a file that holds the folder's id (the id
 // kept elsewhere) is read: the writer's later lines and a new file are
 // stored once.
@@ -903,29 +1047,142 @@ TEST_F(BookingFileLookTest, ARowThatNamesACopysInodeStopsNoFileThatGoesOnWithIts
   }
 }
 
-// A renamed file stored so far whose second line is then changed and a
-// line added to it: the run's journal line names line 2 as the first that
-// departs from the stored lines, and stores none of them. Followed as it
-// reads (the lines not stored from line 2 on, only those, written into the
-// booking file), every line is stored once.
-TEST_F(BookingFileLookTest, ARefusalLineNamesTheFirstLineNotStoredAndItsMendStoresEveryLineOnce)
+// A renamed file of five stored lines, then changed: its second line
+// edited and two lines added; a line inserted as its second; saved again
+// with CRLF line ends and a line added. The refusal names exactly the
+// file's lines that were not stored, and followed as it reads (those lines,
+// only those, written into the booking file) every line is stored once; a
+// file saved again with other line ends goes on with its stored lines and
+// its new line is stored without a refusal.
+TEST_F(BookingFileLookTest, ARefusalNamesExactlyTheLinesNotStoredAndItsMendStoresEachOnce)
 {
-  QString renamed;
-  ASSERT_NO_FATAL_FAILURE(StoreTwoLinesOfAWriterThatKeptItsHandle(renamed));
-  ASSERT_NO_FATAL_FAILURE(Write(renamed, Line(0) + Line(5) + Line(3)));
-  EXPECT_EQ(RunImporter(path), 0);
-  EXPECT_EQ(Times(), "420,421");
-  EXPECT_EQ(JournalLines(renamed + QStringLiteral(" beginnt nicht mit den Zeilen")), 1);
-  EXPECT_EQ(JournalLines(QStringLiteral("von ihrer Zeile 2 an weicht sie davon ab")), 1);
-  EXPECT_EQ(JournalLines(QStringLiteral("noch nicht gespeicherte Zeilen von Zeile 2 an werden eingelesen, wenn Sie nur "
-                                        "diese in die Buchungsdatei ")
-                         + path + QStringLiteral(" schreiben")),
-            1);
+  struct ChangeCase {
+    const char* name;
+    QByteArray changed;  // the renamed file's new content
+    const char* named;   // the lines the refusal names; none: no refusal
+    const char* times;   // stored in the end
+  };
+  const auto lines = [](std::initializer_list<int> numbers, const QByteArray& end = "\n") {
+    QByteArray text;
+    for (const int i : numbers)
+      text += Line(i).chopped(1) + end;
+    return text;
+  };
+  const ChangeCase cases[] = {
+    {"line 2 edited, lines 6 and 7 added", lines({0, 20, 2, 3, 4, 5, 6}), "Zeilen 2, 6 und 7",
+     "420,421,422,423,424,425,426,440"},
+    {"a line inserted as line 2", lines({0, 30, 1, 2, 3, 4}), "Zeile 2", "420,421,422,423,424,450"},
+    {"saved again with CRLF line ends, a line added", lines({0, 1, 2, 3, 4, 5}, "\r\n"), nullptr,
+     "420,421,422,423,424,425"},
+  };
+  for (const ChangeCase& c : cases)
+    for (const bool lastRelease : {false, true}) {
+      SCOPED_TRACE(std::string(c.name) + (lastRelease ? ", stored by 5bd404a" : ""));
+      SetUp();
+      ASSERT_NO_FATAL_FAILURE(Write(path, lines({0, 1, 2, 3, 4})));
+      ASSERT_EQ(RunImporter(path), 1);
+      if (lastRelease)
+        SumLikeTheLastRelease(lines({0, 1, 2, 3, 4}));
+      ASSERT_EQ(RenamedFiles().size(), 1);
+      const QString renamed = share + QLatin1Char('/') + RenamedFiles()[0];
+      ASSERT_NO_FATAL_FAILURE(Write(renamed, c.changed));
+      const auto refusalsSince = [&, said = Refusals(renamed).size()] { return Refusals(renamed).mid(said); };
+      RunImporter(path);
+      const QStringList refusals = refusalsSince();
+      if (!c.named) {
+        EXPECT_EQ(refusals, QStringList());
+        RunImporter(path);
+        EXPECT_EQ(Times(), c.times);
+        continue;
+      }
+      ASSERT_EQ(refusals.size(), 1);
+      const QRegularExpressionMatch named =
+          QRegularExpression(QStringLiteral("ihre (Zeilen? [0-9, und]+) wurden? nicht gespeichert")).match(refusals[0]);
+      ASSERT_TRUE(named.hasMatch()) << refusals[0].toStdString();
+      EXPECT_EQ(named.captured(1), QLatin1String(c.named));
+      EXPECT_TRUE(refusals[0].contains(QStringLiteral("wenn Sie nur diese in die Buchungsdatei ") + path))
+          << refusals[0].toStdString();
+      // As the line reads: those lines of the file, only those, into the booking file.
+      QByteArray mend;
+      const QList<QByteArray> changed = c.changed.split('\n');
+      for (const QString& number : named.captured(1).split(QRegularExpression(QStringLiteral("[^0-9]+")), Qt::SkipEmptyParts))
+        mend += changed[number.toInt() - 1] + '\n';
+      ASSERT_NO_FATAL_FAILURE(Write(path, mend));
+      EXPECT_EQ(RunImporter(path), 1);
+      EXPECT_EQ(RunImporter(path), 0);
+      EXPECT_EQ(Times(), c.times);
+    }
+}
 
-  ASSERT_NO_FATAL_FAILURE(Write(path, Line(5) + Line(3)));
-  EXPECT_EQ(RunImporter(path), 1);
-  EXPECT_EQ(RunImporter(path), 0);
-  EXPECT_EQ(Times(), "420,421,423,425");
+// A new file under the name that holds a start of what a take stored: a
+// backup of the folder made while the file held lines 5 to 7, restored
+// beside the original or in its place after lines 8 and 9 were added and
+// taken; and two importers, one taking the file as it held lines 0 and 1
+// and held there, while the writer saves it anew with line 2 and the other
+// takes and stores that. Neither stores a line twice, the restored file is
+// journalled once as holding only stored lines, and a later line is stored.
+TEST_F(BookingFileLookTest, ANewFileHoldingAStartOfATakeStoresNothing)
+{
+  const QString backup = QDir(dir.path()).canonicalPath() + QStringLiteral("/backup");
+  for (const bool inPlace : {false, true})
+    for (const bool lastRelease : {false, true}) {
+    SCOPED_TRACE(std::string(inPlace   ? "restored in place" : "restored beside the original")
+                   + (lastRelease ? ", stored by 5bd404a" : ""));
+      SetUp();
+      ASSERT_TRUE(QDir(backup).removeRecursively());
+      ASSERT_NO_FATAL_FAILURE(Write(path, Line(0) + Line(1) + Line(2) + Line(3) + Line(4)));
+      ASSERT_EQ(RunImporter(path), 1);
+      ASSERT_NO_FATAL_FAILURE(Write(path, Line(5) + Line(6) + Line(7)));
+      ASSERT_NO_FATAL_FAILURE(CopyFolder(share, backup));
+      ASSERT_NO_FATAL_FAILURE(Write(path, Line(8) + Line(9), QIODevice::Append));
+      ASSERT_EQ(RunImporter(path), 1);
+      if (lastRelease)
+        SumLikeTheLastRelease(Line(5) + Line(6) + Line(7) + Line(8) + Line(9));
+      QString restored = backup + QStringLiteral("/import.txt");
+      if (inPlace) {
+        ASSERT_TRUE(QDir(share).removeRecursively() && QDir().rename(backup, share));
+        restored = path;
+      }
+      const QString onlyStored = QStringLiteral("hält nur Zeilen, die unter diesem Namen schon gespeichert wurden");
+      const qsizetype said = JournalLines(onlyStored);
+      RunImporter(restored);
+      RunImporter(restored);
+      EXPECT_EQ(Times(), "420,421,422,423,424,425,426,427,428,429");
+      EXPECT_EQ(JournalLines(onlyStored), said + 1);
+      ASSERT_NO_FATAL_FAILURE(Write(path, Line(10)));
+      EXPECT_EQ(RunImporter(path), 1);
+      EXPECT_EQ(Times(), "420,421,422,423,424,425,426,427,428,429,430");
+    }
+
+  SetUp();
+  QProcess writer;
+  writer.start(QStringLiteral(QV_WRITER_CHILD), {QStringLiteral("--replace"), path, QString::fromLatin1(Line(0)),
+                                                 QString::fromLatin1(Line(1)), QString::fromLatin1(Line(2))});
+  ASSERT_TRUE(WaitForChildLine(writer, "written"));
+  ASSERT_EQ(RunImporter(path), 1);
+  writer.write("go\n");
+  ASSERT_TRUE(WaitForChildLine(writer, "written"));
+  const auto start = [&](QProcess& importer, const char* variable, const QString& value) {
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QStringLiteral("LD_PRELOAD"), QStringLiteral(QV_HOLD_RENAME));
+    environment.insert(QLatin1String(variable), value);
+    importer.setProcessEnvironment(environment);
+    importer.start(QStringLiteral(QV_IMPORT_CHILD), {TestConnectionString(DatabaseName()), path});
+    ASSERT_TRUE(WaitForChildLine(importer, "held"));
+  };
+  QProcess listed;  // held after its listing, before its take
+  ASSERT_NO_FATAL_FAILURE(start(listed, "QV_HOLD_RENAME_IN", share));
+  QProcess taken;   // held with lines 0 and 1 taken
+  ASSERT_NO_FATAL_FAILURE(start(taken, "QV_HOLD_AFTER_TAKE_OF", path));
+  writer.write("go\n");
+  ASSERT_TRUE(writer.waitForFinished(30000));
+  listed.write("go\n");
+  ASSERT_TRUE(listed.waitForFinished(60000));
+  EXPECT_EQ(Times(), "420,421,422");
+  taken.write("go\n");
+  ASSERT_TRUE(taken.waitForFinished(60000));
+  RunImporter(path);
+  EXPECT_EQ(Times(), "420,421,422");
 }
 
 // An account that may read and write the import's tables but not create

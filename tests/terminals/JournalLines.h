@@ -7,11 +7,17 @@
 #include <QString>
 #include <QStringList>
 
-// How many lines of the journal name a path under folder and hold text.
-inline qsizetype JournalLinesOf(const QString& folder, const QString& text)
+// The lines of the journal that name a path under folder and hold text.
+inline QStringList JournalLinesHolding(const QString& folder, const QString& text)
 {
   QFile journal(JournalPath());
   if (!journal.open(QIODevice::ReadOnly))
-    return 0;
-  return QString::fromLatin1(journal.readAll()).split(QLatin1Char('\n')).filter(folder).filter(text).size();
+    return {};
+  return QString::fromLatin1(journal.readAll()).split(QLatin1Char('\n')).filter(folder).filter(text);
+}
+
+// How many lines of the journal name a path under folder and hold text.
+inline qsizetype JournalLinesOf(const QString& folder, const QString& text)
+{
+  return JournalLinesHolding(folder, text).size();
 }

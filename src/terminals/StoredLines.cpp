@@ -1,0 +1,198 @@
+#include "terminals/StoredLines.h"
+
+#include "common/data/Database.h"
+#include "terminals/BookingFile.h"
+#include "terminals/BookingFolder.h"
+
+#include <QCryptographicHash>
+#include <QSet>
+#include <QStringList>
+#include <algorithm>
+#include <array>
+
+namespace {
+constexpr qsizetype kLineSumLength = 8;
+// How many of the name's latest takes that begin with a new file's first
+// line it is compared with, where it goes on with none of them.
+constexpr int kTakesCompared = 8;
+
+// A line's text: without its line end (LF or CRLF).
+QByteArray TextOf(const QByteArray& line)
+{
+  qsizetype size = line.size();
+  if (size > 0 && line[size - 1] == '\n')
+    --size;
+  if (size > 0 && line[size - 1] == '\r')
+    --size;
+  return line.left(size);
+}
+
+QByteArray LineSum(const QByteArray& bytes)
+{
+  return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(kLineSumLength);
+}
+
+// The sums a line may be kept under: of its text, and of its text with a
+// line end, as the last release summed each line as it stood.
+std::array<QByteArray, 3> SumsOfLine(const QByteArray& line)
+{
+  const QByteArray text = TextOf(line);
+  return {LineSum(text), LineSum(text + '\n'), LineSum(text + "\r\n")};
+}
+
+bool IsSummedBy(const std::array<QByteArray, 3>& sums, const QByteArray& sum)
+{
+  return std::find(sums.begin(), sums.end(), sum) != sums.end();
+}
+
+// The rows of the name's takes other than ownKey whose line sums describe
+// their stored part, for a WHERE clause with the parameters name key and own key.
+const QString kTakesWithSums = QStringLiteral(
+    "FROM importedtake WHERE `NameKey` = ? AND `PathKey` <> ? AND `Size` > 0 AND `LineSums` LIKE CONCAT(`Size`, ':%') ");
+
+// The start of a row's line sums, count lines long.
+QString SumsStart(qsizetype count)
+{
+  return QStringLiteral("SUBSTRING(`LineSums`, LOCATE(':', `LineSums`) + 1, %1)").arg(count * kLineSumLength);
+}
+
+// Whether the shared start holds a booking: a start the delivering system
+// writes into every file (its init block) is no stored booking.
+bool HoldsABooking(const QList<QByteArray>& lines, qsizetype count)
+{
+  QByteArray start;
+  for (qsizetype i = 0; i < count; ++i)
+    start += lines[i];
+  return !ParseBookingFile(start).lines.empty();
+}
+} // namespace
+
+QList<QByteArray> LinesOf(const QByteArray& bytes)
+{
+  QList<QByteArray> lines;
+  for (qsizetype at = 0; at < bytes.size();) {
+    const qsizetype end = bytes.indexOf('\n', at);
+    const qsizetype next = end < 0 ? bytes.size() : end + 1;
+    lines << bytes.mid(at, next - at);
+    at = next;
+  }
+  return lines;
+}
+
+QString LineSumsOf(const QByteArray& lines)
+{
+  QByteArray sums = QByteArray::number(lines.size()) + ':';
+  for (const QByteArray& line : LinesOf(lines))
+    sums += LineSum(TextOf(line));
+  return QString::fromLatin1(sums);
+}
+
+std::optional<QList<QByteArray>> StoredSums(const QString& lineSums, qint64 size)
+{
+  const QByteArray value = lineSums.toLatin1();
+  const QByteArray prefix = QByteArray::number(size) + ':';
+  if (!value.startsWith(prefix))
+    return std::nullopt;
+  QList<QByteArray> sums;
+  for (qsizetype at = prefix.size(); at + kLineSumLength <= value.size(); at += kLineSumLength)
+    sums << value.mid(at, kLineSumLength);
+  return sums;
+}
+
+CStoredLines CompareLines(const QList<QByteArray>& lines, const QList<QByteArray>& sums)
+{
+  const QSet<QByteArray> stored(sums.begin(), sums.end());
+  CStoredLines compared;
+  bool inOrder = true;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const std::array<QByteArray, 3> line = SumsOfLine(lines[i]);
+    inOrder = inOrder && i < sums.size() && IsSummedBy(line, sums[i]);
+    if (inOrder)
+      ++compared.same;
+    if (std::none_of(line.begin(), line.end(), [&](const QByteArray& sum) { return stored.contains(sum); }))
+      compared.unstored << i + 1;
+  }
+  return compared;
+}
+
+qint64 SizeOfLines(const QList<QByteArray>& lines, qsizetype count)
+{
+  qint64 size = 0;
+  for (qsizetype i = 0; i < count; ++i)
+    size += lines[i].size();
+  return size;
+}
+
+QString LineNumbers(const QList<qsizetype>& numbers)
+{
+  QStringList parts;
+  for (qsizetype i = 0; i < numbers.size();) {
+    qsizetype last = i;
+    while (last + 1 < numbers.size() && numbers[last + 1] == numbers[last] + 1)
+      ++last;
+    if (last - i >= 2) {
+      parts << QStringLiteral("%1 bis %2").arg(numbers[i]).arg(numbers[last]);
+      i = last + 1;
+    } else {
+      parts << QString::number(numbers[i++]);
+    }
+  }
+  if (parts.size() < 2)
+    return parts.join(QString());
+  return parts.mid(0, parts.size() - 1).join(QStringLiteral(", ")) + QStringLiteral(" und ") + parts.last();
+}
+
+std::optional<bool> HoldsOnlyStoredLines(const CBookingFileName& name, const QString& ownKey,
+                                         const QList<QByteArray>& lines)
+{
+  if (lines.isEmpty())
+    return false;
+  // As this release keeps them, and as the last release kept them (each
+  // line as it stood, with its line end).
+  QByteArray texts;
+  QByteArray asTheyStand;
+  for (const QByteArray& line : lines) {
+    texts += LineSum(TextOf(line));
+    asTheyStand += LineSum(line);
+  }
+  Snapshot rows;
+  if (!theDatabase.Query(QStringLiteral("SELECT EXISTS(SELECT 1 ") + kTakesWithSums + QStringLiteral("AND ")
+                             + SumsStart(lines.size()) + QStringLiteral(" IN (?, ?))"),
+                         {name.key, ownKey, QString::fromLatin1(texts), QString::fromLatin1(asTheyStand)}, rows)
+      || rows.rows.empty())
+    return std::nullopt;
+  return rows.rows[0][0].value_or(QString()).toInt() != 0;
+}
+
+std::optional<CTakenLines> DepartureFromTakes(const CBookingFileName& name, const QString& ownKey,
+                                              const QList<QByteArray>& lines)
+{
+  if (lines.isEmpty())
+    return CTakenLines{};
+  const std::array<QByteArray, 3> first = SumsOfLine(lines[0]);
+  Snapshot rows;
+  if (!theDatabase.Query(QStringLiteral("SELECT `LineSums`, `Size` ") + kTakesWithSums + QStringLiteral("AND ")
+                             + SumsStart(1) + QStringLiteral(" IN (?, ?, ?) ORDER BY `Taken` DESC LIMIT ")
+                             + QString::number(kTakesCompared),
+                         {name.key, ownKey, QString::fromLatin1(first[0]), QString::fromLatin1(first[1]),
+                          QString::fromLatin1(first[2])},
+                         rows))
+    return std::nullopt;
+  qsizetype shared = 0;
+  QList<QByteArray> stored;
+  for (const auto& row : rows.rows) {
+    const std::optional<QList<QByteArray>> sums =
+        StoredSums(row[0].value_or(QString()), row[1].value_or(QString()).toLongLong());
+    if (!sums)
+      continue;
+    shared = std::max(shared, CompareLines(lines, *sums).same);
+    stored << *sums;
+  }
+  CTakenLines taken;
+  if (shared == 0 || !HoldsABooking(lines, shared))
+    return taken;
+  taken.unstored = CompareLines(lines, stored).unstored;
+  taken.holdsOnlyStored = taken.unstored.isEmpty();
+  taken.departs = !taken.holdsOnlyStored;
+  return taken;
+}

@@ -1,0 +1,55 @@
+#pragma once
+// The lines stored from a booking file, as a row of importedtake keeps them:
+// a short checksum of each stored line's text (its line end left out, so a
+// file saved again with other line ends holds the same lines). They tell
+// whether a file goes on with what was stored, and which of its lines were
+// not stored where it does not.
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <optional>
+
+struct CBookingFileName;
+
+// The lines of bytes, each with its line end; the last one without, where it has none.
+QList<QByteArray> LinesOf(const QByteArray& bytes);
+
+// The value of the column LineSums for a stored part lines: its size and
+// the checksum of each line's text.
+QString LineSumsOf(const QByteArray& lines);
+
+// The checksums of the stored lines that a value of LineSums keeps for a
+// stored part of size bytes; none where it describes another part (a row an
+// older release stored into since) or none at all.
+std::optional<QList<QByteArray>> StoredSums(const QString& lineSums, qint64 size);
+
+// How a file's lines compare with stored lines.
+struct CStoredLines {
+  qsizetype same = 0;        // its first lines that are the stored ones, in their order
+  QList<qsizetype> unstored; // the numbers (from 1) of its lines that are none of the stored ones
+};
+CStoredLines CompareLines(const QList<QByteArray>& lines, const QList<QByteArray>& sums);
+
+// The bytes of the first count lines.
+qint64 SizeOfLines(const QList<QByteArray>& lines, qsizetype count);
+
+// Line numbers as a journal line names them: "2, 6 und 7", "4 bis 9".
+QString LineNumbers(const QList<qsizetype>& numbers);
+
+// Whether a new file's lines (its whole lines, the other takes of the name
+// than ownKey) are a start of the lines a take of the name stored, or all
+// of them: nothing of it is new. Nothing when the rows do not read.
+std::optional<bool> HoldsOnlyStoredLines(const CBookingFileName& name, const QString& ownKey,
+                                         const QList<QByteArray>& lines);
+
+// What a new file that goes on with no take of its name holds of the lines
+// of the takes that begin as it does (the latest few).
+struct CTakenLines {
+  bool holdsOnlyStored = false; // every line of it was stored
+  bool departs = false;         // it starts with stored lines that hold a booking, then goes on otherwise
+  QList<qsizetype> unstored;    // where it departs: the numbers of its lines none of those takes stored
+};
+// Nothing when the rows do not read.
+std::optional<CTakenLines> DepartureFromTakes(const CBookingFileName& name, const QString& ownKey,
+                                              const QList<QByteArray>& lines);
