@@ -107,9 +107,8 @@ double ListingMs(const QString& folder)
   return timer.nsecsElapsed() / 1e6;
 }
 
-// A round of runs with nothing new over the booking files of twelve
-// terminals, after takes of each: the best of a few rounds (ms).
-double TerminalsRound(CTermBase& term, const QStringList& paths, int takes)
+// Takes of each of the booking files of terminals, a line each.
+void TakeEach(CTermBase& term, const QStringList& paths, int takes)
 {
   for (int take = 0; take < takes; ++take)
     for (qsizetype i = 0; i < paths.size(); ++i) {
@@ -123,15 +122,16 @@ double TerminalsRound(CTermBase& term, const QStringList& paths, int takes)
       file.close();
       term.ImportBookingFile(paths[i]);
     }
-  double best = 1e9;
-  for (int round = 0; round < 5; ++round) {
-    QElapsedTimer timer;
-    timer.start();
-    for (const QString& path : paths)
-      term.ImportBookingFile(path);
-    best = std::min(best, timer.nsecsElapsed() / 1e6);
-  }
-  return best;
+}
+
+// A run of each, with nothing new (ms).
+double RoundMs(CTermBase& term, const QStringList& paths)
+{
+  QElapsedTimer timer;
+  timer.start();
+  for (const QString& path : paths)
+    term.ImportBookingFile(path);
+  return timer.nsecsElapsed() / 1e6;
 }
 
 // The run's milliseconds and statements.
@@ -206,8 +206,15 @@ int main(int argc, char** argv)
     together << folder.filePath(QStringLiteral("together/term%1.txt").arg(terminal));
     apart << folder.filePath(QStringLiteral("apart%1/term%1.txt").arg(terminal));
   }
-  const double inOneFolder = TerminalsRound(term, together, 10);
-  const double inTwelve = TerminalsRound(term, apart, 10);
+  TakeEach(term, together, 10);
+  TakeEach(term, apart, 10);
+  // The best of rounds taken in turn, so that a busy moment falls on either.
+  double inOneFolder = 1e9;
+  double inTwelve = 1e9;
+  for (int round = 0; round < 7; ++round) {
+    inOneFolder = std::min(inOneFolder, RoundMs(term, together));
+    inTwelve = std::min(inTwelve, RoundMs(term, apart));
+  }
   std::printf("twelve terminals' booking files, ten takes each, a run with nothing new of each: in one folder "
               "%.1f ms, in twelve folders %.1f ms: %.2f times\n",
               inOneFolder, inTwelve, inOneFolder / inTwelve);
