@@ -54,10 +54,12 @@ struct CFileTake {
 };
 
 // A statement on the import's own tables that failed: its table and the
-// server's message, for the run's journal line.
+// server's message, for the run's journal line; where it was to add what a
+// table lacks, what that is (an account that may alter tables must run).
 struct CTableFailure {
   QString table;
   DbError error;
+  QString lacking;
 };
 
 // What a read of a file saw of it: its times (ms).
@@ -126,20 +128,24 @@ qint64 ValueAt(const std::vector<std::optional<QString>>& row, size_t column)
   return row[column].value_or(QString()).toLongLong();
 }
 
-// The columns later releases added to the tables of older databases.
+// The columns later releases added to the tables of older databases; a
+// table without one that is not needed (the last release's, which this one
+// never reads) is imported into as it stands.
 struct CLaterColumn {
   const char* table;
   const char* name;
   const QString& definition;
+  bool needed = true;
 };
 const CLaterColumn kLaterColumns[] = {
   {"importedtake", "PrivateName", kPrivateNameColumn},
   {"importedtake", "Changed", kChangedColumn},
-  {"importedtake", "Inode", kInodeColumn},
+  {"importedtake", "Inode", kInodeColumn, false},
   {"importedtake", "LineSums", kLineSumsColumn},
   {"importedname", "ChangeMark", kChangeMarkColumn},
   {"importedname", "FolderId", kFolderIdColumn},
 };
+const char* const kImportTables[] = {"importedtake", "importedname", "importedfile"};
 
 bool RunOn(const char* table, const QString& sql, CTableFailure& failure)
 {
@@ -147,39 +153,105 @@ bool RunOn(const char* table, const QString& sql, CTableFailure& failure)
   return theDatabase.Execute(sql, &failure.error);
 }
 
-// Whether every table of the import is there, with its later columns and
-// the index of the older marks by name: one read on each run rather than a
-// CREATE per table, which the server refuses an account that may write the
-// tables but not create any, even where the table is there.
-bool FileMarkTablesAreThere(CTableFailure& failure)
+// What the catalog holds of the import's tables: the tables, per later
+// column whether it is there, and the index of the older marks by name.
+struct CTablesFound {
+  QSet<QString> tables;
+  std::vector<bool> columns;
+  bool index = false;
+};
+
+// One read on each run rather than a CREATE per table, which the server
+// refuses an account that may write the tables but not create any, even
+// where the table is there.
+std::optional<CTablesFound> FindFileMarkTables(CTableFailure& failure)
 {
+  const QString count = QStringLiteral("(SELECT COUNT(*) FROM information_schema.%1 WHERE TABLE_SCHEMA = DATABASE() AND "
+                                       "TABLE_NAME = '%2'%3)");
   QStringList counts;
+  for (const char* table : kImportTables)
+    counts << count.arg(QStringLiteral("TABLES"), QLatin1String(table), QString());
   for (const CLaterColumn& column : kLaterColumns)
-    counts << QStringLiteral("(SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = DATABASE() AND "
-                             "TABLE_NAME = '%1' AND COLUMN_NAME = '%2')")
-                  .arg(QLatin1String(column.table), QLatin1String(column.name));
-  counts << QStringLiteral("(SELECT COUNT(*) FROM information_schema.STATISTICS WHERE TABLE_SCHEMA = DATABASE() AND "
-                           "TABLE_NAME = 'importedfile' AND INDEX_NAME = 'ByName' AND SEQ_IN_INDEX = 1)");
+    counts << count.arg(QStringLiteral("COLUMNS"), QLatin1String(column.table),
+                        QStringLiteral(" AND COLUMN_NAME = '%1'").arg(QLatin1String(column.name)));
+  counts << count.arg(QStringLiteral("STATISTICS"), QStringLiteral("importedfile"),
+                      QStringLiteral(" AND INDEX_NAME = 'ByName' AND SEQ_IN_INDEX = 1"));
   Snapshot found;
   failure.table = QStringLiteral("information_schema");
-  return theDatabase.Query(QStringLiteral("SELECT ") + counts.join(QStringLiteral(" + ")), found, &failure.error)
-         && !found.rows.empty() && ValueAt(found.rows[0], 0) == counts.size();
+  if (!theDatabase.Query(QStringLiteral("SELECT ") + counts.join(QStringLiteral(", ")), found, &failure.error)
+      || found.rows.empty())
+    return std::nullopt;
+  const auto there = [&](size_t at) { return ValueAt(found.rows[0], at) > 0; };
+  CTablesFound tables;
+  size_t at = 0;
+  for (const char* table : kImportTables)
+    if (there(at++))
+      tables.tables.insert(QLatin1String(table));
+  for (size_t column = 0; column < std::size(kLaterColumns); ++column)
+    tables.columns.push_back(there(at++));
+  tables.index = there(at);
+  return tables;
 }
 
-// The columns later releases added, for the tables of an older database,
-// outside any transaction: one statement per table, which rebuilds it once.
-bool AddLaterColumns(CTableFailure& failure)
+// A statement that gives a table of an older database what it lacks, and
+// what it lacks, for the journal line where it fails.
+struct CAlteration {
+  const char* table;
+  QString sql;
+  QString lacking;
+};
+
+// For the tables there, the statements that add what they lack: one per
+// table, which rebuilds it once, and none where all they lack is a column
+// that is not needed. Such a column is added with a needed one, for the
+// last release's importers beside this one.
+std::vector<CAlteration> Alterations(const CTablesFound& found)
 {
+  std::vector<CAlteration> alterations;
   for (const char* table : {"importedtake", "importedname"}) {
     QStringList added;
-    for (const CLaterColumn& column : kLaterColumns)
-      if (std::strcmp(column.table, table) == 0)
-        added << QStringLiteral("ADD COLUMN IF NOT EXISTS ") + column.definition;
-    if (!RunOn(table, QStringLiteral("ALTER TABLE %1 ").arg(QLatin1String(table)) + added.join(QStringLiteral(", ")),
-               failure))
-      return false;
+    QStringList needed;
+    for (size_t column = 0; column < std::size(kLaterColumns); ++column)
+      if (std::strcmp(kLaterColumns[column].table, table) == 0 && !found.columns[column]) {
+        added << QStringLiteral("ADD COLUMN IF NOT EXISTS ") + kLaterColumns[column].definition;
+        if (kLaterColumns[column].needed)
+          needed << QLatin1String(kLaterColumns[column].name);
+      }
+    if (found.tables.contains(QLatin1String(table)) && !needed.isEmpty())
+      alterations.push_back({table, QStringLiteral("ALTER TABLE %1 ").arg(QLatin1String(table))
+                                        + added.join(QStringLiteral(", ")),
+                             QStringLiteral("der Tabelle %1 %2 %3")
+                                 .arg(QLatin1String(table),
+                                      needed.size() == 1 ? QStringLiteral("fehlt die Spalte")
+                                                         : QStringLiteral("fehlen die Spalten"),
+                                      needed.join(QStringLiteral(", ")))});
   }
-  return true;
+  if (found.tables.contains(QStringLiteral("importedfile")) && !found.index)
+    alterations.push_back({"importedfile",
+                           QStringLiteral("ALTER TABLE importedfile ADD INDEX IF NOT EXISTS `ByName` (`FileName`, `Size`)"),
+                           QStringLiteral("der Tabelle importedfile fehlt der Index ByName")});
+  return alterations;
+}
+
+// Runs the alterations outside any transaction; where some fail, the
+// failure names what their tables still lack, with the first server message.
+bool AlterTables(const std::vector<CAlteration>& alterations, CTableFailure& failure)
+{
+  QStringList lacking;
+  CTableFailure first;
+  for (const CAlteration& alteration : alterations) {
+    CTableFailure failed;
+    if (RunOn(alteration.table, alteration.sql, failed))
+      continue;
+    if (lacking.isEmpty())
+      first = failed;
+    lacking << alteration.lacking;
+  }
+  if (lacking.isEmpty())
+    return true;
+  failure = first;
+  failure.lacking = lacking.join(QStringLiteral(" und "));
+  return false;
 }
 
 // importedtake: a row per taken file (a renamed one, or one read where it
@@ -197,9 +269,13 @@ bool AddLaterColumns(CTableFailure& failure)
 // Made, or given what they miss, only where something is missing.
 bool EnsureFileMarkTables(CTableFailure& failure)
 {
-  if (FileMarkTablesAreThere(failure))
-    return true;
-  return RunOn("importedtake", QStringLiteral(
+  const std::optional<CTablesFound> found = FindFileMarkTables(failure);
+  if (!found)
+    return false;
+  const auto made = [&](const char* table, const QString& sql) {
+    return found->tables.contains(QLatin1String(table)) || RunOn(table, sql, failure);
+  };
+  return made("importedtake", QStringLiteral(
              "CREATE TABLE IF NOT EXISTS importedtake (`PathKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
              "`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL, "
              "`FileName` VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL, `Taken` BIGINT NOT NULL, `Size` BIGINT NOT NULL, "
@@ -207,19 +283,16 @@ bool EnsureFileMarkTables(CTableFailure& failure)
              + kPrivateNameColumn + QStringLiteral(", ") + kChangedColumn + QStringLiteral(", ") + kInodeColumn
              + QStringLiteral(", ") + kLineSumsColumn
              + QStringLiteral(", INDEX `ByTaken` (`NameKey`, `Taken`), INDEX `BySize` (`NameKey`, `Size`, `Checksum`), "
-             "INDEX `BySeen` (`NameKey`, `Seen`))"), failure)
-         && RunOn("importedname", QStringLiteral(
+             "INDEX `BySeen` (`NameKey`, `Seen`))"))
+         && made("importedname", QStringLiteral(
              "CREATE TABLE IF NOT EXISTS importedname (`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
              "`Runs` BIGINT NOT NULL, `LastLook` BIGINT NOT NULL, ") + kChangeMarkColumn + QStringLiteral(", ")
-             + kFolderIdColumn + QStringLiteral(")"), failure)
-         && RunOn("importedfile", QStringLiteral(
+             + kFolderIdColumn + QStringLiteral(")"))
+         && made("importedfile", QStringLiteral(
              "CREATE TABLE IF NOT EXISTS importedfile (`FileName` VARCHAR(500) NOT NULL, `Size` BIGINT NOT NULL, "
              "`Checksum` CHAR(64) NOT NULL, PRIMARY KEY (`Checksum`, `Size`, `FileName`), "
-             "INDEX `ByName` (`FileName`, `Size`))"), failure)
-         && RunOn("importedfile",
-                  QStringLiteral("ALTER TABLE importedfile ADD INDEX IF NOT EXISTS `ByName` (`FileName`, `Size`)"),
-                  failure)
-         && AddLaterColumns(failure);
+             "INDEX `ByName` (`FileName`, `Size`))"))
+         && AlterTables(Alterations(*found), failure);
 }
 
 bool IsLatin1(const QString& text)
@@ -1112,8 +1185,15 @@ void CTermBase::JournalOnce(const QString& text)
 
 int CTermBase::JournalTableFailure(const QString& path, const CTableFailure& failure)
 {
-  JournalOnce(QStringLiteral("Buchungsdatei ") + path + QStringLiteral(": eine Anweisung auf die Tabelle ")
-              + failure.table + QStringLiteral(" schlug fehl, nichts wurde eingelesen: ") + failure.error.message);
+  const QString what =
+      failure.lacking.isEmpty()
+          ? QStringLiteral("eine Anweisung auf die Tabelle ") + failure.table
+                + QStringLiteral(" schlug fehl, nichts wurde eingelesen")
+          : failure.lacking
+                + QStringLiteral(", nichts wurde eingelesen; ein Konto mit dem Recht ALTER muss den Import einmal "
+                                 "ausführen");
+  JournalOnce(QStringLiteral("Buchungsdatei ") + path + QStringLiteral(": ") + what + QStringLiteral(": ")
+              + failure.error.message);
   return 0;
 }
 

@@ -69,8 +69,14 @@
 // |                                                       | Take.AClaimTheServerRefusesIsJournalled...,       |
 // |                                                       | Take.AFileWithoutReadRightIsJournalledOnce        |
 // | an account that may not create tables imports; a      | AnAccountWithoutCreateImportsAndAFailing...       |
-// | failing statement on the import's tables is said once |---------------------------------------------------|
-// |   with its table and the server's message             |---------------------------------------------------|
+// | failing statement on the import's tables is said once |                                                   |
+// | with its table (and the column it lacks) and the      |                                                   |
+// | server's message                                      |---------------------------------------------------|
+// | an account without ALTER: imports into tables without | AnAccountWithoutAlterImportsWithoutTheLast...     |
+// | the last release's Inode; a table without a column    |                                                   |
+// | the import reads: nothing imported, said once with    |                                                   |
+// | table and column, and that an account with ALTER must |                                                   |
+// | run once                                              |---------------------------------------------------|
 #include "BookingFileLines.h"
 #include "ChildLine.h"
 #include "JournalLines.h"
@@ -145,13 +151,15 @@ protected:
     return importer.exitCode();
   }
   // The connection of an account that may read and write the test's
-  // database, but not create or change tables.
-  static QString AccountWithoutCreate()
+  // database, but not change tables, nor create any unless it may create.
+  static QString AccountWithout(bool mayCreate)
   {
-    const QString user = QStringLiteral("qv_nocreate_%1").arg(QCoreApplication::applicationPid());
+    const QString user =
+        QStringLiteral("qv_no%1_%2").arg(mayCreate ? "alter" : "create").arg(QCoreApplication::applicationPid());
     Exec(QStringLiteral("DROP USER IF EXISTS ") + user);
     Exec(QStringLiteral("CREATE USER ") + user + QStringLiteral(" IDENTIFIED BY 'secret'"));
-    Exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE ON ") + DatabaseName() + QStringLiteral(".* TO ") + user);
+    Exec(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE") + (mayCreate ? QStringLiteral(", CREATE") : QString())
+         + QStringLiteral(" ON ") + DatabaseName() + QStringLiteral(".* TO ") + user);
     QString connection = TestConnectionString(DatabaseName());
     connection.replace(QRegularExpression(QStringLiteral("UID=[^;]*")), QStringLiteral("UID=") + user);
     return connection + QStringLiteral(";PWD=secret");
@@ -1187,21 +1195,25 @@ TEST_F(BookingFileLookTest, ANewFileHoldingAStartOfATakeStoresNothing)
 
 // An account that may read and write the import's tables but not create
 // any imports where every table is there. Where a table or a column is
-// missing (tables of 18e45cb: no importedfolder; a later column missing),
-// the run that imports nothing says so once, with the statement's table and
-// the server's message; once the owner's run made it, the line is stored.
+// missing, the run that imports nothing says so once, with the missing
+// table's statement or the table and column, and the server's message;
+// once the owner's run made it, the line is stored.
 TEST_F(BookingFileLookTest, AnAccountWithoutCreateImportsAndAFailingStatementIsSaidOnce)
 {
   struct MissingCase {
     const char* name;
     const char* change;
-    const char* table; // the statement's, named by the journal line
+    const char* said; // by the journal line
   };
   const MissingCase cases[] = {
-    {"the column of folder ids missing", "ALTER TABLE importedname DROP COLUMN `FolderId`", "importedtake"},
-    {"a later column missing", "ALTER TABLE importedtake DROP COLUMN `Changed`", "importedtake"},
+    {"the column of folder ids missing", "ALTER TABLE importedname DROP COLUMN `FolderId`",
+     "der Tabelle importedname fehlt die Spalte FolderId, nichts wurde eingelesen; ein Konto mit dem Recht ALTER"},
+    {"a later column missing", "ALTER TABLE importedtake DROP COLUMN `Changed`",
+     "der Tabelle importedtake fehlt die Spalte Changed, nichts wurde eingelesen; ein Konto mit dem Recht ALTER"},
+    {"the table of older marks missing", "DROP TABLE importedfile",
+     "eine Anweisung auf die Tabelle importedfile schlug fehl, nichts wurde eingelesen"},
   };
-  const QString withoutCreate = AccountWithoutCreate();
+  const QString withoutCreate = AccountWithout(false);
   const QString owner = TestConnectionString(DatabaseName());
   int line = 0;
   ASSERT_NO_FATAL_FAILURE(Write(path, Line(line)));
@@ -1217,13 +1229,43 @@ TEST_F(BookingFileLookTest, AnAccountWithoutCreateImportsAndAFailingStatementIsS
     EXPECT_EQ(term.ImportBookingFile(path), 0);
     EXPECT_EQ(term.ImportBookingFile(path), 0);
     ASSERT_TRUE(theDatabase.Open(owner));
-    const QStringList said =
-        dialog.statusTexts.filter(QStringLiteral("Anweisung auf die Tabelle ") + QLatin1String(c.table));
+    const QStringList said = dialog.statusTexts.filter(QString::fromUtf8(c.said));
     ASSERT_EQ(said.size(), 1);
     EXPECT_TRUE(said[0].contains(QStringLiteral("denied"))) << said[0].toStdString();
     EXPECT_TRUE(QFile::exists(path));
     EXPECT_EQ(RunImporter(path), 1);
     EXPECT_EQ(RunImporter(path, {}, {}, withoutCreate), 0);
   }
+  EXPECT_EQ(Times(), "420,421,422,423,424");
+}
+
+// An account that may create tables but not alter them, as the
+// last-but-one release imported with: tables without the last release's
+// column Inode, which this one never reads, are imported into as they
+// stand. A table without a column the import reads stops the run, which
+// says which table lacks which column and asks for an account that may
+// alter tables; once that one ran, the account stores every line once.
+TEST_F(BookingFileLookTest, AnAccountWithoutAlterImportsWithoutTheLastReleasesColumnAndElseAsksForOne)
+{
+  const QString withoutAlter = AccountWithout(true);
+  ASSERT_NO_FATAL_FAILURE(Write(path, Line(0)));
+  ASSERT_EQ(RunImporter(path), 1);
+  Exec(QStringLiteral("ALTER TABLE importedtake DROP COLUMN `Inode`"));
+  ASSERT_NO_FATAL_FAILURE(Write(path, Line(1)));
+  EXPECT_EQ(RunImporter(path, {}, {}, withoutAlter), 1);
+  EXPECT_EQ(Times(), "420,421");
+  EXPECT_EQ(JournalLines(QStringLiteral("Tabelle")), 0);
+
+  Exec(QStringLiteral("ALTER TABLE importedtake DROP COLUMN `LineSums`"));
+  ASSERT_NO_FATAL_FAILURE(Write(path, Line(2)));
+  EXPECT_EQ(RunImporter(path, {}, {}, withoutAlter), 0);
+  EXPECT_EQ(Times(), "420,421");
+  EXPECT_EQ(JournalLines(QStringLiteral("Tabelle")), 1);
+  EXPECT_EQ(JournalLines(QStringLiteral("der Tabelle importedtake fehlt die Spalte LineSums, nichts wurde eingelesen; "
+                                        "ein Konto mit dem Recht ALTER muss den Import einmal")),
+            1);
+  EXPECT_EQ(RunImporter(path), 1);
+  ASSERT_NO_FATAL_FAILURE(Write(path, Line(3)));
+  EXPECT_EQ(RunImporter(path, {}, {}, withoutAlter), 1);
   EXPECT_EQ(Times(), "420,421,422,423");
 }
