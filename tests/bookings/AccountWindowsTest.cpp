@@ -19,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QComboBox>
+#include <functional>
 
 class AccountWindowsTest : public BookingsCompanyTest {
 protected:
@@ -78,6 +79,23 @@ protected:
     typing->setText(text);
     QTest::keyClick(typing, Qt::Key_Return);
     QApplication::processEvents();
+  }
+
+  // "Tag" given the keyboard with its text selected, as a click into it gives.
+  static QLineEdit& FocusDay(CAccountDayDlg& dialog)
+  {
+    auto* day = static_cast<QLineEdit*>(dialog.GetDlgItem(IDC_ACC_DATE));
+    dialog.activateWindow();
+    day->setFocus();
+    EXPECT_TRUE(QTest::qWaitFor([day] { return day->hasFocus(); }));
+    day->selectAll();
+    return *day;
+  }
+
+  // Each correction row as day/Time4.
+  static QString StoredDays()
+  {
+    return Scalar("SELECT GROUP_CONCAT(CONCAT(datum, '/', IFNULL(time4, '-')) ORDER BY datum) FROM countcorr");
   }
 
   std::unique_ptr<CMainFrame> m_frame;
@@ -167,7 +185,8 @@ TEST_F(AccountWindowsTest, AccountEditingFollowsThePersonKeepsItsDayAndHonoursRe
   EXPECT_EQ(editor.Date(), "20240111");
   EXPECT_EQ(Cell(editor, kColCorrection, 0), "+  0:00") << "that day's values";
 
-  // A day typed into the field counts when the field is left; no date keeps the focus there.
+  // A day typed into the field counts when the field is left; no date is
+  // refused with a message and keeps the focus there.
   auto* date = static_cast<QLineEdit*>(editor.GetDlgItem(IDC_ACC_DATE));
   editor.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&editor));
@@ -177,7 +196,11 @@ TEST_F(AccountWindowsTest, AccountEditingFollowsThePersonKeepsItsDayAndHonoursRe
   EXPECT_EQ(editor.Date(), "20240112");
   date->setFocus();
   date->setText("32.01.24");
-  editor.List().setFocus();
+  {
+    MessageScript script;
+    script.Expect(IDOK, "„32.01.24“ ist kein gültiges Datum");
+    editor.List().setFocus();
+  }
   EXPECT_EQ(editor.Date(), "20240112");
   EXPECT_TRUE(date->hasFocus());
   date->setText("10.01.24");
@@ -208,6 +231,93 @@ TEST_F(AccountWindowsTest, EnterWithoutAnOpenEditorKeepsTheDayAndStoresNothing)
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM information_schema.tables WHERE table_schema = DATABASE()"
                    " AND table_name = 'countcorr'"),
             "0");
+}
+
+// A day outside 1990..2089 typed into "Tag" is refused with a message,
+// however the field is left, and keeps the keyboard there: the list goes on
+// showing the day it showed, and no correction goes anywhere.
+TEST_F(AccountWindowsTest, ADayOutsideTheYearsTypedIntoTagIsRefused)
+{
+  m_frame->RunCommand(32836);
+  CAccountEditDlg& editor = *Editor();
+  Enter(editor, 3, "1:30");
+  CGridBase& list = editor.List();
+  const QPoint cell = list.visualRect(list.model()->index(3, kColCorrection)).center();
+  const struct {
+    const char* name;
+    std::function<void(QLineEdit&)> leave;
+  } leavings[] = {
+    {"Tab", [](QLineEdit& day) { QTest::keyClick(&day, Qt::Key_Tab); }},
+    {"Enter", [](QLineEdit& day) { QTest::keyClick(&day, Qt::Key_Return); }},
+    {"click into Korrektur", [&](QLineEdit&) { QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell); }},
+  };
+  for (const char* typed : {"31.12.2090", "01.01.1989"})
+    for (const auto& leaving : leavings) {
+      QLineEdit& day = FocusDay(editor);
+      QTest::keyClicks(&day, typed);
+      {
+        MessageScript script;
+        script.Expect(IDOK, QString::fromUtf8("„%1“ ist kein gültiges Datum").arg(typed));
+        leaving.leave(day);
+      }
+      EXPECT_TRUE(day.hasFocus()) << typed << ", " << leaving.name;
+      EXPECT_EQ(day.text(), typed) << leaving.name;
+      EXPECT_EQ(editor.Date(), "20240110") << typed << ", " << leaving.name;
+      EXPECT_EQ(Cell(editor, kColCorrection, 3), "+  1:30") << typed << ", " << leaving.name;
+    }
+  EXPECT_EQ(StoredDays(), "20240110/90");
+
+  // Going to another window is not leaving the field: no message comes.
+  QLineEdit& day = FocusDay(editor);
+  QTest::keyClicks(&day, "31.12.2090");
+  QLineEdit other;
+  other.show();
+  other.activateWindow();
+  other.setFocus();
+  ASSERT_TRUE(QTest::qWaitFor([&other] { return other.hasFocus(); }));
+  EXPECT_EQ(editor.Date(), "20240110");
+
+  FocusDay(editor);
+  QTest::keyClicks(&day, "11.01.24");
+  QTest::keyClick(&day, Qt::Key_Tab);
+  EXPECT_EQ(editor.Date(), "20240111") << "a day of the years is taken";
+}
+
+// Enter in "Tag" loads the day typed, as leaving the field does; a
+// correction typed then belongs to that day.
+TEST_F(AccountWindowsTest, EnterInTagLoadsTheTypedDay)
+{
+  m_frame->RunCommand(32836);
+  CAccountEditDlg& editor = *Editor();
+  Enter(editor, 3, "1:30");
+  QLineEdit& day = FocusDay(editor);
+  QTest::keyClicks(&day, "11.01.24");
+  QTest::keyClick(&day, Qt::Key_Return);
+  EXPECT_TRUE(day.hasFocus());
+  EXPECT_EQ(editor.Date(), "20240111");
+  EXPECT_EQ(Cell(editor, kColSum, 3), "+  0:00") << "the figures of the day typed";
+  EXPECT_EQ(Cell(editor, kColCorrection, 3), "+  0:00");
+
+  OpenAndTypeIntoGridCell(editor.List(), kColCorrection, 3, "0:20", CellOpening::DoubleClick);
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(StoredDays(), "20240110/90,20240111/20");
+  EXPECT_EQ(Cell(editor, kColCorrection, 3), "+  0:20");
+}
+
+// An entry that ends while "Tag" holds a day typed and not loaded yet is
+// stored under the day whose figures the list shows. (The keyboard cannot
+// be in both: the list reports the ended entry itself.)
+TEST_F(AccountWindowsTest, ACorrectionIsStoredUnderTheDayTheListShows)
+{
+  m_frame->RunCommand(32836);
+  CAccountEditDlg& editor = *Editor();
+  QLineEdit& day = FocusDay(editor);
+  QTest::keyClicks(&day, "11.01.24");
+  EditGridCell(editor.List(), kColCorrection, 3, "0:40");
+  EXPECT_EQ(StoredDays(), "20240110/40");
+  EXPECT_EQ(editor.Date(), "20240110");
+  EXPECT_EQ(Cell(editor, kColCorrection, 3), "+  0:40");
 }
 
 TEST_F(AccountWindowsTest, TransferMovesAnAmountBetweenTwoAccountsOfTheDay)
@@ -268,6 +378,15 @@ TEST_F(AccountWindowsTest, TransferMovesAnAmountBetweenTwoAccountsOfTheDay)
     EXPECT_EQ(Cell(dialog, kColCorrection, 0), "+  0:00");
     qobject_cast<QAbstractButton*>(dialog.GetDlgItem(IDC_ACC_PREV_DAY))->click();
     EXPECT_EQ(Cell(dialog, kColCorrection, 0), "-  1:45");
+
+    // Enter in "Tag" loads the day typed; it does not press "Übernehmen".
+    dialog.show();  // the script runs the dialog unshown; keys need it shown
+    QLineEdit& day = FocusDay(dialog);
+    QTest::keyClicks(&day, "11.01.24");
+    QTest::keyClick(&day, Qt::Key_Return);
+    EXPECT_EQ(dialog.Date(), "20240111");
+    EXPECT_EQ(Cell(dialog, kColCorrection, 0), "+  0:00");
+    EXPECT_EQ(Correction("saldo"), "-105");
     qobject_cast<QAbstractButton*>(dialog.GetDlgItem(IDCANCEL))->click();
   });
   m_frame->RunCommand(32817);

@@ -5,9 +5,11 @@
 #include "platform/MessageBox.h"
 #include "shell/FrameAccess.h"
 
+#include <QApplication>
 #include <QGroupBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QStyle>
 
 // Return in the last row has no next cell to move to: the list goes to the
@@ -141,14 +143,29 @@ void CAccountDayDlg::TakeDateOfField()
   OnDayChanged();
 }
 
-// Leaving the field: a text that is no date keeps the focus there.
+// Leaving the field for another control or Enter in it loads its day. A
+// text that is no day of the years the field takes is refused with a
+// message and keeps the focus there: the list goes on showing the day it
+// showed. Going to another window is not leaving the field; the focus comes
+// back to it with the window.
 void CAccountDayDlg::OnDateChanged()
 {
-  if (m_date.hasFocus())
-    return;
-  if (m_date.GetDate().isEmpty()) {
-    m_date.setFocus();
+  const QWidget* to = QApplication::focusWidget();
+  if (to && to != &m_date && to->window() == this)
+    LoadDateOfField();
+}
+
+void CAccountDayDlg::LoadDateOfField()
+{
+  if (!RefuseUnreadableDate(m_date, false))
+    TakeDateOfField();
+}
+
+void CAccountDayDlg::keyPressEvent(QKeyEvent* event)
+{
+  if (m_date.hasFocus() && IsEnterPress(*event)) {
+    LoadDateOfField();
     return;
   }
-  TakeDateOfField();
+  CAppDialog::keyPressEvent(event);
 }

@@ -61,8 +61,9 @@ protected:
   void ReportAndRefresh(const BookingResult& result);
   // The window's day changed: refill.
   virtual void OnDayChanged() = 0;
+  void keyPressEvent(QKeyEvent* event) override;
 
-  QString m_strDate;    // YYYYMMDD
+  QString m_strDate;    // YYYYMMDD, the day the list shows
   QString m_strPerson;  // FileNr
   CDateEdit m_date;
   CImageButton m_btnPrevDay;
@@ -73,5 +74,6 @@ private:
   void OnPrevDay();
   void OnNextDay();
   void OnDateChanged();
+  void LoadDateOfField();
   void TakeDateOfField();
 };

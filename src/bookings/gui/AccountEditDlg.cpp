@@ -156,12 +156,12 @@ void CAccountEditDlg::StartEntry()
   m_list.StartEdit();
 }
 
+// The correction belongs to the day whose figures the list shows, never to
+// a day typed into "Tag" and not loaded yet.
 void CAccountEditDlg::StoreEntry(int row)
 {
   if (row < 0 || row >= static_cast<int>(m_lines.size()) || m_strPerson.isEmpty() || !FullAccess())
     return;
-  if (const QString typed = m_date.GetDate(); !typed.isEmpty())
-    m_strDate = typed;
   const std::optional<int> value = ParseCorrection(m_list.GetCellText(kColCorrection, row), m_kind);
   if (!value) {
     ShowMessage(QStringLiteral("Fehlerhafte Eingabe"), MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));

@@ -60,6 +60,7 @@ void KeepOkTheOnlyDefault(CAppDialog& dialog)
       button->installEventFilter(&dialog);
     }
 }
+} // namespace
 
 bool IsEnterPress(const QEvent& event)
 {
@@ -68,7 +69,6 @@ bool IsEnterPress(const QEvent& event)
   const auto& key = static_cast<const QKeyEvent&>(event);
   return (key.key() == Qt::Key_Return || key.key() == Qt::Key_Enter) && !(key.modifiers() & ~Qt::KeypadModifier);
 }
-} // namespace
 
 QString FieldCaption(QWidget* control, const QString& fallback)
 {

@@ -37,6 +37,9 @@ enum ControlNotification : int {
 // the user reads it (without "&" and a closing ":"), else the fallback.
 QString FieldCaption(QWidget* control, const QString& fallback);
 
+// Return or Enter pressed, with no modifier but the keypad's.
+bool IsEnterPress(const QEvent& event);
+
 class CAppDialog : public QDialog, public CNotifyReceiver {
   Q_OBJECT
 public:
