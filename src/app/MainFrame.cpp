@@ -391,6 +391,12 @@ void CMainFrame::NotifyPersonChanged()
     Send(m_records[NM_CLOSED_BOOKINGS].window, NM_REFRESH_BOOKINGS);
 }
 
+void CMainFrame::SetCurrentDay(const QString& day)
+{
+  m_strCurrentDay = day;
+  SendRefresh(REFRESH_CALENDAR, true);
+}
+
 void CMainFrame::SendRefresh(int kind, bool only)
 {
   if (g_bBackgroundMode)

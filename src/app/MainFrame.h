@@ -64,7 +64,8 @@ public:
   QString CurrentPersonNumber() const override;
   QString CurrentPersonName() const override;
   QString CurrentDay() const override { return m_strCurrentDay; }
-  void SetCurrentDay(const QString& day) override { m_strCurrentDay = day; }
+  // The calendar marks the day, whichever window chose it.
+  void SetCurrentDay(const QString& day) override;
   const FrameUser& User() const override { return m_user; }
   const PersonScope& Scope() const override { return m_scope; }
   void NotifyPersonChanged() override;

@@ -432,18 +432,15 @@ void CMonthOvView::SetMonthDate(const QString& date)
     frame->SetCurrentDay(date);
 }
 
+// The months stop where the calendar's do, at the years the date fields take.
 void CMonthOvView::StepMonth(int step)
 {
-  int year = m_strMonthDate.left(4).toInt();
-  int month = m_strMonthDate.mid(4, 2).toInt() + step;
-  if (month < 1) {
-    month = 12;
-    --year;
-  } else if (month > 12) {
-    month = 1;
-    ++year;
-  }
-  SetMonthDate(QString::asprintf("%04d%02d01", year, month));
+  const QString month = StoredToQDate(m_strMonthDate.left(6) + QStringLiteral("01"))
+                            .addMonths(step)
+                            .toString(QStringLiteral("yyyyMMdd"));
+  if (!IsFieldYearDate(month))
+    return;
+  SetMonthDate(month);
   LoadMonth();
 }
 

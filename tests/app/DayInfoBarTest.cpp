@@ -3,6 +3,7 @@
 // list stored on the right day (midnight cases included), the deferred
 // recalculation, deleting, the right these need, and the job bookings of
 // persons who book jobs.
+#include "CalendarCell.h"
 #include "DayPaneFrame.h"
 #include "app/CalendarBar.h"
 #include "app/DayAssignDlg.h"
@@ -17,6 +18,9 @@
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
 #include "common/data/TableColumns.h"
+#include "common/gui/GridBase.h"
+#include "overviews/MonthOvView.h"
+#include "overviews/OverviewWindows.h"
 #include "personnel/gui/ChangeCommentDlg.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
@@ -368,6 +372,35 @@ TEST_F(DayInfoBarTest, TheCalendarTakesNoTypedDateAndTheNextBookingKeepsToTheSho
   TypeToFocus("26");
   EnterOnFocus();
   EXPECT_EQ(calendar->yearShown(), 2024);
+}
+
+// A day chosen in the month overview is the calendar's too: after a click
+// on the 14th in the calendar and one on the 21st's row of the overview,
+// the calendar marks the 21st, and "Neue Buchung" stores on that day.
+TEST_F(DayInfoBarTest, TheCalendarMarksTheDayChosenInTheMonthOverview)
+{
+  RegisterOverviewWindows();
+  CDayInfoBar* pane = ShowDay("1", "20240110");
+  m_frame->RunCommand(32800);
+  auto* month = m_frame->findChild<CMonthOvView*>();
+  ASSERT_NE(month, nullptr);
+  CPeriodCalendar* calendar = FocusCalendar();
+  QTest::mouseClick(calendar->findChild<QTableView*>()->viewport(), Qt::LeftButton, {}, DayCell(calendar, 14));
+  ASSERT_EQ(calendar->SelectedDates(), QList<QDate>{QDate(2024, 1, 14)});
+  ASSERT_EQ(month->MonthTitle(), "Januar 2024");
+
+  CGridBase* grid = month->Grid();
+  const QModelIndex row21 = grid->model()->index(20, MCOL_TARGET);
+  grid->scrollTo(row21);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(row21).center());
+  EXPECT_EQ(Rows(pane->GeneralList()).value(1), "Tag|21.01.24");
+  EXPECT_EQ(calendar->SelectedDates(), QList<QDate>{QDate(2024, 1, 21)});
+
+  ClickToolBar(pane, ID_DAY_NEW_BOOKING);
+  TypeToFocus("8:00");
+  EnterOnFocus();
+  EXPECT_EQ(Stored("202401"), calendar->selectedDate().toString("yyyyMMdd") + " 480 -1");
+  EXPECT_EQ(calendar->selectedDate(), QDate(2024, 1, 21));
 }
 
 // A booking typed into the pane is the pane's from then on: listed in its

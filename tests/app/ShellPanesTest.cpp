@@ -1,6 +1,7 @@
 // The calendar, accounts and toolbox panes inside a real main frame over a
 // real database: picks of days, the sums of a person's day results, the
 // toolbox pages and what a click in them opens.
+#include "CalendarCell.h"
 #include "app/AccountPane.h"
 #include "shell/AccountTotals.h"
 #include "app/CalendarBar.h"
@@ -146,20 +147,6 @@ protected:
   static CNavigationToolBox* ToolBox(const CMainFrame& frame)
   {
     return static_cast<CNavigationToolBox*>(frame.Pane(ID_PANE_TOOLBOX)->widget());
-  }
-
-  // The centre of the cell of a day of the shown month.
-  static QPoint DayCell(CPeriodCalendar* calendar, int day)
-  {
-    auto* view = calendar->findChild<QTableView*>();
-    for (int row = 1; row < view->model()->rowCount(); ++row)
-      for (int column = 0; column < view->model()->columnCount(); ++column) {
-        const QModelIndex index = view->model()->index(row, column);
-        if (index.data().toInt() == day && (row > 2 || day <= 20))
-          return view->visualRect(index).center();
-      }
-    ADD_FAILURE() << "no cell for day " << day;
-    return {};
   }
 
   static void Drag(CPeriodCalendar* calendar, int fromDay, int toDay)

@@ -307,6 +307,39 @@ TEST_F(MonthOvViewTest, MonthButtonsCrossTheYearEnd)
   EXPECT_EQ(view.Grid()->rowCount(), 30);
 }
 
+// At the first and last month of the years the calendar shows, the arrow
+// that leads out of them leaves the month shown; the other one still turns.
+TEST_F(MonthOvViewTest, MonthButtonsStopAtTheCalendarsYears)
+{
+  const struct {
+    const char* day;
+    bool next;  // the arrow that leads out
+    const char* title;
+    const char* turnedDay;  // after the other arrow
+    const char* turnedTitle;
+  } cases[] = {
+    {"19900115", false, "Januar 1990", "19900201", "Februar 1990"},
+    {"20891215", true, "Dezember 2089", "20891101", "November 2089"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.day);
+    m_frame.day = c.day;
+    CMonthOvView view;
+    view.resize(800, 400);
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QPushButton* out = c.next ? view.NextButton() : view.PrevButton();
+    QPushButton* back = c.next ? view.PrevButton() : view.NextButton();
+    QTest::mouseClick(out, Qt::LeftButton);
+    EXPECT_EQ(view.MonthTitle(), c.title);
+    EXPECT_EQ(view.Grid()->rowCount(), 31);
+    EXPECT_EQ(m_frame.day, c.day);
+    QTest::mouseClick(back, Qt::LeftButton);
+    EXPECT_EQ(view.MonthTitle(), c.turnedTitle);
+    EXPECT_EQ(m_frame.day, c.turnedDay);
+  }
+}
+
 TEST_F(MonthOvViewTest, GrabShowsBandLinesAndTitle)
 {
   m_frame.day = "20240301";
