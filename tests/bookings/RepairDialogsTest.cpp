@@ -21,7 +21,9 @@
 #include "support/TypedDates.h"
 
 #include <QAbstractButton>
+#include <QAbstractItemView>
 #include <QApplication>
+#include <QComboBox>
 #include <QFile>
 #include <QImage>
 #include <QLineEdit>
@@ -31,6 +33,8 @@
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWindow>
+#include <array>
 
 namespace {
 void Click(CAppDialog& dialog, int id) { static_cast<QAbstractButton*>(dialog.GetDlgItem(id))->click(); }
@@ -40,6 +44,13 @@ void Tick(CGridBase& grid, int col, int row)
 {
   const QRect cell = grid.visualRect(grid.model()->index(row, col));
   QTest::mouseClick(grid.viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+// A click as the window system delivers it: an open pop-up takes it first.
+void ClickThroughWindow(QWidget* widget)
+{
+  QTest::mouseClick(widget->window()->windowHandle(), Qt::LeftButton, {},
+                    widget->mapTo(widget->window(), widget->rect().center()));
 }
 
 bool ShowsText(const QTableWidget& list, const QString& text)
@@ -105,6 +116,42 @@ protected:
   {
     return Scalar(QStringLiteral("SELECT COUNT(*) FROM ct202401 WHERE cardnr = %1 AND datum = '%2'").arg(person, day))
         .toInt();
+  }
+
+  // The open editor of the cell, once it has the focus.
+  static QLineEdit* EditorAt(CGridBase& lines, int col, int row)
+  {
+    const bool open = QTest::qWaitFor([&] {
+      auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+      return edit && edit == lines.indexWidget(lines.model()->index(row, col));
+    });
+    return open ? static_cast<QLineEdit*>(QApplication::focusWidget()) : nullptr;
+  }
+  // "Tag", "Beginn" and "Ende" of a group-booking line.
+  using GroupBookingLine = std::array<const char*, 3>;
+  // The line typed as a clerk types it: a click into its day, each text
+  // typed into the cell's editor and left by Tab, the end by endKey.
+  static void TypeGroupBookingLine(CGridBase& lines, int row, const GroupBookingLine& typed, Qt::Key endKey)
+  {
+    QTest::mouseClick(lines.viewport(), Qt::LeftButton, {},
+                      lines.visualRect(lines.model()->index(row, CGroupBookingDlg::COL_DAY)).center());
+    for (int col = CGroupBookingDlg::COL_DAY; col <= CGroupBookingDlg::COL_END; ++col) {
+      QLineEdit* editor = EditorAt(lines, col, row);
+      ASSERT_NE(editor, nullptr) << row << "/" << col;
+      QTest::keyClick(editor, Qt::Key_Home);
+      QTest::keyClicks(editor, QString::fromLatin1(typed[col]));
+      QTest::keyClick(editor, col == CGroupBookingDlg::COL_END ? endKey : Qt::Key_Tab);
+    }
+  }
+  // The function-code list of the line, once it has opened.
+  static QComboBox* OpenCodeList(CGridBase& lines, int row)
+  {
+    QComboBox* list = nullptr;
+    const bool open = QTest::qWaitFor([&] {
+      list = qobject_cast<QComboBox*>(lines.indexWidget(lines.model()->index(row, CGroupBookingDlg::COL_CODE)));
+      return list && list->view()->isVisible();
+    });
+    return open ? list : nullptr;
   }
 
   std::unique_ptr<CMainFrame> m_frame;
@@ -445,26 +492,10 @@ TEST_F(RepairDialogsTest, GroupBookingLinesEndedByEnterAreBookedAndTheNextLineSt
   Run<CGroupBookingDlg>(32840, [&](CGroupBookingDlg& dialog) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
     CGridBase& lines = Grid(dialog, IDC_GROUPBOOK_LINES);
-    // The open editor of the cell, once it has the focus.
-    const auto editorAt = [&lines](int col, int row) -> QLineEdit* {
-      const bool open = QTest::qWaitFor([&] {
-        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
-        return edit && edit == lines.indexWidget(lines.model()->index(row, col));
-      });
-      return open ? static_cast<QLineEdit*>(QApplication::focusWidget()) : nullptr;
-    };
-    const char* typed[][3] = {{"10.01.2024", "08:00", "16:30"}, {"11.01.24", "07:15", "15:45"}};
+    const GroupBookingLine typed[] = {{"10.01.2024", "08:00", "16:30"}, {"11.01.24", "07:15", "15:45"}};
     for (int row = 0; row < 2; ++row) {
-      QTest::mouseClick(lines.viewport(), Qt::LeftButton, {},
-                        lines.visualRect(lines.model()->index(row, CGroupBookingDlg::COL_DAY)).center());
-      for (int col = CGroupBookingDlg::COL_DAY; col <= CGroupBookingDlg::COL_END; ++col) {
-        QLineEdit* editor = editorAt(col, row);
-        ASSERT_NE(editor, nullptr) << row << "/" << col;
-        QTest::keyClick(editor, Qt::Key_Home);
-        QTest::keyClicks(editor, QString::fromLatin1(typed[row][col]));
-        QTest::keyClick(editor, col == CGroupBookingDlg::COL_END ? Qt::Key_Return : Qt::Key_Tab);
-      }
-      ASSERT_NE(editorAt(CGroupBookingDlg::COL_END, row + 1), nullptr) << "Enter opens the next line's end";
+      TypeGroupBookingLine(lines, row, typed[row], Qt::Key_Return);
+      ASSERT_NE(EditorAt(lines, CGroupBookingDlg::COL_END, row + 1), nullptr) << "Enter opens the next line's end";
     }
     auto* available = static_cast<QListWidget*>(dialog.GetDlgItem(IDC_GROUPBOOK_AVAILABLE));
     QTest::mouseClick(available->viewport(), Qt::LeftButton, {}, available->visualItemRect(available->item(1)).center());
@@ -477,6 +508,47 @@ TEST_F(RepairDialogsTest, GroupBookingLinesEndedByEnterAreBookedAndTheNextLineSt
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', persid, `date`, `time`) ORDER BY rec_num) FROM bk202401"
                    " WHERE `date` IN ('20240110', '20240111')"),
             "2/20240110/480,2/20240110/990,2/20240111/435,2/20240111/945");
+}
+
+// "Ende" left by Tab opens the function-code list on the empty code: no
+// code is chosen there, and the click on "Übernehmen" that closes the list
+// and the one that books store the end without a code. A code picked from
+// the list by the keys is booked with its end.
+TEST_F(RepairDialogsTest, AGroupBookingCodeIsBookedOnlyWhenPicked)
+{
+  Exec("DELETE FROM bk202401 WHERE `date` IN ('20240110', '20240111')");
+  Run<CGroupBookingDlg>(32840, [&](CGroupBookingDlg& dialog) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    CGridBase& lines = Grid(dialog, IDC_GROUPBOOK_LINES);
+    ChooseSecondPerson(dialog);
+    TypeGroupBookingLine(lines, 0, {"10.01.24", "08:00", "16:30"}, Qt::Key_Tab);
+    QComboBox* list = OpenCodeList(lines, 0);
+    ASSERT_NE(list, nullptr);
+    EXPECT_EQ(list->currentText(), "") << "no code is chosen";
+    ClickThroughWindow(dialog.GetDlgItem(IDOK));
+    ASSERT_TRUE(QTest::qWaitFor([list] { return !list->view()->isVisible(); })) << "the click closes the list";
+    EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_CODE, 0), "");
+    ClickThroughWindow(dialog.GetDlgItem(IDOK));
+    ASSERT_EQ(lines.GetCellText(CGroupBookingDlg::COL_DAY, 0), "") << "booked, the lines are emptied";
+
+    ASSERT_TRUE(FocusGrid(lines));
+    TypeGroupBookingLine(lines, 0, {"11.01.24", "08:00", "16:30"}, Qt::Key_Tab);
+    list = OpenCodeList(lines, 0);
+    ASSERT_NE(list, nullptr);
+    const int sick = list->findText(QStringLiteral("Krank"));
+    ASSERT_GE(sick, 0);
+    QTest::keyClick(list->view(), Qt::Key_Home);
+    for (int row = 0; row < sick; ++row)
+      QTest::keyClick(list->view(), Qt::Key_Down);
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_CODE, 0), "Krank");
+    ClickThroughWindow(dialog.GetDlgItem(IDOK));
+    EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_DAY, 0), "") << "booked, the lines are emptied";
+  });
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', persid, `date`, `time`, IFNULL(mc, '-')) ORDER BY rec_num)"
+                   " FROM bk202401 WHERE `date` IN ('20240110', '20240111')")
+                .toStdString(),
+            "2/20240110/480/-,2/20240110/990/-,2/20240111/480/-,2/20240111/990/21");
 }
 
 // Enter in the last line has no line to move on to: a time typed there

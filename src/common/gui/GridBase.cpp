@@ -3,6 +3,7 @@
 #include "common/gui/ArialFont.h"
 #include "common/gui/Notify.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QFocusEvent>
@@ -286,11 +287,13 @@ public:
     return edit;
   }
 
+  // A drop list opens on the cell's choice, and on none where the cell
+  // holds no choice: an empty cell must not show (and then take) the first.
   void setEditorData(QWidget* editor, const QModelIndex& index) const override
   {
     const QString text = index.data().toString();
     if (auto* combo = qobject_cast<QComboBox*>(editor))
-      combo->setCurrentText(text);
+      combo->setCurrentIndex(combo->findText(text));
     else
       static_cast<QLineEdit*>(editor)->setText(text);
   }
@@ -390,6 +393,9 @@ private:
   {
     auto* combo = new QComboBox(parent);
     combo->addItems(index.data(kChoicesRole).toString().split(u'\n', Qt::SkipEmptyParts));
+    // Set, the list's current row stays the cell's choice when the list gets
+    // the focus; else the view makes its first row current, which Enter takes.
+    combo->view()->setCurrentIndex(QModelIndex());
     auto* self = const_cast<CGridDelegate*>(this);
     connect(combo, &QComboBox::activated, self, [self, combo] {
       emit self->commitData(combo);
@@ -883,9 +889,13 @@ void CGridBase::commitData(QWidget* editor)
   const int row = m_editIndex.row();
   m_bFinishingEdit = true;
   bool commit = true;
-  if (qobject_cast<QComboBox*>(editor)) {
-    QTableWidget::commitData(editor);
-    OnCellTypeNotice(CELLTYPE_DROPLIST, col, row, CTM_DROPLIST_SELECTED);
+  if (auto* list = qobject_cast<QComboBox*>(editor)) {
+    // Qt commits a list however it closes (Tab, the focus leaving); only a
+    // choice the user made, other than the cell's, is written and told.
+    if (list->currentIndex() >= 0 && list->currentText() != m_editIndex.data().toString()) {
+      QTableWidget::commitData(editor);
+      OnCellTypeNotice(CELLTYPE_DROPLIST, col, row, CTM_DROPLIST_SELECTED);
+    }
     commit = false;
   } else if (const QString text = static_cast<QLineEdit*>(editor)->text(); text == m_strOpenText) {
     // Left as it opened, the editor writes nothing, as Escape: its text is

@@ -7,9 +7,10 @@
 // where the cell holds a number; a masked cell's text is taken however
 // the editor closes, by Enter, Tab or a click elsewhere, also one the mask
 // finds incomplete, and the dialog checks it; a click into a masked editor
-// puts the cursor no further than the first free place; a choice made in a
-// drop list is told at once as the edit of the cell, as is an edit ended
-// by Enter or Tab with no cell to move on to), an optional sort on a click
+// puts the cursor no further than the first free place; a drop list opens
+// on the cell's choice, on none in an empty cell, and writes only a choice
+// made in it, which is told at once as the edit of the cell, as is an edit
+// ended by Enter or Tab with no cell to move on to), an optional sort on a click
 // into the top heading, a light-grey current row while the grid does not
 // have the focus, and a pop-up menu. Every event goes to the dialog as a
 // notice with a code from 9000 to 9014 (Notify.h) and a record whose int 0

@@ -5,6 +5,7 @@
 #include "ControlTest.h"
 #include "common/gui/GridBase.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -362,6 +363,41 @@ TEST_F(GridBaseTest, DropListChoiceBecomesTheCellText)
   const NotifyRecord record = window.Find(NM_GRID_CELLTYPE);
   EXPECT_EQ(record.value[4], CGridBase::CTM_DROPLIST_SELECTED);
   EXPECT_EQ(record.value[7], CGridBase::CELLTYPE_DROPLIST);
+}
+
+// A drop list opened by Tab from the cell before it starts on the cell's
+// choice, on none where the cell is empty or holds no choice; closed and
+// left for another control without a pick, it writes and tells nothing.
+TEST_F(GridBaseTest, ADropListStartsOnTheCellsChoiceAndWritesNothingUnpicked)
+{
+  const struct {
+    const char* cell;
+    int startRow;
+  } cases[] = {{"", -1}, {"Spät", 1}, {"Nacht", -1}};
+  for (const auto& c : cases) {
+    grid.SetCellType(1, 1, CGridBase::CELLTYPE_DROPLIST, QStringLiteral("Früh\nSpät\n"));
+    grid.SetCellText(1, 1, QString::fromUtf8(c.cell));
+    grid.setFocus();
+    grid.setCurrentCell(1, 0);
+    ASSERT_TRUE(grid.StartEdit());
+    ASSERT_NE(Editor(), nullptr);
+    QTest::keyClick(Editor(), Qt::Key_Tab);
+    QComboBox* list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      list = qobject_cast<QComboBox*>(grid.indexWidget(grid.model()->index(1, 1)));
+      return list && list->view()->isVisible();
+    })) << c.cell;
+    EXPECT_EQ(list->currentIndex(), c.startRow) << c.cell;
+    EXPECT_EQ(list->view()->currentIndex().row(), c.startRow) << c.cell;
+    window.notices.clear();
+    QTest::keyClick(list->view(), Qt::Key_Escape);
+    QTest::mouseClick(&other, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return other.hasFocus(); })) << c.cell;
+    EXPECT_EQ(grid.GetCellText(1, 1), QString::fromUtf8(c.cell));
+    const std::vector<int> codes = window.Codes();
+    for (const int told : {NM_GRID_CELLTYPE, NM_GRID_CELLEDITED})
+      EXPECT_EQ(std::count(codes.begin(), codes.end(), told), 0) << c.cell;
+  }
 }
 
 // A dialog closed while a drop list is open in its grid: the list goes with
