@@ -442,6 +442,9 @@ void CMonthOvView::StepMonth(int step)
     return;
   SetMonthDate(month);
   LoadMonth();
+  // The day pane shows the new current day, as the calendar marks it.
+  if (IMainFrame* frame = TheMainFrame())
+    frame->SendRefresh(REFRESH_DAY_PANE, true);
 }
 
 void CMonthOvView::OnPrevMonth() { StepMonth(-1); }

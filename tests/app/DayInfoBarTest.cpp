@@ -46,24 +46,6 @@ struct Recalculation {
   bool extend;
 };
 
-// The texts of a list, row by row, cells of a row joined by "|" (the group column left out).
-QStringList Rows(const CDayGridCtrl* list)
-{
-  QStringList rows;
-  for (int row = 0; row < list->rowCount(); ++row) {
-    QStringList cells;
-    for (int column = 0; column < list->columnCount(); ++column) {
-      if (column == CDayGridCtrl::kGroupColumn)
-        continue;
-      const QTableWidgetItem* cell = list->item(row, column);
-      cells << (cell ? cell->text().trimmed() : QString());
-    }
-    while (!cells.isEmpty() && cells.back().isEmpty())
-      cells.removeLast();
-    rows << cells.join(QLatin1Char('|'));
-  }
-  return rows;
-}
 
 // Stands for the open month overview: counts the reload notices it gets.
 class CountingOverview : public QWidget, public CNotifyReceiver {
@@ -376,7 +358,9 @@ TEST_F(DayInfoBarTest, TheCalendarTakesNoTypedDateAndTheNextBookingKeepsToTheSho
 
 // A day chosen in the month overview is the calendar's too: after a click
 // on the 14th in the calendar and one on the 21st's row of the overview,
-// the calendar marks the 21st, and "Neue Buchung" stores on that day.
+// the calendar marks the 21st, and "Neue Buchung" stores on that day; the
+// overview's arrow to the month before takes the pane and the calendar to
+// its first day.
 TEST_F(DayInfoBarTest, TheCalendarMarksTheDayChosenInTheMonthOverview)
 {
   RegisterOverviewWindows();
@@ -401,6 +385,11 @@ TEST_F(DayInfoBarTest, TheCalendarMarksTheDayChosenInTheMonthOverview)
   EnterOnFocus();
   EXPECT_EQ(Stored("202401"), calendar->selectedDate().toString("yyyyMMdd") + " 480 -1");
   EXPECT_EQ(calendar->selectedDate(), QDate(2024, 1, 21));
+
+  // The overview's arrow turns the month: the pane and the calendar go with it.
+  QTest::mouseClick(month->PrevButton(), Qt::LeftButton);
+  EXPECT_EQ(Rows(pane->GeneralList()).value(1), "Tag|01.12.23");
+  EXPECT_EQ(calendar->SelectedDates(), QList<QDate>{QDate(2023, 12, 1)});
 }
 
 // A booking typed into the pane is the pane's from then on: listed in its

@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDockWidget>
 #include <QLineEdit>
+#include <QStringList>
+#include <QTableWidgetItem>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -116,4 +118,23 @@ inline void ClickToolBar(CDayInfoBar* pane, int id)
 {
   CDayInfoToolBar* bar = pane->ToolBar();
   QTest::mouseClick(bar->widgetForAction(bar->Action(id)), Qt::LeftButton);
+}
+
+// The texts of a list, row by row, cells of a row joined by "|" (the group column left out).
+inline QStringList Rows(const CDayGridCtrl* list)
+{
+  QStringList rows;
+  for (int row = 0; row < list->rowCount(); ++row) {
+    QStringList cells;
+    for (int column = 0; column < list->columnCount(); ++column) {
+      if (column == CDayGridCtrl::kGroupColumn)
+        continue;
+      const QTableWidgetItem* cell = list->item(row, column);
+      cells << (cell ? cell->text().trimmed() : QString());
+    }
+    while (!cells.isEmpty() && cells.back().isEmpty())
+      cells.removeLast();
+    rows << cells.join(QLatin1Char('|'));
+  }
+  return rows;
 }

@@ -235,6 +235,9 @@ TEST_F(BookingsPaneTest, KeyboardDayIsTheDayShownAndANewBookingHasNoMark)
   days->setFocus();
   QTest::keyClick(days, Qt::Key_Right);
   EXPECT_EQ(calendar->selectedDate(), QDate(2024, 1, 11));
+  // The main window's day pane follows.
+  const auto* dayPane = static_cast<CDayInfoBar*>(m_frame->Pane(ID_PANE_DAY)->widget());
+  EXPECT_EQ(Rows(dayPane->GeneralList()).value(1), "Tag|11.01.24");
   // A typed date is the date fields' business: the calendar keeps its day
   // (its own once read "26" as the year 26, and a time as no day at all).
   for (const char* typed : {"16.12.26", "7:30", "16.12.2026"}) {

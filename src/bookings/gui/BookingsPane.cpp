@@ -660,8 +660,11 @@ void CBookingsPane::OnDateSelected()
 {
   IMainFrame* frame = TheMainFrame();
   const QString date = m_pCalendar->selectedDate().toString(QStringLiteral("yyyyMMdd"));
-  if (frame && date != frame->CurrentDay())
+  if (frame && date != frame->CurrentDay()) {
     frame->SetCurrentDay(date);
+    // The day pane follows, as the main window's calendar does.
+    frame->SendRefresh(REFRESH_DAY_PANE, true);
+  }
   LoadPersonDay();
 }
 
