@@ -138,7 +138,7 @@ bool CAbsenceStore::Overlaps(const QString& persId, const QString& from, const Q
 
 bool CAbsenceStore::Insert(const AbsenceRecord& record)
 {
-  return !RefusePeriod(record.from, record.to) && RunInTransaction([&] { return AppendRow(record); });
+  return !RefusePeriod(record.from, record.to) && RunInTransaction(Refusal::Journalled, [&] { return AppendRow(record); });
 }
 
 AbsenceInsert CAbsenceStore::InsertIfFree(const AbsenceRecord& record)
@@ -149,7 +149,7 @@ AbsenceInsert CAbsenceStore::InsertIfFree(const AbsenceRecord& record)
   // The person's lock makes a second workstation's entry wait, or on another
   // node of a cluster lose at the commit and run again; its overlap test
   // reads after the lock, so it sees the row this one stored.
-  const bool stored = RunInTransaction([&] {
+  const bool stored = RunInTransaction(Refusal::Journalled, [&] {
     if (!CTimeCalc::LockPerson(record.persId))
       return false;
     overlaps = Overlaps(record.persId, record.from, record.to);
@@ -200,7 +200,7 @@ bool CAbsenceStore::ReadRow(int recNum, AbsenceRecord& record, bool forUpdate) c
 bool CAbsenceStore::Delete(int recNum, AbsenceRecord* deleted)
 {
   AbsenceRecord record;
-  const bool done = RunInTransaction([&] {
+  const bool done = RunInTransaction(Refusal::Journalled, [&] {
     CDbTable absent;
     // The row stays locked until the commit: another workstation's delete
     // of it waits, and then finds nothing to journal.
@@ -219,7 +219,7 @@ bool CAbsenceStore::UpdatePeriod(int recNum, const AbsenceRecord& read, const QS
   // stays, so the reason of an older row can still be changed.
   if ((from != read.from && RefuseDateOutsideYears(from)) || (to != read.to && RefuseDateOutsideYears(to)))
     return false;
-  return RunInTransaction([&] {
+  return RunInTransaction(Refusal::Journalled, [&] {
     AbsenceRecord stored;
     CDbTable absent;
     return ReadRow(recNum, stored, true) && stored == read

@@ -79,7 +79,7 @@ BadBookingOutcome MoveBadBooking(int recNum, const QString& person, QString* dat
   if (!OpenOrCreateTable(bookings, table))
     return BadBookingOutcome::NoTable;
   bool gone = false;
-  const bool committed = RunInTransaction([&] {
+  const bool committed = RunInTransaction(Refusal::Journalled, [&] {
     return LockRow(recNum, gone)
            && theDatabase.Execute(QStringLiteral("INSERT INTO %1 (PersId, `Date`, `Time`, Mc, GsTn, GtTn, Id) "
                                                  "SELECT ?, `Date`, `Time`, Mc, GsTn, GtTn, Id FROM badbooks "
@@ -96,7 +96,7 @@ BadBookingOutcome MoveBadBooking(int recNum, const QString& person, QString* dat
 BadBookingOutcome DeleteBadBooking(int recNum)
 {
   bool gone = false;
-  const bool committed = RunInTransaction([&] {
+  const bool committed = RunInTransaction(Refusal::Journalled, [&] {
     return LockRow(recNum, gone)
            && theDatabase.Execute(QStringLiteral("DELETE FROM badbooks WHERE rec_num = ?"), {recNum});
   });

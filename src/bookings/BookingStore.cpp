@@ -133,7 +133,7 @@ struct StoreUnit {
 BookingOutcome WriteStore(StoreUnit& unit, int& storedCode)
 {
   const BookingEdit& edit = unit.edit;
-  CDbTransaction transaction;
+  CDbTransaction transaction(Refusal::Journalled);
   if (!transaction.IsOpen())
     return BookingOutcome::NotStored;
   bool isNew = unit.changed == nullptr;
@@ -264,7 +264,7 @@ BookingResult DeleteBooking(const QString& person, const QString& displayedDate,
   const bool journal = TableReady(QStringLiteral("ChangeLog"));
 
   result.outcome = [&] {
-    CDbTransaction transaction;
+    CDbTransaction transaction(Refusal::Journalled);
     if (!transaction.IsOpen())
       return BookingOutcome::NotStored;
     DayBookingEntry stored;

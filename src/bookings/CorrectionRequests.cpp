@@ -182,7 +182,7 @@ RequestResult ProcessCorrectionRequest(int view, int recNum, bool approve, const
   if (approve && !PrepareTables(view, *row))
     return result;
   bool gone = false;
-  const bool committed = RunInTransaction([&] {
+  const bool committed = RunInTransaction(Refusal::Journalled, [&] {
     const std::optional<RequestRow> locked = ReadRequest(view, recNum, true);
     // What was checked is what is written: the front end may have changed the row.
     gone = !locked || locked->persId != row->persId || locked->dateFrom != row->dateFrom

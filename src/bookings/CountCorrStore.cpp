@@ -85,7 +85,7 @@ BookingOutcome CCountCorrStore::Write(const QString& person, const QString& date
   if (!Prepare())
     return BookingOutcome::NotStored;
   BookingOutcome outcome = BookingOutcome::NotStored;
-  if (!RunInTransaction([&] { return WriteUnit(person, date, values, mode, outcome); }, m_database))
+  if (!RunInTransaction(Refusal::Journalled, [&] { return WriteUnit(person, date, values, mode, outcome); }, m_database))
     return outcome == BookingOutcome::PersonGone ? outcome : BookingOutcome::NotStored;
   return BookingOutcome::Changed;
 }

@@ -63,7 +63,7 @@ GroupBookingResult StoreGroupBookings(const std::vector<GroupBookingLine>& lines
     }
   }
   int booked = 0;
-  result.stored = RunInTransaction([&] {
+  result.stored = RunInTransaction(Refusal::Journalled, [&] {
     booked = 0;
     for (const GroupBookingLine& line : lines) {
       if (!IsTaken(line))

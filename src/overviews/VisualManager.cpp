@@ -4,8 +4,11 @@
 
 #include <QApplication>
 #include <QColor>
+#include <QImage>
 #include <QLayout>
 #include <QPalette>
+#include <QPixmap>
+#include <QProxyStyle>
 #include <QWidget>
 
 namespace {
@@ -54,6 +57,40 @@ void SetRoleColour(QPalette& palette, QPalette::ColorRole role, const QColor& co
   palette.setColor(QPalette::Disabled, role, Blend(colour, window));
 }
 
+// The kit makes a disabled icon from the window colour: black to it, then
+// on to white. On the dark scheme that turns an icon's dark lines into the
+// face and leaves its light parts bright, so a disabled button looked partly
+// enabled and partly gone. Here a disabled icon is the icon in grey, faded
+// into whatever face it is drawn on, the same in every scheme.
+class CDimmedIconStyle : public QProxyStyle {
+public:
+  using QProxyStyle::QProxyStyle;
+
+  QPixmap generatedIconPixmap(QIcon::Mode mode, const QPixmap& pixmap, const QStyleOption* option) const override
+  {
+    if (mode != QIcon::Disabled)
+      return QProxyStyle::generatedIconPixmap(mode, pixmap, option);
+    QImage image = pixmap.toImage().convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+      auto* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+      for (int x = 0; x < image.width(); ++x) {
+        const int grey = qGray(line[x]);
+        line[x] = qRgba(grey, grey, grey, qAlpha(line[x]) * 2 / 5);
+      }
+    }
+    QPixmap dimmed = QPixmap::fromImage(image);
+    dimmed.setDevicePixelRatio(pixmap.devicePixelRatio());
+    return dimmed;
+  }
+};
+
+// Once, before the first palette: a new style would repolish every widget.
+void UseDimmedIcons()
+{
+  if (!dynamic_cast<CDimmedIconStyle*>(QApplication::style()))
+    QApplication::setStyle(new CDimmedIconStyle(QApplication::style()->name()));
+}
+
 void SetApplicationPalette(const VisualStyle& style)
 {
   Scheme colours = SchemeColours(style.scheme);
@@ -95,6 +132,7 @@ void ApplyVisualStyle(const VisualStyle& style)
   g_style.colour = tinted ? style.colour : kAutomatic;
   if (style.scheme >= 0)
     g_style.scheme = style.scheme;
+  UseDimmedIcons();
   SetApplicationPalette(g_style);
   RestyleMainWindow();
 }

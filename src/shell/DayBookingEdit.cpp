@@ -255,7 +255,7 @@ int StoreDayBooking(const DayBookingState& state, int index, int minutes, const 
   CDbTable bookings;
   if (!OpenOrCreateTable(bookings, MonthTableName(QStringLiteral("bk"), targetDate)))
     return kBookingNotStored;
-  CDbTransaction transaction;
+  CDbTransaction transaction(Refusal::Journalled);
   const int stored = transaction.IsOpen() ? WriteDayBooking(state, index, minutes, targetDate, moves, booksJobs, written)
                                              : kBookingNotStored;
   if (stored < 0)
@@ -275,7 +275,7 @@ DayDelete DeleteDayBooking(const DayBookingState& state, int index, DeletedBooki
   deleted.extend = state.count == 1
                    || (lastOfDay && ExtendText(entry.terminal) == ExtendText(state.bookings[index - 1].terminal));
   CreateSideTables(QString());
-  CDbTransaction transaction;
+  CDbTransaction transaction(Refusal::Journalled);
   if (!transaction.IsOpen())
     return DayDelete::NotStored;
   CDbTable bookings;

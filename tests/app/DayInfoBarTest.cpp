@@ -22,6 +22,7 @@
 #include "overviews/MonthOvView.h"
 #include "overviews/OverviewWindows.h"
 #include "personnel/gui/ChangeCommentDlg.h"
+#include "support/JournalMark.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/Shot.h"
@@ -463,6 +464,7 @@ TEST_F(DayInfoBarTest, AStoreTheServerRefusesIsToldAndLeavesTheListAsStored)
        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
   CDayInfoBar* pane = ShowDay("1", "20240110");
   ClickToolBar(pane, ID_DAY_NEW_BOOKING);
+  const JournalMark journal;
   {
     MessageScript messages;
     messages.Expect(IDOK, "Die Buchung konnte nicht gespeichert werden. Bitte erneut versuchen.");
@@ -470,6 +472,10 @@ TEST_F(DayInfoBarTest, AStoreTheServerRefusesIsToldAndLeavesTheListAsStored)
     EnterOnFocus();
     QApplication::processEvents();
   }
+  // The reason is in the journal, once, as the server gave it.
+  const QStringList lines = journal.NewLines();
+  ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+  EXPECT_TRUE(lines[0].contains(QLatin1String("refused"))) << lines[0].toStdString();
   EXPECT_EQ(Stored("202401"), "20240110 480 0, 20240110 960 0");
   EXPECT_EQ(Rows(pane->BookingList()), (QStringList{"Buchungen", "08:00||16:00"}));
   EXPECT_TRUE(m_recalculations.empty());

@@ -36,7 +36,9 @@
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QToolBar>
+#include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <optional>
 
 namespace {
@@ -481,6 +483,67 @@ TEST_F(MainFrameTest, StartupAppliesTheStoredStyleBeforeTheMainWindowShows)
   EXPECT_FALSE(watcher.atShow->custom);
   ApplyVisualStyle({0, false, 0});
   Exec("DROP TABLE monthdef");
+}
+
+namespace {
+// How far a button's pixels stand out from its face, on average.
+double Contrast(const QImage& image)
+{
+  const int face = qGray(image.pixel(0, 0));
+  double sum = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      sum += std::abs(qGray(image.pixel(x, y)) - face);
+  return sum / (image.width() * image.height());
+}
+} // namespace
+
+// A disabled button of the person and page bars shows its icon greyed into
+// the bar alike in every scheme: standing out from the face by a like share
+// of what the enabled icon does, neither drawn as if enabled nor gone.
+TEST_F(MainFrameTest, DisabledToolBarButtonsAreGreyedAlikeInEveryScheme)
+{
+  const VisualStyle before = CurrentVisualStyle();
+  const auto frame = MakeFrame(10);
+  frame->resize(1600, 900);
+  frame->show();
+  std::vector<std::pair<QAction*, QWidget*>> buttons;
+  for (const int bar : {IDR_PERSON_TOOLBAR, IDR_PAGE_TOOLBAR})
+    for (auto* toolBar = frame->findChild<QToolBar*>(QStringLiteral("toolbar%1").arg(bar));
+         QAction* action : toolBar->actions())
+      if (action->data().toInt() != 0 && !action->icon().isNull())
+        if (QWidget* button = toolBar->widgetForAction(action); button->isVisible())
+          buttons.emplace_back(action, button);
+  ASSERT_GE(buttons.size(), 4u);
+  const char* const names[] = {"Blue", "Black", "Aqua", "Silver"};
+  for (auto& [action, button] : buttons) {
+    std::map<QString, double> shares;  // of the enabled icon's contrast, per scheme
+    for (int scheme = 0; scheme < 4; ++scheme) {
+      ApplyVisualStyle({scheme, false, 0xFFFFFFFFu});
+      QApplication::processEvents();  // the windows take the palette from posted events
+      // As the window shows it, on the bar's face.
+      const auto drawn = [&, button = button](bool enabled) {
+        action->setEnabled(enabled);
+        return frame->grab(QRect(button->mapTo(frame.get(), QPoint()), button->size())).toImage();
+      };
+      const double enabled = Contrast(drawn(true));
+      const double disabled = Contrast(drawn(false));
+      ASSERT_GT(enabled, 0) << names[scheme] << " " << action->text().toStdString();
+      shares[QString::fromLatin1(names[scheme])] = disabled / enabled;
+    }
+    action->setEnabled(true);
+    const auto [least, most] = std::minmax_element(shares.begin(), shares.end(),
+                                                   [](const auto& a, const auto& b) { return a.second < b.second; });
+    QString told;
+    for (const auto& [scheme, share] : shares)
+      told += QStringLiteral(" %1 %2").arg(scheme).arg(share, 0, 'f', 2);
+    SCOPED_TRACE(action->text().toStdString() + ":" + told.toStdString());
+    EXPECT_GT(least->second, 0.2) << least->first.toStdString() << " almost gone";
+    EXPECT_LT(most->second, 0.7) << most->first.toStdString() << " drawn as if enabled";
+    EXPECT_LT(most->second - least->second, 0.15) << most->first.toStdString() << " and " << least->first.toStdString()
+                                                  << " greyed unlike";
+  }
+  ApplyVisualStyle(before);
 }
 
 TEST_F(MainFrameTest, AboutBoxCaptionIsNameEditionAndRelease)

@@ -5,6 +5,7 @@
 #include "BookingsFixture.h"
 #include "drivers/NoticeListener.h"
 #include "bookings/AbsenceStore.h"
+#include "bookings/BadBookings.h"
 #include "bookings/BookingStore.h"
 #include "bookings/CountCorrStore.h"
 #include "bookings/GroupBooking.h"
@@ -14,6 +15,7 @@
 #include "common/data/GeneralOptions.h"
 #include "common/data/TableColumns.h"
 #include "shell/DayBookingEdit.h"
+#include "support/JournalMark.h"
 #include "support/MessageScript.h"
 
 #include <functional>
@@ -370,4 +372,64 @@ TEST_F(BookingStoreTest, EveryStoreRefusesADayOutsideTheFieldYearsAndMakesNoTabl
   EXPECT_EQ(Scalar(tables), "0");
   EXPECT_EQ(Count("absent", "fromdate < '1990' OR todate > '2089'"), 0);
   EXPECT_EQ(Count("countcorr", "datum < '1990' OR datum > '2089'"), 0);
+}
+
+// A store the server refuses (here a trigger) is reported as not stored, as
+// the window then tells it, and the journal gets one line with the server's
+// message, so that an administrator can look the reason up.
+TEST_F(BookingStoreTest, EveryStoreTheServerRefusesJournalsTheServersMessageOnce)
+{
+  CAbsenceStore absences;
+  ASSERT_TRUE(absences.PrepareTables());
+  ASSERT_TRUE(CCountCorrStore().Prepare());
+  CDbTable unassigned;
+  ASSERT_TRUE(OpenOrCreateTable(unassigned, "Badbooks"));
+  Exec("INSERT INTO badbooks (PersId, `Date`, `Time`, Mc) VALUES ('99', '20240110', 600, 0)");
+  const int badRow = Scalar("SELECT rec_num FROM badbooks").toInt();
+  for (const char* table : {"bk202401", "absent", "countcorr"})
+    Exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE INSERT ON %1 FOR EACH ROW "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no rows into %1'")
+             .arg(QLatin1String(table)));
+  const struct {
+    const char* name;
+    const char* message;  // the trigger's
+    std::function<bool()> stores;  // true when it reports a store
+  } stores[] = {
+    {"bookings window", "no rows into bk202401",
+     [] {
+       ListedDay day = Listed("1", kDay, 0);
+       day.newBooking = true;
+       return StoreBooking(Edit(kDay, 1000), day).outcome != BookingOutcome::NotStored;
+     }},
+    {"day pane", "no rows into bk202401",
+     [] {
+       DayBookingState state;
+       state.person = QStringLiteral("1");
+       state.day = kDay;
+       StoredBooking written;
+       return StoreDayBooking(state, 0, 1000, kDay, written) != kBookingNotStored;
+     }},
+    {"group booking", "no rows into bk202401",
+     [] { return StoreGroupBookings({{kDay, 480, 960, std::nullopt}}, {"1"}).stored; }},
+    {"unassigned booking", "no rows into bk202401",
+     [&] { return MoveBadBooking(badRow, "1") != BadBookingOutcome::NotStored; }},
+    {"absence", "no rows into absent", [&] { return absences.Insert({"1", 20, kDay, kDay, 0}); }},
+    {"absence where free", "no rows into absent",
+     [&] { return absences.InsertIfFree({"1", 20, "20240120", "20240120", 0}) != AbsenceInsert::NotStored; }},
+    {"correction", "no rows into countcorr",
+     [] { return CCountCorrStore().Write("1", kDay, {{"Time1", 60}}, CorrectionMode::Add) != BookingOutcome::NotStored; }},
+  };
+  for (const auto& store : stores) {
+    SCOPED_TRACE(store.name);
+    const JournalMark journal;
+    EXPECT_FALSE(store.stores());
+    const QStringList lines = journal.NewLines();
+    ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[0].contains(QLatin1String(store.message))) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(QLatin1String("45000"))) << lines[0].toStdString();
+  }
+  EXPECT_EQ(Count("bk202401", "sft = -1"), 0);
+  EXPECT_EQ(Count("absent", "1=1"), 0);
+  EXPECT_EQ(Count("countcorr", "1=1"), 0);
+  EXPECT_EQ(Count("badbooks", "1=1"), 1);
 }

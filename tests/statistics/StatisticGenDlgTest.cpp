@@ -27,6 +27,7 @@
 #include <QLineEdit>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTest>
 #include <gtest/gtest.h>
 #include <thread>
 
@@ -203,6 +204,34 @@ TEST_F(StatisticGenDlgTest, StatisticIsCreatedSavedCopiedAndDeleted)
     EXPECT_EQ(Grid(dlg, IDC_SG_LIST).rowCount(), 1);
     EXPECT_EQ(Edit(dlg, IDC_SG_NAME)->text(), QStringLiteral("Kopie"));
     EXPECT_EQ(messages.Shown().back().title, QStringLiteral("Löschen"));
+  });
+}
+
+// "Übernehmen" is the OK button, which Enter presses: with no statistic
+// chosen and none begun it is off, so Enter in the name shows no box and
+// stores nothing; once "Hinzufügen" began one, Enter stores it.
+TEST_F(StatisticGenDlgTest, EnterInTheNameSavesOnlyAStatisticChosenOrBegun)
+{
+  Work([&](Dlg& dlg, ModalScript&) {
+    QLineEdit* name = Edit(dlg, IDC_SG_NAME);
+    dlg.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    name->setFocus();
+    EXPECT_FALSE(Button(dlg, IDOK)->isEnabled()) << "nothing chosen";
+    {
+      MessageScript messages;
+      QTest::keyClicks(name, "Wochen");
+      QTest::keyClick(name, Qt::Key_Return);
+    }
+    EXPECT_FALSE(theDatabase.DescribeTable(QStringLiteral("statistic")) && Count() > 0);
+
+    Button(dlg, IDC_SG_ADD)->click();
+    EXPECT_TRUE(Button(dlg, IDOK)->isEnabled()) << "a statistic begun";
+    QTest::keyClicks(name, "Wochen");
+    QTest::keyClick(name, Qt::Key_Return);
+    EXPECT_EQ(Stored(" 0Wochen", "Name"), QStringLiteral(" 0Wochen"));
+    EXPECT_EQ(Count(), 1);
+    EXPECT_EQ(dlg.SelectedName(), QStringLiteral(" 0Wochen"));
   });
 }
 

@@ -690,6 +690,8 @@ bool CDatabase::Run(const QString& sql, const SqlParams& params, Snapshot* resul
     // The server rolled the transaction back, or will not let it go on.
     if (!ok && m_nTransactionDepth > 0 && failure.IsConflict())
       LoseTransaction(failure);
+    if (!ok)
+      NoteRefusal(failure);
   }
   if (!ok && error)
     *error = failure;
@@ -778,6 +780,26 @@ bool CDatabase::Recover(const QString& sql, const SqlParams& params, Snapshot* r
   return false;
 }
 
+// The last statement of the open unit that the server refused: a unit
+// goes on past a refusal it expects, and ends at the one it does not. A lost
+// session is journalled where it is opened again, and a conflict lets the
+// unit run again.
+void CDatabase::NoteRefusal(const DbError& failure)
+{
+  if (m_nTransactionDepth > 0 && !failure.lostConnection && !failure.IsConflict())
+    m_unitRefusal = failure;
+}
+
+void CDatabase::JournalRefusal()
+{
+  if (!m_unitRefusal)
+    return;
+  WriteJournalLine(QStringLiteral("Nicht gespeichert, der Datenbankserver lehnte ab: %1 (SQLSTATE %2, Fehler %3)")
+                       .arg(m_unitRefusal->message.simplified(), m_unitRefusal->sqlState)
+                       .arg(m_unitRefusal->nativeCode));
+  m_unitRefusal.reset();
+}
+
 void CDatabase::LoseTransaction(const DbError& cause)
 {
   if (m_bTransactionLost)
@@ -851,14 +873,23 @@ CDbTransaction::CDbTransaction(CDatabase& database, bool readOnly) : m_database(
     m_bOpen = m_database.BeginGuarded();
   else
     m_bOpen = m_database.Execute(depth == 0 ? start : QStringLiteral("SAVEPOINT qv_nested_%1").arg(depth));
+  if (m_bOpen && depth == 0)
+    m_database.m_unitRefusal.reset();
   if (m_bOpen)
     ++m_database.m_nTransactionDepth;
+}
+
+CDbTransaction::CDbTransaction(Refusal refusal, CDatabase& database) : CDbTransaction(database)
+{
+  m_refusal = refusal;
 }
 
 CDbTransaction::~CDbTransaction()
 {
   if (!m_bOpen)
     return;
+  if (m_refusal == Refusal::Journalled)
+    m_database.JournalRefusal();
   const int depth = --m_database.m_nTransactionDepth;
   if (depth == 0)
     m_database.m_missingTables.clear();
@@ -907,15 +938,27 @@ bool CDbTransaction::Commit()
   return true;
 }
 
-bool RunInTransaction(const std::function<bool()>& unit, CDatabase& database, int attempts)
+namespace {
+bool RunUnit(Refusal refusal, const std::function<bool()>& unit, CDatabase& database, int attempts)
 {
   for (int attempt = 1;; ++attempt) {
-    CDbTransaction transaction(database);
+    CDbTransaction transaction(refusal, database);
     if (transaction.IsOpen() && unit() && transaction.Commit())
       return true;
     if (!transaction.MayRetry() || attempt >= attempts)
       return false;
   }
+}
+} // namespace
+
+bool RunInTransaction(const std::function<bool()>& unit, CDatabase& database, int attempts)
+{
+  return RunUnit(Refusal::Untold, unit, database, attempts);
+}
+
+bool RunInTransaction(Refusal refusal, const std::function<bool()>& unit, CDatabase& database)
+{
+  return RunUnit(refusal, unit, database, 3);
 }
 
 QString SqlLiteral(const QString& value, QChar quote)

@@ -131,6 +131,8 @@ private:
   void ForgetTable(const QString& table); // lower-case
   void SendHeldWritesFor(const QString& sql);
   void LoseTransaction(const DbError& cause);
+  void NoteRefusal(const DbError& failure);
+  void JournalRefusal();
   bool BeginGuarded();
   bool StillHolds();
   void EndGuarded(const QString& end);
@@ -151,11 +153,17 @@ private:
   std::vector<CHeldWrites*> m_heldWrites;
   bool m_bSendingHeldWrites = false;
   bool m_bOutside = false; // opened by OpenOutside
+  std::optional<DbError> m_unitRefusal; // the last statement of the open unit the server refused, not yet journalled
 };
 
 extern CDatabase theDatabase;
 // While on, a failing statement of a table object is shown to the user.
 extern bool g_bShowSqlErrors;
+
+// Whether a unit that ends uncommitted after the server refused one of its
+// statements writes the server's message to the journal: the stores a window
+// asks for do, since the window's message names no reason.
+enum class Refusal { Untold, Journalled };
 
 // Holds the connection lock and an open transaction; rolls back unless committed.
 // A read-only transaction (outermost only) lets the server refuse every write.
@@ -170,6 +178,7 @@ extern bool g_bShowSqlErrors;
 class CDbTransaction {
 public:
   explicit CDbTransaction(CDatabase& database = theDatabase, bool readOnly = false);
+  explicit CDbTransaction(Refusal refusal, CDatabase& database = theDatabase);
   ~CDbTransaction();
   CDbTransaction(const CDbTransaction&) = delete;
   CDbTransaction& operator=(const CDbTransaction&) = delete;
@@ -186,12 +195,15 @@ private:
   std::unique_lock<std::recursive_mutex> m_lock;
   bool m_bOpen = false;
   bool m_bGuarded = false; // the outermost write transaction of our own server
+  Refusal m_refusal = Refusal::Untold;
 };
 
 // Runs a unit of work in a transaction and commits it. A unit lost to another
 // writer, or for a table it lacked, runs again from its start, at most
 // attempts times in all. False when the unit failed or was not committed.
 bool RunInTransaction(const std::function<bool()>& unit, CDatabase& database = theDatabase, int attempts = 3);
+// The same for a store a window asks for (Refusal::Journalled).
+bool RunInTransaction(Refusal refusal, const std::function<bool()>& unit, CDatabase& database = theDatabase);
 
 // The one way a value becomes an SQL string literal: quoted with the given
 // quote character, quotes and backslashes escaped.

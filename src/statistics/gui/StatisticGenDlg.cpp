@@ -373,6 +373,15 @@ void CStatisticGenDlg::LoadStatistic()
   if (row)
     ShowDefinition(ReadStatisticDefinition(*row));
   m_bNew = false;
+  OfferSave();
+}
+
+// "Übernehmen" is the dialog's OK button, which Enter presses: with no
+// statistic chosen and none begun there is nothing to save, so it stays
+// off, and Enter in an edit does nothing.
+void CStatisticGenDlg::OfferSave()
+{
+  m_ok.setEnabled(m_bNew || !SelectedName().isEmpty());
 }
 
 void CStatisticGenDlg::ShowDefinition(const StatisticDefinition& d)
@@ -540,12 +549,14 @@ void CStatisticGenDlg::OnNew()
     combo->setCurrentIndex(0);
   ClearFields();
   m_bNew = true;
+  OfferSave();
 }
 
 void CStatisticGenDlg::OnCopy()
 {
   m_name.clear();
   m_bNew = true;
+  OfferSave();
 }
 
 void CStatisticGenDlg::OnDelete()

@@ -120,6 +120,7 @@ private:
   void OnNew();
   void OnCopy();
   void OnDelete();
+  void OfferSave();
   void MoveRows(int row, bool insert);
   QString FieldName(int code) const;
   int FieldCode(const QString& name) const;
