@@ -23,6 +23,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QThread>
+#include <condition_variable>
 #include <csignal>
 #include <sys/wait.h>
 #include <mutex>
@@ -63,6 +64,54 @@ private:
   QDateTime m_start;
   const qint64 m_scale;
   QElapsedTimer m_timer;
+};
+
+// A clock that moves on only when the test steps it, and only once each of
+// the threads that wait on it waits again: what they see of time does not
+// depend on how busy the machine is. A wait also ends after a moment of
+// real time, so that a stop is noticed.
+class SteppedClock : public IClock {
+public:
+  SteppedClock(const QDateTime& start, int threads) : m_now(start), m_threads(threads)
+  {
+    SetClockOverride([this] { return Now(); });
+  }
+  ~SteppedClock() override { SetClockOverride({}); }
+  QDateTime Now() const override
+  {
+    const std::lock_guard lock(m_lock);
+    return m_now;
+  }
+  void Wait(int /*milliseconds*/) override
+  {
+    std::unique_lock lock(m_lock);
+    const int step = m_step;
+    ++m_waiting;
+    m_changed.notify_all();
+    if (!m_changed.wait_for(lock, std::chrono::milliseconds(20), [&] { return m_step != step; }))
+      --m_waiting;
+  }
+  // Moves time on by the seconds once every thread waits; false when they
+  // did not within a minute.
+  bool Step(int seconds)
+  {
+    std::unique_lock lock(m_lock);
+    if (!m_changed.wait_for(lock, std::chrono::minutes(1), [&] { return m_waiting == m_threads; }))
+      return false;
+    m_now = m_now.addSecs(seconds);
+    m_waiting = 0;
+    ++m_step;
+    m_changed.notify_all();
+    return true;
+  }
+
+private:
+  mutable std::mutex m_lock;
+  std::condition_variable m_changed;
+  QDateTime m_now;
+  const int m_threads;
+  int m_waiting = 0;
+  int m_step = 0;
 };
 
 QString Connection(int device) { return QStringLiteral("10.0.0.%1:4370").arg(device); }
@@ -111,6 +160,14 @@ protected:
       QCoreApplication::processEvents(QEventLoop::AllEvents, 2);
       QThread::usleep(200);
     }
+    return true;
+  }
+  // Steps the clock by ten seconds until the condition holds.
+  static bool StepUntil(SteppedClock& clock, const std::function<bool()>& condition)
+  {
+    while (!condition())
+      if (!clock.Step(10))
+        return false;
     return true;
   }
   static bool WaitUntil(const FastClock& fast, const QTime& time)
@@ -195,15 +252,16 @@ TEST_F(OnlineDevicesTest, TheWindowConnectsAndClosesAndALostLinkIsReconnectedWit
 
 TEST_F(OnlineDevicesTest, AStalledSchedulerInABackgroundModeAsksForARestartEveryFiveMinutes)
 {
-  FastClock fast(QDateTime(QDate(2024, 3, 5), QTime(8, 0)), 1200);
+  // A task with a terminal runs the watch and the reconnect thread.
+  SteppedClock clock(QDateTime(QDate(2024, 3, 5), QTime(8, 0)), 2);
   RenewWatchdogStamp();
   const QDateTime stamp = WatchdogStamp();
   TermShell().backgroundMode = true;
   {
-    COnlineDevices online(fast);
+    COnlineDevices online(clock);
     online.Start(Task(0, 1439, {{3, 2}}));
     EXPECT_TRUE(online.Devices().empty());
-    ASSERT_TRUE(WaitFor([&] { return Starts().size() >= 4; }, 20000));
+    ASSERT_TRUE(StepUntil(clock, [&] { return Starts().size() >= 4; }));
     online.Stop();
   }
   const auto at = [&](int i) { return QTime::fromString(starts[i].section(QLatin1Char(' '), -1), QStringLiteral("HH:mm:ss")); };
@@ -220,20 +278,20 @@ TEST_F(OnlineDevicesTest, AStalledSchedulerInABackgroundModeAsksForARestartEvery
   for (const bool background : {true, false}) {
     TermShell().backgroundMode = background;
     RenewWatchdogStamp();
-    COnlineDevices online(fast);
+    COnlineDevices online(clock);
     online.Start(Task(0, 1439, {{3, 2}}));
-    const QDateTime end = fast.Now().addSecs(20 * 60);
-    ASSERT_TRUE(WaitFor([&] {
+    const QDateTime end = clock.Now().addSecs(20 * 60);
+    ASSERT_TRUE(StepUntil(clock, [&] {
       if (background)
         RenewWatchdogStamp();
-      return fast.Now() >= end;
-    }, 20000));
+      return clock.Now() >= end;
+    }));
     online.Stop();
   }
   EXPECT_TRUE(starts.isEmpty()) << qPrintable(starts.join(QLatin1Char('|')));
 
   // Without a terminal in the task no thread starts.
-  COnlineDevices none(fast);
+  COnlineDevices none(clock);
   none.Start(Task(0, 1439, {}));
   EXPECT_FALSE(none.IsRunning());
 }

@@ -123,6 +123,34 @@ protected:
     if (sim)
       sim->Settle();
   }
+  // Runs the online mode until the step says it is done (or a minute has
+  // passed), then cancels it: each step waits for what it needs, however
+  // loaded the machine.
+  void RunOnlineUntil(CTermCommDlg& dialog, const std::function<bool()>& step)
+  {
+    QElapsedTimer waited;
+    waited.start();
+    QTimer steps;
+    QObject::connect(&steps, &QTimer::timeout, [&] {
+      if (step() || waited.elapsed() > 60000) {
+        steps.stop();
+        Click(dialog, IDC_TC_ABORT);
+      }
+    });
+    steps.start(10);
+    Run(dialog);
+  }
+  // Whether a connection of its own sees the query give a row: only what
+  // the dialog committed.
+  static std::function<bool()> Committed(const QString& sql)
+  {
+    auto watcher = std::make_shared<CDatabase>();
+    EXPECT_TRUE(watcher->Open(TestConnectionString(DatabaseName())));
+    return [watcher, sql] {
+      Snapshot rows;
+      return watcher->Query(sql, rows) && !rows.rows.empty();
+    };
+  }
   // An operation that records its terminal and may act as the user meanwhile.
   void Record(int function, int type, int result = 1, std::function<void()> meanwhile = {})
   {
@@ -439,13 +467,22 @@ TEST_F(TermCommDlgTest, OnlineModeStoresEachReportedBookingUntilCancelled)
   const QDate today = QDate::currentDate();
   CZkemLogRecord booking = CardBooking(today, 7, 58);
   auto dialog = Open(TF_ONLINE, {"A-Finger", "C-Finger", "B-Tor"});
-  QTimer::singleShot(50, [&] {
-    CSimZkem::InjectBooking(QStringLiteral("COM2"), 1, booking);
-    booking.minute = 59;
-    CSimZkem::InjectBooking(QStringLiteral("COM3"), 2, booking);
+  // Both bookings once both terminals are online; the end once both are stored.
+  bool injected = false;
+  const auto bothStored = Committed(QStringLiteral("SELECT 1 FROM ")
+                                    + MonthTableName(QStringLiteral("bk"), today.toString(QStringLiteral("yyyyMMdd")))
+                                    + QStringLiteral(" HAVING COUNT(*) = 2"));
+  RunOnlineUntil(*dialog, [&] {
+    const QStringList calls = CSimZkem::Calls();
+    if (!injected && calls.contains(QStringLiteral("EnableEvents 1,65535"))
+        && calls.contains(QStringLiteral("EnableEvents 2,65535"))) {
+      CSimZkem::InjectBooking(QStringLiteral("COM2"), 1, booking);
+      booking.minute = 59;
+      CSimZkem::InjectBooking(QStringLiteral("COM3"), 2, booking);
+      injected = true;
+    }
+    return injected && bothStored();
   });
-  QTimer::singleShot(400, Button(*dialog, IDC_TC_ABORT), &QPushButton::click);
-  Run(*dialog);
   EXPECT_EQ(Scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('/', Time, PersId, Mc, GsTn) ORDER BY Time) FROM ")
                    + MonthTableName(QStringLiteral("bk"), today.toString(QStringLiteral("yyyyMMdd")))),
             QStringLiteral("478/7/1/1,479/7/1/2"));
@@ -482,20 +519,10 @@ TEST_F(TermCommDlgTest, OnlineModeTakesABookingThatCouldNotBeStoredFromTheLogAMi
   Exec(QStringLiteral("CREATE TABLE bk202403 (rec_num INT AUTO_INCREMENT PRIMARY KEY, `Date` CHAR(8), PersId CHAR(9))"));
   const CZkemLogRecord booking = CardBooking(QDate(2024, 3, 5), 8, 0);
   auto dialog = Open(TF_ONLINE, {"A-Finger"});
-  // Only what the retry committed: a connection of its own.
-  CDatabase watcher;
-  ASSERT_TRUE(watcher.Open(TestConnectionString(DatabaseName())));
-  const auto stored = [&watcher] {
-    Snapshot rows;
-    return watcher.Query(QStringLiteral("SELECT 1 FROM bk202403"), rows) && !rows.rows.empty();
-  };
-  // Each step waits for what it needs, however loaded the machine: the
-  // terminal online, the booking refused, the booking taken again.
+  const auto stored = Committed(QStringLiteral("SELECT 1 FROM bk202403"));
+  // The terminal online, the booking refused, the booking taken again.
   enum class Step { Online, Refused, Retried } step = Step::Online;
-  QElapsedTimer waited;
-  waited.start();
-  QTimer steps;
-  QObject::connect(&steps, &QTimer::timeout, [&] {
+  RunOnlineUntil(*dialog, [&] {
     if (step == Step::Online && CSimZkem::Calls().contains(QStringLiteral("EnableEvents 1,65535"))) {
       CSimZkem::InjectBooking(QStringLiteral("COM2"), 1, booking);
       step = Step::Refused;
@@ -503,13 +530,9 @@ TEST_F(TermCommDlgTest, OnlineModeTakesABookingThatCouldNotBeStoredFromTheLogAMi
       Exec(QStringLiteral("DROP TABLE bk202403"));
       clock.Set(clock.Now().addSecs(61));
       step = Step::Retried;
-    } else if ((step == Step::Retried && stored()) || waited.elapsed() > 30000) {
-      steps.stop();
-      Button(*dialog, IDC_TC_ABORT)->click();
     }
+    return step == Step::Retried && stored();
   });
-  steps.start(10);
-  Run(*dialog);
   EXPECT_EQ(step, Step::Retried) << Journal().toStdString();
   EXPECT_EQ(Scalar(QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS('/', Time, PersId)) FROM bk202403")),
             QStringLiteral("480/7"));

@@ -49,12 +49,14 @@ protected:
   }
 
   // Runs the program in the test's mode until it ends; false when it did not
-  // end within 30 s (it is killed then).
+  // end within 3 minutes (it is killed then): only a run that waits for
+  // good takes that long, a start of the private server on a loaded machine
+  // a minute.
   bool RunToEnd(QProcess& program, const QProcessEnvironment& environment) const
   {
     program.setProcessEnvironment(environment);
     program.start(QStringLiteral(QUORVALIS_PROGRAM), {GetParam()});
-    if (program.waitForFinished(30000))
+    if (program.waitForFinished(180000))
       return true;
     program.kill();
     program.waitForFinished();
@@ -135,7 +137,7 @@ TEST_P(TimeTaskProgramTest, ARunWhoseIniLeadsNowhereEndsWithTheReason)
   ASSERT_TRUE(QFile::link("/mnt/no-such-share/Quorvalis.ini", config.filePath("Quorvalis.ini")));
   QTemporaryDir data;
   QProcess program;
-  ASSERT_TRUE(RunToEnd(program, ProgramEnvironment(data))) << "the run did not end within 30 s";
+  ASSERT_TRUE(RunToEnd(program, ProgramEnvironment(data))) << "the run did not end within 3 minutes";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 1);
   EXPECT_TRUE(program.readAllStandardError().contains("which cannot be reached"));
@@ -155,7 +157,7 @@ TEST_P(TimeTaskProgramTest, ARunOnFoldersWithoutADatabaseEndsAndCreatesNone)
     QProcessEnvironment environment = ProgramEnvironment(data);
     environment.insert("QUORVALIS_CONFIG_DIR", configFolder);
     QProcess program;
-    ASSERT_TRUE(RunToEnd(program, environment)) << "the run did not end within 30 s";
+    ASSERT_TRUE(RunToEnd(program, environment)) << "the run did not end within 3 minutes";
     EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardError().contains("start the program once"));
@@ -176,7 +178,7 @@ TEST_P(TimeTaskProgramTest, ARunOnAServerFolderWithoutTheDatabaseEndsAndCreatesN
     server.Stop();
   }
   QProcess program;
-  ASSERT_TRUE(RunToEnd(program, ProgramEnvironment(data))) << "the run did not end within 30 s";
+  ASSERT_TRUE(RunToEnd(program, ProgramEnvironment(data))) << "the run did not end within 3 minutes";
   EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
   EXPECT_EQ(program.exitCode(), 1);
   const QByteArray said = program.readAllStandardError();

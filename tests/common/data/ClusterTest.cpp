@@ -95,7 +95,9 @@ TEST_F(ClusterTest, SchemaPreparedOnOneNodeServesAWorkstationOnAnother)
 }
 
 // Two nodes change one row: the later commit loses the certification with
-// 1213, and the data-integrity path runs its unit again from the start.
+// 1213, and the data-integrity path runs its unit again from the start (on a
+// busy machine a retry may meet the other node's write still being applied
+// and run once more: only one run of the unit is stored).
 TEST_F(ClusterTest, AWriteConflictBetweenNodesIsRetriedAsAWholeUnit)
 {
   CDatabase other;
@@ -117,7 +119,7 @@ TEST_F(ClusterTest, AWriteConflictBetweenNodesIsRetriedAsAWholeUnit)
       return false;
     return attempts > 1 || other.Execute(QStringLiteral("UPDATE tally SET n = n + 100 WHERE id = 1"));
   }));
-  EXPECT_EQ(attempts, 2);
+  EXPECT_GE(attempts, 2);
   for (CDatabase* node : {&theDatabase, &other})
     EXPECT_EQ(Scalar(*node, QStringLiteral("SELECT n FROM tally")), "111");
 }
