@@ -8,7 +8,6 @@
 #include <QSet>
 #include <QStringList>
 #include <algorithm>
-#include <array>
 
 namespace {
 constexpr qsizetype kLineSumLength = 8;
@@ -32,15 +31,7 @@ QByteArray LineSum(const QByteArray& bytes)
   return QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex().left(kLineSumLength);
 }
 
-// The sums a line may be kept under: of its text, and of its text with a
-// line end, as the last release summed each line as it stood.
-std::array<QByteArray, 3> SumsOfLine(const QByteArray& line)
-{
-  const QByteArray text = TextOf(line);
-  return {LineSum(text), LineSum(text + '\n'), LineSum(text + "\r\n")};
-}
-
-bool IsSummedBy(const std::array<QByteArray, 3>& sums, const QByteArray& sum)
+bool IsSummedBy(const CLineSums& sums, const QByteArray& sum)
 {
   return std::find(sums.begin(), sums.end(), sum) != sums.end();
 }
@@ -99,13 +90,24 @@ std::optional<QList<QByteArray>> StoredSums(const QString& lineSums, qint64 size
   return sums;
 }
 
-CStoredLines CompareLines(const QList<QByteArray>& lines, const QList<QByteArray>& sums)
+QList<CLineSums> SumsOfLines(const QList<QByteArray>& lines)
+{
+  QList<CLineSums> sums;
+  sums.reserve(lines.size());
+  for (const QByteArray& line : lines) {
+    const QByteArray text = TextOf(line);
+    sums << CLineSums{LineSum(text), LineSum(text + '\n'), LineSum(text + "\r\n")};
+  }
+  return sums;
+}
+
+CStoredLines CompareLines(const QList<CLineSums>& lines, const QList<QByteArray>& sums)
 {
   const QSet<QByteArray> stored(sums.begin(), sums.end());
   CStoredLines compared;
   bool inOrder = true;
   for (qsizetype i = 0; i < lines.size(); ++i) {
-    const std::array<QByteArray, 3> line = SumsOfLine(lines[i]);
+    const CLineSums& line = lines[i];
     inOrder = inOrder && i < sums.size() && IsSummedBy(line, sums[i]);
     if (inOrder)
       ++compared.same;
@@ -143,7 +145,7 @@ QString LineNumbers(const QList<qsizetype>& numbers)
 }
 
 std::optional<bool> HoldsOnlyStoredLines(const CBookingFileName& name, const QString& ownKey,
-                                         const QList<QByteArray>& lines)
+                                         const QList<QByteArray>& lines, const QList<CLineSums>& sums)
 {
   if (lines.isEmpty())
     return false;
@@ -151,9 +153,9 @@ std::optional<bool> HoldsOnlyStoredLines(const CBookingFileName& name, const QSt
   // line as it stood, with its line end).
   QByteArray texts;
   QByteArray asTheyStand;
-  for (const QByteArray& line : lines) {
-    texts += LineSum(TextOf(line));
-    asTheyStand += LineSum(line);
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    texts += sums[i][0];
+    asTheyStand += LineSum(lines[i]);
   }
   Snapshot rows;
   if (!theDatabase.Query(QStringLiteral("SELECT EXISTS(SELECT 1 ") + kTakesWithSums + QStringLiteral("AND ")
@@ -165,11 +167,11 @@ std::optional<bool> HoldsOnlyStoredLines(const CBookingFileName& name, const QSt
 }
 
 std::optional<CTakenLines> DepartureFromTakes(const CBookingFileName& name, const QString& ownKey,
-                                              const QList<QByteArray>& lines)
+                                              const QList<QByteArray>& lines, const QList<CLineSums>& sums)
 {
   if (lines.isEmpty())
     return CTakenLines{};
-  const std::array<QByteArray, 3> first = SumsOfLine(lines[0]);
+  const CLineSums& first = sums[0];
   Snapshot rows;
   if (!theDatabase.Query(QStringLiteral("SELECT `LineSums`, `Size` ") + kTakesWithSums + QStringLiteral("AND ")
                              + SumsStart(1) + QStringLiteral(" IN (?, ?, ?) ORDER BY `Taken` DESC LIMIT ")
@@ -181,18 +183,17 @@ std::optional<CTakenLines> DepartureFromTakes(const CBookingFileName& name, cons
   qsizetype shared = 0;
   QList<QByteArray> stored;
   for (const auto& row : rows.rows) {
-    const std::optional<QList<QByteArray>> sums =
+    const std::optional<QList<QByteArray>> taken =
         StoredSums(row[0].value_or(QString()), row[1].value_or(QString()).toLongLong());
-    if (!sums)
+    if (!taken)
       continue;
-    shared = std::max(shared, CompareLines(lines, *sums).same);
-    stored << *sums;
+    shared = std::max(shared, CompareLines(sums, *taken).same);
+    stored << *taken;
   }
   CTakenLines taken;
   if (shared == 0 || !HoldsABooking(lines, shared))
     return taken;
-  taken.unstored = CompareLines(lines, stored).unstored;
+  taken.unstored = CompareLines(sums, stored).unstored;
   taken.holdsOnlyStored = taken.unstored.isEmpty();
-  taken.departs = !taken.holdsOnlyStored;
   return taken;
 }

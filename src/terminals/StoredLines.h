@@ -8,6 +8,7 @@
 #include <QByteArray>
 #include <QList>
 #include <QString>
+#include <array>
 #include <optional>
 
 struct CBookingFileName;
@@ -24,12 +25,18 @@ QString LineSumsOf(const QByteArray& lines);
 // older release stored into since) or none at all.
 std::optional<QList<QByteArray>> StoredSums(const QString& lineSums, qint64 size);
 
-// How a file's lines compare with stored lines.
+// The checksums a line of a file may be stored under: of its text, and of
+// its text with a line end (LF, CRLF), as the last release summed each line
+// as it stood. Made once per file, for all the comparisons of its lines.
+using CLineSums = std::array<QByteArray, 3>;
+QList<CLineSums> SumsOfLines(const QList<QByteArray>& lines);
+
+// How a file's lines (their sums) compare with stored lines.
 struct CStoredLines {
   qsizetype same = 0;        // its first lines that are the stored ones, in their order
   QList<qsizetype> unstored; // the numbers (from 1) of its lines that are none of the stored ones
 };
-CStoredLines CompareLines(const QList<QByteArray>& lines, const QList<QByteArray>& sums);
+CStoredLines CompareLines(const QList<CLineSums>& lines, const QList<QByteArray>& sums);
 
 // The bytes of the first count lines.
 qint64 SizeOfLines(const QList<QByteArray>& lines, qsizetype count);
@@ -41,15 +48,16 @@ QString LineNumbers(const QList<qsizetype>& numbers);
 // than ownKey) are a start of the lines a take of the name stored, or all
 // of them: nothing of it is new. Nothing when the rows do not read.
 std::optional<bool> HoldsOnlyStoredLines(const CBookingFileName& name, const QString& ownKey,
-                                         const QList<QByteArray>& lines);
+                                         const QList<QByteArray>& lines, const QList<CLineSums>& sums);
 
 // What a new file that goes on with no take of its name holds of the lines
 // of the takes that begin as it does (the latest few).
 struct CTakenLines {
   bool holdsOnlyStored = false; // every line of it was stored
-  bool departs = false;         // it starts with stored lines that hold a booking, then goes on otherwise
-  QList<qsizetype> unstored;    // where it departs: the numbers of its lines none of those takes stored
+  // Where it starts with stored lines that hold a booking and then goes on
+  // otherwise: the numbers of its lines none of those takes stored.
+  QList<qsizetype> unstored;
 };
 // Nothing when the rows do not read.
 std::optional<CTakenLines> DepartureFromTakes(const CBookingFileName& name, const QString& ownKey,
-                                              const QList<QByteArray>& lines);
+                                              const QList<QByteArray>& lines, const QList<CLineSums>& sums);

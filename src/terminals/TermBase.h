@@ -72,6 +72,7 @@ struct CBookingFileName;
 struct CFileTake;
 struct CFileSeen;
 struct CTableFailure;
+struct CStoredLines;
 
 class CTermBase {
 public:
@@ -338,13 +339,13 @@ private:
   // A statement on the import's own tables that failed and stopped the run,
   // journalled once with its table and the server's message; 0.
   int JournalTableFailure(const QString& path, const CTableFailure& failure);
-  // A renamed file (its lines) that no longer starts with its stored lines
-  // (their sums, where its row keeps them): its lines are not stored,
-  // journalled once with those of its lines that were not stored and what
-  // to do. Its row is left as it was, so that the row's own file, a copy's
-  // original, goes on being read.
+  // A renamed file of lines lines that no longer starts with its stored
+  // lines (how its lines compare with them, where its row keeps their sums):
+  // its lines are not stored, journalled once with those of its lines that
+  // were not stored and what to do. Its row is left as it was, so that the
+  // row's own file, a copy's original, goes on being read.
   void LeaveChangedFile(const CBookingFileName& name, const QString& path,
-                        const std::optional<QList<QByteArray>>& sums, const QList<QByteArray>& lines);
+                        const std::optional<CStoredLines>& compared, qsizetype lines);
   // What a taken file holds beyond the part stored from it before; begins
   // again a few times when another importer stored meanwhile. whole turns
   // false when the file could not be stored up to its end.

@@ -338,7 +338,7 @@ std::optional<qint64> MarkedPart(const QString& name, const QByteArray& bytes, c
 struct CStoredPart {
   qint64 size = -1;      // the bytes of its start stored before (all where nothing of it is new); -1 none
   bool onlyStored = false; // it is a start of a take's lines, or each of its lines was stored
-  std::optional<QList<qsizetype>> departs; // it starts with stored lines and goes on otherwise: its lines not stored
+  QList<qsizetype> departs; // it starts with stored lines and goes on otherwise: its lines not stored
 };
 
 // All of it when a take of the name stored the same; a start of a take's
@@ -359,7 +359,8 @@ std::optional<CStoredPart> StoredPart(const CBookingFileName& name, const QStrin
   if (ValueAt(rows.rows[0], 0) > 0)
     return CStoredPart{bytes.size(), false, {}};
   const QList<QByteArray> lines = LinesOf(bytes);
-  const std::optional<bool> onlyStored = HoldsOnlyStoredLines(name, ownKey, lines);
+  const QList<CLineSums> sums = SumsOfLines(lines);
+  const std::optional<bool> onlyStored = HoldsOnlyStoredLines(name, ownKey, lines, sums);
   if (!onlyStored)
     return std::nullopt;
   if (*onlyStored)
@@ -379,14 +380,12 @@ std::optional<CStoredPart> StoredPart(const CBookingFileName& name, const QStrin
   }
   if (stored >= 0)
     return CStoredPart{stored, false, {}};
-  const std::optional<CTakenLines> taken = DepartureFromTakes(name, ownKey, lines);
+  const std::optional<CTakenLines> taken = DepartureFromTakes(name, ownKey, lines, sums);
   if (!taken)
     return std::nullopt;
   if (taken->holdsOnlyStored)
     return CStoredPart{bytes.size(), true, {}};
-  if (taken->departs)
-    return CStoredPart{-1, false, taken->unstored};
-  return CStoredPart{-1, false, {}};
+  return CStoredPart{-1, false, taken->unstored};
 }
 
 struct CNameRow {
@@ -1198,22 +1197,19 @@ int CTermBase::JournalTableFailure(const QString& path, const CTableFailure& fai
 }
 
 void CTermBase::LeaveChangedFile(const CBookingFileName& name, const QString& path,
-                                 const std::optional<QList<QByteArray>>& sums, const QList<QByteArray>& lines)
+                                 const std::optional<CStoredLines>& compared, qsizetype lines)
 {
   const QString notStored = QStringLiteral("sie wird nicht gespeichert, bis sie wieder mit diesen beginnt; ");
   QString what = notStored + QStringLiteral("noch nicht gespeicherte Zeilen werden eingelesen, wenn Sie nur diese in "
                                             "die Buchungsdatei ")
                  + name.path + QStringLiteral(" schreiben");
-  if (sums) {
-    const CStoredLines compared = CompareLines(lines, *sums);
-    if (compared.same == lines.size())
-      what = QStringLiteral("sie endet vor deren Zeile ") + QString::number(compared.same + 1)
-             + QStringLiteral(" und hält keine andere Zeile: es geht nichts verloren");
-    else if (compared.unstored.isEmpty())
-      what = QStringLiteral("sie hält keine Zeile, die nicht gespeichert wurde: es geht nichts verloren");
-    else
-      what = notStored + UnstoredLinesText(compared.unstored, name.path);
-  }
+  if (compared && compared->same == lines)
+    what = QStringLiteral("sie endet vor deren Zeile ") + QString::number(compared->same + 1)
+           + QStringLiteral(" und hält keine andere Zeile: es geht nichts verloren");
+  else if (compared && compared->unstored.isEmpty())
+    what = QStringLiteral("sie hält keine Zeile, die nicht gespeichert wurde: es geht nichts verloren");
+  else if (compared)
+    what = notStored + UnstoredLinesText(compared->unstored, name.path);
   JournalOnce(QStringLiteral("Buchungsdatei ") + path
               + QStringLiteral(" beginnt nicht mit den Zeilen, die unter diesem Namen gespeichert wurden (eine Kopie, "
                                "eine ältere Sicherung oder eine geänderte Datei): ")
@@ -1278,8 +1274,10 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
     if (!ReadStoredSums(take, sums))
       return FileStore::Failed;
     const QList<QByteArray> fileLines = LinesOf(lines);
-    if (!sums || CompareLines(fileLines, *sums).same < sums->size()) {
-      LeaveChangedFile(name, path, sums, fileLines);
+    const std::optional<CStoredLines> compared =
+        sums ? std::optional(CompareLines(SumsOfLines(fileLines), *sums)) : std::nullopt;
+    if (!compared || compared->same < sums->size()) {
+      LeaveChangedFile(name, path, compared, fileLines.size());
       return FileStore::StoredBefore;
     }
     continues = true;
@@ -1293,11 +1291,11 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
     const std::optional<CStoredPart> stored = StoredPart(name, take.key, lines);
     if (!stored)
       return FileStore::Failed;
-    if (stored->departs) {
+    if (!stored->departs.isEmpty()) {
       JournalOnce(QStringLiteral("Buchungsdatei ") + path
                   + QStringLiteral(" beginnt mit Zeilen, die unter diesem Namen gespeichert wurden, und geht dann "
                                    "anders weiter (eine geänderte Kopie oder Sicherung): sie wird nicht gespeichert; ")
-                  + UnstoredLinesText(*stored->departs, name.path));
+                  + UnstoredLinesText(stored->departs, name.path));
       return FileStore::StoredBefore;
     }
     if (stored->onlyStored)
