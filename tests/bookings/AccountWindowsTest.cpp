@@ -305,6 +305,18 @@ TEST_F(AccountWindowsTest, EnterInTagLoadsTheTypedDay)
   EXPECT_EQ(Cell(editor, kColCorrection, 3), "+  0:20");
 }
 
+// A day and a month of one digit, each ended by a point, are the day typed.
+TEST_F(AccountWindowsTest, ADayTypedWithOneDigitDayAndMonthIsLoaded)
+{
+  m_frame->RunCommand(32836);
+  CAccountEditDlg& editor = *Editor();
+  QLineEdit& day = FocusDay(editor);
+  QTest::keyClicks(&day, "1.1.89");
+  QTest::keyClick(&day, Qt::Key_Return);
+  EXPECT_EQ(day.text(), "01.01.89");
+  EXPECT_EQ(editor.Date(), "20890101");
+}
+
 // An entry that ends while "Tag" holds a day typed and not loaded yet is
 // stored under the day whose figures the list shows. (The keyboard cannot
 // be in both: the list reports the ended entry itself.)

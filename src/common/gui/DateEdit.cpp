@@ -125,6 +125,8 @@ void CDateEdit::OnChar(QChar ch, QKeyEvent*)
     // four-digit one leaves none of it behind; digits typed on make four.
     if (IsLongForm() && m_nCursor == m_nLength)
       edited.truncate(m_nLength);
+  } else if (ch == u'.' && EndPart(layout, edited, m_nCursor)) {
+    // "1.1.89" is typed as 01.01.89 is.
   } else if (edited == text()) {
     return;
   }

@@ -2,8 +2,9 @@
 // An edit for a date typed as DD.MM.YY (length 8) or only day and month,
 // DD.MM. (length 6). Digits overwrite the places, the dots are written as
 // the cursor reaches them, free places show "_"; typing stops at the end
-// of the layout. The long form takes a year of four digits as well
-// (DD.MM.YYYY), so that a year typed whole is never cut to another.
+// of the layout. A point typed after a day or month of one digit ends it
+// ("1.1.89" shows "01.01.89"). The long form takes a year of four digits
+// as well (DD.MM.YYYY), so that a year typed whole is never cut to another.
 // Entering the field puts the cursor on the first free place (a full date
 // is selected); a selection, Delete and Backspace work as in any edit,
 // and typing over a selection replaces it.

@@ -1,6 +1,7 @@
 #include "common/gui/EditTyping.h"
 
 #include <Qt>
+#include <algorithm>
 
 int CursorOffFixed(const FixedLayout& layout, int cursor)
 {
@@ -82,6 +83,25 @@ int RemoveDigitBefore(const FixedLayout& layout, QString& text, int cursor)
   }
   text[to] = u'_';
   return StepLeft(layout, cursor);
+}
+
+bool EndPart(const FixedLayout& layout, QString& text, int& cursor)
+{
+  int partStart = cursor;
+  while (partStart > 0 && !layout.IsFixed(partStart - 1))
+    --partStart;
+  int partEnd = cursor;
+  while (partEnd < layout.length && !layout.IsFixed(partEnd))
+    ++partEnd;
+  const QString digits = text.mid(partStart, cursor - partStart);
+  const bool allDigits = std::all_of(digits.begin(), digits.end(), IsAsciiDigit);
+  if (digits.isEmpty() || !allDigits || partEnd >= layout.length)
+    return false;
+  text = text.leftJustified(partEnd + 1, u'_');
+  text.replace(partStart, partEnd - partStart, digits.rightJustified(partEnd - partStart, u'0'));
+  text[partEnd] = layout.fixedChar;
+  cursor = partEnd + 1;
+  return true;
 }
 
 int ClearPlaces(const FixedLayout& layout, QString& text, int from, int to)

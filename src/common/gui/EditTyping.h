@@ -38,6 +38,13 @@ int TypeDigit(const FixedLayout& layout, QString& text, int cursor, QChar digit)
 // "_". Returns the new cursor (one back, once more over a fixed place).
 int RemoveDigitBefore(const FixedLayout& layout, QString& text, int cursor);
 
+// The fixed character typed after a part's first digits ends the part:
+// they move right and "0" fills the places before them ("1." shows "01."),
+// and the cursor goes on behind the fixed place. Returns false, leaving all
+// unchanged, where no digit of the part stands before the cursor or no
+// fixed place follows it.
+bool EndPart(const FixedLayout& layout, QString& text, int& cursor);
+
 // Empties the places from..to-1 that are not fixed ("_"); returns from,
 // moved off a fixed place, where typing goes on.
 int ClearPlaces(const FixedLayout& layout, QString& text, int from, int to);

@@ -46,6 +46,38 @@ TEST_F(DateEditTest, TypedYearIsKeptWholeOrIsNoDate)
   }
 }
 
+// A point typed after one digit of the day or the month ends it with that
+// digit as its value; a point anywhere else changes nothing. The short form
+// and a four-digit year take it alike.
+TEST_F(DateEditTest, APointEndsADayOrMonthOfOneDigit)
+{
+  const struct {
+    const char* typed;
+    int length;
+    const char* shown;
+    const char* date;
+  } cases[] = {
+    {"1.1.89", 8, "01.01.89", "20890101"},     {"12.3.26", 8, "12.03.26", "20260312"},
+    {"1.12.26", 8, "01.12.26", "20261201"},    {"01.01.89", 8, "01.01.89", "20890101"},
+    {"1.1.2026", 8, "01.01.2026", "20260101"}, {".1.1.89", 8, "01.01.89", "20890101"},
+    {"1..1..89", 8, "01.01.89", "20890101"},   {"1.1.8.9", 8, "01.01.89", "20890101"},
+    {"1.1\b2.26", 8, "01.02.26", "20260201"},   {"7.", 8, "07.__.__", ""},
+    {"1.1.", 6, "01.01.", "20000101"},         {"3.11.1", 6, "03.11.", "20001103"},
+  };
+  for (const auto& c : cases) {
+    edit.clear();
+    Type(QString::fromLatin1(c.typed), c.length);
+    EXPECT_EQ(edit.text(), QString::fromLatin1(c.shown)) << c.typed;
+    EXPECT_EQ(edit.GetDate(), QString::fromLatin1(c.date)) << c.typed;
+    edit.clearFocus();
+  }
+
+  edit.m_nLength = 8;
+  edit.SetDate(QStringLiteral("20261215"));
+  Type(QStringLiteral("3.1.27"));
+  EXPECT_EQ(edit.text(), QStringLiteral("03.01.27")) << "typed over the date entering selected";
+}
+
 // A date set and left as it is comes back whole, whatever year the two
 // digits show; typing over it gives the date typed.
 TEST_F(DateEditTest, ADateSetAndLeftComesBackWhole)
