@@ -5,7 +5,7 @@
 #include "terminals/BookingFolder.h"
 
 #include <QCryptographicHash>
-#include <QSet>
+#include <QHash>
 #include <QStringList>
 #include <algorithm>
 
@@ -34,6 +34,32 @@ QByteArray LineSum(const QByteArray& bytes)
 bool IsSummedBy(const CLineSums& sums, const QByteArray& sum)
 {
   return std::find(sums.begin(), sums.end(), sum) != sums.end();
+}
+
+// How many stored lines each checksum stands for.
+using CSumCounts = QHash<QByteArray, qsizetype>;
+
+CSumCounts CountsOf(const QList<QByteArray>& sums)
+{
+  CSumCounts counts;
+  for (const QByteArray& sum : sums)
+    ++counts[sum];
+  return counts;
+}
+
+// The numbers (from 1) of the lines that no stored line is left for.
+QList<qsizetype> UnstoredLines(const QList<CLineSums>& lines, CSumCounts stored)
+{
+  QList<qsizetype> unstored;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const CLineSums& line = lines[i];
+    const auto left = std::find_if(line.begin(), line.end(), [&](const QByteArray& sum) { return stored.value(sum) > 0; });
+    if (left == line.end())
+      unstored << i + 1;
+    else
+      --stored[*left];
+  }
+  return unstored;
 }
 
 // The rows of the name's takes other than ownKey whose line sums describe
@@ -103,17 +129,10 @@ QList<CLineSums> SumsOfLines(const QList<QByteArray>& lines)
 
 CStoredLines CompareLines(const QList<CLineSums>& lines, const QList<QByteArray>& sums)
 {
-  const QSet<QByteArray> stored(sums.begin(), sums.end());
   CStoredLines compared;
-  bool inOrder = true;
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    const CLineSums& line = lines[i];
-    inOrder = inOrder && i < sums.size() && IsSummedBy(line, sums[i]);
-    if (inOrder)
-      ++compared.same;
-    if (std::none_of(line.begin(), line.end(), [&](const QByteArray& sum) { return stored.contains(sum); }))
-      compared.unstored << i + 1;
-  }
+  while (compared.same < std::min(lines.size(), sums.size()) && IsSummedBy(lines[compared.same], sums[compared.same]))
+    ++compared.same;
+  compared.unstored = UnstoredLines(lines, CountsOf(sums));
   return compared;
 }
 
@@ -181,19 +200,23 @@ std::optional<CTakenLines> DepartureFromTakes(const CBookingFileName& name, cons
                          rows))
     return std::nullopt;
   qsizetype shared = 0;
-  QList<QByteArray> stored;
+  // Takes that begin alike are versions of one file (saved anew, restored):
+  // a line that several hold was stored as often as one of them holds it.
+  CSumCounts stored;
   for (const auto& row : rows.rows) {
     const std::optional<QList<QByteArray>> taken =
         StoredSums(row[0].value_or(QString()), row[1].value_or(QString()).toLongLong());
     if (!taken)
       continue;
     shared = std::max(shared, CompareLines(sums, *taken).same);
-    stored << *taken;
+    const CSumCounts counts = CountsOf(*taken);
+    for (const auto& [sum, count] : counts.asKeyValueRange())
+      stored[sum] = std::max(stored.value(sum), count);
   }
   CTakenLines taken;
   if (shared == 0 || !HoldsABooking(lines, shared))
     return taken;
-  taken.unstored = CompareLines(sums, stored).unstored;
+  taken.unstored = UnstoredLines(sums, stored);
   taken.holdsOnlyStored = taken.unstored.isEmpty();
   return taken;
 }

@@ -34,7 +34,10 @@ QList<CLineSums> SumsOfLines(const QList<QByteArray>& lines);
 // How a file's lines (their sums) compare with stored lines.
 struct CStoredLines {
   qsizetype same = 0;        // its first lines that are the stored ones, in their order
-  QList<qsizetype> unstored; // the numbers (from 1) of its lines that are none of the stored ones
+  // The numbers (from 1) of its lines that are none of the stored ones: a
+  // stored line stands for one line of its text, the first not yet matched
+  // (a booking a file holds twice, a double swipe, was stored twice).
+  QList<qsizetype> unstored;
 };
 CStoredLines CompareLines(const QList<CLineSums>& lines, const QList<QByteArray>& sums);
 

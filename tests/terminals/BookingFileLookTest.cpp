@@ -46,6 +46,9 @@
 // | is lost; its mend brings every line in once           |                                                   |
 // | line ends: a renamed file saved again with CRLF goes  | ARefusalNamesExactlyTheLinesNotStoredAndIts...    |
 // | on with its stored lines                              |---------------------------------------------------|
+// | a repeated line (a double swipe): each stored line    | ARefusalNamesExactlyTheLinesNotStoredAndIts...    |
+// | stands for one line of its text, so a refusal names   |                                                   |
+// | the repeat too; its mend stores every line once       |---------------------------------------------------|
 // | a new file holding a start of a take's lines (a       | ANewFileHoldingAStartOfATakeStoresNothing         |
 // | backup restored beside or in place, two importers     |                                                   |
 // | with a writer saving anew between them) stores        |                                                   |
@@ -1056,12 +1059,15 @@ TEST_F(BookingFileLookTest, ARowThatNamesACopysInodeStopsNoFileThatGoesOnWithIts
 }
 
 // A renamed file of five stored lines, then changed: its second line
-// edited and two lines added; a line inserted as its second; saved again
-// with CRLF line ends and a line added. The refusal names exactly the
-// file's lines that were not stored, and followed as it reads (those lines,
-// only those, written into the booking file) every line is stored once; a
-// file saved again with other line ends goes on with its stored lines and
-// its new line is stored without a refusal.
+// edited and two lines added; a line inserted as its second; its second
+// line edited and its first booked again (a double swipe); saved again
+// with CRLF line ends and a line added. Or a new file under the name that
+// begins with the stored lines and departs, its first line booked again.
+// The refusal names exactly the file's lines that were not stored (of a
+// line stored once that it holds twice, the second), and followed as it
+// reads (those lines, only those, written into the booking file) every
+// line is stored once; a file saved again with other line ends goes on
+// with its stored lines and its new line is stored without a refusal.
 TEST_F(BookingFileLookTest, ARefusalNamesExactlyTheLinesNotStoredAndItsMendStoresEachOnce)
 {
   struct ChangeCase {
@@ -1069,6 +1075,7 @@ TEST_F(BookingFileLookTest, ARefusalNamesExactlyTheLinesNotStoredAndItsMendStore
     QByteArray changed;  // the renamed file's new content
     const char* named;   // the lines the refusal names; none: no refusal
     const char* times;   // stored in the end
+    bool newFile = false; // changed is a new file under the name instead
   };
   const auto lines = [](std::initializer_list<int> numbers, const QByteArray& end = "\n") {
     QByteArray text;
@@ -1080,6 +1087,10 @@ TEST_F(BookingFileLookTest, ARefusalNamesExactlyTheLinesNotStoredAndItsMendStore
     {"line 2 edited, lines 6 and 7 added", lines({0, 20, 2, 3, 4, 5, 6}), "Zeilen 2, 6 und 7",
      "420,421,422,423,424,425,426,440"},
     {"a line inserted as line 2", lines({0, 30, 1, 2, 3, 4}), "Zeile 2", "420,421,422,423,424,450"},
+    {"line 2 edited, line 1 booked again as line 6", lines({0, 20, 2, 3, 4, 0}), "Zeilen 2 und 6",
+     "420,420,421,422,423,424,440"},
+    {"a new file departing at line 4, line 1 booked again as line 5", lines({0, 1, 2, 30, 0}), "Zeilen 4 und 5",
+     "420,420,421,422,423,424,450", true},
     {"saved again with CRLF line ends, a line added", lines({0, 1, 2, 3, 4, 5}, "\r\n"), nullptr,
      "420,421,422,423,424,425"},
   };
@@ -1093,8 +1104,12 @@ TEST_F(BookingFileLookTest, ARefusalNamesExactlyTheLinesNotStoredAndItsMendStore
         SumLikeTheLastRelease(lines({0, 1, 2, 3, 4}));
       ASSERT_EQ(RenamedFiles().size(), 1);
       const QString renamed = share + QLatin1Char('/') + RenamedFiles()[0];
-      ASSERT_NO_FATAL_FAILURE(Write(renamed, c.changed));
-      const auto refusalsSince = [&, said = Refusals(renamed).size()] { return Refusals(renamed).mid(said); };
+      ASSERT_NO_FATAL_FAILURE(Write(c.newFile ? path : renamed, c.changed));
+      const auto allRefusals = [&] {
+        return c.newFile ? JournalLinesHolding(share, QStringLiteral(" beginnt mit Zeilen, die unter diesem Namen"))
+                         : Refusals(renamed);
+      };
+      const auto refusalsSince = [&, said = allRefusals().size()] { return allRefusals().mid(said); };
       RunImporter(path);
       const QStringList refusals = refusalsSince();
       if (!c.named) {
