@@ -72,9 +72,8 @@ QString SumsStart(qsizetype count)
 {
   return QStringLiteral("SUBSTRING(`LineSums`, LOCATE(':', `LineSums`) + 1, %1)").arg(count * kLineSumLength);
 }
+} // namespace
 
-// Whether the shared start holds a booking: a start the delivering system
-// writes into every file (its init block) is no stored booking.
 bool HoldsABooking(const QList<QByteArray>& lines, qsizetype count)
 {
   QByteArray start;
@@ -82,7 +81,6 @@ bool HoldsABooking(const QList<QByteArray>& lines, qsizetype count)
     start += lines[i];
   return !ParseBookingFile(start).lines.empty();
 }
-} // namespace
 
 QList<QByteArray> LinesOf(const QByteArray& bytes)
 {

@@ -41,6 +41,10 @@ struct CStoredLines {
 };
 CStoredLines CompareLines(const QList<CLineSums>& lines, const QList<QByteArray>& sums);
 
+// Whether the first count lines hold a booking: a start the delivering
+// system writes into every file (its init block) is no stored booking.
+bool HoldsABooking(const QList<QByteArray>& lines, qsizetype count);
+
 // The bytes of the first count lines.
 qint64 SizeOfLines(const QList<QByteArray>& lines, qsizetype count);
 

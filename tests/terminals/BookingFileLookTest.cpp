@@ -64,6 +64,10 @@
 // | file systems: no rename flags, no links, links        | Take.AFileSystemWithoutLinksImports,              |
 // | refused (EPERM), a folder that may not be changed     | Take.ATakeAnotherImporterFinishedWhereLinksAre...,|
 // |                                                       | Import.AFileInAFolderThatCannotBeChangedIs...     |
+// | a file read in place: one that holds a start of its   | AFileReadInPlaceThatHoldsAStartOfItsStored...     |
+// | stored lines stores nothing and keeps its stored      |                                                   |
+// | part; one that departs from them is refused; one      |                                                   |
+// | saved again with CRLF goes on with them               |---------------------------------------------------|
 // | marker state: missing, removed, unreadable, empty,    | AMarkerThatGivesNoIdStopsTheImportOfItsFolder..., |
 // | garbage, another id, upper case, a named pipe, a link;| AChangedMarkerStoresNoLineTwice, and the table of |
 // | host name and mount path                              | the marker's promises before ARemovedMarker...    |
@@ -1206,6 +1210,61 @@ TEST_F(BookingFileLookTest, ANewFileHoldingAStartOfATakeStoresNothing)
   ASSERT_TRUE(taken.waitForFinished(60000));
   RunImporter(path);
   EXPECT_EQ(Times(), "420,421,422");
+}
+
+// A file read where it lies (a folder the importer may read but not
+// change), its writer keeping its handle: lines 0 and 1 stored, then line 2.
+// Then a backup of it is restored that holds lines 0 and 1, or those and
+// line 3, or it is saved again with CRLF line ends and line 3. A start of
+// its stored lines stores nothing and keeps its stored part, said to lose
+// nothing; one that departs from them is refused naming line 3 and its mend
+// stores that; one that goes on with them stores line 3. Every line once.
+TEST_F(BookingFileLookTest, AFileReadInPlaceThatHoldsAStartOfItsStoredLinesStoresNothing)
+{
+  struct InPlaceCase {
+    const char* name;
+    QByteArray restored;
+    const char* said; // by the journal line of the run that reads it
+    QByteArray then;  // the file after that
+  };
+  const QByteArray crlf = QByteArray(Line(0) + Line(1) + Line(2) + Line(3)).replace("\n", "\r\n");
+  const InPlaceCase cases[] = {
+    {"a backup of lines 0 and 1", Line(0) + Line(1), "endet vor deren Zeile 3 und hält keine andere Zeile",
+     Line(0) + Line(1) + Line(2) + Line(3)},
+    {"a backup of lines 0 and 1, line 3 added", Line(0) + Line(1) + Line(3),
+     "ihre Zeile 3 wurde nicht gespeichert und wird eingelesen, wenn Sie nur diese in die Buchungsdatei", Line(3)},
+    {"saved again with CRLF line ends, line 3 added", crlf, nullptr, crlf},
+  };
+  const QStringList readOnly{QStringLiteral("--read-only-folder")};
+  for (const InPlaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    QProcess writer;
+    writer.start(QStringLiteral(QV_WRITER_CHILD), {path, QString::fromLatin1(Line(0) + Line(1)), QString::fromLatin1(Line(2))});
+    ASSERT_TRUE(WaitForChildLine(writer, "written"));
+    const int first = RunImporter(path, readOnly);
+    if (first == 5) {
+      writer.kill();
+      writer.waitForFinished();
+      GTEST_SKIP() << "no mount of a folder of its own here";
+    }
+    EXPECT_EQ(first, 1);
+    writer.write("go\n");
+    ASSERT_TRUE(writer.waitForFinished(30000));
+    EXPECT_EQ(RunImporter(path, readOnly), 1);
+    EXPECT_EQ(Times(), "420,421,422");
+    ASSERT_NO_FATAL_FAILURE(Write(path, c.restored));
+    const qsizetype said = c.said ? JournalLines(QString::fromUtf8(c.said)) : 0;
+    RunImporter(path, readOnly);
+    if (c.said) {
+      EXPECT_EQ(JournalLines(QString::fromUtf8(c.said)), said + 1);
+    }
+    ASSERT_NO_FATAL_FAILURE(Write(path, c.then));
+    RunImporter(path, readOnly);
+    RunImporter(path, readOnly);
+    EXPECT_EQ(Times(), "420,421,422,423");
+    EXPECT_EQ(RenamedFiles(), QStringList{"import.txt"});
+  }
 }
 
 // An account that may read and write the import's tables but not create
