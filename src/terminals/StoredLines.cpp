@@ -10,7 +10,6 @@
 #include <algorithm>
 
 namespace {
-constexpr qsizetype kLineSumLength = 8;
 // How many of the name's latest takes that begin with a new file's first
 // line it is compared with, where it goes on with none of them.
 constexpr int kTakesCompared = 8;
@@ -60,6 +59,12 @@ QList<qsizetype> UnstoredLines(const QList<CLineSums>& lines, CSumCounts stored)
       --stored[*left];
   }
   return unstored;
+}
+
+// A pattern of the takes whose first lines start with sums.
+QString FirstLinesStartingWith(const QByteArray& sums)
+{
+  return QString::fromLatin1(sums.left(kFirstLines * kLineSumLength)) + QLatin1Char('%');
 }
 
 // The rows of the name's takes other than ownKey whose line sums describe
@@ -175,9 +180,12 @@ std::optional<bool> HoldsOnlyStoredLines(const CBookingFileName& name, const QSt
     asTheyStand += LineSum(lines[i]);
   }
   Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT EXISTS(SELECT 1 ") + kTakesWithSums + QStringLiteral("AND ")
+  if (!theDatabase.Query(QStringLiteral("SELECT EXISTS(SELECT 1 ") + kTakesWithSums
+                             + QStringLiteral("AND (`FirstLines` LIKE ? OR `FirstLines` LIKE ?) AND ")
                              + SumsStart(lines.size()) + QStringLiteral(" IN (?, ?))"),
-                         {name.key, ownKey, QString::fromLatin1(texts), QString::fromLatin1(asTheyStand)}, rows)
+                         {name.key, ownKey, FirstLinesStartingWith(texts), FirstLinesStartingWith(asTheyStand),
+                          QString::fromLatin1(texts), QString::fromLatin1(asTheyStand)},
+                         rows)
       || rows.rows.empty())
     return std::nullopt;
   return rows.rows[0][0].value_or(QString()).toInt() != 0;
@@ -190,11 +198,12 @@ std::optional<CTakenLines> DepartureFromTakes(const CBookingFileName& name, cons
     return CTakenLines{};
   const CLineSums& first = sums[0];
   Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT `LineSums`, `Size` ") + kTakesWithSums + QStringLiteral("AND ")
-                             + SumsStart(1) + QStringLiteral(" IN (?, ?, ?) ORDER BY `Taken` DESC LIMIT ")
+  if (!theDatabase.Query(QStringLiteral("SELECT `LineSums`, `Size` ") + kTakesWithSums
+                             + QStringLiteral("AND (`FirstLines` LIKE ? OR `FirstLines` LIKE ? OR `FirstLines` LIKE ?) "
+                                              "ORDER BY `Taken` DESC LIMIT ")
                              + QString::number(kTakesCompared),
-                         {name.key, ownKey, QString::fromLatin1(first[0]), QString::fromLatin1(first[1]),
-                          QString::fromLatin1(first[2])},
+                         {name.key, ownKey, FirstLinesStartingWith(first[0]), FirstLinesStartingWith(first[1]),
+                          FirstLinesStartingWith(first[2])},
                          rows))
     return std::nullopt;
   qsizetype shared = 0;

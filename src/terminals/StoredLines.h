@@ -13,6 +13,12 @@
 
 struct CBookingFileName;
 
+// The hex digits of a line's checksum, and how many of a take's first
+// lines importedtake keeps the checksums of apart, indexed (`FirstLines`):
+// a new file finds the takes that begin as it does by them.
+constexpr qsizetype kLineSumLength = 8;
+constexpr qsizetype kFirstLines = 16;
+
 // The lines of bytes, each with its line end; the last one without, where it has none.
 QList<QByteArray> LinesOf(const QByteArray& bytes);
 

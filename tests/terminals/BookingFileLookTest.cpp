@@ -84,6 +84,10 @@
 // | the import reads: nothing imported, said once with    |                                                   |
 // | table and column, and that an account with ALTER must |                                                   |
 // | run once                                              |---------------------------------------------------|
+// | a new file finds the takes that begin as it does by   | TakesOfTheReleaseBeforeAreFoundByTheirFirst...,   |
+// | an index of their first lines, also the takes of the  | the booking-file benchmark (docs/benchmarks.md)   |
+// | release before: a long history costs no more than a   |                                                   |
+// | short one                                             |---------------------------------------------------|
 #include "BookingFileLines.h"
 #include "ChildLine.h"
 #include "JournalLines.h"
@@ -1044,7 +1048,8 @@ TEST_F(BookingFileLookTest, ARowThatNamesACopysInodeStopsNoFileThatGoesOnWithIts
              .arg(InodeOf(copy + QLatin1Char('/') + RenamedFiles()[0]))
              .arg(c.edited ? 1 : 0));
     if (c.tablesOfC55afe5)
-      Exec(QStringLiteral("ALTER TABLE importedtake DROP COLUMN IF EXISTS `LineSums`"));
+      Exec(QStringLiteral("ALTER TABLE importedtake DROP INDEX IF EXISTS `ByFirstLines`, DROP COLUMN IF EXISTS "
+                          "`FirstLines`, DROP COLUMN IF EXISTS `LineSums`"));
     const QString nothingLost = QStringLiteral("endet vor deren Zeile 2 und hält keine andere Zeile: es geht nichts "
                                                "verloren");
     const qsizetype said = JournalLines(copy + QStringLiteral("/import"));
@@ -1267,6 +1272,39 @@ TEST_F(BookingFileLookTest, AFileReadInPlaceThatHoldsAStartOfItsStoredLinesStore
   }
 }
 
+// Takes stored by the release before (its tables and rows, without the
+// first lines' column and index): the first run of this one gives them
+// those, and a new file that holds a start of such a take stores nothing,
+// one that goes on with it stores its new lines once, and one that departs
+// from it stores nothing.
+TEST_F(BookingFileLookTest, TakesOfTheReleaseBeforeAreFoundByTheirFirstLines)
+{
+  struct UpgradeCase {
+    const char* name;
+    QByteArray file; // new under the name after the upgrade
+    const char* times;
+  };
+  const QByteArray stored = Line(0) + Line(1) + Line(2) + Line(3) + Line(4);
+  const UpgradeCase cases[] = {
+    {"a start of the take", Line(0) + Line(1) + Line(2), "420,421,422,423,424"},
+    {"going on with the take", stored + Line(5) + Line(6), "420,421,422,423,424,425,426"},
+    {"departing from the take", Line(0) + Line(1) + Line(2) + Line(30), "420,421,422,423,424"},
+  };
+  for (const UpgradeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(Write(path, stored));
+    ASSERT_EQ(RunImporter(path), 1);
+    Exec(QStringLiteral("ALTER TABLE importedtake DROP INDEX `ByFirstLines`, DROP COLUMN `FirstLines`"));
+    ASSERT_NO_FATAL_FAILURE(Write(path, c.file));
+    RunImporter(path);
+    RunImporter(path);
+    EXPECT_EQ(Times(), c.times);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT LENGTH(`FirstLines`) FROM importedtake WHERE `Size` = %1").arg(stored.size())),
+              "40");
+  }
+}
+
 // An account that may read and write the import's tables but not create
 // any imports where every table is there. Where a table or a column is
 // missing, the run that imports nothing says so once, with the missing
@@ -1316,9 +1354,10 @@ TEST_F(BookingFileLookTest, AnAccountWithoutCreateImportsAndAFailingStatementIsS
 // An account that may create tables but not alter them, as the
 // last-but-one release imported with: tables without the last release's
 // column Inode, which this one never reads, are imported into as they
-// stand. A table without a column the import reads stops the run, which
-// says which table lacks which column and asks for an account that may
-// alter tables; once that one ran, the account stores every line once.
+// stand. A table without a column the import reads (the first lines of
+// the release before, or the line sums too) stops the run, which says
+// which table lacks which columns and asks for an account that may alter
+// tables; once that one ran, the account stores every line once.
 TEST_F(BookingFileLookTest, AnAccountWithoutAlterImportsWithoutTheLastReleasesColumnAndElseAsksForOne)
 {
   const QString withoutAlter = AccountWithout(true);
@@ -1330,16 +1369,28 @@ TEST_F(BookingFileLookTest, AnAccountWithoutAlterImportsWithoutTheLastReleasesCo
   EXPECT_EQ(Times(), "420,421");
   EXPECT_EQ(JournalLines(QStringLiteral("Tabelle")), 0);
 
-  Exec(QStringLiteral("ALTER TABLE importedtake DROP COLUMN `LineSums`"));
-  ASSERT_NO_FATAL_FAILURE(Write(path, Line(2)));
-  EXPECT_EQ(RunImporter(path, {}, {}, withoutAlter), 0);
-  EXPECT_EQ(Times(), "420,421");
-  EXPECT_EQ(JournalLines(QStringLiteral("Tabelle")), 1);
-  EXPECT_EQ(JournalLines(QStringLiteral("der Tabelle importedtake fehlt die Spalte LineSums, nichts wurde eingelesen; "
-                                        "ein Konto mit dem Recht ALTER muss den Import einmal")),
-            1);
-  EXPECT_EQ(RunImporter(path), 1);
-  ASSERT_NO_FATAL_FAILURE(Write(path, Line(3)));
-  EXPECT_EQ(RunImporter(path, {}, {}, withoutAlter), 1);
-  EXPECT_EQ(Times(), "420,421,422,423");
+  // Tables of the release before, and of one before line sums.
+  const char* const dropped[][2] = {
+    {"DROP INDEX `ByFirstLines`, DROP COLUMN `FirstLines`", "fehlt die Spalte FirstLines"},
+    {"DROP INDEX `ByFirstLines`, DROP COLUMN `FirstLines`, DROP COLUMN `LineSums`",
+     "fehlen die Spalten LineSums, FirstLines"},
+  };
+  int line = 1;
+  for (const auto& [change, said] : dropped) {
+    SCOPED_TRACE(change);
+    const qsizetype saidBefore = JournalLines(QStringLiteral("Tabelle"));
+    Exec(QStringLiteral("ALTER TABLE importedtake ") + QLatin1String(change));
+    ASSERT_NO_FATAL_FAILURE(Write(path, Line(++line)));
+    EXPECT_EQ(RunImporter(path, {}, {}, withoutAlter), 0);
+    EXPECT_FALSE(Times().contains(QString::number(420 + line)));
+    EXPECT_EQ(JournalLines(QStringLiteral("Tabelle")), saidBefore + 1);
+    EXPECT_EQ(JournalLines(QStringLiteral("der Tabelle importedtake ") + QString::fromUtf8(said)
+                           + QStringLiteral(", nichts wurde eingelesen; ein Konto mit dem Recht ALTER muss den Import "
+                                            "einmal")),
+              1);
+    EXPECT_EQ(RunImporter(path), 1);
+    ASSERT_NO_FATAL_FAILURE(Write(path, Line(++line)));
+    EXPECT_EQ(RunImporter(path, {}, {}, withoutAlter), 1);
+  }
+  EXPECT_EQ(Times(), "420,421,422,423,424,425");
 }
