@@ -5,9 +5,11 @@
 // RECENT a day of the last week, which the first look after an upgrade from
 // a release without rows reads, and then a run with nothing new. Last, a
 // run with nothing new of each of twelve terminals' files in one folder,
-// against twelve folders of one file each.
+// against twelve folders of one file each. And a new file of one line
+// under a name with a long history, TAKES takes of TAKE_LINES lines each,
+// against one under a name with a short history of ten such takes.
 //
-//   qv_booking_import_bench SOCKET [LINES [PERSONS [RECENT [OLDER]]]]
+//   qv_booking_import_bench SOCKET [LINES [PERSONS [RECENT [OLDER [TAKES [TAKE_LINES]]]]]]
 #include "BenchDatabase.h"
 #include "common/data/Database.h"
 #include "common/data/DbTable.h"
@@ -134,6 +136,42 @@ double RoundMs(CTermBase& term, const QStringList& paths)
   return timer.nsecsElapsed() / 1e6;
 }
 
+// Takes of a name as their stores left their rows, with the line sums of
+// lines lines each (no two beginning alike), in one statement; seen long
+// ago, so no look reads them.
+void AddTakes(const QString& nameKey, const QString& tag, int takes, int lines)
+{
+  const qint64 size = qint64(lines) * 25;
+  theDatabase.Execute(QStringLiteral("INSERT INTO importedtake (`PathKey`, `NameKey`, `FileName`, `Taken`, `Size`, "
+                                     "`Checksum`, `Seen`, `Edited`, `LineSums`) SELECT SHA2(CONCAT(?, seq), 256), ?, "
+                                     "CONCAT(?, seq), seq, ?, SHA2(CONCAT(?, seq), 256), 0, 0, CONCAT(?, ':', "
+                                     "LEFT(SHA2(CONCAT(?, seq), 256), 8), REPEAT('0123abcd', ?)) FROM seq_1_to_%1")
+                          .arg(takes),
+                      {tag, nameKey, tag, size, tag, size, tag, lines - 1});
+}
+
+// The key of the name whose file was taken last.
+QString LastNameKey()
+{
+  Snapshot rows;
+  theDatabase.Query(QStringLiteral("SELECT `NameKey` FROM importedtake ORDER BY `Taken` DESC LIMIT 1"), {}, rows);
+  return rows.rows.empty() ? QString() : rows.rows[0][0].value_or(QString());
+}
+
+// The milliseconds of a run that stores a new file of one line (a number
+// of no person: nothing to recalculate).
+double NewLineMs(CTermBase& term, const QString& path, int line)
+{
+  QFile file(path);
+  file.open(QIODevice::WriteOnly);
+  file.write(QStringLiteral("0;X%1;01.04.24;7:00;1;;\n").arg(line).toLatin1());
+  file.close();
+  QElapsedTimer timer;
+  timer.start();
+  term.ImportBookingFile(path);
+  return timer.nsecsElapsed() / 1e6;
+}
+
 // The run's milliseconds and statements.
 std::pair<double, quint64> TimedRun(CTermBase& term, const QString& path)
 {
@@ -149,13 +187,15 @@ int main(int argc, char** argv)
 {
   QCoreApplication app(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: qv_booking_import_bench SOCKET [LINES [PERSONS]]\n");
+    std::fprintf(stderr, "usage: qv_booking_import_bench SOCKET [LINES [PERSONS [RECENT [OLDER [TAKES [TAKE_LINES]]]]]]\n");
     return 2;
   }
   const int lines = argc > 2 ? std::atoi(argv[2]) : 100000;
   const int persons = argc > 3 ? std::atoi(argv[3]) : 1000;
   const int recentADay = argc > 4 ? std::atoi(argv[4]) : 20;
   const int olderADay = argc > 5 ? std::atoi(argv[5]) : 3;
+  const int longTakes = argc > 6 ? std::atoi(argv[6]) : 10000;
+  const int takeLines = argc > 7 ? std::atoi(argv[7]) : 2000;
   QTemporaryDir folder;
   qputenv("QUORVALIS_CONFIG_DIR", folder.path().toLocal8Bit());
   SetUnattended(true);
@@ -218,6 +258,27 @@ int main(int argc, char** argv)
   std::printf("twelve terminals' booking files, ten takes each, a run with nothing new of each: in one folder "
               "%.1f ms, in twelve folders %.1f ms: %.2f times\n",
               inOneFolder, inTwelve, inOneFolder / inTwelve);
+  // A new file of one line under a name with a long history and under one
+  // with a short one, the best of rounds taken in turn.
+  const int shortTakes = 10;
+  const QString longPath = folder.filePath(QStringLiteral("long/import.txt"));
+  const QString shortPath = folder.filePath(QStringLiteral("short/import.txt"));
+  QDir(folder.path()).mkpath(QStringLiteral("long"));
+  QDir(folder.path()).mkpath(QStringLiteral("short"));
+  int line = 0;
+  NewLineMs(term, longPath, ++line);
+  AddTakes(LastNameKey(), QStringLiteral("long"), longTakes, takeLines);
+  NewLineMs(term, shortPath, ++line);
+  AddTakes(LastNameKey(), QStringLiteral("short"), shortTakes, takeLines);
+  double againstLong = 1e9;
+  double againstShort = 1e9;
+  for (int round = 0; round < 7; ++round) {
+    againstLong = std::min(againstLong, NewLineMs(term, longPath, ++line));
+    againstShort = std::min(againstShort, NewLineMs(term, shortPath, ++line));
+  }
+  std::printf("a new file of one line against a name's %d takes of %d lines: %.1f ms, against %d takes: %.1f ms: "
+              "%.2f times\n",
+              longTakes, takeLines, againstLong, shortTakes, againstShort, againstLong / againstShort);
   theDatabase.Execute(QStringLiteral("DROP DATABASE qv_booking_import_bench"));
   return result == 1 ? 0 : 1;
 }

@@ -4,6 +4,7 @@
 #include "common/data/DbTable.h"
 #include "common/data/TableColumns.h"
 #include "terminals/BookingFolder.h"
+#include "terminals/StoredLines.h"
 
 #include <QSet>
 #include <QStringList>
@@ -31,6 +32,15 @@ const QString kInodeColumn = QStringLiteral("`Inode` BIGINT NOT NULL DEFAULT 0")
 // from it. Empty in rows of older releases; a row the last release stored
 // into since keeps those of a smaller size, which tell nothing.
 const QString kLineSumsColumn = QStringLiteral("`LineSums` LONGTEXT CHARACTER SET ascii NOT NULL DEFAULT ''");
+// The line sums of a take's first lines, by which a new file finds the
+// takes that begin as it does: the server makes them from `LineSums`, for
+// the rows of older releases and of their importers beside this one too;
+// empty where the line sums do not describe the stored part.
+const QString kFirstLinesColumn = QStringLiteral(
+    "`FirstLines` CHAR(%1) CHARACTER SET ascii AS (IF(`Size` > 0 AND `LineSums` LIKE CONCAT(`Size`, ':%'), "
+    "SUBSTRING(`LineSums`, LOCATE(':', `LineSums`) + 1, %1), '')) STORED")
+                                          .arg(kFirstLines * kLineSumLength);
+const QString kFirstLinesIndex = QStringLiteral("`ByFirstLines` (`NameKey`, `FirstLines`)");
 
 // The columns later releases added to the tables of older databases; a
 // table without one that is not needed (the last release's, which this one
@@ -40,12 +50,14 @@ struct CLaterColumn {
   const char* name;
   const QString& definition;
   bool needed = true;
+  const QString* index = nullptr; // added with it
 };
 const CLaterColumn kLaterColumns[] = {
   {"importedtake", "PrivateName", kPrivateNameColumn},
   {"importedtake", "Changed", kChangedColumn},
   {"importedtake", "Inode", kInodeColumn, false},
   {"importedtake", "LineSums", kLineSumsColumn},
+  {"importedtake", "FirstLines", kFirstLinesColumn, true, &kFirstLinesIndex},
   {"importedname", "ChangeMark", kChangeMarkColumn},
   {"importedname", "FolderId", kFolderIdColumn},
 };
@@ -118,6 +130,8 @@ std::vector<CAlteration> Alterations(const CTablesFound& found)
     for (size_t column = 0; column < std::size(kLaterColumns); ++column)
       if (std::strcmp(kLaterColumns[column].table, table) == 0 && !found.columns[column]) {
         added << QStringLiteral("ADD COLUMN IF NOT EXISTS ") + kLaterColumns[column].definition;
+        if (kLaterColumns[column].index)
+          added << QStringLiteral("ADD INDEX IF NOT EXISTS ") + *kLaterColumns[column].index;
         if (kLaterColumns[column].needed)
           needed << QLatin1String(kLaterColumns[column].name);
       }
@@ -162,9 +176,10 @@ bool AlterTables(const std::vector<CAlteration>& alterations, CTableFailure& fai
 
 // importedtake: a row per taken file (a renamed one, or one read where it
 // lies), with the size, checksum and line checksums of what was stored from
-// it (-1 and empty before its first store), the modification time its last
-// read saw, the name its take moved it to first, and the inode change time
-// its last read saw.
+// it (-1 and empty before its first store; those of its first lines
+// indexed with the name), the modification time its last read saw, the
+// name its take moved it to first, and the inode change time its last read
+// saw.
 // importedname: per name the stores committed (two importers of the name,
 // also on two nodes of a cluster, meet at that written row) and the start
 // of its last look that read every changed file whole, with the greatest
@@ -187,9 +202,9 @@ bool EnsureFileMarkTables(CTableFailure& failure)
              "`FileName` VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL, `Taken` BIGINT NOT NULL, `Size` BIGINT NOT NULL, "
              "`Checksum` CHAR(64) CHARACTER SET ascii NOT NULL, `Seen` BIGINT NOT NULL, `Edited` TINYINT NOT NULL, ")
              + kPrivateNameColumn + QStringLiteral(", ") + kChangedColumn + QStringLiteral(", ") + kInodeColumn
-             + QStringLiteral(", ") + kLineSumsColumn
+             + QStringLiteral(", ") + kLineSumsColumn + QStringLiteral(", ") + kFirstLinesColumn
              + QStringLiteral(", INDEX `ByTaken` (`NameKey`, `Taken`), INDEX `BySize` (`NameKey`, `Size`, `Checksum`), "
-             "INDEX `BySeen` (`NameKey`, `Seen`))"))
+             "INDEX `BySeen` (`NameKey`, `Seen`), INDEX ") + kFirstLinesIndex + QStringLiteral(")"))
          && made("importedname", QStringLiteral(
              "CREATE TABLE IF NOT EXISTS importedname (`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
              "`Runs` BIGINT NOT NULL, `LastLook` BIGINT NOT NULL, ") + kChangeMarkColumn + QStringLiteral(", ")

@@ -5,12 +5,11 @@
 #include "terminals/BookingFolder.h"
 
 #include <QCryptographicHash>
-#include <QSet>
+#include <QHash>
 #include <QStringList>
 #include <algorithm>
 
 namespace {
-constexpr qsizetype kLineSumLength = 8;
 // How many of the name's latest takes that begin with a new file's first
 // line it is compared with, where it goes on with none of them.
 constexpr int kTakesCompared = 8;
@@ -36,6 +35,38 @@ bool IsSummedBy(const CLineSums& sums, const QByteArray& sum)
   return std::find(sums.begin(), sums.end(), sum) != sums.end();
 }
 
+// How many stored lines each checksum stands for.
+using CSumCounts = QHash<QByteArray, qsizetype>;
+
+CSumCounts CountsOf(const QList<QByteArray>& sums)
+{
+  CSumCounts counts;
+  for (const QByteArray& sum : sums)
+    ++counts[sum];
+  return counts;
+}
+
+// The numbers (from 1) of the lines that no stored line is left for.
+QList<qsizetype> UnstoredLines(const QList<CLineSums>& lines, CSumCounts stored)
+{
+  QList<qsizetype> unstored;
+  for (qsizetype i = 0; i < lines.size(); ++i) {
+    const CLineSums& line = lines[i];
+    const auto left = std::find_if(line.begin(), line.end(), [&](const QByteArray& sum) { return stored.value(sum) > 0; });
+    if (left == line.end())
+      unstored << i + 1;
+    else
+      --stored[*left];
+  }
+  return unstored;
+}
+
+// A pattern of the takes whose first lines start with sums.
+QString FirstLinesStartingWith(const QByteArray& sums)
+{
+  return QString::fromLatin1(sums.left(kFirstLines * kLineSumLength)) + QLatin1Char('%');
+}
+
 // The rows of the name's takes other than ownKey whose line sums describe
 // their stored part, for a WHERE clause with the parameters name key and own key.
 const QString kTakesWithSums = QStringLiteral(
@@ -46,9 +77,8 @@ QString SumsStart(qsizetype count)
 {
   return QStringLiteral("SUBSTRING(`LineSums`, LOCATE(':', `LineSums`) + 1, %1)").arg(count * kLineSumLength);
 }
+} // namespace
 
-// Whether the shared start holds a booking: a start the delivering system
-// writes into every file (its init block) is no stored booking.
 bool HoldsABooking(const QList<QByteArray>& lines, qsizetype count)
 {
   QByteArray start;
@@ -56,7 +86,6 @@ bool HoldsABooking(const QList<QByteArray>& lines, qsizetype count)
     start += lines[i];
   return !ParseBookingFile(start).lines.empty();
 }
-} // namespace
 
 QList<QByteArray> LinesOf(const QByteArray& bytes)
 {
@@ -103,17 +132,10 @@ QList<CLineSums> SumsOfLines(const QList<QByteArray>& lines)
 
 CStoredLines CompareLines(const QList<CLineSums>& lines, const QList<QByteArray>& sums)
 {
-  const QSet<QByteArray> stored(sums.begin(), sums.end());
   CStoredLines compared;
-  bool inOrder = true;
-  for (qsizetype i = 0; i < lines.size(); ++i) {
-    const CLineSums& line = lines[i];
-    inOrder = inOrder && i < sums.size() && IsSummedBy(line, sums[i]);
-    if (inOrder)
-      ++compared.same;
-    if (std::none_of(line.begin(), line.end(), [&](const QByteArray& sum) { return stored.contains(sum); }))
-      compared.unstored << i + 1;
-  }
+  while (compared.same < std::min(lines.size(), sums.size()) && IsSummedBy(lines[compared.same], sums[compared.same]))
+    ++compared.same;
+  compared.unstored = UnstoredLines(lines, CountsOf(sums));
   return compared;
 }
 
@@ -158,9 +180,12 @@ std::optional<bool> HoldsOnlyStoredLines(const CBookingFileName& name, const QSt
     asTheyStand += LineSum(lines[i]);
   }
   Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT EXISTS(SELECT 1 ") + kTakesWithSums + QStringLiteral("AND ")
+  if (!theDatabase.Query(QStringLiteral("SELECT EXISTS(SELECT 1 ") + kTakesWithSums
+                             + QStringLiteral("AND (`FirstLines` LIKE ? OR `FirstLines` LIKE ?) AND ")
                              + SumsStart(lines.size()) + QStringLiteral(" IN (?, ?))"),
-                         {name.key, ownKey, QString::fromLatin1(texts), QString::fromLatin1(asTheyStand)}, rows)
+                         {name.key, ownKey, FirstLinesStartingWith(texts), FirstLinesStartingWith(asTheyStand),
+                          QString::fromLatin1(texts), QString::fromLatin1(asTheyStand)},
+                         rows)
       || rows.rows.empty())
     return std::nullopt;
   return rows.rows[0][0].value_or(QString()).toInt() != 0;
@@ -173,27 +198,32 @@ std::optional<CTakenLines> DepartureFromTakes(const CBookingFileName& name, cons
     return CTakenLines{};
   const CLineSums& first = sums[0];
   Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT `LineSums`, `Size` ") + kTakesWithSums + QStringLiteral("AND ")
-                             + SumsStart(1) + QStringLiteral(" IN (?, ?, ?) ORDER BY `Taken` DESC LIMIT ")
+  if (!theDatabase.Query(QStringLiteral("SELECT `LineSums`, `Size` ") + kTakesWithSums
+                             + QStringLiteral("AND (`FirstLines` LIKE ? OR `FirstLines` LIKE ? OR `FirstLines` LIKE ?) "
+                                              "ORDER BY `Taken` DESC LIMIT ")
                              + QString::number(kTakesCompared),
-                         {name.key, ownKey, QString::fromLatin1(first[0]), QString::fromLatin1(first[1]),
-                          QString::fromLatin1(first[2])},
+                         {name.key, ownKey, FirstLinesStartingWith(first[0]), FirstLinesStartingWith(first[1]),
+                          FirstLinesStartingWith(first[2])},
                          rows))
     return std::nullopt;
   qsizetype shared = 0;
-  QList<QByteArray> stored;
+  // Takes that begin alike are versions of one file (saved anew, restored):
+  // a line that several hold was stored as often as one of them holds it.
+  CSumCounts stored;
   for (const auto& row : rows.rows) {
     const std::optional<QList<QByteArray>> taken =
         StoredSums(row[0].value_or(QString()), row[1].value_or(QString()).toLongLong());
     if (!taken)
       continue;
     shared = std::max(shared, CompareLines(sums, *taken).same);
-    stored << *taken;
+    const CSumCounts counts = CountsOf(*taken);
+    for (const auto& [sum, count] : counts.asKeyValueRange())
+      stored[sum] = std::max(stored.value(sum), count);
   }
   CTakenLines taken;
   if (shared == 0 || !HoldsABooking(lines, shared))
     return taken;
-  taken.unstored = CompareLines(sums, stored).unstored;
+  taken.unstored = UnstoredLines(sums, stored);
   taken.holdsOnlyStored = taken.unstored.isEmpty();
   return taken;
 }

@@ -13,6 +13,12 @@
 
 struct CBookingFileName;
 
+// The hex digits of a line's checksum, and how many of a take's first
+// lines importedtake keeps the checksums of apart, indexed (`FirstLines`):
+// a new file finds the takes that begin as it does by them.
+constexpr qsizetype kLineSumLength = 8;
+constexpr qsizetype kFirstLines = 16;
+
 // The lines of bytes, each with its line end; the last one without, where it has none.
 QList<QByteArray> LinesOf(const QByteArray& bytes);
 
@@ -34,9 +40,16 @@ QList<CLineSums> SumsOfLines(const QList<QByteArray>& lines);
 // How a file's lines (their sums) compare with stored lines.
 struct CStoredLines {
   qsizetype same = 0;        // its first lines that are the stored ones, in their order
-  QList<qsizetype> unstored; // the numbers (from 1) of its lines that are none of the stored ones
+  // The numbers (from 1) of its lines that are none of the stored ones: a
+  // stored line stands for one line of its text, the first not yet matched
+  // (a booking a file holds twice, a double swipe, was stored twice).
+  QList<qsizetype> unstored;
 };
 CStoredLines CompareLines(const QList<CLineSums>& lines, const QList<QByteArray>& sums);
+
+// Whether the first count lines hold a booking: a start the delivering
+// system writes into every file (its init block) is no stored booking.
+bool HoldsABooking(const QList<QByteArray>& lines, qsizetype count);
 
 // The bytes of the first count lines.
 qint64 SizeOfLines(const QList<QByteArray>& lines, qsizetype count);

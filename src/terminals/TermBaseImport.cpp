@@ -1032,22 +1032,28 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
   // A renamed file that goes on with its stored part is its row's file,
   // whatever its inode or the marks of older releases in its row (saved by
   // replacing, restored from a backup, a file system that numbers anew),
-  // also where it holds those lines with other line ends.
+  // also where it holds those lines with other line ends. So is a file read
+  // in place that holds a start of them, or begins with stored lines that
+  // hold a booking (a backup of it restored); one that shares no such start
+  // with them is one its writer began anew.
   bool continues = take.size >= 0 && take.size <= bytes.size() && Checksum(bytes.left(take.size)) == take.checksum;
   qint64 storedEnd = take.size; // in this file
-  if (take.size >= 0 && !continues && !inPlace) {
+  if (take.size >= 0 && !continues) {
     std::optional<QList<QByteArray>> sums;
     if (!ReadStoredSums(take, sums))
       return FileStore::Failed;
     const QList<QByteArray> fileLines = LinesOf(lines);
     const std::optional<CStoredLines> compared =
         sums ? std::optional(CompareLines(SumsOfLines(fileLines), *sums)) : std::nullopt;
-    if (!compared || compared->same < sums->size()) {
+    continues = compared && compared->same == sums->size();
+    const bool rowsFile = !inPlace || (compared && (compared->same == fileLines.size()
+                                                    || HoldsABooking(fileLines, compared->same)));
+    if (!continues && rowsFile) {
       LeaveChangedFile(name, path, compared, fileLines.size());
       return FileStore::StoredBefore;
     }
-    continues = true;
-    storedEnd = SizeOfLines(fileLines, sums->size());
+    if (continues)
+      storedEnd = SizeOfLines(fileLines, sums->size());
   }
   // Its last line is still being written.
   if (continues && storedEnd > lines.size())

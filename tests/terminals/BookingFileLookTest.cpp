@@ -46,6 +46,9 @@
 // | is lost; its mend brings every line in once           |                                                   |
 // | line ends: a renamed file saved again with CRLF goes  | ARefusalNamesExactlyTheLinesNotStoredAndIts...    |
 // | on with its stored lines                              |---------------------------------------------------|
+// | a repeated line (a double swipe): each stored line    | ARefusalNamesExactlyTheLinesNotStoredAndIts...    |
+// | stands for one line of its text, so a refusal names   |                                                   |
+// | the repeat too; its mend stores every line once       |---------------------------------------------------|
 // | a new file holding a start of a take's lines (a       | ANewFileHoldingAStartOfATakeStoresNothing         |
 // | backup restored beside or in place, two importers     |                                                   |
 // | with a writer saving anew between them) stores        |                                                   |
@@ -61,6 +64,10 @@
 // | file systems: no rename flags, no links, links        | Take.AFileSystemWithoutLinksImports,              |
 // | refused (EPERM), a folder that may not be changed     | Take.ATakeAnotherImporterFinishedWhereLinksAre...,|
 // |                                                       | Import.AFileInAFolderThatCannotBeChangedIs...     |
+// | a file read in place: one that holds a start of its   | AFileReadInPlaceThatHoldsAStartOfItsStored...     |
+// | stored lines stores nothing and keeps its stored      |                                                   |
+// | part; one that departs from them is refused; one      |                                                   |
+// | saved again with CRLF goes on with them               |---------------------------------------------------|
 // | marker state: missing, removed, unreadable, empty,    | AMarkerThatGivesNoIdStopsTheImportOfItsFolder..., |
 // | garbage, another id, upper case, a named pipe, a link;| AChangedMarkerStoresNoLineTwice, and the table of |
 // | host name and mount path                              | the marker's promises before ARemovedMarker...    |
@@ -77,6 +84,10 @@
 // | the import reads: nothing imported, said once with    |                                                   |
 // | table and column, and that an account with ALTER must |                                                   |
 // | run once                                              |---------------------------------------------------|
+// | a new file finds the takes that begin as it does by   | TakesOfTheReleaseBeforeAreFoundByTheirFirst...,   |
+// | an index of their first lines, also the takes of the  | the booking-file benchmark (docs/benchmarks.md)   |
+// | release before: a long history costs no more than a   |                                                   |
+// | short one                                             |---------------------------------------------------|
 #include "BookingFileLines.h"
 #include "ChildLine.h"
 #include "JournalLines.h"
@@ -1037,7 +1048,8 @@ TEST_F(BookingFileLookTest, ARowThatNamesACopysInodeStopsNoFileThatGoesOnWithIts
              .arg(InodeOf(copy + QLatin1Char('/') + RenamedFiles()[0]))
              .arg(c.edited ? 1 : 0));
     if (c.tablesOfC55afe5)
-      Exec(QStringLiteral("ALTER TABLE importedtake DROP COLUMN IF EXISTS `LineSums`"));
+      Exec(QStringLiteral("ALTER TABLE importedtake DROP INDEX IF EXISTS `ByFirstLines`, DROP COLUMN IF EXISTS "
+                          "`FirstLines`, DROP COLUMN IF EXISTS `LineSums`"));
     const QString nothingLost = QStringLiteral("endet vor deren Zeile 2 und hält keine andere Zeile: es geht nichts "
                                                "verloren");
     const qsizetype said = JournalLines(copy + QStringLiteral("/import"));
@@ -1056,12 +1068,15 @@ TEST_F(BookingFileLookTest, ARowThatNamesACopysInodeStopsNoFileThatGoesOnWithIts
 }
 
 // A renamed file of five stored lines, then changed: its second line
-// edited and two lines added; a line inserted as its second; saved again
-// with CRLF line ends and a line added. The refusal names exactly the
-// file's lines that were not stored, and followed as it reads (those lines,
-// only those, written into the booking file) every line is stored once; a
-// file saved again with other line ends goes on with its stored lines and
-// its new line is stored without a refusal.
+// edited and two lines added; a line inserted as its second; its second
+// line edited and its first booked again (a double swipe); saved again
+// with CRLF line ends and a line added. Or a new file under the name that
+// begins with the stored lines and departs, its first line booked again.
+// The refusal names exactly the file's lines that were not stored (of a
+// line stored once that it holds twice, the second), and followed as it
+// reads (those lines, only those, written into the booking file) every
+// line is stored once; a file saved again with other line ends goes on
+// with its stored lines and its new line is stored without a refusal.
 TEST_F(BookingFileLookTest, ARefusalNamesExactlyTheLinesNotStoredAndItsMendStoresEachOnce)
 {
   struct ChangeCase {
@@ -1069,6 +1084,7 @@ TEST_F(BookingFileLookTest, ARefusalNamesExactlyTheLinesNotStoredAndItsMendStore
     QByteArray changed;  // the renamed file's new content
     const char* named;   // the lines the refusal names; none: no refusal
     const char* times;   // stored in the end
+    bool newFile = false; // changed is a new file under the name instead
   };
   const auto lines = [](std::initializer_list<int> numbers, const QByteArray& end = "\n") {
     QByteArray text;
@@ -1080,6 +1096,10 @@ TEST_F(BookingFileLookTest, ARefusalNamesExactlyTheLinesNotStoredAndItsMendStore
     {"line 2 edited, lines 6 and 7 added", lines({0, 20, 2, 3, 4, 5, 6}), "Zeilen 2, 6 und 7",
      "420,421,422,423,424,425,426,440"},
     {"a line inserted as line 2", lines({0, 30, 1, 2, 3, 4}), "Zeile 2", "420,421,422,423,424,450"},
+    {"line 2 edited, line 1 booked again as line 6", lines({0, 20, 2, 3, 4, 0}), "Zeilen 2 und 6",
+     "420,420,421,422,423,424,440"},
+    {"a new file departing at line 4, line 1 booked again as line 5", lines({0, 1, 2, 30, 0}), "Zeilen 4 und 5",
+     "420,420,421,422,423,424,450", true},
     {"saved again with CRLF line ends, a line added", lines({0, 1, 2, 3, 4, 5}, "\r\n"), nullptr,
      "420,421,422,423,424,425"},
   };
@@ -1093,8 +1113,12 @@ TEST_F(BookingFileLookTest, ARefusalNamesExactlyTheLinesNotStoredAndItsMendStore
         SumLikeTheLastRelease(lines({0, 1, 2, 3, 4}));
       ASSERT_EQ(RenamedFiles().size(), 1);
       const QString renamed = share + QLatin1Char('/') + RenamedFiles()[0];
-      ASSERT_NO_FATAL_FAILURE(Write(renamed, c.changed));
-      const auto refusalsSince = [&, said = Refusals(renamed).size()] { return Refusals(renamed).mid(said); };
+      ASSERT_NO_FATAL_FAILURE(Write(c.newFile ? path : renamed, c.changed));
+      const auto allRefusals = [&] {
+        return c.newFile ? JournalLinesHolding(share, QStringLiteral(" beginnt mit Zeilen, die unter diesem Namen"))
+                         : Refusals(renamed);
+      };
+      const auto refusalsSince = [&, said = allRefusals().size()] { return allRefusals().mid(said); };
       RunImporter(path);
       const QStringList refusals = refusalsSince();
       if (!c.named) {
@@ -1193,6 +1217,94 @@ TEST_F(BookingFileLookTest, ANewFileHoldingAStartOfATakeStoresNothing)
   EXPECT_EQ(Times(), "420,421,422");
 }
 
+// A file read where it lies (a folder the importer may read but not
+// change), its writer keeping its handle: lines 0 and 1 stored, then line 2.
+// Then a backup of it is restored that holds lines 0 and 1, or those and
+// line 3, or it is saved again with CRLF line ends and line 3. A start of
+// its stored lines stores nothing and keeps its stored part, said to lose
+// nothing; one that departs from them is refused naming line 3 and its mend
+// stores that; one that goes on with them stores line 3. Every line once.
+TEST_F(BookingFileLookTest, AFileReadInPlaceThatHoldsAStartOfItsStoredLinesStoresNothing)
+{
+  struct InPlaceCase {
+    const char* name;
+    QByteArray restored;
+    const char* said; // by the journal line of the run that reads it
+    QByteArray then;  // the file after that
+  };
+  const QByteArray crlf = QByteArray(Line(0) + Line(1) + Line(2) + Line(3)).replace("\n", "\r\n");
+  const InPlaceCase cases[] = {
+    {"a backup of lines 0 and 1", Line(0) + Line(1), "endet vor deren Zeile 3 und hält keine andere Zeile",
+     Line(0) + Line(1) + Line(2) + Line(3)},
+    {"a backup of lines 0 and 1, line 3 added", Line(0) + Line(1) + Line(3),
+     "ihre Zeile 3 wurde nicht gespeichert und wird eingelesen, wenn Sie nur diese in die Buchungsdatei", Line(3)},
+    {"saved again with CRLF line ends, line 3 added", crlf, nullptr, crlf},
+  };
+  const QStringList readOnly{QStringLiteral("--read-only-folder")};
+  for (const InPlaceCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    QProcess writer;
+    writer.start(QStringLiteral(QV_WRITER_CHILD), {path, QString::fromLatin1(Line(0) + Line(1)), QString::fromLatin1(Line(2))});
+    ASSERT_TRUE(WaitForChildLine(writer, "written"));
+    const int first = RunImporter(path, readOnly);
+    if (first == 5) {
+      writer.kill();
+      writer.waitForFinished();
+      GTEST_SKIP() << "no mount of a folder of its own here";
+    }
+    EXPECT_EQ(first, 1);
+    writer.write("go\n");
+    ASSERT_TRUE(writer.waitForFinished(30000));
+    EXPECT_EQ(RunImporter(path, readOnly), 1);
+    EXPECT_EQ(Times(), "420,421,422");
+    ASSERT_NO_FATAL_FAILURE(Write(path, c.restored));
+    const qsizetype said = c.said ? JournalLines(QString::fromUtf8(c.said)) : 0;
+    RunImporter(path, readOnly);
+    if (c.said) {
+      EXPECT_EQ(JournalLines(QString::fromUtf8(c.said)), said + 1);
+    }
+    ASSERT_NO_FATAL_FAILURE(Write(path, c.then));
+    RunImporter(path, readOnly);
+    RunImporter(path, readOnly);
+    EXPECT_EQ(Times(), "420,421,422,423");
+    EXPECT_EQ(RenamedFiles(), QStringList{"import.txt"});
+  }
+}
+
+// Takes stored by the release before (its tables and rows, without the
+// first lines' column and index): the first run of this one gives them
+// those, and a new file that holds a start of such a take stores nothing,
+// one that goes on with it stores its new lines once, and one that departs
+// from it stores nothing.
+TEST_F(BookingFileLookTest, TakesOfTheReleaseBeforeAreFoundByTheirFirstLines)
+{
+  struct UpgradeCase {
+    const char* name;
+    QByteArray file; // new under the name after the upgrade
+    const char* times;
+  };
+  const QByteArray stored = Line(0) + Line(1) + Line(2) + Line(3) + Line(4);
+  const UpgradeCase cases[] = {
+    {"a start of the take", Line(0) + Line(1) + Line(2), "420,421,422,423,424"},
+    {"going on with the take", stored + Line(5) + Line(6), "420,421,422,423,424,425,426"},
+    {"departing from the take", Line(0) + Line(1) + Line(2) + Line(30), "420,421,422,423,424"},
+  };
+  for (const UpgradeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(Write(path, stored));
+    ASSERT_EQ(RunImporter(path), 1);
+    Exec(QStringLiteral("ALTER TABLE importedtake DROP INDEX `ByFirstLines`, DROP COLUMN `FirstLines`"));
+    ASSERT_NO_FATAL_FAILURE(Write(path, c.file));
+    RunImporter(path);
+    RunImporter(path);
+    EXPECT_EQ(Times(), c.times);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT LENGTH(`FirstLines`) FROM importedtake WHERE `Size` = %1").arg(stored.size())),
+              "40");
+  }
+}
+
 // An account that may read and write the import's tables but not create
 // any imports where every table is there. Where a table or a column is
 // missing, the run that imports nothing says so once, with the missing
@@ -1242,9 +1354,10 @@ TEST_F(BookingFileLookTest, AnAccountWithoutCreateImportsAndAFailingStatementIsS
 // An account that may create tables but not alter them, as the
 // last-but-one release imported with: tables without the last release's
 // column Inode, which this one never reads, are imported into as they
-// stand. A table without a column the import reads stops the run, which
-// says which table lacks which column and asks for an account that may
-// alter tables; once that one ran, the account stores every line once.
+// stand. A table without a column the import reads (the first lines of
+// the release before, or the line sums too) stops the run, which says
+// which table lacks which columns and asks for an account that may alter
+// tables; once that one ran, the account stores every line once.
 TEST_F(BookingFileLookTest, AnAccountWithoutAlterImportsWithoutTheLastReleasesColumnAndElseAsksForOne)
 {
   const QString withoutAlter = AccountWithout(true);
@@ -1256,16 +1369,28 @@ TEST_F(BookingFileLookTest, AnAccountWithoutAlterImportsWithoutTheLastReleasesCo
   EXPECT_EQ(Times(), "420,421");
   EXPECT_EQ(JournalLines(QStringLiteral("Tabelle")), 0);
 
-  Exec(QStringLiteral("ALTER TABLE importedtake DROP COLUMN `LineSums`"));
-  ASSERT_NO_FATAL_FAILURE(Write(path, Line(2)));
-  EXPECT_EQ(RunImporter(path, {}, {}, withoutAlter), 0);
-  EXPECT_EQ(Times(), "420,421");
-  EXPECT_EQ(JournalLines(QStringLiteral("Tabelle")), 1);
-  EXPECT_EQ(JournalLines(QStringLiteral("der Tabelle importedtake fehlt die Spalte LineSums, nichts wurde eingelesen; "
-                                        "ein Konto mit dem Recht ALTER muss den Import einmal")),
-            1);
-  EXPECT_EQ(RunImporter(path), 1);
-  ASSERT_NO_FATAL_FAILURE(Write(path, Line(3)));
-  EXPECT_EQ(RunImporter(path, {}, {}, withoutAlter), 1);
-  EXPECT_EQ(Times(), "420,421,422,423");
+  // Tables of the release before, and of one before line sums.
+  const char* const dropped[][2] = {
+    {"DROP INDEX `ByFirstLines`, DROP COLUMN `FirstLines`", "fehlt die Spalte FirstLines"},
+    {"DROP INDEX `ByFirstLines`, DROP COLUMN `FirstLines`, DROP COLUMN `LineSums`",
+     "fehlen die Spalten LineSums, FirstLines"},
+  };
+  int line = 1;
+  for (const auto& [change, said] : dropped) {
+    SCOPED_TRACE(change);
+    const qsizetype saidBefore = JournalLines(QStringLiteral("Tabelle"));
+    Exec(QStringLiteral("ALTER TABLE importedtake ") + QLatin1String(change));
+    ASSERT_NO_FATAL_FAILURE(Write(path, Line(++line)));
+    EXPECT_EQ(RunImporter(path, {}, {}, withoutAlter), 0);
+    EXPECT_FALSE(Times().contains(QString::number(420 + line)));
+    EXPECT_EQ(JournalLines(QStringLiteral("Tabelle")), saidBefore + 1);
+    EXPECT_EQ(JournalLines(QStringLiteral("der Tabelle importedtake ") + QString::fromUtf8(said)
+                           + QStringLiteral(", nichts wurde eingelesen; ein Konto mit dem Recht ALTER muss den Import "
+                                            "einmal")),
+              1);
+    EXPECT_EQ(RunImporter(path), 1);
+    ASSERT_NO_FATAL_FAILURE(Write(path, Line(++line)));
+    EXPECT_EQ(RunImporter(path, {}, {}, withoutAlter), 1);
+  }
+  EXPECT_EQ(Times(), "420,421,422,423,424,425");
 }
