@@ -42,22 +42,26 @@ const QString kFirstLinesColumn = QStringLiteral(
                                           .arg(kFirstLines * kLineSumLength);
 const QString kFirstLinesIndex = QStringLiteral("`ByFirstLines` (`NameKey`, `FirstLines`)");
 
-// The columns later releases added to the tables of older databases; a
-// table without one that is not needed (the last release's, which this one
-// never reads) is imported into as it stands.
+// How the import uses a column later releases added to the tables of
+// older databases: one it reads, without which a run imports nothing; one
+// that makes a run quicker, which it goes without where it cannot be added
+// (an account without ALTER imports as the release before did); one it
+// never reads (the last release's), which is added only with another.
+enum class CColumnUse { Needed, Wanted, Unread };
+
 struct CLaterColumn {
   const char* table;
   const char* name;
   const QString& definition;
-  bool needed = true;
+  CColumnUse use = CColumnUse::Needed;
   const QString* index = nullptr; // added with it
 };
 const CLaterColumn kLaterColumns[] = {
   {"importedtake", "PrivateName", kPrivateNameColumn},
   {"importedtake", "Changed", kChangedColumn},
-  {"importedtake", "Inode", kInodeColumn, false},
+  {"importedtake", "Inode", kInodeColumn, CColumnUse::Unread},
   {"importedtake", "LineSums", kLineSumsColumn},
-  {"importedtake", "FirstLines", kFirstLinesColumn, true, &kFirstLinesIndex},
+  {"importedtake", "FirstLines", kFirstLinesColumn, CColumnUse::Wanted, &kFirstLinesIndex},
   {"importedname", "ChangeMark", kChangeMarkColumn},
   {"importedname", "FolderId", kFolderIdColumn},
 };
@@ -109,8 +113,17 @@ std::optional<CTablesFound> FindFileMarkTables(CTableFailure& failure)
   return tables;
 }
 
+bool HasLaterColumn(const CTablesFound& found, const char* name)
+{
+  for (size_t column = 0; column < std::size(kLaterColumns); ++column)
+    if (std::strcmp(kLaterColumns[column].name, name) == 0)
+      return found.columns[column];
+  return false;
+}
+
 // A statement that gives a table of an older database what it lacks, and
-// what it lacks, for the journal line where it fails.
+// what it lacks, for the journal line where it fails; empty where the
+// import goes without it.
 struct CAlteration {
   const char* table;
   QString sql;
@@ -119,7 +132,7 @@ struct CAlteration {
 
 // For the tables there, the statements that add what they lack: one per
 // table, which rebuilds it once, and none where all they lack is a column
-// that is not needed. Such a column is added with a needed one, for the
+// the import never reads. Such a column is added with another, for the
 // last release's importers beside this one.
 std::vector<CAlteration> Alterations(const CTablesFound& found)
 {
@@ -127,22 +140,25 @@ std::vector<CAlteration> Alterations(const CTablesFound& found)
   for (const char* table : {"importedtake", "importedname"}) {
     QStringList added;
     QStringList needed;
+    bool read = false;
     for (size_t column = 0; column < std::size(kLaterColumns); ++column)
       if (std::strcmp(kLaterColumns[column].table, table) == 0 && !found.columns[column]) {
         added << QStringLiteral("ADD COLUMN IF NOT EXISTS ") + kLaterColumns[column].definition;
         if (kLaterColumns[column].index)
           added << QStringLiteral("ADD INDEX IF NOT EXISTS ") + *kLaterColumns[column].index;
-        if (kLaterColumns[column].needed)
+        read = read || kLaterColumns[column].use != CColumnUse::Unread;
+        if (kLaterColumns[column].use == CColumnUse::Needed)
           needed << QLatin1String(kLaterColumns[column].name);
       }
-    if (found.tables.contains(QLatin1String(table)) && !needed.isEmpty())
+    if (found.tables.contains(QLatin1String(table)) && read)
       alterations.push_back({table, QStringLiteral("ALTER TABLE %1 ").arg(QLatin1String(table))
                                         + added.join(QStringLiteral(", ")),
-                             QStringLiteral("der Tabelle %1 %2 %3")
-                                 .arg(QLatin1String(table),
-                                      needed.size() == 1 ? QStringLiteral("fehlt die Spalte")
-                                                         : QStringLiteral("fehlen die Spalten"),
-                                      needed.join(QStringLiteral(", ")))});
+                             needed.isEmpty() ? QString()
+                                              : QStringLiteral("der Tabelle %1 %2 %3")
+                                                    .arg(QLatin1String(table),
+                                                         needed.size() == 1 ? QStringLiteral("fehlt die Spalte")
+                                                                            : QStringLiteral("fehlen die Spalten"),
+                                                         needed.join(QStringLiteral(", ")))});
   }
   if (found.tables.contains(QStringLiteral("importedfile")) && !found.index)
     alterations.push_back({"importedfile",
@@ -151,15 +167,20 @@ std::vector<CAlteration> Alterations(const CTablesFound& found)
   return alterations;
 }
 
-// Runs the alterations outside any transaction; where some fail, the
-// failure names what their tables still lack, with the first server message.
-bool AlterTables(const std::vector<CAlteration>& alterations, CTableFailure& failure)
+// Runs the alterations outside any transaction; where some that add what
+// the import needs fail, the failure names what their tables still lack,
+// with the first server message. altered tells which of them ran.
+bool AlterTables(const std::vector<CAlteration>& alterations, CTableFailure& failure, QSet<QString>& altered)
 {
   QStringList lacking;
   CTableFailure first;
   for (const CAlteration& alteration : alterations) {
     CTableFailure failed;
-    if (RunOn(alteration.table, alteration.sql, failed))
+    if (RunOn(alteration.table, alteration.sql, failed)) {
+      altered.insert(QLatin1String(alteration.table));
+      continue;
+    }
+    if (alteration.lacking.isEmpty())
       continue;
     if (lacking.isEmpty())
       first = failed;
@@ -188,7 +209,7 @@ bool AlterTables(const std::vector<CAlteration>& alterations, CTableFailure& fai
 // the file's name (tables of an older release get that index here); a store
 // still writes them for names its column can spell.
 // Made, or given what they miss, only where something is missing.
-bool EnsureFileMarkTables(CTableFailure& failure)
+bool EnsureFileMarkTables(CTableFailure& failure, bool& byFirstLines)
 {
   const std::optional<CTablesFound> found = FindFileMarkTables(failure);
   if (!found)
@@ -196,7 +217,8 @@ bool EnsureFileMarkTables(CTableFailure& failure)
   const auto made = [&](const char* table, const QString& sql) {
     return found->tables.contains(QLatin1String(table)) || RunOn(table, sql, failure);
   };
-  return made("importedtake", QStringLiteral(
+  QSet<QString> altered;
+  const bool ensured = made("importedtake", QStringLiteral(
              "CREATE TABLE IF NOT EXISTS importedtake (`PathKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
              "`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL, "
              "`FileName` VARCHAR(255) CHARACTER SET utf8mb4 COLLATE utf8mb4_bin NOT NULL, `Taken` BIGINT NOT NULL, `Size` BIGINT NOT NULL, "
@@ -213,7 +235,10 @@ bool EnsureFileMarkTables(CTableFailure& failure)
              "CREATE TABLE IF NOT EXISTS importedfile (`FileName` VARCHAR(500) NOT NULL, `Size` BIGINT NOT NULL, "
              "`Checksum` CHAR(64) NOT NULL, PRIMARY KEY (`Checksum`, `Size`, `FileName`), "
              "INDEX `ByName` (`FileName`, `Size`))"))
-         && AlterTables(Alterations(*found), failure);
+         && AlterTables(Alterations(*found), failure, altered);
+  byFirstLines = HasLaterColumn(*found, "FirstLines") || !found->tables.contains(QStringLiteral("importedtake"))
+                 || altered.contains(QStringLiteral("importedtake"));
+  return ensured;
 }
 
 namespace {

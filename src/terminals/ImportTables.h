@@ -21,7 +21,10 @@ struct CTableFailure {
 
 // Makes the import's own tables, or adds what an older database's lack;
 // where a statement fails, says which table and what it still lacks.
-bool EnsureFileMarkTables(CTableFailure& failure);
+// byFirstLines tells whether importedtake indexes its takes' first lines
+// (an account without ALTER may import into a table of the release before
+// without them).
+bool EnsureFileMarkTables(CTableFailure& failure, bool& byFirstLines);
 
 struct CFilePerson {
   QString fileNr;

@@ -167,7 +167,8 @@ QString LineNumbers(const QList<qsizetype>& numbers)
 }
 
 std::optional<bool> HoldsOnlyStoredLines(const CBookingFileName& name, const QString& ownKey,
-                                         const QList<QByteArray>& lines, const QList<CLineSums>& sums)
+                                         const QList<QByteArray>& lines, const QList<CLineSums>& sums,
+                                         bool byFirstLines)
 {
   if (lines.isEmpty())
     return false;
@@ -179,32 +180,40 @@ std::optional<bool> HoldsOnlyStoredLines(const CBookingFileName& name, const QSt
     texts += sums[i][0];
     asTheyStand += LineSum(lines[i]);
   }
+  SqlParams params{name.key, ownKey};
+  QString byIndex;
+  if (byFirstLines) {
+    byIndex = QStringLiteral("AND (`FirstLines` LIKE ? OR `FirstLines` LIKE ?) ");
+    params << FirstLinesStartingWith(texts) << FirstLinesStartingWith(asTheyStand);
+  }
+  params << QString::fromLatin1(texts) << QString::fromLatin1(asTheyStand);
   Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT EXISTS(SELECT 1 ") + kTakesWithSums
-                             + QStringLiteral("AND (`FirstLines` LIKE ? OR `FirstLines` LIKE ?) AND ")
+  if (!theDatabase.Query(QStringLiteral("SELECT EXISTS(SELECT 1 ") + kTakesWithSums + byIndex + QStringLiteral("AND ")
                              + SumsStart(lines.size()) + QStringLiteral(" IN (?, ?))"),
-                         {name.key, ownKey, FirstLinesStartingWith(texts), FirstLinesStartingWith(asTheyStand),
-                          QString::fromLatin1(texts), QString::fromLatin1(asTheyStand)},
-                         rows)
+                         params, rows)
       || rows.rows.empty())
     return std::nullopt;
   return rows.rows[0][0].value_or(QString()).toInt() != 0;
 }
 
 std::optional<CTakenLines> DepartureFromTakes(const CBookingFileName& name, const QString& ownKey,
-                                              const QList<QByteArray>& lines, const QList<CLineSums>& sums)
+                                              const QList<QByteArray>& lines, const QList<CLineSums>& sums,
+                                              bool byFirstLines)
 {
   if (lines.isEmpty())
     return CTakenLines{};
   const CLineSums& first = sums[0];
+  SqlParams params{name.key, ownKey};
+  for (const QByteArray& sum : first)
+    params << (byFirstLines ? FirstLinesStartingWith(sum) : QString::fromLatin1(sum));
+  const QString beginsAlike = byFirstLines
+                                  ? QStringLiteral("(`FirstLines` LIKE ? OR `FirstLines` LIKE ? OR `FirstLines` LIKE ?)")
+                                  : SumsStart(1) + QStringLiteral(" IN (?, ?, ?)");
   Snapshot rows;
-  if (!theDatabase.Query(QStringLiteral("SELECT `LineSums`, `Size` ") + kTakesWithSums
-                             + QStringLiteral("AND (`FirstLines` LIKE ? OR `FirstLines` LIKE ? OR `FirstLines` LIKE ?) "
-                                              "ORDER BY `Taken` DESC LIMIT ")
+  if (!theDatabase.Query(QStringLiteral("SELECT `LineSums`, `Size` ") + kTakesWithSums + QStringLiteral("AND ")
+                             + beginsAlike + QStringLiteral(" ORDER BY `Taken` DESC LIMIT ")
                              + QString::number(kTakesCompared),
-                         {name.key, ownKey, FirstLinesStartingWith(first[0]), FirstLinesStartingWith(first[1]),
-                          FirstLinesStartingWith(first[2])},
-                         rows))
+                         params, rows))
     return std::nullopt;
   qsizetype shared = 0;
   // Takes that begin alike are versions of one file (saved anew, restored):

@@ -59,9 +59,12 @@ QString LineNumbers(const QList<qsizetype>& numbers);
 
 // Whether a new file's lines (its whole lines, the other takes of the name
 // than ownKey) are a start of the lines a take of the name stored, or all
-// of them: nothing of it is new. Nothing when the rows do not read.
+// of them: nothing of it is new. Nothing when the rows do not read. The
+// takes are found by the index of their first lines where importedtake
+// has it (byFirstLines), else among all the name's takes.
 std::optional<bool> HoldsOnlyStoredLines(const CBookingFileName& name, const QString& ownKey,
-                                         const QList<QByteArray>& lines, const QList<CLineSums>& sums);
+                                         const QList<QByteArray>& lines, const QList<CLineSums>& sums,
+                                         bool byFirstLines);
 
 // What a new file that goes on with no take of its name holds of the lines
 // of the takes that begin as it does (the latest few).
@@ -71,6 +74,7 @@ struct CTakenLines {
   // otherwise: the numbers of its lines none of those takes stored.
   QList<qsizetype> unstored;
 };
-// Nothing when the rows do not read.
+// Nothing when the rows do not read; byFirstLines as above.
 std::optional<CTakenLines> DepartureFromTakes(const CBookingFileName& name, const QString& ownKey,
-                                              const QList<QByteArray>& lines, const QList<CLineSums>& sums);
+                                              const QList<QByteArray>& lines, const QList<CLineSums>& sums,
+                                              bool byFirstLines);

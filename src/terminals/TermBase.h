@@ -382,4 +382,6 @@ private:
 
   IClock* m_pClock;
   std::unique_ptr<ITermCalcEngine> m_pResultEngine; // balances while results are sent
+  // Whether this run's importedtake indexes its takes' first lines.
+  bool m_takesByFirstLines = false;
 };

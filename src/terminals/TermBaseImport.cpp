@@ -151,7 +151,8 @@ struct CStoredPart {
 // older release; where it goes on with none of those but departs from a
 // take that begins as it does, the lines none of them stored. Nothing when
 // it does not read. Each is found by index or among the name's takes.
-std::optional<CStoredPart> StoredPart(const CBookingFileName& name, const QString& ownKey, const QByteArray& bytes)
+std::optional<CStoredPart> StoredPart(const CBookingFileName& name, const QString& ownKey, const QByteArray& bytes,
+                                      bool byFirstLines)
 {
   const QString whole = Checksum(bytes);
   Snapshot rows;
@@ -164,7 +165,7 @@ std::optional<CStoredPart> StoredPart(const CBookingFileName& name, const QStrin
     return CStoredPart{bytes.size(), false, {}};
   const QList<QByteArray> lines = LinesOf(bytes);
   const QList<CLineSums> sums = SumsOfLines(lines);
-  const std::optional<bool> onlyStored = HoldsOnlyStoredLines(name, ownKey, lines, sums);
+  const std::optional<bool> onlyStored = HoldsOnlyStoredLines(name, ownKey, lines, sums, byFirstLines);
   if (!onlyStored)
     return std::nullopt;
   if (*onlyStored)
@@ -184,7 +185,7 @@ std::optional<CStoredPart> StoredPart(const CBookingFileName& name, const QStrin
   }
   if (stored >= 0)
     return CStoredPart{stored, false, {}};
-  const std::optional<CTakenLines> taken = DepartureFromTakes(name, ownKey, lines, sums);
+  const std::optional<CTakenLines> taken = DepartureFromTakes(name, ownKey, lines, sums, byFirstLines);
   if (!taken)
     return std::nullopt;
   if (taken->holdsOnlyStored)
@@ -769,7 +770,7 @@ int CTermBase::ImportBookingFile(const QString& source)
     return 0;
   }
   CTableFailure failure;
-  if (!EnsureFileMarkTables(failure))
+  if (!EnsureFileMarkTables(failure, m_takesByFirstLines))
     return JournalTableFailure(given, failure);
   // The rows of the folder's renamed files and of the name.
   failure.table = QStringLiteral("importedtake");
@@ -1060,7 +1061,7 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
     return FileStore::StoredBefore;
   qint64 newFrom = storedEnd;
   if (!continues) {
-    const std::optional<CStoredPart> stored = StoredPart(name, take.key, lines);
+    const std::optional<CStoredPart> stored = StoredPart(name, take.key, lines, m_takesByFirstLines);
     if (!stored)
       return FileStore::Failed;
     if (!stored->departs.isEmpty()) {

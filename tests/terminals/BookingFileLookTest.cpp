@@ -79,8 +79,9 @@
 // | failing statement on the import's tables is said once |                                                   |
 // | with its table (and the column it lacks) and the      |                                                   |
 // | server's message                                      |---------------------------------------------------|
-// | an account without ALTER: imports into tables without | AnAccountWithoutAlterImportsWithoutTheLast...     |
-// | the last release's Inode; a table without a column    |                                                   |
+// | an account without ALTER: imports into tables without | AnAccountWithoutAlterImportsWithoutTheLast...,    |
+// | the last release's Inode or the first lines' index    | TakesOfTheReleaseBeforeAreFoundByTheirFirst...    |
+// | (the release before's); a table without a column      |                                                   |
 // | the import reads: nothing imported, said once with    |                                                   |
 // | table and column, and that an account with ALTER must |                                                   |
 // | run once                                              |---------------------------------------------------|
@@ -1276,7 +1277,8 @@ TEST_F(BookingFileLookTest, AFileReadInPlaceThatHoldsAStartOfItsStoredLinesStore
 // first lines' column and index): the first run of this one gives them
 // those, and a new file that holds a start of such a take stores nothing,
 // one that goes on with it stores its new lines once, and one that departs
-// from it stores nothing.
+// from it stores nothing. An account without ALTER, which cannot give them
+// those, finds the takes as the release before did.
 TEST_F(BookingFileLookTest, TakesOfTheReleaseBeforeAreFoundByTheirFirstLines)
 {
   struct UpgradeCase {
@@ -1290,19 +1292,28 @@ TEST_F(BookingFileLookTest, TakesOfTheReleaseBeforeAreFoundByTheirFirstLines)
     {"going on with the take", stored + Line(5) + Line(6), "420,421,422,423,424,425,426"},
     {"departing from the take", Line(0) + Line(1) + Line(2) + Line(30), "420,421,422,423,424"},
   };
-  for (const UpgradeCase& c : cases) {
-    SCOPED_TRACE(c.name);
-    SetUp();
-    ASSERT_NO_FATAL_FAILURE(Write(path, stored));
-    ASSERT_EQ(RunImporter(path), 1);
-    Exec(QStringLiteral("ALTER TABLE importedtake DROP INDEX `ByFirstLines`, DROP COLUMN `FirstLines`"));
-    ASSERT_NO_FATAL_FAILURE(Write(path, c.file));
-    RunImporter(path);
-    RunImporter(path);
-    EXPECT_EQ(Times(), c.times);
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT LENGTH(`FirstLines`) FROM importedtake WHERE `Size` = %1").arg(stored.size())),
-              "40");
-  }
+  for (const bool mayAlter : {true, false})
+    for (const UpgradeCase& c : cases) {
+      SCOPED_TRACE(std::string(c.name) + (mayAlter ? "" : ", an account without ALTER"));
+      SetUp();
+      const QString account = mayAlter ? TestConnectionString(DatabaseName()) : AccountWithout(true);
+      ASSERT_NO_FATAL_FAILURE(Write(path, stored));
+      ASSERT_EQ(RunImporter(path), 1);
+      Exec(QStringLiteral("ALTER TABLE importedtake DROP INDEX `ByFirstLines`, DROP COLUMN `FirstLines`"));
+      ASSERT_NO_FATAL_FAILURE(Write(path, c.file));
+      RunImporter(path, {}, {}, account);
+      RunImporter(path, {}, {}, account);
+      EXPECT_EQ(Times(), c.times);
+      EXPECT_EQ(JournalLines(QStringLiteral("Tabelle")), 0);
+      if (mayAlter)
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT LENGTH(`FirstLines`) FROM importedtake WHERE `Size` = %1")
+                             .arg(stored.size())),
+                  "40");
+      else
+        EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.COLUMNS WHERE TABLE_SCHEMA = "
+                                        "DATABASE() AND TABLE_NAME = 'importedtake' AND COLUMN_NAME = 'FirstLines'")),
+                  "0");
+    }
 }
 
 // An account that may read and write the import's tables but not create
@@ -1353,11 +1364,12 @@ TEST_F(BookingFileLookTest, AnAccountWithoutCreateImportsAndAFailingStatementIsS
 
 // An account that may create tables but not alter them, as the
 // last-but-one release imported with: tables without the last release's
-// column Inode, which this one never reads, are imported into as they
-// stand. A table without a column the import reads (the first lines of
-// the release before, or the line sums too) stops the run, which says
-// which table lacks which columns and asks for an account that may alter
-// tables; once that one ran, the account stores every line once.
+// column Inode, which this one never reads, or without the first lines'
+// index of the release before, are imported into as they stand. A table
+// without a column the import reads (the line sums of the releases before)
+// stops the run, which says which table lacks which columns and asks for
+// an account that may alter tables; once that one ran, the account stores
+// every line once.
 TEST_F(BookingFileLookTest, AnAccountWithoutAlterImportsWithoutTheLastReleasesColumnAndElseAsksForOne)
 {
   const QString withoutAlter = AccountWithout(true);
@@ -1369,28 +1381,26 @@ TEST_F(BookingFileLookTest, AnAccountWithoutAlterImportsWithoutTheLastReleasesCo
   EXPECT_EQ(Times(), "420,421");
   EXPECT_EQ(JournalLines(QStringLiteral("Tabelle")), 0);
 
-  // Tables of the release before, and of one before line sums.
-  const char* const dropped[][2] = {
-    {"DROP INDEX `ByFirstLines`, DROP COLUMN `FirstLines`", "fehlt die Spalte FirstLines"},
-    {"DROP INDEX `ByFirstLines`, DROP COLUMN `FirstLines`, DROP COLUMN `LineSums`",
-     "fehlen die Spalten LineSums, FirstLines"},
-  };
+  // Tables of the release before, which imports as they stand.
+  Exec(QStringLiteral("ALTER TABLE importedtake DROP INDEX `ByFirstLines`, DROP COLUMN `FirstLines`"));
   int line = 1;
-  for (const auto& [change, said] : dropped) {
-    SCOPED_TRACE(change);
-    const qsizetype saidBefore = JournalLines(QStringLiteral("Tabelle"));
-    Exec(QStringLiteral("ALTER TABLE importedtake ") + QLatin1String(change));
-    ASSERT_NO_FATAL_FAILURE(Write(path, Line(++line)));
-    EXPECT_EQ(RunImporter(path, {}, {}, withoutAlter), 0);
-    EXPECT_FALSE(Times().contains(QString::number(420 + line)));
-    EXPECT_EQ(JournalLines(QStringLiteral("Tabelle")), saidBefore + 1);
-    EXPECT_EQ(JournalLines(QStringLiteral("der Tabelle importedtake ") + QString::fromUtf8(said)
-                           + QStringLiteral(", nichts wurde eingelesen; ein Konto mit dem Recht ALTER muss den Import "
-                                            "einmal")),
-              1);
-    EXPECT_EQ(RunImporter(path), 1);
-    ASSERT_NO_FATAL_FAILURE(Write(path, Line(++line)));
-    EXPECT_EQ(RunImporter(path, {}, {}, withoutAlter), 1);
-  }
-  EXPECT_EQ(Times(), "420,421,422,423,424,425");
+  ASSERT_NO_FATAL_FAILURE(Write(path, Line(++line)));
+  EXPECT_EQ(RunImporter(path, {}, {}, withoutAlter), 1);
+  EXPECT_EQ(JournalLines(QStringLiteral("Tabelle")), 0);
+
+  // Tables of a release before line sums.
+  RunImporter(path); // gives the table the first lines' index again
+  Exec(QStringLiteral("ALTER TABLE importedtake DROP INDEX `ByFirstLines`, DROP COLUMN `FirstLines`, "
+                      "DROP COLUMN `LineSums`"));
+  ASSERT_NO_FATAL_FAILURE(Write(path, Line(++line)));
+  EXPECT_EQ(RunImporter(path, {}, {}, withoutAlter), 0);
+  EXPECT_FALSE(Times().contains(QString::number(420 + line)));
+  EXPECT_EQ(JournalLines(QStringLiteral("Tabelle")), 1);
+  EXPECT_EQ(JournalLines(QStringLiteral("der Tabelle importedtake fehlt die Spalte LineSums, nichts wurde eingelesen; "
+                                        "ein Konto mit dem Recht ALTER muss den Import einmal")),
+            1);
+  EXPECT_EQ(RunImporter(path), 1);
+  ASSERT_NO_FATAL_FAILURE(Write(path, Line(++line)));
+  EXPECT_EQ(RunImporter(path, {}, {}, withoutAlter), 1);
+  EXPECT_EQ(Times(), "420,421,422,423,424");
 }
