@@ -285,8 +285,8 @@ void CDayInfoBar::RefuseChangedBooking()
 // there, it would look stored.
 void CDayInfoBar::RefuseUnstoredBooking()
 {
-  ShowMessage(QStringLiteral("Die Buchung konnte nicht gespeichert werden. Bitte erneut versuchen."),
-              MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+  ShowMessage(QStringLiteral("Die Buchung konnte nicht gespeichert werden. ") + NotStoredAdvice(), MB_OK | MB_ICONSTOP,
+              QStringLiteral("Fehler"));
   QMetaObject::invokeMethod(this, [this] { FillPane(); }, Qt::QueuedConnection);
 }
 
@@ -345,7 +345,7 @@ void CDayInfoBar::OnDeleteBooking()
     RefuseChangedBooking();
     break;
   case DayDelete::NotStored:
-    ShowMessage(QStringLiteral("Die Buchung konnte nicht gelöscht werden. Bitte erneut versuchen."), MB_OK | MB_ICONSTOP,
+    ShowMessage(QStringLiteral("Die Buchung konnte nicht gelöscht werden. ") + NotStoredAdvice(), MB_OK | MB_ICONSTOP,
                 QStringLiteral("Fehler"));
     break;
   case DayDelete::Nothing:

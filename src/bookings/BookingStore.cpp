@@ -189,7 +189,7 @@ QString BookingOutcomeMessage(BookingOutcome outcome)
   case BookingOutcome::RowGone:
     return QString::fromUtf8(kBookingChangedText);
   case BookingOutcome::NotStored:
-    return QStringLiteral("Die Änderung konnte nicht gespeichert werden. Bitte erneut versuchen.");
+    return QStringLiteral("Die Änderung konnte nicht gespeichert werden. ") + NotStoredAdvice();
   default:
     return QString();
   }

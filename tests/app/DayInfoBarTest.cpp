@@ -39,6 +39,7 @@
 #include <QTest>
 #include <QToolButton>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 struct Recalculation {
@@ -454,30 +455,62 @@ TEST_F(DayInfoBarTest, ABookingThePaneStoredIsChangedAndDeletedThroughItsCell)
 // at each click and typed time: a group that may only read, whatever its
 // person circle, is told so and the stored rows stay; full access changes
 // them, and a right taken away after the new row was opened refuses its time.
-// A store the server refuses is told, and the typed time leaves the list:
-// left there, it looked stored.
+// A store the server refuses (here a trigger) is told, and the typed time
+// leaves the list: left there, it looked stored. Trying again would not
+// help: the box says that the server refused and that the journal, which
+// has the server's message once, names why. A deletion alike.
 TEST_F(DayInfoBarTest, AStoreTheServerRefusesIsToldAndLeavesTheListAsStored)
 {
   for (int time : {480, 960})
     Book("20240110", time);
-  Exec("CREATE TRIGGER refuse_bookings BEFORE INSERT ON bk202401 FOR EACH ROW "
-       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'");
+  for (const char* statement : {"INSERT", "DELETE"})
+    Exec(QStringLiteral("CREATE TRIGGER refuse_%1 BEFORE %1 ON bk202401 FOR EACH ROW "
+                        "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no %1'")
+             .arg(QLatin1String(statement)));
   CDayInfoBar* pane = ShowDay("1", "20240110");
-  ClickToolBar(pane, ID_DAY_NEW_BOOKING);
-  const JournalMark journal;
-  {
-    MessageScript messages;
-    messages.Expect(IDOK, "Die Buchung konnte nicht gespeichert werden. Bitte erneut versuchen.");
-    TypeToFocus("18:00");
-    EnterOnFocus();
-    QApplication::processEvents();
+  const struct {
+    const char* what;
+    std::function<void()> act;
+    const char* shown;
+    const char* reason;  // the trigger's message
+  } cases[] = {
+    {"new booking",
+     [pane] {
+       ClickToolBar(pane, ID_DAY_NEW_BOOKING);
+       TypeToFocus("18:00");
+       EnterOnFocus();
+       QApplication::processEvents();
+     },
+     "Die Buchung konnte nicht gespeichert werden. "
+     "Der Datenbankserver hat das Speichern abgelehnt; der Grund steht im Journal.",
+     "no INSERT"},
+    {"deletion",
+     [pane] {
+       ClickBookingCell(pane, 1, 3);
+       ClickToolBar(pane, ID_DAY_DELETE_BOOKING);
+     },
+     "Die Buchung konnte nicht gelöscht werden. "
+     "Der Datenbankserver hat das Speichern abgelehnt; der Grund steht im Journal.",
+     "no DELETE"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    const JournalMark journal;
+    {
+      MessageScript messages;
+      messages.Expect(IDOK);
+      c.act();
+      ASSERT_EQ(messages.Shown().size(), 1u);
+      EXPECT_EQ(messages.Shown()[0].text.toStdString(), c.shown);
+    }
+    const QStringList lines = journal.NewLines();
+    ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[0].contains(QLatin1String("Nicht gespeichert, der Datenbankserver lehnte ab: "))
+                && lines[0].contains(QLatin1String(c.reason)) && lines[0].contains(QLatin1String("SQLSTATE 45000")))
+        << lines[0].toStdString();
+    EXPECT_EQ(Stored("202401"), "20240110 480 0, 20240110 960 0");
+    EXPECT_EQ(Rows(pane->BookingList()), (QStringList{"Buchungen", "08:00||16:00"}));
   }
-  // The reason is in the journal, once, as the server gave it.
-  const QStringList lines = journal.NewLines();
-  ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
-  EXPECT_TRUE(lines[0].contains(QLatin1String("refused"))) << lines[0].toStdString();
-  EXPECT_EQ(Stored("202401"), "20240110 480 0, 20240110 960 0");
-  EXPECT_EQ(Rows(pane->BookingList()), (QStringList{"Buchungen", "08:00||16:00"}));
   EXPECT_TRUE(m_recalculations.empty());
 }
 

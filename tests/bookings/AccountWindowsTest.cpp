@@ -11,6 +11,8 @@
 #include "common/data/Globals.h"
 #include "common/data/TableColumns.h"
 #include "shell/ShellRegistry.h"
+#include "support/AccountWithout.h"
+#include "support/JournalMark.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/GridInput.h"
@@ -20,6 +22,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <functional>
+#include <optional>
 
 class AccountWindowsTest : public BookingsCompanyTest {
 protected:
@@ -165,6 +168,70 @@ TEST_F(AccountWindowsTest, EntriesCreateReplaceAndRefuseTheDaysCorrection)
   Enter(editor, 0, "2,5");  // Return in the last row stores as well
   EXPECT_EQ(Correction("count2"), "2");
   EXPECT_EQ(Cell(editor, kColSum, 0), "2.0") << "as the day row stores it";
+}
+
+// A correction the server refuses (INSERT and UPDATE taken from the
+// program's account) cannot be stored by trying again: the box says that
+// the server refused it and that the journal names why, and the journal
+// has the server's message. One held up by another workstation's lock may
+// go through later: that box asks to try again and journals no refusal.
+TEST_F(AccountWindowsTest, ARefusedCorrectionPointsToTheJournalAHeldOneAsksToTryAgain)
+{
+  m_frame->RunCommand(32836);
+  CAccountEditDlg& editor = *Editor();
+  CDatabase other;
+  ASSERT_TRUE(other.Open(theDatabase.ConnectionString()));
+  const struct {
+    const char* what;
+    QStringList rightsTaken;
+    bool held;  // the person's row locked by another workstation
+    const char* shown;
+    const char* journalled;  // part of the one journal line, or none
+  } cases[] = {
+    {"refused", {"INSERT", "UPDATE"}, false,
+     "Die Änderung konnte nicht gespeichert werden. "
+     "Der Datenbankserver hat das Speichern abgelehnt; der Grund steht im Journal.",
+     "command denied"},
+    {"held", {}, true, "Die Änderung konnte nicht gespeichert werden. Bitte erneut versuchen.", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    std::optional<AccountWithout> account;
+    if (!c.rightsTaken.isEmpty())
+      account.emplace(c.rightsTaken);
+    if (c.held) {
+      Snapshot locked;
+      ASSERT_TRUE(other.Execute("START TRANSACTION")
+                  && other.Query("SELECT FileNr FROM persstam WHERE FileNr = 1 FOR UPDATE", locked));
+      ASSERT_TRUE(theDatabase.Execute("SET SESSION innodb_lock_wait_timeout = 1"));
+    }
+    const JournalMark journal;
+    {
+      MessageScript messages;
+      messages.Expect(IDOK);
+      OpenAndTypeIntoGridCell(editor.List(), kColCorrection, 3, "1:30", CellOpening::DoubleClick);
+      QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+      QApplication::processEvents();
+      ASSERT_EQ(messages.Shown().size(), 1u);
+      EXPECT_EQ(messages.Shown()[0].text.toStdString(), c.shown);
+    }
+    const QStringList refusals = journal.NewLines().filter(QStringLiteral("der Datenbankserver lehnte ab"));
+    if (c.journalled) {
+      ASSERT_EQ(refusals.size(), 1) << journal.NewLines().join(QLatin1Char('\n')).toStdString();
+      EXPECT_TRUE(refusals[0].contains(QLatin1String("Nicht gespeichert, der Datenbankserver lehnte ab: "))
+                  && refusals[0].contains(QLatin1String(c.journalled)) && refusals[0].contains("SQLSTATE 42000"))
+          << refusals[0].toStdString();
+    } else {
+      EXPECT_TRUE(refusals.isEmpty()) << refusals.join(QLatin1Char('\n')).toStdString();
+    }
+    if (c.held) {
+      ASSERT_TRUE(other.Execute("ROLLBACK"));
+      ASSERT_TRUE(theDatabase.Execute("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
+    }
+    account.reset();
+    EXPECT_EQ(StoredDays(), "") << "nothing stored";
+    EXPECT_EQ(Cell(editor, kColCorrection, 3), "+  0:00");
+  }
 }
 
 TEST_F(AccountWindowsTest, AccountEditingFollowsThePersonKeepsItsDayAndHonoursReadOnly)

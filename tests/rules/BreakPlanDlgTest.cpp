@@ -2,6 +2,7 @@
 // stored and loaded back, the checks in their order, overwriting, the
 // list after a save, rights, texts, and what the engine reads.
 
+#include "support/AccountWithout.h"
 #include "support/GridInput.h"
 #include "support/Shot.h"
 #include "calc/PlanData.h"
@@ -10,6 +11,7 @@
 #include "rules/BreakPlanDlg.h"
 #include "rules/RulesWindows.h"
 #include "shell/ShellRegistry.h"
+#include "support/JournalMark.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/TestDatabase.h"
@@ -17,6 +19,7 @@
 
 #include <QAbstractButton>
 #include <QTest>
+#include <vector>
 
 namespace {
 class BreakPlanDlgTest : public DbTest {
@@ -216,6 +219,61 @@ TEST_F(BreakPlanDlgTest, ANumberInUseOverwritesItsPlanAndDeleteAsksFirst)
   Button(dlg, IDC_MASTER_DELETE)->click();
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(code) FROM breakgrp"), QStringLiteral("2"));
   EXPECT_EQ(Edit(dlg, IDC_BP_NAME)->text(), QStringLiteral("Früh"));
+}
+
+// With UPDATE and DELETE taken from the program's account, a change and a
+// deletion the server refuses are journalled with the server's message, as
+// the booking windows journal theirs, and the box says in German that the
+// server refused and that the journal names why, not the driver's text.
+TEST_F(BreakPlanDlgTest, AStoreTheServerRefusesIsJournalledAndToldInGerman)
+{
+  Exec("INSERT INTO breakgrp (code, name, autobreak, mintotake, aftermin, fromdate, todate, payed) "
+       "VALUES (2, 'Früh', 0, 15, 0, 540, 555, 'T')");
+  const AccountWithout account({"INSERT", "UPDATE", "DELETE"});
+  CBreakPlanDlg dlg;
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  const struct {
+    const char* what;
+    const char* typed;  // after the name
+    int button;
+    std::vector<int> answers;  // the boxes in turn, the refusal's last
+    const char* shown;
+    const char* journalled;
+  } cases[] = {
+    {"change", " neu", IDOK, {IDOK},
+     "Der Eintrag konnte nicht gespeichert werden. "
+     "Der Datenbankserver hat das Speichern abgelehnt; der Grund steht im Journal.",
+     "UPDATE command denied"},
+    {"deletion", "", IDC_MASTER_DELETE, {IDYES, IDOK},
+     "Der Eintrag konnte nicht gelöscht werden. "
+     "Der Datenbankserver hat das Speichern abgelehnt; der Grund steht im Journal.",
+     "DELETE command denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    QLineEdit* name = Edit(dlg, IDC_BP_NAME);
+    QTest::mouseClick(name, Qt::LeftButton);
+    QTest::keyClick(name, Qt::Key_End);
+    QTest::keyClicks(name, c.typed);
+    const JournalMark journal;
+    {
+      MessageScript messages;
+      for (const int answer : c.answers)
+        messages.Expect(answer);
+      QTest::mouseClick(Button(dlg, c.button), Qt::LeftButton);
+      ASSERT_EQ(messages.Shown().size(), c.answers.size());
+      EXPECT_EQ(messages.Shown().back().text.toStdString(), c.shown);
+      EXPECT_EQ(messages.Shown().back().title, QStringLiteral("Fehler"));
+    }
+    const QStringList lines = journal.NewLines();
+    ASSERT_EQ(lines.size(), 1) << lines.join(QLatin1Char('\n')).toStdString();
+    EXPECT_TRUE(lines[0].contains(QLatin1String("Nicht gespeichert, der Datenbankserver lehnte ab: "))
+                && lines[0].contains(QLatin1String(c.journalled)) && lines[0].contains(QLatin1String("SQLSTATE 42000")))
+        << lines[0].toStdString();
+    EXPECT_EQ(Row(2), QStringLiteral("Früh|0|15|0|540|555|T"));
+    EXPECT_EQ(dlg.List().rowCount(), 1);
+  }
 }
 
 TEST_F(BreakPlanDlgTest, ReadOnlyShowsOnlyAndTextsComeFromTheLanguageTable)

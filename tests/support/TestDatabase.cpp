@@ -24,6 +24,13 @@ QString TestConnectionString(const QString& database)
   return PrivateServerConnectionString(TestSocket(), database);
 }
 
+QString WithKey(const QString& connect, const QString& key, const QString& value)
+{
+  QStringList parts = connect.split(QLatin1Char(';'), Qt::SkipEmptyParts);
+  parts.removeIf([&](const QString& p) { return p.section('=', 0, 0).compare(key, Qt::CaseInsensitive) == 0; });
+  return (parts << key + "=" + value).join(QLatin1Char(';'));
+}
+
 void DbTest::SetUpTestSuite()
 {
   static std::atomic<int> counter{0};

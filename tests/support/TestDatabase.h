@@ -26,3 +26,5 @@ protected:
 
 // The connection string of the test server, for a given database.
 QString TestConnectionString(const QString& database);
+// Sets one key of a connection string (UID, PWD, ...).
+QString WithKey(const QString& connect, const QString& key, const QString& value);

@@ -369,6 +369,12 @@ bool DbError::IsConflict() const
   return nativeCode == 1213 || nativeCode == 1205 || nativeCode == 1412 || sqlState == QLatin1String("40001");
 }
 
+bool DbError::IsRefusal() const
+{
+  // Without a state it did not come from the server.
+  return !sqlState.isEmpty() && !lostConnection && !notSent && !IsConflict();
+}
+
 void Snapshot::AddColumn(const QString& name, short sqlType, qulonglong size)
 {
   // With two equal names the first wins, as a lookup by name would find it.
@@ -553,6 +559,12 @@ bool CDatabase::InTransaction() const
 {
   const std::lock_guard guard(m_lock);
   return m_nTransactionDepth > 0;
+}
+
+bool CDatabase::RefusalJournalled() const
+{
+  const std::lock_guard guard(m_lock);
+  return m_bRefusalJournalled;
 }
 
 quint64 CDatabase::StatementCount() const
@@ -786,7 +798,7 @@ bool CDatabase::Recover(const QString& sql, const SqlParams& params, Snapshot* r
 // unit run again.
 void CDatabase::NoteRefusal(const DbError& failure)
 {
-  if (m_nTransactionDepth > 0 && !failure.lostConnection && !failure.IsConflict())
+  if (m_nTransactionDepth > 0 && failure.IsRefusal())
     m_unitRefusal = failure;
 }
 
@@ -794,10 +806,9 @@ void CDatabase::JournalRefusal()
 {
   if (!m_unitRefusal)
     return;
-  WriteJournalLine(QStringLiteral("Nicht gespeichert, der Datenbankserver lehnte ab: %1 (SQLSTATE %2, Fehler %3)")
-                       .arg(m_unitRefusal->message.simplified(), m_unitRefusal->sqlState)
-                       .arg(m_unitRefusal->nativeCode));
+  JournalRefusedStore(*m_unitRefusal);
   m_unitRefusal.reset();
+  m_bRefusalJournalled = true;
 }
 
 void CDatabase::LoseTransaction(const DbError& cause)
@@ -864,8 +875,10 @@ void CDatabase::CreateDeferredTables()
 CDbTransaction::CDbTransaction(CDatabase& database, bool readOnly) : m_database(database), m_lock(database.Lock())
 {
   const int depth = m_database.m_nTransactionDepth;
-  if (depth == 0)
+  if (depth == 0) {
+    m_database.m_bRefusalJournalled = false;
     m_database.CreateDeferredTables();
+  }
   const QString start = readOnly ? QStringLiteral("START TRANSACTION READ ONLY") : QStringLiteral("START TRANSACTION");
   // Another system's server is left as it was; a read-only unit writes nothing on its own.
   m_bGuarded = depth == 0 && !readOnly && !m_database.m_bOutside;
@@ -959,6 +972,21 @@ bool RunInTransaction(const std::function<bool()>& unit, CDatabase& database, in
 bool RunInTransaction(Refusal refusal, const std::function<bool()>& unit, CDatabase& database)
 {
   return RunUnit(refusal, unit, database, 3);
+}
+
+void JournalRefusedStore(const DbError& refusal)
+{
+  WriteJournalLine(QStringLiteral("Nicht gespeichert, der Datenbankserver lehnte ab: %1 (SQLSTATE %2, Fehler %3)")
+                       .arg(refusal.message.simplified(), refusal.sqlState)
+                       .arg(refusal.nativeCode));
+}
+
+const char* const kRefusedStoreText = "Der Datenbankserver hat das Speichern abgelehnt; der Grund steht im Journal.";
+
+QString NotStoredAdvice(const CDatabase& database)
+{
+  return database.RefusalJournalled() ? QString::fromUtf8(kRefusedStoreText)
+                                      : QStringLiteral("Bitte erneut versuchen.");
 }
 
 QString SqlLiteral(const QString& value, QChar quote)

@@ -24,6 +24,9 @@ struct DbError {
   // The server gave the statement's transaction up to let another go on
   // (deadlock, lock wait, a cluster's certification); the whole unit may run again.
   bool IsConflict() const;
+  // The server refused the statement itself (a right the account lacks, a
+  // trigger, a key): not a lost session, a conflict, or a statement left unsent.
+  bool IsRefusal() const;
 };
 
 // Values bound to the "?" of a statement, in order: a null QVariant is NULL; bool, int, qlonglong bind
@@ -102,6 +105,9 @@ public:
   // Held across statements that belong together (INSERT and LAST_INSERT_ID).
   std::recursive_mutex& Lock() { return m_lock; }
   bool InTransaction() const;
+  // The last unit of work begun ended at a statement the server refused, and
+  // the journal names why (a unit of Refusal::Journalled).
+  bool RefusalJournalled() const;
   // CREATE TABLE statements asked for inside the last transaction, which the
   // next transaction runs first.
   QStringList TablesForNextTransaction() const;
@@ -154,6 +160,7 @@ private:
   bool m_bSendingHeldWrites = false;
   bool m_bOutside = false; // opened by OpenOutside
   std::optional<DbError> m_unitRefusal; // the last statement of the open unit the server refused, not yet journalled
+  bool m_bRefusalJournalled = false;    // by the last unit begun
 };
 
 extern CDatabase theDatabase;
@@ -204,6 +211,16 @@ private:
 bool RunInTransaction(const std::function<bool()>& unit, CDatabase& database = theDatabase, int attempts = 3);
 // The same for a store a window asks for (Refusal::Journalled).
 bool RunInTransaction(Refusal refusal, const std::function<bool()>& unit, CDatabase& database = theDatabase);
+
+// Writes the server's message of a refused store to the journal, for an
+// administrator to look the reason up.
+void JournalRefusedStore(const DbError& refusal);
+// What a window says of a store the server refused, after what it could not store.
+extern const char* const kRefusedStoreText;
+// The sentence a window's message on a store that failed ends with: for the
+// last unit of work the server refused, where the reason is (trying again
+// would not help); otherwise (a lost session, another writer) to try again.
+QString NotStoredAdvice(const CDatabase& database = theDatabase);
 
 // The one way a value becomes an SQL string literal: quoted with the given
 // quote character, quotes and backslashes escaped.

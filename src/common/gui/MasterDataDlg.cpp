@@ -40,6 +40,15 @@ private:
 
 QString CodeText(const QString& text) { return CMaskEdit::StripPlaceholders(text).trimmed(); }
 
+// The server's message goes to the journal, as the booking windows write
+// it, and the box points there: the driver's text is no message for a user.
+void TellRefusedStore(const DbError& refusal, const QString& unstored)
+{
+  JournalRefusedStore(refusal);
+  ShowMessage(unstored + QLatin1Char(' ') + QString::fromUtf8(kRefusedStoreText), MB_OK | MB_ICONSTOP,
+              QStringLiteral("Fehler"));
+}
+
 } // namespace
 
 bool RefuseBlankName(QLineEdit& name)
@@ -384,7 +393,10 @@ int CMasterDataDlg::SaveRecord()
   const int recNo = m_setup.keepRowOnNewCode && !m_bNewRecord ? m_nLoadedRecNo : -1;
   const SaveResult result = WriteRecord(code, values, recNo);
   if (result == kSaveRefused) {
-    ShowMessage(m_store.LastError().message, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    if (const DbError failure = m_store.LastError(); failure.IsRefusal())
+      TellRefusedStore(failure, QStringLiteral("Der Eintrag konnte nicht gespeichert werden."));
+    else
+      ShowMessage(failure.message, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
     return kSaveRefused;
   }
   m_bNewRecord = false;
@@ -451,7 +463,8 @@ void CMasterDataDlg::OnDelete()
   const int code = m_setup.deleteFormCode ? FormCode() : m_list.GetCellText(0, row).toInt();
   if (!CanDelete(code))
     return;
-  m_store.Delete(code, m_setup.deleteFormCode ? FormType() : RowType(row));
+  if (!m_store.Delete(code, m_setup.deleteFormCode ? FormType() : RowType(row)) && m_store.LastError().IsRefusal())
+    TellRefusedStore(m_store.LastError(), QStringLiteral("Der Eintrag konnte nicht gelöscht werden."));
   FillList();
   SelectRow(0);
   LoadCurrentRow();

@@ -114,14 +114,6 @@ QString JournalText()
   QFile file(JournalPath());
   return file.open(QIODevice::ReadOnly) ? QString::fromLatin1(file.readAll()) : QString();
 }
-
-// Sets one key of a connection string (UID, PWD, ...).
-QString WithKey(const QString& connect, const QString& key, const QString& value)
-{
-  QStringList parts = connect.split(QLatin1Char(';'), Qt::SkipEmptyParts);
-  parts.removeIf([&](const QString& p) { return p.section('=', 0, 0).compare(key, Qt::CaseInsensitive) == 0; });
-  return (parts << key + "=" + value).join(QLatin1Char(';'));
-}
 } // namespace
 
 class LostConnectionTest : public DatabaseTest {
