@@ -25,6 +25,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QFile>
+#include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
 #include <QListWidget>
@@ -625,4 +626,80 @@ TEST_F(RepairDialogsTest, AGroupBookingLineWithABadTimeIsRefusedAndKept)
       EXPECT_EQ(lines.currentRow(), 1);
     }
   });
+}
+
+// After the click into the first line's day, the lines are typed by the keys
+// alone, each sent to the dialog's window as the user's keys go: Tab from the
+// code cell, its list open or closed by Escape, goes on to the next line's
+// day, where a key typed, or F2, opens the cell only selected. The columns
+// stay as they are shown while the list is open, and every line typed is
+// booked for all persons.
+TEST_F(RepairDialogsTest, GroupBookingLinesAfterTheFirstAreTypedByTheKeysAlone)
+{
+  Run<CGroupBookingDlg>(32840, [&](CGroupBookingDlg& dialog) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QWindow* window = dialog.windowHandle();
+    const auto press = [window](Qt::Key key) { QTest::keyClick(window, key); };
+    const auto type = [window](const char* text) {
+      for (const char* key = text; *key; ++key)
+        QTest::keyClick(window, *key);
+    };
+    const auto typeLine = [&](const char* day) {
+      type(day);
+      press(Qt::Key_Tab);
+      type("8:00");
+      press(Qt::Key_Tab);
+      type("16:30");
+    };
+    CGridBase& lines = Grid(dialog, IDC_GROUPBOOK_LINES);
+    const auto cell = [&lines](int col, int row) { return lines.visualRect(lines.model()->index(row, col)); };
+    Click(dialog, IDC_GROUPBOOK_CHOOSE_ALL);
+    QHeaderView* heading = lines.horizontalHeader();
+    const auto widths = [heading] {
+      std::vector<int> sizes;
+      for (int col = 0; col < heading->count(); ++col)
+        sizes.push_back(heading->sectionSize(col));
+      return sizes;
+    };
+    const std::vector<int> widthsShown = widths();
+    const QRect dayShown = cell(CGroupBookingDlg::COL_DAY, 0);
+
+    QTest::mouseClick(lines.viewport(), Qt::LeftButton, {}, dayShown.center());
+    typeLine("04.11.26");
+    press(Qt::Key_Tab);
+    ASSERT_NE(OpenCodeList(lines, 0), nullptr);
+    EXPECT_EQ(widths(), widthsShown);
+    EXPECT_EQ(cell(CGroupBookingDlg::COL_DAY, 0), dayShown) << "the lines did not scroll sideways";
+    press(Qt::Key_Escape);
+    press(Qt::Key_Tab);
+    EXPECT_EQ(std::pair(lines.currentColumn(), lines.currentRow()), std::pair(int(CGroupBookingDlg::COL_DAY), 1));
+
+    typeLine("05.11.26");
+    press(Qt::Key_Tab);
+    ASSERT_NE(OpenCodeList(lines, 1), nullptr);
+    press(Qt::Key_Tab);
+    ASSERT_NE(EditorAt(lines, CGroupBookingDlg::COL_DAY, 2), nullptr) << "Tab in the open list";
+
+    typeLine("06.11.26");
+    press(Qt::Key_Return);
+    ASSERT_NE(EditorAt(lines, CGroupBookingDlg::COL_END, 3), nullptr);
+    press(Qt::Key_Escape);
+    press(Qt::Key_Left);
+    press(Qt::Key_Left);
+    press(Qt::Key_F2);
+    ASSERT_NE(EditorAt(lines, CGroupBookingDlg::COL_DAY, 3), nullptr) << "F2";
+    typeLine("07.11.26");
+    press(Qt::Key_Return);
+    EXPECT_EQ(Column(lines, CGroupBookingDlg::COL_DAY).mid(0, 5),
+              (QStringList{"04.11.26", "05.11.26", "06.11.26", "07.11.26", ""}));
+    QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+    EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_DAY, 0), "") << "booked, the lines are emptied";
+  });
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', persid, `date`, `time`, IFNULL(mc, '-'))"
+                   " ORDER BY persid, `date`, `time`) FROM bk202611")
+                .toStdString(),
+            "1/20261104/480/-,1/20261104/990/-,1/20261105/480/-,1/20261105/990/-,"
+            "1/20261106/480/-,1/20261106/990/-,1/20261107/480/-,1/20261107/990/-,"
+            "2/20261104/480/-,2/20261104/990/-,2/20261105/480/-,2/20261105/990/-,"
+            "2/20261106/480/-,2/20261106/990/-,2/20261107/480/-,2/20261107/990/-");
 }

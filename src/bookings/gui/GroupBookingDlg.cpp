@@ -115,6 +115,10 @@ void CGroupBookingDlg::OnInitDialog()
     m_lines.SetLayoutColumnWidth(col, columns[col].second);
   }
   m_lines.verticalHeader()->setFixedWidth(30);
+  // Every column in view: a cell cut at the edge scrolls the lines sideways
+  // when it opens, and the day's column looks cut off.
+  m_lines.setMinimumWidth(m_lines.FullWidth());
+  m_lines.setEditTriggers(QAbstractItemView::AnyKeyPressed);  // typing edits as a double click does
   for (const PersonEntry& person : SelectorPersons()) {
     auto* item = new QListWidgetItem(person.name);
     item->setData(kPersonRole, person.fileNr.trimmed());
@@ -173,6 +177,7 @@ int CGroupBookingDlg::OnNotify(int code, NotifyRecord& record)
     return 1;
   case NM_GRID_CELLEDITED: CheckCell(col, row); return 1;
   case NM_GRID_LCLICKED:
+  case NM_GRID_DCLICKED:  // also a key typed into a cell
     if (col >= COL_DAY && col < COL_CODE && row >= 0 && row < m_lines.rowCount()) {
       m_lines.setCurrentCell(row, col);
       m_lines.StartEdit();

@@ -343,6 +343,9 @@ protected:
   // of Tab and of the focus going elsewhere drops a text the mask finds
   // incomplete ("26.12.26" under "99.99.9999"), and the dialog checks the
   // text anyway.
+  // Tab in a drop list's open list leaves it as Tab in the closed list
+  // does (the list's own handling keeps it open): the list closes without
+  // taking the row the keys or the mouse rest on, and editing goes on.
   // While the grid finishes an edit (its dialog may show a box that takes
   // the focus), the editor's own events commit and close nothing: the grid
   // closes it once, after the commit.
@@ -350,6 +353,14 @@ protected:
   {
     if (m_pGrid->IsFinishingEdit())
       return false;
+    if (QComboBox* list = DropListOfPopup(watched)) {
+      const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
+      if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
+        return false;
+      list->hidePopup();
+      Finish(list, key == Qt::Key_Tab ? QAbstractItemDelegate::EditNextItem : QAbstractItemDelegate::EditPreviousItem);
+      return true;
+    }
     auto* edit = qobject_cast<QLineEdit*>(watched);
     const bool masked = edit && !edit->inputMask().isEmpty();
     if (edit && event->type() == QEvent::KeyPress) {
@@ -375,12 +386,21 @@ protected:
   }
 
 private:
-  void Finish(QLineEdit* edit, QAbstractItemDelegate::EndEditHint hint)
+  void Finish(QWidget* editor, QAbstractItemDelegate::EndEditHint hint)
   {
-    const QPointer<QLineEdit> alive(edit);
-    emit commitData(edit);
+    const QPointer<QWidget> alive(editor);
+    emit commitData(editor);
     if (alive)
-      emit closeEditor(edit, hint);
+      emit closeEditor(editor, hint);
+  }
+
+  // The drop list whose list (shown as a pop-up) the watched object is.
+  static QComboBox* DropListOfPopup(QObject* watched)
+  {
+    for (QObject* owner = watched->parent(); owner; owner = owner->parent())
+      if (auto* list = qobject_cast<QComboBox*>(owner))
+        return list->view() == watched ? list : nullptr;
+    return nullptr;
   }
 
   static bool FocusLeft(const QWidget* editor)
@@ -397,6 +417,7 @@ private:
     // the focus; else the view makes its first row current, which Enter takes.
     combo->view()->setCurrentIndex(QModelIndex());
     auto* self = const_cast<CGridDelegate*>(this);
+    combo->view()->installEventFilter(self);
     connect(combo, &QComboBox::activated, self, [self, combo] {
       emit self->commitData(combo);
       emit self->closeEditor(combo);
@@ -443,6 +464,12 @@ void CGridBase::SetLayoutColumnWidth(int col, int layoutWidth)
 {
   horizontalHeader()->setMinimumSectionSize(1);
   setColumnWidth(col, qRound(layoutWidth * WidthScale()));
+}
+
+int CGridBase::FullWidth() const
+{
+  const int side = verticalHeader()->isHidden() ? 0 : verticalHeader()->width();
+  return 2 * frameWidth() + side + horizontalHeader()->length() + verticalScrollBar()->sizeHint().width();
 }
 
 void CGridBase::SetColCount(int count)
@@ -851,8 +878,10 @@ bool CGridBase::eventFilter(QObject* watched, QEvent* event)
 
 bool CGridBase::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
-  if (trigger == AnyKeyPressed && state() != EditingState)
-    return (editTriggers() & AnyKeyPressed) && TypeIntoCell(index, event);
+  // F2 opens a cell of a grid that takes typing as a typed key does.
+  const bool typing = editTriggers() & AnyKeyPressed;
+  if ((trigger == AnyKeyPressed || (trigger == EditKeyPressed && typing)) && state() != EditingState)
+    return typing && TypeIntoCell(index, trigger, event);
   const bool editing = QTableWidget::edit(index, trigger, event);
   if (editing) {
     m_editIndex = index;
@@ -924,15 +953,18 @@ void CGridBase::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
     OnEditFinished(col, row, QString(), true);
     return;
   }
+  // A drop list goes on only by Tab, as from the cells around it.
+  const bool tabbed = hint == QAbstractItemDelegate::EditNextItem || hint == QAbstractItemDelegate::EditPreviousItem;
+  const bool goesOn = textEditor || tabbed;
   // A choice made in a drop list, or a text editor left for another control
   // of the dialog, leaves the cell current: its edit is told now, as moving
   // on would tell it, so a click into the grid's empty space, the focus
   // going elsewhere or the dialog closing loses no change the cell shows.
-  if ((!textEditor || hint == QAbstractItemDelegate::NoHint) && currentColumn() == col && currentRow() == row) {
+  if ((!goesOn || hint == QAbstractItemDelegate::NoHint) && currentColumn() == col && currentRow() == row) {
     TellEdited(col, row);
     return;
   }
-  if (!textEditor)
+  if (!goesOn)
     return;
   int newCol = col;
   int newRow = row;
@@ -944,8 +976,15 @@ void CGridBase::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
     ++newRow;
   else
     return;
-  // No cell to move on to (Enter in the last row, Tab in the last column):
-  // the cell stays current, and its edit is told now as well.
+  // Tab from a drop list at the end of a line goes on to the next line's
+  // first cell, as Tab in the grid does (Shift+Tab the other way): a list
+  // ends a line of entries, which the keys go on typing in the next one.
+  if (!textEditor && !IsCell(newCol, newRow)) {
+    newRow += newCol < 0 ? -1 : 1;
+    newCol = newCol < 0 ? columnCount() - 1 : 0;
+  }
+  // No cell to move on to (Enter in the last row, Tab in the last column of
+  // a text): the cell stays current, and its edit is told now as well.
   if (!IsCell(newCol, newRow)) {
     TellEdited(col, row);
     return;
@@ -957,8 +996,8 @@ void CGridBase::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
 }
 
 // A key typed into a cell starts editing where a double click does; the
-// key is the editor's first input, over the cell's text.
-bool CGridBase::TypeIntoCell(const QModelIndex& index, QEvent* event)
+// key is the editor's first input, over the cell's text (F2 gives none).
+bool CGridBase::TypeIntoCell(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
   if (!index.isValid() || !event || event->type() != QEvent::KeyPress)
     return false;
@@ -968,7 +1007,8 @@ bool CGridBase::TypeIntoCell(const QModelIndex& index, QEvent* event)
   if (state() != EditingState || !editor)
     return false;
   editor->selectAll();
-  QCoreApplication::sendEvent(editor, event);
+  if (trigger == AnyKeyPressed)
+    QCoreApplication::sendEvent(editor, event);
   return true;
 }
 

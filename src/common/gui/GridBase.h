@@ -3,18 +3,20 @@
 // cell types (check box, drop list, spin buttons), notes and masks, in-cell
 // editing that the dialog starts (on a typed key as well where the dialog
 // adds AnyKeyPressed to the edit triggers: the key then acts as a double
-// click into the cell and is the editor's first input; letters are refused
-// where the cell holds a number; a masked cell's text is taken however
-// the editor closes, by Enter, Tab or a click elsewhere, also one the mask
-// finds incomplete, and the dialog checks it; a click into a masked editor
-// puts the cursor no further than the first free place; a drop list opens
-// on the cell's choice, on none in an empty cell, and writes only a choice
-// made in it, which is told at once as the edit of the cell, as is an edit
-// ended by Enter or Tab with no cell to move on to), an optional sort on a click
-// into the top heading, a light-grey current row while the grid does not
-// have the focus, and a pop-up menu. Every event goes to the dialog as a
-// notice with a code from 9000 to 9014 (Notify.h) and a record whose int 0
-// is mostly the column + 1 and int 1 the row; int 7 is the grid's control
+// click into the cell and is the editor's first input, F2 as a key typed
+// without input; letters are refused where the cell holds a number; a
+// masked cell's text is taken however the editor closes, by Enter, Tab or
+// a click elsewhere, also one the mask finds incomplete, and the dialog
+// checks it; a click into a masked editor puts the cursor no further than
+// the first free place; a drop list opens on the cell's choice, on none in
+// an empty cell, and writes only a choice made in it, which is told at once
+// as the edit of the cell, as is an edit ended by Enter or Tab with no cell
+// to move on to; Tab from a drop list, open or closed, goes on to the next
+// cell, from a line's end to the next line's first), an optional sort on a
+// click into the top heading, a light-grey current row while the grid does
+// not have the focus, and a pop-up menu. Every event goes to the dialog as
+// a notice with a code from 9000 to 9014 (Notify.h) and a record whose int
+// 0 is mostly the column + 1 and int 1 the row; int 7 is the grid's control
 // id. Cells are addressed column first; column -1 is the side heading, row
 // -1 the top heading. Further heading rows lie above it (-2, -3, ...).
 // Everything else is the plain QTableWidget underneath.
@@ -117,6 +119,9 @@ public:
   // A column of a layout width times WidthScale (0 stays 0); a narrow
   // column keeps its width below the heading's usual minimum.
   void SetLayoutColumnWidth(int col, int layoutWidth);
+  // The width that shows the side heading and every column beside a
+  // vertical scroll bar.
+  int FullWidth() const;
 
   // The first count columns stay in place when the grid scrolls sideways
   // (a second view over the same cells lies over them); 0 none.
@@ -189,7 +194,7 @@ private:
   int ColumnAt(QPoint point) const;
   void PlaceFixedView();
   bool IsOpenEditor(const QWidget* editor) const;
-  bool TypeIntoCell(const QModelIndex& index, QEvent* event);
+  bool TypeIntoCell(const QModelIndex& index, EditTrigger trigger, QEvent* event);
 
   CGridHeading* m_pHeading;
   QString m_strSavedText;  // the current cell's text when it became current or was last told

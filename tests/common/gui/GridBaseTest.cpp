@@ -400,6 +400,71 @@ TEST_F(GridBaseTest, ADropListStartsOnTheCellsChoiceAndWritesNothingUnpicked)
   }
 }
 
+// Tab from a drop list, its list open or closed, goes on as from a text:
+// from the line's end to the next line's first cell (Shift+Tab to the cell
+// before), whose editor opens. Nothing was picked, so nothing is written.
+TEST_F(GridBaseTest, TabFromADropListGoesOnToTheNextCell)
+{
+  const struct {
+    const char* name;
+    bool open;
+    Qt::Key key;
+    int col;
+    int row;
+  } cases[] = {
+    {"Tab, list open", true, Qt::Key_Tab, 0, 2},
+    {"Tab, list closed", false, Qt::Key_Tab, 0, 2},
+    {"Shift+Tab, list open", true, Qt::Key_Backtab, 1, 1},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid.SetCellType(2, 1, CGridBase::CELLTYPE_DROPLIST, QStringLiteral("Früh\nSpät\n"));
+    grid.SetCellText(2, 1, QString());
+    Click(2, 1);
+    QComboBox* list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      list = qobject_cast<QComboBox*>(grid.indexWidget(grid.model()->index(1, 2)));
+      return list && list->view()->isVisible();
+    }));
+    if (!c.open)
+      list->hidePopup();
+    window.notices.clear();
+    QTest::keyClick(c.open ? static_cast<QWidget*>(list->view()) : list, c.key);
+    EXPECT_EQ(std::pair(grid.currentColumn(), grid.currentRow()), std::pair(c.col, c.row));
+    ASSERT_NE(Editor(), nullptr);
+    EXPECT_EQ(grid.indexWidget(grid.currentIndex()), Editor());
+    EXPECT_EQ(grid.GetCellText(2, 1), QString());
+    const std::vector<int> codes = window.Codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), NM_GRID_CELLTYPE), 0);
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+  }
+}
+
+// F2 opens a cell of a grid that takes typing as a typed key does, on the
+// cell's text; in a grid that does not, nothing opens.
+TEST_F(GridBaseTest, F2OpensTheCellWhereTheGridTakesTyping)
+{
+  window.onNotice = [this](int code, NotifyRecord& record) {
+    if (code == NM_GRID_DCLICKED) {
+      grid.setCurrentCell(record.value[1], record.value[0] - 1);
+      grid.StartEdit();
+    }
+  };
+  for (const bool typing : {false, true}) {
+    SCOPED_TRACE(typing ? "takes typing" : "takes no typing");
+    grid.setEditTriggers(typing ? QAbstractItemView::AnyKeyPressed : QAbstractItemView::NoEditTriggers);
+    grid.setCurrentCell(1, 1);
+    QTest::keyClick(&grid, Qt::Key_F2);
+    ASSERT_EQ(Editor() != nullptr, typing);
+    if (!typing)
+      continue;
+    EXPECT_EQ(Editor()->text(), QStringLiteral("b1"));
+    TypeText(Editor(), QStringLiteral("neu"));
+    QTest::keyClick(Editor(), Qt::Key_Return);
+    EXPECT_EQ(grid.GetCellText(1, 1), QStringLiteral("neu"));
+  }
+}
+
 // A dialog closed while a drop list is open in its grid: the list goes with
 // the grid and its last events reach nothing of the grid.
 TEST_F(GridBaseTest, AGridGoesWithItsDropListOpen)
