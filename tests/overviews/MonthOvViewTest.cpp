@@ -277,6 +277,24 @@ TEST_F(MonthOvViewTest, RowClickSetsTheCurrentDayAndRefreshesTheDayPaneOnly)
   EXPECT_EQ(view.MonthDate().left(6), "202403");
 }
 
+// A reload marks the main window's day, chosen in another window, in the
+// column marked before; marking it is no pick of the view's own, which
+// would set the day and refresh the day pane again.
+TEST_F(MonthOvViewTest, ReloadMarksTheMainWindowsDayAndAsksTheMainWindowNothing)
+{
+  m_frame.day = "20240301";
+  CMonthOvView view;
+  view.Grid()->setCurrentCell(8, MCOL_TARGET);
+  m_frame.day = "20240320";
+  m_frame.refreshes.clear();
+  NotifyRecord record;
+  view.OnNotify(NM_REFRESH_VIEWS, record);
+  EXPECT_EQ(view.Grid()->currentRow(), 19);
+  EXPECT_EQ(view.Grid()->currentColumn(), MCOL_TARGET);
+  EXPECT_EQ(m_frame.day, "20240320");
+  EXPECT_TRUE(m_frame.refreshes.empty());
+}
+
 TEST_F(MonthOvViewTest, DoubleClickOpensTheWindowOfTheColumn)
 {
   m_frame.day = "20240301";
