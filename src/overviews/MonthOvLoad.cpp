@@ -173,6 +173,7 @@ void CMonthOvView::LoadMonth()
   if (!QRegularExpression(QStringLiteral("^\\d{8}$")).match(today).hasMatch())
     return;
   m_strMonthDate = today;
+  EnableMonthButtons();
   const QString month = m_strMonthDate.left(6);
   CLangText texts;
   QString monthName;

@@ -437,12 +437,24 @@ void CMonthOvView::SetMonthDate(const QString& date)
 }
 
 // The months stop where the calendar's do, at the years the date fields take.
-void CMonthOvView::StepMonth(int step)
+QString CMonthOvView::SteppedMonth(int step) const
 {
   const QString month = StoredToQDate(m_strMonthDate.left(6) + QStringLiteral("01"))
                             .addMonths(step)
                             .toString(QStringLiteral("yyyyMMdd"));
-  if (!IsFieldYearDate(month))
+  return IsFieldYearDate(month) ? month : QString();
+}
+
+void CMonthOvView::EnableMonthButtons()
+{
+  m_pPrevButton->setEnabled(!SteppedMonth(-1).isEmpty());
+  m_pNextButton->setEnabled(!SteppedMonth(1).isEmpty());
+}
+
+void CMonthOvView::StepMonth(int step)
+{
+  const QString month = SteppedMonth(step);
+  if (month.isEmpty())
     return;
   SetMonthDate(month);
   LoadMonth();

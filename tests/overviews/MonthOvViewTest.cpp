@@ -326,7 +326,9 @@ TEST_F(MonthOvViewTest, MonthButtonsCrossTheYearEnd)
 }
 
 // At the first and last month of the years the calendar shows, the arrow
-// that leads out of them leaves the month shown; the other one still turns.
+// that leads out of them is disabled, as the calendar's, and a click on it
+// leaves the month shown; the other one still turns, and back in the years
+// both arrows are enabled.
 TEST_F(MonthOvViewTest, MonthButtonsStopAtTheCalendarsYears)
 {
   const struct {
@@ -348,6 +350,8 @@ TEST_F(MonthOvViewTest, MonthButtonsStopAtTheCalendarsYears)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     QPushButton* out = c.next ? view.NextButton() : view.PrevButton();
     QPushButton* back = c.next ? view.PrevButton() : view.NextButton();
+    EXPECT_FALSE(out->isEnabled());
+    EXPECT_TRUE(back->isEnabled());
     QTest::mouseClick(out, Qt::LeftButton);
     EXPECT_EQ(view.MonthTitle(), c.title);
     EXPECT_EQ(view.Grid()->rowCount(), 31);
@@ -355,6 +359,8 @@ TEST_F(MonthOvViewTest, MonthButtonsStopAtTheCalendarsYears)
     QTest::mouseClick(back, Qt::LeftButton);
     EXPECT_EQ(view.MonthTitle(), c.turnedTitle);
     EXPECT_EQ(m_frame.day, c.turnedDay);
+    EXPECT_TRUE(out->isEnabled());
+    EXPECT_TRUE(back->isEnabled());
   }
 }
 
