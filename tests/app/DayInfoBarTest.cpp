@@ -21,6 +21,7 @@
 #include "common/gui/GridBase.h"
 #include "overviews/MonthOvView.h"
 #include "overviews/OverviewWindows.h"
+#include "overviews/VisualManager.h"
 #include "personnel/gui/ChangeCommentDlg.h"
 #include "support/JournalMark.h"
 #include "support/MessageScript.h"
@@ -66,6 +67,18 @@ DayBookingEntry Listed(int time, const QString& date)
   entry.time = time;
   entry.date = date;
   return entry;
+}
+
+// The pixels of a drawn button that differ from its face (the top-left
+// pixel) by at least step grey levels.
+int PixelsStandingOut(const QImage& image, int step)
+{
+  const int face = qGray(image.pixel(0, 0));
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      count += std::abs(qGray(image.pixel(x, y)) - face) >= step ? 1 : 0;
+  return count;
 }
 
 bool Editable(const CDayGridCtrl* list, int row, int column)
@@ -454,6 +467,29 @@ TEST_F(DayInfoBarTest, TheMonthOverviewMarksTheDayChosenInTheCalendar)
   EXPECT_EQ(Rows(pane->GeneralList()).value(1), "Tag|04.02.24");
   EXPECT_EQ(calendar->SelectedDates(), QList<QDate>{QDate(2024, 2, 4)});
   EXPECT_EQ(marked().toStdString(), "04 current 04");
+}
+
+// The pane's buttons stand out from their bar in every scheme: the light
+// sheet of "Neue Buchung", with a faint rim, had all but vanished on the
+// light ones. An eye picks out the lines that differ from the face by a
+// good step of grey; a 16-pixel icon's outline alone has some 50 pixels.
+TEST_F(DayInfoBarTest, TheToolBarsIconsShowInEveryScheme)
+{
+  const VisualStyle before = CurrentVisualStyle();
+  CDayInfoBar* pane = ShowDay("1", "20240110");
+  CDayInfoToolBar* bar = pane->ToolBar();
+  const char* const names[] = {"Blue", "Black", "Aqua", "Silver"};
+  for (int scheme = 0; scheme < 4; ++scheme) {
+    ApplyVisualStyle({scheme, false, 0xFFFFFFFFu});
+    QApplication::processEvents();  // the windows take the palette from posted events
+    for (QAction* action : bar->actions()) {
+      const QWidget* button = bar->widgetForAction(action);
+      // As the window shows it, on the bar's face.
+      const QImage shown = m_frame->grab(QRect(button->mapTo(m_frame.get(), QPoint()), button->size())).toImage();
+      EXPECT_GE(PixelsStandingOut(shown, 72), 32) << names[scheme] << " " << action->toolTip().toStdString();
+    }
+  }
+  ApplyVisualStyle(before);
 }
 
 // A booking typed into the pane is the pane's from then on: listed in its
