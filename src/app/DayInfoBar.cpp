@@ -20,6 +20,8 @@
 #include "shell/FrameAccess.h"
 
 #include <QHeaderView>
+#include <QPainter>
+#include <QPolygon>
 #include <QStyle>
 #include <algorithm>
 
@@ -33,6 +35,24 @@ const QString kBookingsRightKey = QStringLiteral("MPK002");
 
 // The column of the bookings list: come time and terminal, group, go time and terminal.
 enum BookingColumn : int { kComeTime = 0, kComeTerminal = 1, kGoTime = 3, kGoTerminal = 4 };
+
+// "Neue Buchung": a sheet with a plus, drawn in dark lines that show on the
+// face of every scheme. The kit's file icon, a white sheet with a faint rim,
+// all but vanished on the light ones.
+QIcon NewBookingIcon()
+{
+  QPixmap picture(16, 16);
+  picture.fill(Qt::transparent);
+  QPainter painter(&picture);
+  painter.setPen(QColor(64, 64, 64));
+  painter.setBrush(Qt::white);
+  painter.drawPolygon(QPolygon({QPoint(2, 0), QPoint(9, 0), QPoint(13, 4), QPoint(13, 15), QPoint(2, 15)}));
+  painter.drawPolyline(QPolygon({QPoint(9, 0), QPoint(9, 4), QPoint(13, 4)}));
+  const QColor plus(0, 128, 0);
+  painter.fillRect(QRect(4, 8, 8, 2), plus);
+  painter.fillRect(QRect(7, 5, 2, 8), plus);
+  return QIcon(picture);
+}
 
 // A label of the day's accounts: the short text, replaced by the text of
 // the first key and that by the text of the second, where the language
@@ -66,7 +86,7 @@ void CDayInfoBar::OnCreate()
   m_pGeneral->SetReadOnly(true);
   m_pAccounts->SetReadOnly(true);
   const QStyle* look = style();
-  m_pToolBar->AddCommand(ID_DAY_NEW_BOOKING, QStringLiteral("Neue Buchung"), look->standardIcon(QStyle::SP_FileIcon),
+  m_pToolBar->AddCommand(ID_DAY_NEW_BOOKING, QStringLiteral("Neue Buchung"), NewBookingIcon(),
                          [this] { OnNewBooking(); });
   m_pToolBar->AddCommand(ID_DAY_DELETE_BOOKING, QStringLiteral("Buchung löschen"),
                          look->standardIcon(QStyle::SP_TrashIcon), [this] { OnDeleteBooking(); });

@@ -17,6 +17,7 @@
 #include "shell/FrameAccess.h"
 
 #include <QRegularExpression>
+#include <algorithm>
 
 namespace {
 // The columns of the result query, in its order.
@@ -172,6 +173,7 @@ void CMonthOvView::LoadMonth()
   if (!QRegularExpression(QStringLiteral("^\\d{8}$")).match(today).hasMatch())
     return;
   m_strMonthDate = today;
+  EnableMonthButtons();
   const QString month = m_strMonthDate.left(6);
   CLangText texts;
   QString monthName;
@@ -244,6 +246,8 @@ void CMonthOvView::LoadMonth()
   for (; filled < days; ++filled)
     FillDayWithoutResult(filled, true, tables);
   FillComments(tables.person);
+  // The main window's day is marked, whichever window chose it.
+  m_pGrid->setCurrentCell(m_strMonthDate.right(2).toInt() - 1, std::max(m_pGrid->currentColumn(), 0));
   m_pGrid->RedrawAll();
   update();
 }

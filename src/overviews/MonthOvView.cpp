@@ -273,9 +273,13 @@ int CMonthOvView::OnNotify(int code, NotifyRecord& record)
   const int row = record.value[1];
   switch (code) {
   case NM_GRID_ROWCHANGED:
-    if (row >= 0 && TheMainFrame()) {
-      TheMainFrame()->SetCurrentDay(m_strMonthDate.left(6) + QString::asprintf("%02d", row + 1));
-      TheMainFrame()->SendRefresh(REFRESH_DAY_PANE, true);
+    // The row a load marks is the main window's day already.
+    if (IMainFrame* frame = TheMainFrame(); row >= 0 && frame) {
+      const QString date = m_strMonthDate.left(6) + QString::asprintf("%02d", row + 1);
+      if (date != frame->CurrentDay()) {
+        frame->SetCurrentDay(date);
+        frame->SendRefresh(REFRESH_DAY_PANE, true);
+      }
     }
     break;
   case NM_GRID_MENUCOMMAND:
@@ -433,12 +437,24 @@ void CMonthOvView::SetMonthDate(const QString& date)
 }
 
 // The months stop where the calendar's do, at the years the date fields take.
-void CMonthOvView::StepMonth(int step)
+QString CMonthOvView::SteppedMonth(int step) const
 {
   const QString month = StoredToQDate(m_strMonthDate.left(6) + QStringLiteral("01"))
                             .addMonths(step)
                             .toString(QStringLiteral("yyyyMMdd"));
-  if (!IsFieldYearDate(month))
+  return IsFieldYearDate(month) ? month : QString();
+}
+
+void CMonthOvView::EnableMonthButtons()
+{
+  m_pPrevButton->setEnabled(!SteppedMonth(-1).isEmpty());
+  m_pNextButton->setEnabled(!SteppedMonth(1).isEmpty());
+}
+
+void CMonthOvView::StepMonth(int step)
+{
+  const QString month = SteppedMonth(step);
+  if (month.isEmpty())
     return;
   SetMonthDate(month);
   LoadMonth();

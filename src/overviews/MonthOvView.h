@@ -121,6 +121,11 @@ private:
   void OnDoubleClick(int col, int row, QPoint point);
   void MoveEdit(int col, int row);
   void SetMonthDate(const QString& date);
+  // The first day of the month step months from the shown one; empty
+  // outside the years the date fields take.
+  QString SteppedMonth(int step) const;
+  // An arrow that would lead out of those years is disabled, as the calendar's.
+  void EnableMonthButtons();
   void StepMonth(int step);
 
   // LoadMonth's parts (MonthOvLoad.cpp).

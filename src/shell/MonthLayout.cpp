@@ -113,8 +113,8 @@ int SchemeOfStyleIndex(int index)
 
 VisualStyle StartupVisualStyle()
 {
-  const auto layout = ReadMonthLayout();
-  if (!layout)
-    return VisualStyle{1, false, 0};
-  return VisualStyle{SchemeOfStyleIndex(layout->styleIndex), layout->customColour != 0, layout->styleColour};
+  // Without a table the layout dialog shows its first values ("Blue", no
+  // tint): a first start shows the scheme the dialog then names.
+  const MonthLayout layout = ReadMonthLayout().value_or(MonthLayout{});
+  return VisualStyle{SchemeOfStyleIndex(layout.styleIndex), layout.customColour != 0, layout.styleColour};
 }

@@ -59,5 +59,6 @@ struct VisualStyle {
 // The style index of the layout as a scheme: 0 -> 0, 1 -> 1, 2 -> 3,
 // 3 -> 2; any other index gives no scheme.
 int SchemeOfStyleIndex(int index);
-// The style at start-up: from the layout, or scheme 1 without a MonthDef table.
+// The style at start-up: from the layout, or blue without a MonthDef table,
+// as the layout dialog shows a missing table.
 VisualStyle StartupVisualStyle();

@@ -21,6 +21,7 @@
 #include "common/gui/GridBase.h"
 #include "overviews/MonthOvView.h"
 #include "overviews/OverviewWindows.h"
+#include "overviews/VisualManager.h"
 #include "personnel/gui/ChangeCommentDlg.h"
 #include "support/JournalMark.h"
 #include "support/MessageScript.h"
@@ -67,6 +68,18 @@ DayBookingEntry Listed(int time, const QString& date)
   entry.time = time;
   entry.date = date;
   return entry;
+}
+
+// The pixels of a drawn button that differ from its face (the top-left
+// pixel) by at least step grey levels.
+int PixelsStandingOut(const QImage& image, int step)
+{
+  const int face = qGray(image.pixel(0, 0));
+  int count = 0;
+  for (int y = 0; y < image.height(); ++y)
+    for (int x = 0; x < image.width(); ++x)
+      count += std::abs(qGray(image.pixel(x, y)) - face) >= step ? 1 : 0;
+  return count;
 }
 
 bool Editable(const CDayGridCtrl* list, int row, int column)
@@ -392,6 +405,92 @@ TEST_F(DayInfoBarTest, TheCalendarMarksTheDayChosenInTheMonthOverview)
   QTest::mouseClick(month->PrevButton(), Qt::LeftButton);
   EXPECT_EQ(Rows(pane->GeneralList()).value(1), "Tag|01.12.23");
   EXPECT_EQ(calendar->SelectedDates(), QList<QDate>{QDate(2023, 12, 1)});
+}
+
+// The overview marks the pane's day whichever window chose it: after a
+// click on its row 10, a click on the 21st in the calendar moves the mark to
+// the 21st, where "Neue Buchung" stores; the calendar's arrow and the
+// overview's own take the mark along to the day they choose, and a day of a
+// shorter month picked after the 31st stays the day picked.
+TEST_F(DayInfoBarTest, TheMonthOverviewMarksTheDayChosenInTheCalendar)
+{
+  RegisterOverviewWindows();
+  CDayInfoBar* pane = ShowDay("1", "20240105");
+  m_frame->RunCommand(32800);
+  auto* month = m_frame->findChild<CMonthOvView*>();
+  ASSERT_NE(month, nullptr);
+  CGridBase* grid = month->Grid();
+  // The days of the selected rows, and that of the current row (grey while
+  // the grid has no focus).
+  const auto marked = [grid] {
+    QStringList days;
+    for (const QModelIndex& row : grid->selectionModel()->selectedRows())
+      days << grid->GetCellText(MCOL_DAY, row.row());
+    const int current = grid->currentRow();
+    return days.join(u',') + " current " + (current < 0 ? QString() : grid->GetCellText(MCOL_DAY, current));
+  };
+  const QModelIndex row10 = grid->model()->index(9, MCOL_TARGET);
+  grid->scrollTo(row10);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(row10).center());
+  ASSERT_EQ(Rows(pane->GeneralList()).value(1), "Tag|10.01.24");
+  ASSERT_EQ(marked().toStdString(), "10 current 10");
+
+  CPeriodCalendar* calendar = FocusCalendar();
+  QTest::mouseClick(calendar->findChild<QTableView*>()->viewport(), Qt::LeftButton, {}, DayCell(calendar, 21));
+  EXPECT_EQ(Rows(pane->GeneralList()).value(1), "Tag|21.01.24");
+  EXPECT_EQ(marked().toStdString(), "21 current 21");
+  ClickToolBar(pane, ID_DAY_NEW_BOOKING);
+  TypeToFocus("8:00");
+  EnterOnFocus();
+  EXPECT_EQ(Stored("202401"), "20240121 480 -1");
+  EXPECT_EQ(marked().toStdString(), "21 current 21");
+
+  QTest::mouseClick(calendar->findChild<QToolButton*>(QStringLiteral("qt_calendar_nextmonth")), Qt::LeftButton);
+  EXPECT_EQ(Rows(pane->GeneralList()).value(1), "Tag|21.02.24");
+  EXPECT_EQ(month->MonthTitle(), "Februar 2024");
+  EXPECT_EQ(marked().toStdString(), "21 current 21");
+
+  QTest::mouseClick(month->PrevButton(), Qt::LeftButton);
+  EXPECT_EQ(Rows(pane->GeneralList()).value(1), "Tag|01.01.24");
+  EXPECT_EQ(marked().toStdString(), "01 current 01");
+
+  // From the 31st to a day of a shorter month, one of those the calendar
+  // shows after January's: that day, not the shorter month's last.
+  const QModelIndex row31 = grid->model()->index(30, MCOL_TARGET);
+  grid->scrollTo(row31);
+  QTest::mouseClick(grid->viewport(), Qt::LeftButton, {}, grid->visualRect(row31).center());
+  ASSERT_EQ(Rows(pane->GeneralList()).value(1), "Tag|31.01.24");
+  const auto* days = calendar->findChild<QTableView*>();
+  const int lastRow = days->model()->rowCount() - 1;
+  const QModelIndex february4 = days->model()->index(lastRow, days->model()->columnCount() - 1);
+  ASSERT_EQ(february4.data().toInt(), 4);  // the last cell: Sunday 4 February
+  QTest::mouseClick(days->viewport(), Qt::LeftButton, {}, days->visualRect(february4).center());
+  EXPECT_EQ(Rows(pane->GeneralList()).value(1), "Tag|04.02.24");
+  EXPECT_EQ(calendar->SelectedDates(), QList<QDate>{QDate(2024, 2, 4)});
+  EXPECT_EQ(marked().toStdString(), "04 current 04");
+}
+
+// The pane's buttons stand out from their bar in every scheme: the light
+// sheet of "Neue Buchung", with a faint rim, had all but vanished on the
+// light ones. An eye picks out the lines that differ from the face by a
+// good step of grey; a 16-pixel icon's outline alone has some 50 pixels.
+TEST_F(DayInfoBarTest, TheToolBarsIconsShowInEveryScheme)
+{
+  const VisualStyle before = CurrentVisualStyle();
+  CDayInfoBar* pane = ShowDay("1", "20240110");
+  CDayInfoToolBar* bar = pane->ToolBar();
+  const char* const names[] = {"Blue", "Black", "Aqua", "Silver"};
+  for (int scheme = 0; scheme < 4; ++scheme) {
+    ApplyVisualStyle({scheme, false, 0xFFFFFFFFu});
+    QApplication::processEvents();  // the windows take the palette from posted events
+    for (QAction* action : bar->actions()) {
+      const QWidget* button = bar->widgetForAction(action);
+      // As the window shows it, on the bar's face.
+      const QImage shown = m_frame->grab(QRect(button->mapTo(m_frame.get(), QPoint()), button->size())).toImage();
+      EXPECT_GE(PixelsStandingOut(shown, 72), 32) << names[scheme] << " " << action->toolTip().toStdString();
+    }
+  }
+  ApplyVisualStyle(before);
 }
 
 // A booking typed into the pane is the pane's from then on: listed in its

@@ -15,6 +15,8 @@
 #include "shell/MonthLayout.h"
 #include "app/QuorvalisApp.h"
 #include "shell/ShellRegistry.h"
+#include "overviews/MonthOvLayoutDlg.h"
+#include "overviews/OverviewWindows.h"
 #include "overviews/VisualManager.h"
 #include "support/ModalScript.h"
 #include "support/TestDatabase.h"
@@ -33,6 +35,7 @@
 #include <QMenuBar>
 #include <QPainter>
 #include <QPushButton>
+#include <QRadioButton>
 #include <QTcpServer>
 #include <QTemporaryDir>
 #include <QToolBar>
@@ -441,7 +444,6 @@ TEST_F(MainFrameTest, InteractiveStartOpensTheMonthOverviewAndNotifiesIt)
 TEST_F(MainFrameTest, StartupStyleComesFromTheLayoutRow)
 {
   Exec("DROP TABLE IF EXISTS monthdef");
-  EXPECT_EQ(StartupVisualStyle().scheme, 1);
   CDbTable table;
   ASSERT_TRUE(OpenOrCreateTable(table, "MonthDef"));
   Exec("INSERT INTO monthdef (Name, Location) VALUES ('M', '" + QString(32, ' ') + "       25512')");
@@ -466,23 +468,52 @@ protected:
   }
 };
 
-TEST_F(MainFrameTest, StartupAppliesTheStoredStyleBeforeTheMainWindowShows)
+// Before the main window shows, the start applies the scheme that "Ansicht >
+// Layout" then names: the stored one, and on a first start, without a month
+// layout, the one the dialog shows for none.
+TEST_F(MainFrameTest, StartupAppliesTheSchemeTheLayoutDialogNamesBeforeTheMainWindowShows)
 {
-  CDbTable table;
-  ASSERT_TRUE(OpenOrCreateTable(table, "MonthDef"));
-  Exec("INSERT INTO monthdef (Name, Location) VALUES ('M', '" + QString(32, ' ') + "     6528003')");  // Aqua, no tint
-  ModalScript modal;
-  ExpectServiceLogin(modal);
-  ShowWatcher watcher;
-  qApp->installEventFilter(&watcher);
-  CQuorvalisApp app;
-  ASSERT_TRUE(app.StartWithDatabase({"quorvalis"}));
-  qApp->removeEventFilter(&watcher);
-  ASSERT_TRUE(watcher.atShow.has_value());
-  EXPECT_EQ(watcher.atShow->scheme, 2);
-  EXPECT_FALSE(watcher.atShow->custom);
+  RegisterOverviewWindows();
+  const struct {
+    const char* name;
+    const char* style;  // characters 32 to 43 of the layout; none: no MonthDef table
+    const char* named;
+    int scheme;
+  } cases[] = {
+    {"stored", "     6528003", "Aqua", 2},  // no tint
+    {"first start", nullptr, "Blue", 0},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    Exec("DROP TABLE IF EXISTS monthdef");
+    if (c.style) {
+      CDbTable table;
+      ASSERT_TRUE(OpenOrCreateTable(table, "MonthDef"));
+      Exec("INSERT INTO monthdef (Name, Location) VALUES ('M', '" + QString(32, ' ') + c.style + "')");
+    }
+    ApplyVisualStyle({1, false, 0});  // neither case's scheme
+    ModalScript modal;
+    ExpectServiceLogin(modal);
+    ShowWatcher watcher;
+    qApp->installEventFilter(&watcher);
+    CQuorvalisApp app;
+    ASSERT_TRUE(app.StartWithDatabase({"quorvalis"}));
+    qApp->removeEventFilter(&watcher);
+    ASSERT_TRUE(watcher.atShow.has_value());
+    EXPECT_EQ(watcher.atShow->scheme, c.scheme);
+    EXPECT_FALSE(watcher.atShow->custom);
+    QString named;
+    modal.Expect<CMonthOvLayoutDlg>([&named](CMonthOvLayoutDlg& dialog) {
+      for (int id = IDC_LAYOUT_STYLE_BLUE; id <= IDC_LAYOUT_STYLE_AQUA; ++id)
+        if (auto* radio = static_cast<QRadioButton*>(dialog.GetDlgItem(id)); radio->isChecked())
+          named = radio->text();
+      dialog.EndDialog(IDCANCEL);
+    });
+    app.MainFrame()->RunCommand(32819);
+    EXPECT_EQ(named.toStdString(), c.named);
+  }
   ApplyVisualStyle({0, false, 0});
-  Exec("DROP TABLE monthdef");
+  Exec("DROP TABLE IF EXISTS monthdef");
 }
 
 namespace {

@@ -277,6 +277,24 @@ TEST_F(MonthOvViewTest, RowClickSetsTheCurrentDayAndRefreshesTheDayPaneOnly)
   EXPECT_EQ(view.MonthDate().left(6), "202403");
 }
 
+// A reload marks the main window's day, chosen in another window, in the
+// column marked before; marking it is no pick of the view's own, which
+// would set the day and refresh the day pane again.
+TEST_F(MonthOvViewTest, ReloadMarksTheMainWindowsDayAndAsksTheMainWindowNothing)
+{
+  m_frame.day = "20240301";
+  CMonthOvView view;
+  view.Grid()->setCurrentCell(8, MCOL_TARGET);
+  m_frame.day = "20240320";
+  m_frame.refreshes.clear();
+  NotifyRecord record;
+  view.OnNotify(NM_REFRESH_VIEWS, record);
+  EXPECT_EQ(view.Grid()->currentRow(), 19);
+  EXPECT_EQ(view.Grid()->currentColumn(), MCOL_TARGET);
+  EXPECT_EQ(m_frame.day, "20240320");
+  EXPECT_TRUE(m_frame.refreshes.empty());
+}
+
 TEST_F(MonthOvViewTest, DoubleClickOpensTheWindowOfTheColumn)
 {
   m_frame.day = "20240301";
@@ -308,7 +326,9 @@ TEST_F(MonthOvViewTest, MonthButtonsCrossTheYearEnd)
 }
 
 // At the first and last month of the years the calendar shows, the arrow
-// that leads out of them leaves the month shown; the other one still turns.
+// that leads out of them is disabled, as the calendar's, and a click on it
+// leaves the month shown; the other one still turns, and back in the years
+// both arrows are enabled.
 TEST_F(MonthOvViewTest, MonthButtonsStopAtTheCalendarsYears)
 {
   const struct {
@@ -330,6 +350,8 @@ TEST_F(MonthOvViewTest, MonthButtonsStopAtTheCalendarsYears)
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
     QPushButton* out = c.next ? view.NextButton() : view.PrevButton();
     QPushButton* back = c.next ? view.PrevButton() : view.NextButton();
+    EXPECT_FALSE(out->isEnabled());
+    EXPECT_TRUE(back->isEnabled());
     QTest::mouseClick(out, Qt::LeftButton);
     EXPECT_EQ(view.MonthTitle(), c.title);
     EXPECT_EQ(view.Grid()->rowCount(), 31);
@@ -337,6 +359,8 @@ TEST_F(MonthOvViewTest, MonthButtonsStopAtTheCalendarsYears)
     QTest::mouseClick(back, Qt::LeftButton);
     EXPECT_EQ(view.MonthTitle(), c.turnedTitle);
     EXPECT_EQ(m_frame.day, c.turnedDay);
+    EXPECT_TRUE(out->isEnabled());
+    EXPECT_TRUE(back->isEnabled());
   }
 }
 
