@@ -6,10 +6,11 @@
 // name. Every taken file has a row in importedtake, claimed before the
 // rename (its key claims the renamed name, also for importers on other
 // machines), which tells how much of the file was stored. A run reads the
-// renamed files whose row says nothing was stored yet (a run that ended
-// after its take, however long ago) or whose size or time changed since (a
-// writer that kept its handle), and stores what was appended to the stored
-// part; a renamed file changed otherwise is not stored again. A file whose
+// renamed files whose row is under its name's key and says nothing was
+// stored yet (a run that ended after its take, however long ago), or whose
+// size or time changed since (a writer that kept its handle), and stores
+// what was appended to the stored part; a renamed file changed otherwise is
+// not stored again. A file whose
 // last line has no line end yet is left to its writer. Where the folder
 // may not be changed, the file is read where it lies.
 
@@ -495,10 +496,13 @@ int NextCounter(const std::vector<CRenamedFile>& files, const QDate& today)
 // of those that may have changed, the ones whose row says nothing was
 // stored yet, and those whose size or times differ from what their row saw.
 // Rows beyond those the look started from are fetched by key; only those
-// files' keys are made. A file without a row is not read, but at the name's
-// first look one renamed in the last days (by an older release, which would
-// have read it); refusal: the server's message where it refused such a
-// file's claim (the file is not read). Nothing when the rows do not read.
+// files' keys are made. A file is the name's where its row is under the
+// name's key: a renamed file of another name that reads as one of the name's
+// (term103010151.txt of term10.txt as one of term1.txt) is not read. A file
+// without a row is not read, but at the name's first look one renamed in the
+// last days (by an older release, which would have read it) that the name
+// claims; refusal: the server's message where it refused such a file's claim
+// (the file is not read). Nothing when the rows do not read.
 std::optional<QStringList> FilesToRead(const CBookingFileName& name, CLookRows rows,
                                        const std::vector<CRenamedFile>& files, const QDate& today, QString& refusal)
 {
@@ -514,9 +518,9 @@ std::optional<QStringList> FilesToRead(const CBookingFileName& name, CLookRows r
   }
   for (qsizetype i = 0; i < changed.size(); i += kKeysAStatement) {
     const SqlParams keys = changed.mid(i, kKeysAStatement);
-    if (!QueryTakes(QStringLiteral("WHERE `PathKey` IN (") + QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(','))
-                        + QLatin1Char(')'),
-                    keys, takes))
+    if (!QueryTakes(QStringLiteral("WHERE `NameKey` = ? AND `PathKey` IN (")
+                        + QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
+                    SqlParams{name.key} + keys, takes))
       return std::nullopt;
   }
   QStringList paths;
@@ -524,7 +528,7 @@ std::optional<QStringList> FilesToRead(const CBookingFileName& name, CLookRows r
     const auto found = takes.find(key);
     if (found == takes.end()) {
       if (rows.nameRow.lastLook == 0 && std::abs(file->day.daysTo(today)) <= kLookBackDays
-          && ClaimTake(name, file->path, {}, refusal) != Claim::Failed)
+          && ClaimTake(name, file->path, {}, refusal) == Claim::Claimed)
         paths << file->path;
       continue;
     }
@@ -707,10 +711,10 @@ void DropClaim(const CBookingFileName& name, const QString& path)
   theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `PathKey` = ?"), {FileKey(name, path)});
 }
 
-// A renamed name of the name, with a row, under which the file held under
-// a private name lies too (the writers' name that a take of the last
-// release linked there and ended before its unlink); empty where there is
-// none. The folder is looked through only for a file of several names.
+// A renamed name of the name, with a row of the name, under which the file
+// held under a private name lies too (the writers' name that a take of the
+// last release linked there and ended before its unlink); empty where there
+// is none. The folder is looked through only for a file of several names.
 QString KnownRenamedName(const CBookingFileName& name, const QString& held)
 {
   struct stat status {};
@@ -726,7 +730,8 @@ QString KnownRenamedName(const CBookingFileName& name, const QString& held)
   for (const CFolderFile& file : listing.files) {
     const QString path = InFolderOf(name.path, QFile::decodeName(file.name.c_str()));
     std::map<QString, CFileTake> takes;
-    if (QueryTakes(QStringLiteral("WHERE `PathKey` = ?"), {FileKey(name, path)}, takes) && !takes.empty())
+    if (QueryTakes(QStringLiteral("WHERE `PathKey` = ? AND `NameKey` = ?"), {FileKey(name, path), name.key}, takes)
+        && !takes.empty())
       return path;
   }
   return {};

@@ -54,6 +54,10 @@
 // | (term1.txt beside term10.txt); a carry keeps the      |                                                   |
 // | earlier look and change mark; a run with nothing new  |                                                   |
 // | rewrites no row                                       |---------------------------------------------------|
+// | look-alike names on any date (term1.txt beside        | LookAlikeNamesStoreEachLineOnceWhenTheirImport... |
+// | term10.txt on 15 October 2030, term.txt beside        |                                                   |
+// | term0003.txt today), their importers at once: a       |                                                   |
+// | name reads only renamed files with a row of its own   |---------------------------------------------------|
 // | a marker copied from another folder stops its folder, | AMarkerCopiedFromAnotherFolderLosesNoLine         |
 // | once; deleted, every line comes in once               |---------------------------------------------------|
 // | one folder under two mount paths (or a link) is one   | OneFolderUnderTwoMountPathsIsOneName,             |
@@ -134,18 +138,25 @@ protected:
     ASSERT_TRUE(out.open(mode));
     out.write(bytes);
   }
-  // The import in a process of its own, with more of its environment, on
-  // the test's connection or another; its result, -1 when it did not end.
-  static int RunImporter(const QString& file, const QStringList& options = {},
-                         const QStringList& environment = {},
-                         const QString& connection = TestConnectionString(DatabaseName()))
+  // The import started in a process of its own, with more of its environment,
+  // on the test's connection or another.
+  static void StartImporter(QProcess& importer, const QString& file, const QStringList& options = {},
+                            const QStringList& environment = {},
+                            const QString& connection = TestConnectionString(DatabaseName()))
   {
-    QProcess importer;
     QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
     for (const QString& variable : environment)
       all.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
     importer.setProcessEnvironment(all);
     importer.start(QStringLiteral(QV_IMPORT_CHILD), QStringList{connection, file} + options);
+  }
+  // The same run to its end; its result, -1 when it did not end.
+  static int RunImporter(const QString& file, const QStringList& options = {},
+                         const QStringList& environment = {},
+                         const QString& connection = TestConnectionString(DatabaseName()))
+  {
+    QProcess importer;
+    StartImporter(importer, file, options, environment, connection);
     if (!importer.waitForFinished(120000) || importer.exitStatus() != QProcess::NormalExit)
       return -1;
     return importer.exitCode();
@@ -184,6 +195,11 @@ protected:
     return {QStringLiteral("LD_PRELOAD=") + QStringLiteral(QV_FAKETIME),
             QStringLiteral("FAKETIME=%1%2d").arg(days < 0 ? "" : "+").arg(days),
             QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC=1")};
+  }
+  // The environment of an importer whose clock shows day; none for today.
+  static QStringList ClockOn(const QDate& day)
+  {
+    return day.isValid() ? ClockAhead(int(QDate::currentDate().daysTo(day))) : QStringList();
   }
   // The minutes booked, in order: a line stored twice shows twice.
   static QString Times()
@@ -452,6 +468,48 @@ TEST_F(BookingFileLookTest, ANameReadsOnlyItsOwnRenamedFiles)
     EXPECT_EQ(Times(), "420,421,422");
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT `NameKey`) FROM importedtake")), "2");
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM importedname")), "2");
+  }
+}
+
+// Names whose renamed names read as each other's: from 10 October 2030 the
+// renamed files of term10.txt read as those of term1.txt (term103010151.txt
+// as 1 January 2003, counter 51), and on any day those of term0003.txt as
+// those of term.txt (term00032612181.txt as 26 March 2000). The longer
+// name's importer is held after it read its new file (at the journal line
+// of its unreadable line), the shorter name's importer runs meanwhile, then
+// the first goes on: every line is stored once, each under its own name.
+TEST_F(BookingFileLookTest, LookAlikeNamesStoreEachLineOnceWhenTheirImportersRunAtOnce)
+{
+  struct LookAlikeCase {
+    const char* longer;
+    const char* shorter;
+    QDate day; // of the importers' clocks; invalid: today
+  };
+  const LookAlikeCase cases[] = {
+    {"term10.txt", "term1.txt", QDate(2030, 10, 15)},
+    {"term0003.txt", "term.txt", QDate()},
+  };
+  for (const LookAlikeCase& c : cases) {
+    SCOPED_TRACE(std::string(c.shorter) + " beside " + c.longer);
+    SetUp();
+    const QStringList clock = ClockOn(c.day);
+    const QString longer = share + QLatin1Char('/') + QLatin1String(c.longer);
+    const QString shorter = share + QLatin1Char('/') + QLatin1String(c.shorter);
+    ASSERT_NO_FATAL_FAILURE(Write(longer, "unreadable\n" + Line(0) + Line(1)));
+    ASSERT_NO_FATAL_FAILURE(Write(shorter, Line(5)));
+    QProcess held;
+    StartImporter(held, longer, {QStringLiteral("--hold")}, clock);
+    ASSERT_TRUE(WaitForChildLine(held, "held"));
+    // Read by the shorter name as one of its own.
+    const QDate day = c.day.isValid() ? c.day : QDate::currentDate();
+    ASSERT_TRUE(RenamedFiles().contains(QString::fromLatin1(c.longer).chopped(4)
+                                        + day.toString(QStringLiteral("yyMMdd")) + QStringLiteral("1.txt")));
+    EXPECT_EQ(RunImporter(shorter, {}, clock), 1);
+    held.write("go\n");
+    ASSERT_TRUE(held.waitForFinished(120000));
+    EXPECT_EQ(held.exitCode(), 1);
+    EXPECT_EQ(Times(), "420,421,425");
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT `NameKey`) FROM importedtake")), "2");
   }
 }
 
