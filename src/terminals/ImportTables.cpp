@@ -32,6 +32,12 @@ const QString kInodeColumn = QStringLiteral("`Inode` BIGINT NOT NULL DEFAULT 0")
 // into since keeps those of a smaller size, which tell nothing.
 const QString kLineSumsColumn = QStringLiteral("`LineSums` LONGTEXT CHARACTER SET ascii NOT NULL DEFAULT ''");
 
+// 1 once the name's run took the rows of its files back from the other
+// names' keys of its folder, where a release before the last stored the
+// rows of names whose renamed names look alike under one name's key; 0
+// before (also a new name's first run looks).
+const QString kOwnRowsColumn = QStringLiteral("`OwnRows` TINYINT NOT NULL DEFAULT 0");
+
 // The columns later releases added to the tables of older databases; a
 // table without one that is not needed (the last release's, which this one
 // never reads) is imported into as it stands.
@@ -47,6 +53,7 @@ const CLaterColumn kLaterColumns[] = {
   {"importedtake", "Inode", kInodeColumn, false},
   {"importedtake", "LineSums", kLineSumsColumn},
   {"importedname", "ChangeMark", kChangeMarkColumn},
+  {"importedname", "OwnRows", kOwnRowsColumn},
   {"importedname", "FolderId", kFolderIdColumn},
 };
 const char* const kImportTables[] = {"importedtake", "importedname", "importedfile"};
@@ -168,10 +175,11 @@ bool AlterTables(const std::vector<CAlteration>& alterations, CTableFailure& fai
 // importedname: per name the stores committed (two importers of the name,
 // also on two nodes of a cluster, meet at that written row) and the start
 // of its last look that read every changed file whole, with the greatest
-// change time of the renamed files that look saw, and the folder id its
-// key is made of. importedfile: the marks of older releases, found by
-// the file's name (tables of an older release get that index here); a store
-// still writes them for names its column can spell.
+// change time of the renamed files that look saw, the folder id its key is
+// made of, and whether it took its files' rows back from other names.
+// importedfile: the marks of older releases, found by the file's name
+// (tables of an older release get that index here); a store still writes
+// them for names its column can spell.
 // Made, or given what they miss, only where something is missing.
 bool EnsureFileMarkTables(CTableFailure& failure)
 {
@@ -193,7 +201,7 @@ bool EnsureFileMarkTables(CTableFailure& failure)
          && made("importedname", QStringLiteral(
              "CREATE TABLE IF NOT EXISTS importedname (`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
              "`Runs` BIGINT NOT NULL, `LastLook` BIGINT NOT NULL, ") + kChangeMarkColumn + QStringLiteral(", ")
-             + kFolderIdColumn + QStringLiteral(")"))
+             + kFolderIdColumn + QStringLiteral(", ") + kOwnRowsColumn + QStringLiteral(")"))
          && made("importedfile", QStringLiteral(
              "CREATE TABLE IF NOT EXISTS importedfile (`FileName` VARCHAR(500) NOT NULL, `Size` BIGINT NOT NULL, "
              "`Checksum` CHAR(64) NOT NULL, PRIMARY KEY (`Checksum`, `Size`, `FileName`), "

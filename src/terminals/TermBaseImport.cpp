@@ -9,8 +9,8 @@
 // renamed files whose row is under its name's key and says nothing was
 // stored yet (a run that ended after its take, however long ago), or whose
 // size or time changed since (a writer that kept its handle), and stores
-// what was appended to the stored part; a renamed file changed otherwise is
-// not stored again. A file whose
+// what was appended to the stored part, where the row still holds what was
+// read; a renamed file changed otherwise is not stored again. A file whose
 // last line has no line end yet is left to its writer. Where the folder
 // may not be changed, the file is read where it lies.
 
@@ -313,6 +313,19 @@ Claim ClaimTake(const CBookingFileName& name, const QString& path, const QString
   }
   refusal = error.message;
   return Claim::Failed;
+}
+
+// Whether the row of a take is still the name's and holds the stored part
+// that was read (take), locked until the store's transaction ends: an
+// importer that stored from the file since, of this name or another,
+// changed it. False too when it does not read.
+bool HoldsStoredPart(const QString& nameKey, const CFileTake& take)
+{
+  Snapshot rows;
+  return theDatabase.Query(QStringLiteral("SELECT 1 FROM importedtake WHERE `PathKey` = ? AND `NameKey` = ? AND "
+                                          "`Size` = ? AND `Checksum` = ? FOR UPDATE"),
+                           {take.key, nameKey, take.size, take.checksum}, rows)
+         && !rows.rows.empty();
 }
 
 // The row of a file with the part lines stored from it.
@@ -1003,10 +1016,15 @@ CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, con
     const std::optional<CNameRow> nameRow = ReadNameRow(name.key);
     const std::optional<qint64> oldRuns = ReadOldRuns(name.given);
     std::map<QString, CFileTake> takes;
+    const bool rowsRead = nameRow && oldRuns
+                          && QueryTakes(QStringLiteral("WHERE `PathKey` = ? AND `NameKey` = ?"), {key, name.key}, takes);
+    // Its row went over to the name whose file it is since it was looked at:
+    // that name's run reads it.
+    if (rowsRead && !takes.count(key))
+      return FileStore::StoredBefore;
     QFile file(path);
     FileStore store = FileStore::Failed;
-    if (nameRow && oldRuns && QueryTakes(QStringLiteral("WHERE `PathKey` = ?"), {key}, takes) && takes.count(key)
-        && file.open(QIODevice::ReadOnly)) {
+    if (rowsRead && file.open(QIODevice::ReadOnly)) {
       // Before the read: a change during it makes the next run read again.
       const CFileSeen seen{file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch(),
                            file.fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch()};
@@ -1097,6 +1115,7 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
   }
   if (!CreateTables(bookings))
     return FileStore::Failed;
+  const CFileTake asRead = take;
   take.size = lines.size();
   take.checksum = Checksum(lines);
   take.seen = seen.modified;
@@ -1105,8 +1124,10 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
   bool changed = false;
   const bool committed = RunInTransaction([&] {
     // Another importer that stored from the name since runs were counted
-    // counted up the row: what was read is given up and read again.
-    changed = !TakeStoreRun(name.key, runs) || !TakeOldStoreRun(name.given, oldRuns);
+    // counted up the row, or one that stored from the file, of any name,
+    // changed the file's row: what was read is given up and read again.
+    changed = !TakeStoreRun(name.key, runs) || !TakeOldStoreRun(name.given, oldRuns)
+              || !HoldsStoredPart(name.key, asRead);
     if (changed || !WriteTake(take, lines) || (storesNew && IsLatin1(name.given) && !WriteMark(name.given, lines)))
       return false;
     CFileRows rows;

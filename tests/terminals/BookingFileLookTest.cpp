@@ -54,10 +54,19 @@
 // | (term1.txt beside term10.txt); a carry keeps the      |                                                   |
 // | earlier look and change mark; a run with nothing new  |                                                   |
 // | rewrites no row                                       |---------------------------------------------------|
+// | a file is stored through its own row: a store changes | AFileIsStoredOnlyThroughItsOwnRow                 |
+// | a file's row only where that still holds what was     |                                                   |
+// | read, so no two importers of any names store from     |                                                   |
+// | one file                                              |---------------------------------------------------|
 // | look-alike names on any date (term1.txt beside        | LookAlikeNamesStoreEachLineOnceWhenTheirImport... |
 // | term10.txt on 15 October 2030, term.txt beside        |                                                   |
 // | term0003.txt today), their importers at once: a       |                                                   |
 // | name reads only renamed files with a row of its own   |---------------------------------------------------|
+// | 5bd404a's mixed rows given back: once, a name takes   | RowsAnOlderReleaseMixedGoBackToTheirNames         |
+// | its files' rows back from the other names' keys,      |                                                   |
+// | look-alikes decided by the take (its private name,    |                                                   |
+// | else its day); a restored backup of either name       |                                                   |
+// | stores nothing                                        |---------------------------------------------------|
 // | a marker copied from another folder stops its folder, | AMarkerCopiedFromAnotherFolderLosesNoLine         |
 // | once; deleted, every line comes in once               |---------------------------------------------------|
 // | one folder under two mount paths (or a link) is one   | OneFolderUnderTwoMountPathsIsOneName,             |
@@ -510,6 +519,110 @@ TEST_F(BookingFileLookTest, LookAlikeNamesStoreEachLineOnceWhenTheirImportersRun
     EXPECT_EQ(held.exitCode(), 1);
     EXPECT_EQ(Times(), "420,421,425");
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT `NameKey`) FROM importedtake")), "2");
+  }
+}
+
+// A name's importer reads a renamed file whose row is under its key but is
+// the file of another name whose renamed names read as its own (term1.txt
+// and term10.txt on 15 October 2030, their rows kept under term1.txt's key
+// by 5bd404a, a writer appending to term10.txt's renamed file through its
+// kept handle), and is held before its store. Meanwhile the other name's
+// first run after the upgrade takes its file's row back and stores what was
+// appended: the held importer, going on, finds the row no longer as it read
+// it and stores nothing. Every line is stored once.
+TEST_F(BookingFileLookTest, AFileIsStoredOnlyThroughItsOwnRow)
+{
+  const QStringList clock = ClockOn(QDate(2030, 10, 15));
+  const QString longer = share + QStringLiteral("/term10.txt");
+  const QString shorter = share + QStringLiteral("/term1.txt");
+  QProcess writer;
+  writer.start(QStringLiteral(QV_WRITER_CHILD),
+               {longer, QString::fromLatin1(Line(0)), QStringLiteral("unreadable\n") + QString::fromLatin1(Line(1))});
+  ASSERT_TRUE(WaitForChildLine(writer, "written"));
+  ASSERT_EQ(RunImporter(longer, {}, clock), 1);
+  ASSERT_NO_FATAL_FAILURE(Write(shorter, Line(5)));
+  ASSERT_EQ(RunImporter(shorter, {}, clock), 1);
+  const QString shorterKey =
+      Scalar(QStringLiteral("SELECT `NameKey` FROM importedtake WHERE `FileName` NOT LIKE 'term10%'"));
+  // As 5bd404a left them: every row under one name's key, the other name's row gone.
+  Exec(QStringLiteral("ALTER TABLE importedname DROP COLUMN IF EXISTS `OwnRows`"));
+  Exec(QStringLiteral("UPDATE importedtake SET `NameKey` = '%1'").arg(shorterKey));
+  Exec(QStringLiteral("DELETE FROM importedname WHERE `NameKey` <> '%1'").arg(shorterKey));
+  writer.write("go\n");
+  ASSERT_TRUE(writer.waitForFinished(30000));
+  QProcess held;
+  StartImporter(held, shorter, {QStringLiteral("--hold")}, clock);
+  ASSERT_TRUE(WaitForChildLine(held, "held"));
+  RunImporter(longer, {}, clock);
+  held.write("go\n");
+  ASSERT_TRUE(held.waitForFinished(120000));
+  RunImporter(shorter, {}, clock);
+  RunImporter(longer, {}, clock);
+  EXPECT_EQ(Times(), "420,421,425");
+}
+
+// 5bd404a carried the rows of names whose renamed names looked alike to one
+// of their keys (term1.txt's and term10.txt's, the other name's row gone).
+// After the upgrade each name takes its files' rows back, once; where a
+// renamed name reads as one of both names (on 15 October 2030), the take
+// decides, by its private name or, for rows of a release before private
+// names, by the day it was taken. A restored backup of either name, a start
+// of its stored take, then stores nothing. So too after an upgrade from the
+// last release's tables, and on a fresh database.
+TEST_F(BookingFileLookTest, RowsAnOlderReleaseMixedGoBackToTheirNames)
+{
+  struct MixedCase {
+    const char* name;
+    QDate day;             // of the importers' clocks; invalid: today
+    const char* holder;    // the name whose key holds every row; none: each name's its own
+    bool privateNames;     // the rows keep their takes' private names
+    bool lastReleaseTables;
+  };
+  const MixedCase cases[] = {
+    {"a fresh database", {}, nullptr, true, false},
+    {"the last release's tables", {}, nullptr, true, true},
+    {"5bd404a's rows under term1.txt's key", {}, "term1.txt", true, true},
+    {"5bd404a's rows under term10.txt's key", {}, "term10.txt", true, true},
+    {"on 15 October 2030 under term1.txt's key", QDate(2030, 10, 15), "term1.txt", true, true},
+    {"on 15 October 2030 under term10.txt's key", QDate(2030, 10, 15), "term10.txt", true, true},
+    {"on 15 October 2030 under term10.txt's key, no private names", QDate(2030, 10, 15), "term10.txt", false,
+     true},
+  };
+  for (const MixedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const QStringList clock = ClockOn(c.day);
+    const QString longer = share + QStringLiteral("/term10.txt");
+    const QString shorter = share + QStringLiteral("/term1.txt");
+    ASSERT_NO_FATAL_FAILURE(Write(longer, Line(0) + Line(1) + Line(2)));
+    ASSERT_EQ(RunImporter(longer, {}, clock), 1);
+    const QString longerKey = Scalar(QStringLiteral("SELECT `NameKey` FROM importedtake"));
+    ASSERT_NO_FATAL_FAILURE(Write(shorter, Line(5) + Line(6) + Line(7)));
+    ASSERT_EQ(RunImporter(shorter, {}, clock), 1);
+    const QString shorterKey =
+        Scalar(QStringLiteral("SELECT `NameKey` FROM importedtake WHERE `NameKey` <> '%1'").arg(longerKey));
+    if (c.lastReleaseTables)
+      Exec(QStringLiteral("ALTER TABLE importedname DROP COLUMN IF EXISTS `OwnRows`"));
+    if (!c.privateNames)
+      Exec(QStringLiteral("UPDATE importedtake SET `PrivateName` = ''"));
+    if (c.holder) {
+      const QString holderKey = QLatin1String(c.holder) == QLatin1String("term1.txt") ? shorterKey : longerKey;
+      Exec(QStringLiteral("UPDATE importedtake SET `NameKey` = '%1'").arg(holderKey));
+      Exec(QStringLiteral("DELETE FROM importedname WHERE `NameKey` <> '%1'").arg(holderKey));
+    }
+    // The longer name's first run comes first: a row of its files that the
+    // shorter name's run took would stay there.
+    RunImporter(longer, {}, clock);
+    ASSERT_NO_FATAL_FAILURE(Write(shorter, Line(5)));
+    RunImporter(shorter, {}, clock);
+    ASSERT_NO_FATAL_FAILURE(Write(longer, Line(0)));
+    RunImporter(longer, {}, clock);
+    RunImporter(shorter, {}, clock);
+    EXPECT_EQ(Times(), "420,421,422,425,426,427");
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM importedtake WHERE (`FileName` LIKE 'term10%') <> "
+                                    "(`NameKey` = '%1')")
+                         .arg(longerKey)),
+              "0");
   }
 }
 
