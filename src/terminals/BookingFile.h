@@ -49,6 +49,8 @@ public:
   // The day (YYMMDD, a view into name) and counter of name when it is an
   // imported file's name (its day one of the calendar); none when it is not.
   std::optional<std::pair<std::string_view, int>> DayOf(std::string_view name) const;
+  // What the imported files' names begin with.
+  const std::string& Start() const { return m_start; }
 
 private:
   std::string m_start;

@@ -5,6 +5,7 @@
 #include "terminals/BookingFile.h"
 
 #include <QCryptographicHash>
+#include <QDateTime>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -14,6 +15,7 @@
 #include <algorithm>
 #include <cctype>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -267,20 +269,27 @@ CFolderId IdFromRows(const QString& folder, const std::vector<CStoredUnder>& fou
 }
 
 // Whether each key has rows, what the first key's row records as its
-// folder id (nothing where it has no row), and the first key's latest
-// stored take (nothing where it has none).
+// folder id (nothing where it has no row) and whether it records that the
+// name took its files' rows back, and the first key's latest stored take
+// (nothing where it has none).
 struct CKeysWithRows {
   std::optional<QString> recordedId;
+  bool ownRows = false;
   std::vector<bool> withRows;
   std::optional<CStoredTake> latest;
 };
 
 // Nothing when they do not read (error says why).
-std::optional<CKeysWithRows> KeysWithRows(const QStringList& keys, DbError& error)
+std::optional<CKeysWithRows> KeysWithRows(const QStringList& keys, bool ownRowsColumn, DbError& error)
 {
-  QString sql = QStringLiteral("SELECT (SELECT `FolderId` FROM importedname WHERE `NameKey` = ?), l.`FileName`, "
-                               "l.`Size`, l.`Checksum`");
   SqlParams params{keys.first()};
+  QString ownRows = QStringLiteral("0");
+  if (ownRowsColumn) {
+    ownRows = QStringLiteral("(SELECT `OwnRows` FROM importedname WHERE `NameKey` = ?)");
+    params << keys.first();
+  }
+  QString sql = QStringLiteral("SELECT (SELECT `FolderId` FROM importedname WHERE `NameKey` = ?), ") + ownRows
+                + QStringLiteral(", l.`FileName`, l.`Size`, l.`Checksum`");
   for (const QString& key : keys) {
     sql += QStringLiteral(", EXISTS(SELECT 1 FROM importedname WHERE `NameKey` = ?) "
                           "OR EXISTS(SELECT 1 FROM importedtake WHERE `NameKey` = ?)");
@@ -293,11 +302,11 @@ std::optional<CKeysWithRows> KeysWithRows(const QStringList& keys, DbError& erro
   if (!theDatabase.Query(sql, params, rows, &error) || rows.rows.empty())
     return std::nullopt;
   const auto& row = rows.rows[0];
-  CKeysWithRows found{row[0], {}, {}};
-  if (row[1])
-    found.latest = CStoredTake{*row[1], row[2].value_or(QString()).toLongLong(), row[3].value_or(QString())};
+  CKeysWithRows found{row[0], row[1].value_or(QString()).toInt() != 0, {}, {}};
+  if (row[2])
+    found.latest = CStoredTake{*row[2], row[3].value_or(QString()).toLongLong(), row[4].value_or(QString())};
   for (qsizetype i = 0; i < keys.size(); ++i)
-    found.withRows.push_back(row[size_t(i) + 4].value_or(QString()).toInt() != 0);
+    found.withRows.push_back(row[size_t(i) + 5].value_or(QString()).toInt() != 0);
   return found;
 }
 
@@ -359,9 +368,98 @@ bool CarryRows(const CBookingFileName& name, const QString& earlierKey, DbError&
            && theDatabase.Execute(QStringLiteral("DELETE FROM importedname WHERE `NameKey` = ?"), {earlierKey}, &error);
   });
 }
+
+// Whether a take's private name (PrivateNameOf: a dot, the first 32
+// characters of its name's file name, a dot, a number, ".take") is one of a
+// take of the name of that file name.
+bool IsTakeOf(const QString& privateName, const QString& fileName)
+{
+  return privateName.startsWith(QLatin1Char('.') + fileName.left(32) + QLatin1Char('.'));
+}
+
+// Whether the row of a file of the name's folder (the file's name, when it
+// was taken, its take's private name) is one of the name's: of its own file
+// or of one of its renamed files. Where the renamed name reads as one of
+// another name of the folder too (term103010151.txt of term10.txt as one of
+// term1.txt of 1 January 2003, term00032612181.txt of term0003.txt as one of
+// term.txt of 26 March 2000), the take decides: its private name where that
+// begins with only one of the two names, else the day it was taken, which
+// the renamed name holds in the reading of the take's own name: the reading
+// whose day lies nearer it. A tie leaves the row where it is.
+bool IsFileOfName(const QString& nameFile, const QString& fileName, qint64 taken, const QString& privateName)
+{
+  if (fileName == nameFile)
+    return true;
+  const std::string encoded = QFile::encodeName(fileName).toStdString();
+  const auto own = CImportedFileNames(nameFile).DayOf(encoded);
+  if (!own)
+    return false;
+  const bool takenByName = IsTakeOf(privateName, nameFile);
+  const QDate takenOn = QDateTime::fromMSecsSinceEpoch(taken).date();
+  const auto distance = [&](std::string_view day) { return std::abs(RenamedDay(day).daysTo(takenOn)); };
+  const QString extension = fileName.right(4);
+  const size_t extensionSize = size_t(QFile::encodeName(extension).size());
+  // The renamed name's digits, a day and a counter, are 7 to 12.
+  for (size_t digits = 7; digits <= 12 && digits + extensionSize <= encoded.size(); ++digits) {
+    const size_t start = encoded.size() - extensionSize - digits;
+    if (own->first.data() == encoded.data() + start)
+      continue;
+    const QString other = QFile::decodeName(QByteArray::fromStdString(encoded.substr(0, start))) + extension;
+    const auto day = CImportedFileNames(other).DayOf(encoded);
+    if (!day)
+      continue;
+    if (takenByName != IsTakeOf(privateName, other)) {
+      if (!takenByName)
+        return false;
+    } else if (distance(own->first) >= distance(day->first)) {
+      return false;
+    }
+  }
+  return true;
+}
+
+// The rows of the name's files (IsFileOfName) under the keys of the other
+// names of its folder go over to its key, in one transaction, and its row
+// records that they did. A release before the last carried the rows of
+// names whose renamed names look alike (term1.txt and term10.txt) to one of
+// their keys, where the other name's checks of a new file did not see
+// them. The name's marks stay: the looks of those releases read its files
+// under whatever key their rows were. False when they do not go over (error
+// says why).
+bool TakeBackRows(const CBookingFileName& name, bool ownRowsColumn, DbError& error)
+{
+  const QString fileName = QFileInfo(name.path).fileName();
+  const QString start = QFile::decodeName(QByteArray::fromStdString(CImportedFileNames(fileName).Start()));
+  return RunInTransaction([&] {
+    Snapshot rows;
+    if (!theDatabase.Query(QStringLiteral("SELECT `PathKey`, `FileName`, `Taken`, `PrivateName` FROM importedtake "
+                                          "WHERE `NameKey` IN (SELECT `NameKey` FROM importedname WHERE "
+                                          "`FolderId` = ? AND `NameKey` <> ?) AND LEFT(`FileName`, CHAR_LENGTH(?)) = ? "
+                                          "FOR UPDATE"),
+                           {name.folder.mid(kFolderMarkerPrefix.size()), name.key, start, start}, rows, &error))
+      return false;
+    QStringList own;
+    for (const auto& row : rows.rows)
+      if (IsFileOfName(fileName, row[1].value_or(QString()), row[2].value_or(QString()).toLongLong(),
+                       row[3].value_or(QString())))
+        own << row[0].value_or(QString());
+    for (qsizetype i = 0; i < own.size(); i += kFilesAStatement) {
+      const QStringList keys = own.mid(i, kFilesAStatement);
+      if (!theDatabase.Execute(QStringLiteral("UPDATE importedtake SET `NameKey` = ? WHERE `PathKey` IN (")
+                                   + QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                                   + QLatin1Char(')'),
+                               SqlParams{name.key} + SqlParams(keys.begin(), keys.end()), &error))
+        return false;
+    }
+    return !ownRowsColumn
+           || theDatabase.Execute(QStringLiteral("INSERT INTO importedname (`NameKey`, `Runs`, `LastLook`, `OwnRows`) "
+                                                 "VALUES (?, 0, 0, 1) ON DUPLICATE KEY UPDATE `OwnRows` = 1"),
+                                  {name.key}, &error);
+  });
+}
 } // namespace
 
-std::optional<CBookingFileName> BookingFileName(const QString& given, DbError& error)
+std::optional<CBookingFileName> BookingFileName(const QString& given, bool ownRowsColumn, DbError& error)
 {
   const QFileInfo info(given);
   const QString folder = QDir(info.absolutePath()).canonicalPath();
@@ -389,7 +487,7 @@ std::optional<CBookingFileName> BookingFileName(const QString& given, DbError& e
     QStringList keys{name.key, KeyOf(path)};
     if (!id.spelt.isEmpty())
       keys << FileKey(kFolderMarkerPrefix + id.spelt, path);
-    const std::optional<CKeysWithRows> rows = KeysWithRows(keys, error);
+    const std::optional<CKeysWithRows> rows = KeysWithRows(keys, ownRowsColumn, error);
     if (!rows)
       return std::nullopt;
     for (qsizetype i = 1; i < keys.size(); ++i)
@@ -414,6 +512,7 @@ std::optional<CBookingFileName> BookingFileName(const QString& given, DbError& e
       return std::nullopt;
     if (rows->recordedId != id.id)
       name.unrecordedId = id.id;
+    name.rowsElsewhere = !rows->ownRows;
   }
   for (const CStoredUnder& row : found.value_or(std::vector<CStoredUnder>()))
     if (row.nameKey != name.key && !name.earlierKeys.contains(row.nameKey))
@@ -421,10 +520,11 @@ std::optional<CBookingFileName> BookingFileName(const QString& given, DbError& e
   return name;
 }
 
-bool CarryEarlierRows(const CBookingFileName& name, DbError& error)
+bool CarryEarlierRows(const CBookingFileName& name, bool ownRowsColumn, DbError& error)
 {
   if (!std::all_of(name.earlierKeys.begin(), name.earlierKeys.end(),
-                   [&](const QString& key) { return CarryRows(name, key, error); }))
+                   [&](const QString& key) { return CarryRows(name, key, error); })
+      || (name.rowsElsewhere && !TakeBackRows(name, ownRowsColumn, error)))
     return false;
   // Where this does not write, the next run records it.
   if (!name.unrecordedId.isEmpty())

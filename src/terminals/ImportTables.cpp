@@ -41,12 +41,17 @@ const QString kFirstLinesColumn = QStringLiteral(
     "SUBSTRING(`LineSums`, LOCATE(':', `LineSums`) + 1, %1), '')) STORED")
                                           .arg(kFirstLines * kLineSumLength);
 const QString kFirstLinesIndex = QStringLiteral("`ByFirstLines` (`NameKey`, `FirstLines`)");
+// 1 once the name's run took the rows of its files back from the other
+// names' keys of its folder, where a release before the last stored the
+// rows of names whose renamed names look alike under one name's key; 0
+// before (also a new name's first run looks).
+const QString kOwnRowsColumn = QStringLiteral("`OwnRows` TINYINT NOT NULL DEFAULT 0");
 
 // How the import uses a column later releases added to the tables of
 // older databases: one it reads, without which a run imports nothing; one
-// that makes a run quicker, which it goes without where it cannot be added
-// (an account without ALTER imports as the release before did); one it
-// never reads (the last release's), which is added only with another.
+// that saves a run work, which it goes without where it cannot be added
+// (an account without ALTER imports into the release before's tables); one
+// it never reads (the last release's), which is added only with another.
 enum class CColumnUse { Needed, Wanted, Unread };
 
 struct CLaterColumn {
@@ -63,6 +68,7 @@ const CLaterColumn kLaterColumns[] = {
   {"importedtake", "LineSums", kLineSumsColumn},
   {"importedtake", "FirstLines", kFirstLinesColumn, CColumnUse::Wanted, &kFirstLinesIndex},
   {"importedname", "ChangeMark", kChangeMarkColumn},
+  {"importedname", "OwnRows", kOwnRowsColumn, CColumnUse::Wanted},
   {"importedname", "FolderId", kFolderIdColumn},
 };
 const char* const kImportTables[] = {"importedtake", "importedname", "importedfile"};
@@ -204,12 +210,13 @@ bool AlterTables(const std::vector<CAlteration>& alterations, CTableFailure& fai
 // importedname: per name the stores committed (two importers of the name,
 // also on two nodes of a cluster, meet at that written row) and the start
 // of its last look that read every changed file whole, with the greatest
-// change time of the renamed files that look saw, and the folder id its
-// key is made of. importedfile: the marks of older releases, found by
-// the file's name (tables of an older release get that index here); a store
-// still writes them for names its column can spell.
+// change time of the renamed files that look saw, the folder id its key is
+// made of, and whether it took its files' rows back from other names.
+// importedfile: the marks of older releases, found by the file's name
+// (tables of an older release get that index here); a store still writes
+// them for names its column can spell.
 // Made, or given what they miss, only where something is missing.
-bool EnsureFileMarkTables(CTableFailure& failure, bool& byFirstLines)
+bool EnsureFileMarkTables(CTableFailure& failure, CWantedColumns& wanted)
 {
   const std::optional<CTablesFound> found = FindFileMarkTables(failure);
   if (!found)
@@ -230,14 +237,17 @@ bool EnsureFileMarkTables(CTableFailure& failure, bool& byFirstLines)
          && made("importedname", QStringLiteral(
              "CREATE TABLE IF NOT EXISTS importedname (`NameKey` CHAR(64) CHARACTER SET ascii NOT NULL PRIMARY KEY, "
              "`Runs` BIGINT NOT NULL, `LastLook` BIGINT NOT NULL, ") + kChangeMarkColumn + QStringLiteral(", ")
-             + kFolderIdColumn + QStringLiteral(")"))
+             + kFolderIdColumn + QStringLiteral(", ") + kOwnRowsColumn + QStringLiteral(")"))
          && made("importedfile", QStringLiteral(
              "CREATE TABLE IF NOT EXISTS importedfile (`FileName` VARCHAR(500) NOT NULL, `Size` BIGINT NOT NULL, "
              "`Checksum` CHAR(64) NOT NULL, PRIMARY KEY (`Checksum`, `Size`, `FileName`), "
              "INDEX `ByName` (`FileName`, `Size`))"))
          && AlterTables(Alterations(*found), failure, altered);
-  byFirstLines = HasLaterColumn(*found, "FirstLines") || !found->tables.contains(QStringLiteral("importedtake"))
-                 || altered.contains(QStringLiteral("importedtake"));
+  const auto has = [&](const char* table, const char* column) {
+    return HasLaterColumn(*found, column) || !found->tables.contains(QLatin1String(table))
+           || altered.contains(QLatin1String(table));
+  };
+  wanted = {has("importedtake", "FirstLines"), has("importedname", "OwnRows")};
   return ensured;
 }
 

@@ -21,10 +21,13 @@ struct CTableFailure {
 
 // Makes the import's own tables, or adds what an older database's lack;
 // where a statement fails, says which table and what it still lacks.
-// byFirstLines tells whether importedtake indexes its takes' first lines
-// (an account without ALTER may import into a table of the release before
-// without them).
-bool EnsureFileMarkTables(CTableFailure& failure, bool& byFirstLines);
+// wanted tells which of the columns a run can go without the tables have
+// (an account without ALTER imports into the tables of the release before).
+struct CWantedColumns {
+  bool firstLines = false; // importedtake indexes its takes' first lines
+  bool ownRows = false;    // importedname records that a name took its files' rows back
+};
+bool EnsureFileMarkTables(CTableFailure& failure, CWantedColumns& wanted);
 
 struct CFilePerson {
   QString fileNr;

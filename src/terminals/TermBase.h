@@ -6,6 +6,7 @@
 // the journals, the recalculation queue and the job layouts.
 
 #include "common/data/DbTable.h"
+#include "terminals/ImportTables.h"
 #include "terminals/JobText.h"
 #include "terminals/ModemSettings.h"
 #include "terminals/TermTransport.h"
@@ -71,7 +72,6 @@ struct COutsideClocking;
 struct CBookingFileName;
 struct CFileTake;
 struct CFileSeen;
-struct CTableFailure;
 struct CStoredLines;
 
 class CTermBase {
@@ -318,7 +318,7 @@ protected:
   int SkippedReplies = 0;
 
 private:
-  // Changed: another importer stored from the same name meanwhile.
+  // Changed: another importer stored from the same name, or the same file, meanwhile.
   enum class FileStore { Failed, StoredBefore, Stored, Changed };
   // Takes the file under its name by renaming it to the first free name
   // from counter on, when it is not empty and its last line is whole; the
@@ -354,7 +354,8 @@ private:
   // beyond what the name's takes and marks describe), their persons' queue
   // entries and the file's row in one transaction; Changed when the name's
   // stores are no longer runs (or an importer of the last release, which
-  // counts oldRuns, stored from it meanwhile).
+  // counts oldRuns, stored from it meanwhile), or the file's row no longer
+  // holds what take holds.
   FileStore StoreBookingFile(const CBookingFileName& name, const QString& path, CFileTake take,
                              const QByteArray& bytes, const QByteArray& lines, CFileSeen seen, qint64 runs,
                              qint64 oldRuns, bool inPlace);
@@ -382,6 +383,6 @@ private:
 
   IClock* m_pClock;
   std::unique_ptr<ITermCalcEngine> m_pResultEngine; // balances while results are sent
-  // Whether this run's importedtake indexes its takes' first lines.
-  bool m_takesByFirstLines = false;
+  // Which columns that a run can go without this run's tables have.
+  CWantedColumns m_wanted;
 };

@@ -6,10 +6,11 @@
 // name. Every taken file has a row in importedtake, claimed before the
 // rename (its key claims the renamed name, also for importers on other
 // machines), which tells how much of the file was stored. A run reads the
-// renamed files whose row says nothing was stored yet (a run that ended
-// after its take, however long ago) or whose size or time changed since (a
-// writer that kept its handle), and stores what was appended to the stored
-// part; a renamed file changed otherwise is not stored again. A file whose
+// renamed files whose row is under its name's key and says nothing was
+// stored yet (a run that ended after its take, however long ago), or whose
+// size or time changed since (a writer that kept its handle), and stores
+// what was appended to the stored part, where the row still holds what was
+// read; a renamed file changed otherwise is not stored again. A file whose
 // last line has no line end yet is left to its writer. Where the folder
 // may not be changed, the file is read where it lies.
 
@@ -315,6 +316,19 @@ Claim ClaimTake(const CBookingFileName& name, const QString& path, const QString
   return Claim::Failed;
 }
 
+// Whether the row of a take is still the name's and holds the stored part
+// that was read (take), locked until the store's transaction ends: an
+// importer that stored from the file since, of this name or another,
+// changed it. False too when it does not read.
+bool HoldsStoredPart(const QString& nameKey, const CFileTake& take)
+{
+  Snapshot rows;
+  return theDatabase.Query(QStringLiteral("SELECT 1 FROM importedtake WHERE `PathKey` = ? AND `NameKey` = ? AND "
+                                          "`Size` = ? AND `Checksum` = ? FOR UPDATE"),
+                           {take.key, nameKey, take.size, take.checksum}, rows)
+         && !rows.rows.empty();
+}
+
 // The row of a file with the part lines stored from it.
 bool WriteTake(const CFileTake& take, const QByteArray& lines)
 {
@@ -496,10 +510,13 @@ int NextCounter(const std::vector<CRenamedFile>& files, const QDate& today)
 // of those that may have changed, the ones whose row says nothing was
 // stored yet, and those whose size or times differ from what their row saw.
 // Rows beyond those the look started from are fetched by key; only those
-// files' keys are made. A file without a row is not read, but at the name's
-// first look one renamed in the last days (by an older release, which would
-// have read it); refusal: the server's message where it refused such a
-// file's claim (the file is not read). Nothing when the rows do not read.
+// files' keys are made. A file is the name's where its row is under the
+// name's key: a renamed file of another name that reads as one of the name's
+// (term103010151.txt of term10.txt as one of term1.txt) is not read. A file
+// without a row is not read, but at the name's first look one renamed in the
+// last days (by an older release, which would have read it) that the name
+// claims; refusal: the server's message where it refused such a file's claim
+// (the file is not read). Nothing when the rows do not read.
 std::optional<QStringList> FilesToRead(const CBookingFileName& name, CLookRows rows,
                                        const std::vector<CRenamedFile>& files, const QDate& today, QString& refusal)
 {
@@ -515,9 +532,9 @@ std::optional<QStringList> FilesToRead(const CBookingFileName& name, CLookRows r
   }
   for (qsizetype i = 0; i < changed.size(); i += kKeysAStatement) {
     const SqlParams keys = changed.mid(i, kKeysAStatement);
-    if (!QueryTakes(QStringLiteral("WHERE `PathKey` IN (") + QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(','))
-                        + QLatin1Char(')'),
-                    keys, takes))
+    if (!QueryTakes(QStringLiteral("WHERE `NameKey` = ? AND `PathKey` IN (")
+                        + QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(',')) + QLatin1Char(')'),
+                    SqlParams{name.key} + keys, takes))
       return std::nullopt;
   }
   QStringList paths;
@@ -525,7 +542,7 @@ std::optional<QStringList> FilesToRead(const CBookingFileName& name, CLookRows r
     const auto found = takes.find(key);
     if (found == takes.end()) {
       if (rows.nameRow.lastLook == 0 && std::abs(file->day.daysTo(today)) <= kLookBackDays
-          && ClaimTake(name, file->path, {}, refusal) != Claim::Failed)
+          && ClaimTake(name, file->path, {}, refusal) == Claim::Claimed)
         paths << file->path;
       continue;
     }
@@ -708,10 +725,10 @@ void DropClaim(const CBookingFileName& name, const QString& path)
   theDatabase.Execute(QStringLiteral("DELETE FROM importedtake WHERE `PathKey` = ?"), {FileKey(name, path)});
 }
 
-// A renamed name of the name, with a row, under which the file held under
-// a private name lies too (the writers' name that a take of the last
-// release linked there and ended before its unlink); empty where there is
-// none. The folder is looked through only for a file of several names.
+// A renamed name of the name, with a row of the name, under which the file
+// held under a private name lies too (the writers' name that a take of the
+// last release linked there and ended before its unlink); empty where there
+// is none. The folder is looked through only for a file of several names.
 QString KnownRenamedName(const CBookingFileName& name, const QString& held)
 {
   struct stat status {};
@@ -727,7 +744,8 @@ QString KnownRenamedName(const CBookingFileName& name, const QString& held)
   for (const CFolderFile& file : listing.files) {
     const QString path = InFolderOf(name.path, QFile::decodeName(file.name.c_str()));
     std::map<QString, CFileTake> takes;
-    if (QueryTakes(QStringLiteral("WHERE `PathKey` = ?"), {FileKey(name, path)}, takes) && !takes.empty())
+    if (QueryTakes(QStringLiteral("WHERE `PathKey` = ? AND `NameKey` = ?"), {FileKey(name, path), name.key}, takes)
+        && !takes.empty())
       return path;
   }
   return {};
@@ -770,11 +788,11 @@ int CTermBase::ImportBookingFile(const QString& source)
     return 0;
   }
   CTableFailure failure;
-  if (!EnsureFileMarkTables(failure, m_takesByFirstLines))
+  if (!EnsureFileMarkTables(failure, m_wanted))
     return JournalTableFailure(given, failure);
   // The rows of the folder's renamed files and of the name.
   failure.table = QStringLiteral("importedtake");
-  const std::optional<CBookingFileName> named = BookingFileName(given, failure.error);
+  const std::optional<CBookingFileName> named = BookingFileName(given, m_wanted.ownRows, failure.error);
   if (!named)
     return JournalTableFailure(given, failure);
   const CBookingFileName& name = *named;
@@ -786,7 +804,7 @@ int CTermBase::ImportBookingFile(const QString& source)
              + name.markerFault + QStringLiteral("\r\n"));
   if (!name.markerFault.isEmpty())
     return 0;
-  if (!CarryEarlierRows(name, failure.error))
+  if (!CarryEarlierRows(name, m_wanted.ownRows, failure.error))
     return JournalTableFailure(given, failure);
   // A file changed after this moment is looked at by the next run.
   const qint64 lookStart = QDateTime::currentMSecsSinceEpoch();
@@ -999,10 +1017,15 @@ CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, con
     const std::optional<CNameRow> nameRow = ReadNameRow(name.key);
     const std::optional<qint64> oldRuns = ReadOldRuns(name.given);
     std::map<QString, CFileTake> takes;
+    const bool rowsRead = nameRow && oldRuns
+                          && QueryTakes(QStringLiteral("WHERE `PathKey` = ? AND `NameKey` = ?"), {key, name.key}, takes);
+    // Its row went over to the name whose file it is since it was looked at:
+    // that name's run reads it.
+    if (rowsRead && !takes.count(key))
+      return FileStore::StoredBefore;
     QFile file(path);
     FileStore store = FileStore::Failed;
-    if (nameRow && oldRuns && QueryTakes(QStringLiteral("WHERE `PathKey` = ?"), {key}, takes) && takes.count(key)
-        && file.open(QIODevice::ReadOnly)) {
+    if (rowsRead && file.open(QIODevice::ReadOnly)) {
       // Before the read: a change during it makes the next run read again.
       const CFileSeen seen{file.fileTime(QFileDevice::FileModificationTime).toMSecsSinceEpoch(),
                            file.fileTime(QFileDevice::FileMetadataChangeTime).toMSecsSinceEpoch()};
@@ -1061,7 +1084,7 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
     return FileStore::StoredBefore;
   qint64 newFrom = storedEnd;
   if (!continues) {
-    const std::optional<CStoredPart> stored = StoredPart(name, take.key, lines, m_takesByFirstLines);
+    const std::optional<CStoredPart> stored = StoredPart(name, take.key, lines, m_wanted.firstLines);
     if (!stored)
       return FileStore::Failed;
     if (!stored->departs.isEmpty()) {
@@ -1099,6 +1122,7 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
   }
   if (!CreateTables(bookings))
     return FileStore::Failed;
+  const CFileTake asRead = take;
   take.size = lines.size();
   take.checksum = Checksum(lines);
   take.seen = seen.modified;
@@ -1107,8 +1131,10 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
   bool changed = false;
   const bool committed = RunInTransaction([&] {
     // Another importer that stored from the name since runs were counted
-    // counted up the row: what was read is given up and read again.
-    changed = !TakeStoreRun(name.key, runs) || !TakeOldStoreRun(name.given, oldRuns);
+    // counted up the row, or one that stored from the file, of any name,
+    // changed the file's row: what was read is given up and read again.
+    changed = !TakeStoreRun(name.key, runs) || !TakeOldStoreRun(name.given, oldRuns)
+              || !HoldsStoredPart(name.key, asRead);
     if (changed || !WriteTake(take, lines) || (storesNew && IsLatin1(name.given) && !WriteMark(name.given, lines)))
       return false;
     CFileRows rows;

@@ -57,6 +57,19 @@
 // | (term1.txt beside term10.txt); a carry keeps the      |                                                   |
 // | earlier look and change mark; a run with nothing new  |                                                   |
 // | rewrites no row                                       |---------------------------------------------------|
+// | a file is stored through its own row: a store changes | AFileIsStoredOnlyThroughItsOwnRow                 |
+// | a file's row only where that still holds what was     |                                                   |
+// | read, so no two importers of any names store from     |                                                   |
+// | one file                                              |---------------------------------------------------|
+// | look-alike names on any date (term1.txt beside        | LookAlikeNamesStoreEachLineOnceWhenTheirImport... |
+// | term10.txt on 15 October 2030, term.txt beside        |                                                   |
+// | term0003.txt today), their importers at once: a       |                                                   |
+// | name reads only renamed files with a row of its own   |---------------------------------------------------|
+// | 5bd404a's mixed rows given back: once, a name takes   | RowsAnOlderReleaseMixedGoBackToTheirNames         |
+// | its files' rows back from the other names' keys,      |                                                   |
+// | look-alikes decided by the take (its private name,    |                                                   |
+// | else its day); a restored backup of either name       |                                                   |
+// | stores nothing                                        |---------------------------------------------------|
 // | a marker copied from another folder stops its folder, | AMarkerCopiedFromAnotherFolderLosesNoLine         |
 // | once; deleted, every line comes in once               |---------------------------------------------------|
 // | one folder under two mount paths (or a link) is one   | OneFolderUnderTwoMountPathsIsOneName,             |
@@ -146,18 +159,25 @@ protected:
     ASSERT_TRUE(out.open(mode));
     out.write(bytes);
   }
-  // The import in a process of its own, with more of its environment, on
-  // the test's connection or another; its result, -1 when it did not end.
-  static int RunImporter(const QString& file, const QStringList& options = {},
-                         const QStringList& environment = {},
-                         const QString& connection = TestConnectionString(DatabaseName()))
+  // The import started in a process of its own, with more of its environment,
+  // on the test's connection or another.
+  static void StartImporter(QProcess& importer, const QString& file, const QStringList& options = {},
+                            const QStringList& environment = {},
+                            const QString& connection = TestConnectionString(DatabaseName()))
   {
-    QProcess importer;
     QProcessEnvironment all = QProcessEnvironment::systemEnvironment();
     for (const QString& variable : environment)
       all.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
     importer.setProcessEnvironment(all);
     importer.start(QStringLiteral(QV_IMPORT_CHILD), QStringList{connection, file} + options);
+  }
+  // The same run to its end; its result, -1 when it did not end.
+  static int RunImporter(const QString& file, const QStringList& options = {},
+                         const QStringList& environment = {},
+                         const QString& connection = TestConnectionString(DatabaseName()))
+  {
+    QProcess importer;
+    StartImporter(importer, file, options, environment, connection);
     if (!importer.waitForFinished(120000) || importer.exitStatus() != QProcess::NormalExit)
       return -1;
     return importer.exitCode();
@@ -196,6 +216,11 @@ protected:
     return {QStringLiteral("LD_PRELOAD=") + QStringLiteral(QV_FAKETIME),
             QStringLiteral("FAKETIME=%1%2d").arg(days < 0 ? "" : "+").arg(days),
             QStringLiteral("FAKETIME_DONT_FAKE_MONOTONIC=1")};
+  }
+  // The environment of an importer whose clock shows day; none for today.
+  static QStringList ClockOn(const QDate& day)
+  {
+    return day.isValid() ? ClockAhead(int(QDate::currentDate().daysTo(day))) : QStringList();
   }
   // The minutes booked, in order: a line stored twice shows twice.
   static QString Times()
@@ -464,6 +489,163 @@ TEST_F(BookingFileLookTest, ANameReadsOnlyItsOwnRenamedFiles)
     EXPECT_EQ(Times(), "420,421,422");
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT `NameKey`) FROM importedtake")), "2");
     EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM importedname")), "2");
+  }
+}
+
+// Names whose renamed names read as each other's: from 10 October 2030 the
+// renamed files of term10.txt read as those of term1.txt (term103010151.txt
+// as 1 January 2003, counter 51), and on any day those of term0003.txt as
+// those of term.txt (term00032612181.txt as 26 March 2000). The longer
+// name's importer is held after it read its new file (at the journal line
+// of its unreadable line), the shorter name's importer runs meanwhile, then
+// the first goes on: every line is stored once, each under its own name.
+TEST_F(BookingFileLookTest, LookAlikeNamesStoreEachLineOnceWhenTheirImportersRunAtOnce)
+{
+  struct LookAlikeCase {
+    const char* longer;
+    const char* shorter;
+    QDate day; // of the importers' clocks; invalid: today
+  };
+  const LookAlikeCase cases[] = {
+    {"term10.txt", "term1.txt", QDate(2030, 10, 15)},
+    {"term0003.txt", "term.txt", QDate()},
+  };
+  for (const LookAlikeCase& c : cases) {
+    SCOPED_TRACE(std::string(c.shorter) + " beside " + c.longer);
+    SetUp();
+    const QStringList clock = ClockOn(c.day);
+    const QString longer = share + QLatin1Char('/') + QLatin1String(c.longer);
+    const QString shorter = share + QLatin1Char('/') + QLatin1String(c.shorter);
+    ASSERT_NO_FATAL_FAILURE(Write(longer, "unreadable\n" + Line(0) + Line(1)));
+    ASSERT_NO_FATAL_FAILURE(Write(shorter, Line(5)));
+    QProcess held;
+    StartImporter(held, longer, {QStringLiteral("--hold")}, clock);
+    ASSERT_TRUE(WaitForChildLine(held, "held"));
+    // Read by the shorter name as one of its own.
+    const QDate day = c.day.isValid() ? c.day : QDate::currentDate();
+    ASSERT_TRUE(RenamedFiles().contains(QString::fromLatin1(c.longer).chopped(4)
+                                        + day.toString(QStringLiteral("yyMMdd")) + QStringLiteral("1.txt")));
+    EXPECT_EQ(RunImporter(shorter, {}, clock), 1);
+    held.write("go\n");
+    ASSERT_TRUE(held.waitForFinished(120000));
+    EXPECT_EQ(held.exitCode(), 1);
+    EXPECT_EQ(Times(), "420,421,425");
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(DISTINCT `NameKey`) FROM importedtake")), "2");
+  }
+}
+
+// A name's importer reads a renamed file whose row is under its key but is
+// the file of another name whose renamed names read as its own (term1.txt
+// and term10.txt on 15 October 2030, their rows kept under term1.txt's key
+// by 5bd404a, a writer appending to term10.txt's renamed file through its
+// kept handle), and is held before its store. Meanwhile the other name's
+// first run after the upgrade takes its file's row back and stores what was
+// appended: the held importer, going on, finds the row no longer as it read
+// it and stores nothing. Every line is stored once.
+TEST_F(BookingFileLookTest, AFileIsStoredOnlyThroughItsOwnRow)
+{
+  const QStringList clock = ClockOn(QDate(2030, 10, 15));
+  const QString longer = share + QStringLiteral("/term10.txt");
+  const QString shorter = share + QStringLiteral("/term1.txt");
+  QProcess writer;
+  writer.start(QStringLiteral(QV_WRITER_CHILD),
+               {longer, QString::fromLatin1(Line(0)), QStringLiteral("unreadable\n") + QString::fromLatin1(Line(1))});
+  ASSERT_TRUE(WaitForChildLine(writer, "written"));
+  ASSERT_EQ(RunImporter(longer, {}, clock), 1);
+  ASSERT_NO_FATAL_FAILURE(Write(shorter, Line(5)));
+  ASSERT_EQ(RunImporter(shorter, {}, clock), 1);
+  const QString shorterKey =
+      Scalar(QStringLiteral("SELECT `NameKey` FROM importedtake WHERE `FileName` NOT LIKE 'term10%'"));
+  // As 5bd404a left them: every row under one name's key, the other name's row gone.
+  Exec(QStringLiteral("ALTER TABLE importedname DROP COLUMN IF EXISTS `OwnRows`"));
+  Exec(QStringLiteral("UPDATE importedtake SET `NameKey` = '%1'").arg(shorterKey));
+  Exec(QStringLiteral("DELETE FROM importedname WHERE `NameKey` <> '%1'").arg(shorterKey));
+  writer.write("go\n");
+  ASSERT_TRUE(writer.waitForFinished(30000));
+  QProcess held;
+  StartImporter(held, shorter, {QStringLiteral("--hold")}, clock);
+  ASSERT_TRUE(WaitForChildLine(held, "held"));
+  RunImporter(longer, {}, clock);
+  held.write("go\n");
+  ASSERT_TRUE(held.waitForFinished(120000));
+  RunImporter(shorter, {}, clock);
+  RunImporter(longer, {}, clock);
+  EXPECT_EQ(Times(), "420,421,425");
+}
+
+// 5bd404a carried the rows of names whose renamed names looked alike to one
+// of their keys (term1.txt's and term10.txt's, the other name's row gone).
+// After the upgrade each name takes its files' rows back, once; where a
+// renamed name reads as one of both names (on 15 October 2030), the take
+// decides, by its private name or, for rows of a release before private
+// names, by the day it was taken. A restored backup of either name, a start
+// of its stored take, then stores nothing. So too after an upgrade from the
+// last release's tables, and on a fresh database; an account without ALTER,
+// which cannot give those tables the column that records that the rows went
+// back, takes them back on each run.
+TEST_F(BookingFileLookTest, RowsAnOlderReleaseMixedGoBackToTheirNames)
+{
+  struct MixedCase {
+    const char* name;
+    QDate day;             // of the importers' clocks; invalid: today
+    const char* holder;    // the name whose key holds every row; none: each name's its own
+    bool privateNames;     // the rows keep their takes' private names
+    bool lastReleaseTables;
+    bool mayAlter = true;  // the importers' account after the upgrade
+  };
+  const MixedCase cases[] = {
+    {"a fresh database", {}, nullptr, true, false},
+    {"the last release's tables", {}, nullptr, true, true},
+    {"5bd404a's rows under term1.txt's key", {}, "term1.txt", true, true},
+    {"5bd404a's rows under term10.txt's key", {}, "term10.txt", true, true},
+    {"on 15 October 2030 under term1.txt's key", QDate(2030, 10, 15), "term1.txt", true, true},
+    {"on 15 October 2030 under term10.txt's key", QDate(2030, 10, 15), "term10.txt", true, true},
+    {"on 15 October 2030 under term10.txt's key, no private names", QDate(2030, 10, 15), "term10.txt", false,
+     true},
+    {"5bd404a's rows under term1.txt's key, an account without ALTER", {}, "term1.txt", true, true, false},
+    {"on 15 October 2030 under term10.txt's key, an account without ALTER", QDate(2030, 10, 15), "term10.txt",
+     true, true, false},
+  };
+  for (const MixedCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    const QStringList clock = ClockOn(c.day);
+    const QString longer = share + QStringLiteral("/term10.txt");
+    const QString shorter = share + QStringLiteral("/term1.txt");
+    ASSERT_NO_FATAL_FAILURE(Write(longer, Line(0) + Line(1) + Line(2)));
+    ASSERT_EQ(RunImporter(longer, {}, clock), 1);
+    const QString longerKey = Scalar(QStringLiteral("SELECT `NameKey` FROM importedtake"));
+    ASSERT_NO_FATAL_FAILURE(Write(shorter, Line(5) + Line(6) + Line(7)));
+    ASSERT_EQ(RunImporter(shorter, {}, clock), 1);
+    const QString shorterKey =
+        Scalar(QStringLiteral("SELECT `NameKey` FROM importedtake WHERE `NameKey` <> '%1'").arg(longerKey));
+    if (c.lastReleaseTables) {
+      Exec(QStringLiteral("ALTER TABLE importedname DROP COLUMN IF EXISTS `OwnRows`"));
+      Exec(QStringLiteral("ALTER TABLE importedtake DROP INDEX IF EXISTS `ByFirstLines`, "
+                          "DROP COLUMN IF EXISTS `FirstLines`"));
+    }
+    if (!c.privateNames)
+      Exec(QStringLiteral("UPDATE importedtake SET `PrivateName` = ''"));
+    if (c.holder) {
+      const QString holderKey = QLatin1String(c.holder) == QLatin1String("term1.txt") ? shorterKey : longerKey;
+      Exec(QStringLiteral("UPDATE importedtake SET `NameKey` = '%1'").arg(holderKey));
+      Exec(QStringLiteral("DELETE FROM importedname WHERE `NameKey` <> '%1'").arg(holderKey));
+    }
+    const QString account = c.mayAlter ? TestConnectionString(DatabaseName()) : AccountWithout(true);
+    // The longer name's first run comes first: a row of its files that the
+    // shorter name's run took would stay there.
+    RunImporter(longer, {}, clock, account);
+    ASSERT_NO_FATAL_FAILURE(Write(shorter, Line(5)));
+    RunImporter(shorter, {}, clock, account);
+    ASSERT_NO_FATAL_FAILURE(Write(longer, Line(0)));
+    RunImporter(longer, {}, clock, account);
+    RunImporter(shorter, {}, clock, account);
+    EXPECT_EQ(Times(), "420,421,422,425,426,427");
+    EXPECT_EQ(JournalLines(QStringLiteral("Tabelle")), 0);
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM importedtake WHERE (`FileName` LIKE 'term10%') <> "
+                                    "(`NameKey` = '%1')")
+                         .arg(longerKey)),
+              "0");
   }
 }
 
