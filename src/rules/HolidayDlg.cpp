@@ -5,6 +5,7 @@
 #include "common/format/DateUtil.h"
 #include "common/format/TextUtil.h"
 #include "common/gui/MasterDataDlg.h"
+#include "common/gui/RefusedStore.h"
 #include "platform/MessageBox.h"
 #include "rules/RuleDialogOpening.h"
 
@@ -222,7 +223,8 @@ void CHolidayDlg::OnApply()
     return;
   DbError error;
   if (!SaveHolidayGroup(code, m_editName.text(), GridEntries(), &error)) {
-    ShowMessage(error.message, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    if (!TellRefusedStore(error, QStringLiteral("Die Feiertagsgruppe konnte nicht gespeichert werden.")))
+      ShowMessage(error.message, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
     return;
   }
   FillGroupList();
@@ -276,7 +278,8 @@ void CHolidayDlg::OnDelete()
   }
   DbError error;
   if (!DeleteHolidayGroup(code, &error)) {
-    ShowMessage(error.message, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    if (!TellRefusedStore(error, QStringLiteral("Die Feiertagsgruppe konnte nicht gelöscht werden.")))
+      ShowMessage(error.message, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
     return;
   }
   const int row = m_list.currentRow();

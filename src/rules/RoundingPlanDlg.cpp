@@ -3,6 +3,7 @@
 #include "common/data/AccessRights.h"
 #include "common/data/LangText.h"
 #include "common/gui/MasterDataDlg.h"
+#include "common/gui/RefusedStore.h"
 #include "platform/MessageBox.h"
 
 #include <QHBoxLayout>
@@ -273,7 +274,8 @@ bool CRoundingPlanDlg::SavePlan()
   m_entries = entries;
   DbError error;
   if (!SaveRoundingPlan(code, m_editName.text(), m_entries, &error)) {
-    ShowMessage(error.message, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    if (!TellRefusedStore(error, QStringLiteral("Der Rundungsplan konnte nicht gespeichert werden.")))
+      ShowMessage(error.message, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
     return false;
   }
   return true;
@@ -320,8 +322,9 @@ void CRoundingPlanDlg::OnDelete()
                      QStringLiteral("Löschen"))
              != IDYES)
     return;
-  if (const int row = m_list.currentRow(); row >= 0)
-    DeleteRoundingPlan(m_list.GetCellText(0, row).toInt());
+  DbError error;
+  if (const int row = m_list.currentRow(); row >= 0 && !DeleteRoundingPlan(m_list.GetCellText(0, row).toInt(), &error))
+    TellRefusedStore(error, QStringLiteral("Der Rundungsplan konnte nicht gelöscht werden."));
   FillPlanList();
   if (m_list.rowCount() == 0) {
     ClearForm();

@@ -7,6 +7,7 @@
 #include "common/data/LangText.h"
 #include "common/format/DateUtil.h"
 #include "common/gui/MasterDataDlg.h"
+#include "common/gui/RefusedStore.h"
 #include "platform/MessageBox.h"
 #include "rules/RuleDialogOpening.h"
 #include "rules/HolidayStore.h"
@@ -128,7 +129,8 @@ void CSchoolHolidayDlg::OnOK()
                        CellDate(m_grid.GetCellText(CTGChangeGrid::kColTo, row))});
   DbError error;
   if (!SaveSchoolHolidays(periods, &error)) {
-    ShowMessage(error.message, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    if (!TellRefusedStore(error, QStringLiteral("Die Schulferien konnten nicht gespeichert werden.")))
+      ShowMessage(error.message, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
     return;
   }
   // The stored rows have new record numbers: "&Löschen" needs them.
@@ -147,7 +149,8 @@ void CSchoolHolidayDlg::OnDelete()
     return;
   DbError error;
   if (const int recNo = m_grid.Rows()[row].recNo; recNo >= 0 && !DeleteSchoolHoliday(recNo, &error)) {
-    ShowMessage(error.message, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    if (!TellRefusedStore(error, QStringLiteral("Der Eintrag konnte nicht gelöscht werden.")))
+      ShowMessage(error.message, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
     return;
   }
   m_grid.RemoveRow(row);

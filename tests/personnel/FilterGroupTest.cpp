@@ -1,7 +1,7 @@
 // The filter groups as a user keeps them, against the test server: members
 // from single persons and from the five sources, storing a group over
 // several rows that a limited user's selector lists, copying, deleting,
-// rights and bad input.
+// stores the server refuses, rights and bad input.
 
 #include "common/data/DbTable.h"
 #include "common/data/Globals.h"
@@ -13,6 +13,7 @@
 #include "shell/ShellRegistry.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
+#include "support/RefusalTold.h"
 #include "support/TestDatabase.h"
 #include "support/GridInput.h"
 #include "support/TestRights.h"
@@ -21,6 +22,7 @@
 #include <QAbstractButton>
 #include <QLineEdit>
 #include <QRadioButton>
+#include <QTest>
 
 namespace {
 class FilterGroupTest : public DbTest {
@@ -238,6 +240,41 @@ TEST_F(FilterGroupTest, CopyDeleteAndCodesThatAreTaken)
   }
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM GroupDef WHERE code=7"), "0");
   EXPECT_EQ(Column(Grid(dialog, IDC_FG_GROUPS)), QStringList{"8"});
+}
+
+// With a right taken from the program's account, a change and a deletion
+// the server refuses are journalled with the server's message, and the box
+// says that the server refused and that the journal names why, not the
+// driver's text; the group stays as stored.
+TEST_F(FilterGroupTest, AStoreTheServerRefusesIsJournalledAndToldInGerman)
+{
+  AddPerson(1, "Anna");
+  Exec("INSERT INTO GroupDef (code, name, shortname, members) VALUES (7, 'Sieben', 'S7', '        1')");
+  const QString group =
+    QStringLiteral("SELECT GROUP_CONCAT(CONCAT_WS(':', code, name, shortname, members)) FROM GroupDef");
+  const QString stored = Scalar(group);
+  CFilterGroupDlg dialog;
+  dialog.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+  const RefusedStore cases[] = {
+    {"change", "INSERT",
+     [&dialog] {
+       QLineEdit* name = Edit(dialog, IDC_FG_NAME);
+       QTest::mouseClick(name, Qt::LeftButton);
+       QTest::keyClick(name, Qt::Key_End);
+       QTest::keyClicks(name, " neu");
+       QTest::mouseClick(Button(dialog, IDOK), Qt::LeftButton);
+     },
+     {IDOK}, "Die Filtergruppe konnte nicht gespeichert werden.", "INSERT command denied"},
+    {"deletion", "DELETE", [&dialog] { QTest::mouseClick(Button(dialog, IDC_FG_DELETE), Qt::LeftButton); },
+     {IDYES, IDOK}, "Die Filtergruppe konnte nicht gelöscht werden.", "DELETE command denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectRefusalTold(c);
+    EXPECT_EQ(Scalar(group), stored);
+    EXPECT_EQ(Column(Grid(dialog, IDC_FG_GROUPS)), QStringList{"7"});
+  }
 }
 
 TEST_F(FilterGroupTest, BadEntriesAreRefusedAndKept)

@@ -1,7 +1,8 @@
 // Pages 3 and 4 of the personnel sheet against the test server and the
 // real engine: a time-group change added in the sheet changes the days the
-// engine calculates, and deleting it recalculates them; the vacation page
-// shows what CalcVacation computes from the sheet's record.
+// engine calculates, and deleting it recalculates them, a deletion the
+// server refuses is told; the vacation page shows what CalcVacation computes
+// from the sheet's record.
 
 #include "calc/CalcHelper.h"
 #include "calc/SyntheticCompany.h"
@@ -18,6 +19,7 @@
 #include "personnel/gui/PersSheet.h"
 #include "support/GridInput.h"
 #include "support/MessageScript.h"
+#include "support/RefusalTold.h"
 #include "support/TestDatabase.h"
 #include "support/TestRights.h"
 #include "support/TypedDates.h"
@@ -207,6 +209,28 @@ TEST_F(TimeGroupChangePageTest, AStoredRowDeletedByTheButtonLeavesTheGridAtOnce)
   QTest::mouseClick(sheet.GetDlgItem(IDC_PERS_DELETE), Qt::LeftButton);
   QApplication::processEvents();
   ExpectTheSecondChangeLeft(grid);
+}
+
+// With DELETE taken from the program's account, the deletion the server
+// refuses is journalled with the server's message, and the box says that
+// the server refused and that the journal names why, not the driver's
+// text; the row stays in the table and the grid.
+TEST_F(TimeGroupChangePageTest, ADeletionTheServerRefusesIsJournalledAndToldInGerman)
+{
+  TestFrame frame(std::vector<PersonEntry>{{"1", "Person 1"}});
+  CPersSheet sheet;
+  ASSERT_NO_FATAL_FAILURE(ShowTwoChanges(sheet));
+  CTGChangeGrid& grid = Page3(sheet).Grid();
+  ExpectRefusalTold({"deletion", "DELETE",
+                     [&] {
+                       QTest::mouseClick(grid.viewport(), Qt::LeftButton, {},
+                                         grid.visualRect(grid.model()->index(0, 1)).center());
+                       QTest::mouseClick(sheet.GetDlgItem(IDC_PERS_DELETE), Qt::LeftButton);
+                       QApplication::processEvents();
+                     },
+                     {IDOK}, "Der Zeitgruppenwechsel konnte nicht gelöscht werden.", "DELETE command denied"});
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(fromdate ORDER BY fromdate) FROM TGChange"), "20240108,20240115");
+  EXPECT_EQ(grid.rowCount(), 2);
 }
 
 // The recalculation after a deletion tells that its period reaches into the

@@ -1,6 +1,7 @@
 // The holiday dialog against the test server: a new group stored and shown
 // again, own holidays, the type's spin, refused dates, deletion refused
-// while a time group names the group, and the rights.
+// while a time group names the group, stores the server refuses, and the
+// rights.
 
 #include "calc/PlanWriter.h"
 #include "support/Shot.h"
@@ -14,11 +15,13 @@
 #include "support/GridInput.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
+#include "support/RefusalTold.h"
 #include "support/TestDatabase.h"
 #include "support/TestRights.h"
 
 #include <QAbstractButton>
 #include <QLineEdit>
+#include <QTest>
 
 namespace {
 class HolidayDlgTest : public DbTest {
@@ -188,6 +191,36 @@ TEST_F(HolidayDlgTest, ApplyStoresANameWhoseEditorIsStillOpen)
   OpenAndTypeIntoGridCell(dlg.HolidayGrid(), kColHolidayName, 0, QStringLiteral("Neujahr"), CellOpening::DoubleClick);
   QTest::mouseClick(Button(dlg, IDC_HD_APPLY), Qt::LeftButton);
   EXPECT_TRUE(Rows(5).startsWith(QStringLiteral("Neujahr:20000101:"))) << Rows(5).toStdString();
+}
+
+// With a right taken from the program's account, a change and a deletion
+// the server refuses are journalled with the server's message, and the box
+// says that the server refused and that the journal names why, not the
+// driver's text; the group stays as stored.
+TEST_F(HolidayDlgTest, AStoreTheServerRefusesIsJournalledAndToldInGerman)
+{
+  WriteHolidayGroup(5, StandardHolidayRows());
+  const QString stored = Rows(5);
+  CHolidayDlg dlg;
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&dlg));
+  const RefusedStore cases[] = {
+    {"change", "INSERT",
+     [&dlg] {
+       OpenAndTypeIntoGridCell(dlg.HolidayGrid(), kColHolidayName, 0, QStringLiteral("Neujahr"),
+                               CellOpening::DoubleClick);
+       QTest::mouseClick(Button(dlg, IDC_HD_APPLY), Qt::LeftButton);
+     },
+     {IDOK}, "Die Feiertagsgruppe konnte nicht gespeichert werden.", "INSERT command denied"},
+    {"deletion", "DELETE", [&dlg] { QTest::mouseClick(Button(dlg, IDC_HD_DELETE), Qt::LeftButton); }, {IDOK},
+     "Die Feiertagsgruppe konnte nicht gelöscht werden.", "DELETE command denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectRefusalTold(c);
+    EXPECT_EQ(Rows(5), stored);
+    EXPECT_EQ(dlg.GroupList().rowCount(), 1);
+  }
 }
 
 TEST_F(HolidayDlgTest, AGroupATimeGroupNamesIsNotDeleted)

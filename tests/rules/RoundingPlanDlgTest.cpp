@@ -1,6 +1,7 @@
 // The rounding-plan editor against the test server: plans saved,
 // renumbered, replaced and deleted through the dialog, bad time cells,
-// what enables "&Übernehmen", rights and the menu command.
+// what enables "&Übernehmen", stores the server refuses, rights and the menu
+// command.
 
 #include "support/Shot.h"
 #include "common/data/DbTable.h"
@@ -11,6 +12,7 @@
 #include "support/GridInput.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
+#include "support/RefusalTold.h"
 #include "support/TestDatabase.h"
 #include "support/TestRights.h"
 #include "support/ViewerScript.h"
@@ -207,6 +209,34 @@ TEST_F(RoundingPlanDlgTest, ApplyStoresATimeWhoseEditorIsStillOpen)
   OpenAndTypeIntoGridCell(dlg.EntryGrid(), kColInterval, 0, QStringLiteral("0:10"), CellOpening::Click);
   QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
   EXPECT_EQ(Rows(7), QStringLiteral("0:Spät:600:660:10:630:0:1"));
+}
+
+// With a right taken from the program's account, a change and a deletion
+// the server refuses are journalled with the server's message, and the box
+// says that the server refused and that the journal names why, not the
+// driver's text; the plan stays as stored.
+TEST_F(RoundingPlanDlgTest, AStoreTheServerRefusesIsJournalledAndToldInGerman)
+{
+  const QString stored = Rows(4);
+  CRoundingPlanDlg dlg;
+  dlg.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+  const RefusedStore cases[] = {
+    {"change", "INSERT",
+     [&dlg] {
+       OpenAndTypeIntoGridCell(dlg.EntryGrid(), kColInterval, 0, QStringLiteral("0:10"), CellOpening::Click);
+       QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
+     },
+     {IDOK}, "Der Rundungsplan konnte nicht gespeichert werden.", "INSERT command denied"},
+    {"deletion", "DELETE", [&dlg] { QTest::mouseClick(Button(dlg, IDC_RP_DELETE), Qt::LeftButton); },
+     {IDYES, IDOK}, "Der Rundungsplan konnte nicht gelöscht werden.", "DELETE command denied"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectRefusalTold(c);
+    EXPECT_EQ(Rows(4), stored);
+    EXPECT_EQ(dlg.PlanList().rowCount(), 2);
+  }
 }
 
 TEST_F(RoundingPlanDlgTest, BadInputIsRefusedAndStoresNothing)

@@ -1,6 +1,7 @@
 // The school-holiday dialog against the test server: the periods in the
 // order of their first days, the last-day fill of a new row, refused input,
-// deletion after a store, a store that fails, and the rights.
+// deletion after a store, a store and a deletion the server refuses, and the
+// rights.
 
 #include "support/Shot.h"
 #include "common/data/DbTable.h"
@@ -10,6 +11,7 @@
 #include "shell/ShellRegistry.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
+#include "support/RefusalTold.h"
 #include "support/TestDatabase.h"
 #include "support/TestRights.h"
 
@@ -123,15 +125,26 @@ TEST_F(SchoolHolidayDlgTest, BadDatesAreRefusedAndAFailedStoreKeepsThePeriods)
   EXPECT_EQ(Stored(), before);
   Type(dlg, 0, 1, QStringLiteral("Sommer"));
 
-  // A row the server refuses: nothing of the store remains, the old periods stay.
+  // A row the server refuses: nothing of the store remains, the old periods
+  // stay; the journal has the server's message and the box points there.
   Exec("CREATE TRIGGER schoolho_refuse BEFORE INSERT ON schoolho FOR EACH ROW "
        "IF NEW.name = 'boom' THEN SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'refused'; END IF");
   Type(dlg, 0, 2, QStringLiteral("boom"));
-  script.Expect(IDOK, QStringLiteral("refused"));
-  Button(dlg, IDOK)->click();
+  ExpectRefusalTold({"change", nullptr, [&dlg] { Button(dlg, IDOK)->click(); }, {IDOK},
+                     "Die Schulferien konnten nicht gespeichert werden.", "refused (SQLSTATE 45000"});
   EXPECT_EQ(Stored(), before);
   EXPECT_EQ(Row(dlg, 2), QStringLiteral("boom:28.10.24:"));
   Exec("DROP TRIGGER schoolho_refuse");
+
+  // A deletion alike: the period stays in the table and in the grid.
+  Exec("CREATE TRIGGER schoolho_keep BEFORE DELETE ON schoolho FOR EACH ROW "
+       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'kept'");
+  dlg.Grid().setCurrentCell(0, 0);
+  ExpectRefusalTold({"deletion", nullptr, [&dlg] { Button(dlg, IDC_SH_DELETE)->click(); }, {IDYES, IDOK},
+                     "Der Eintrag konnte nicht gelöscht werden.", "kept (SQLSTATE 45000"});
+  EXPECT_EQ(Stored(), before);
+  EXPECT_EQ(Row(dlg, 0), QStringLiteral("Ostern:25.03.24:06.04.24"));
+  Exec("DROP TRIGGER schoolho_keep");
 }
 
 TEST_F(SchoolHolidayDlgTest, DeleteAfterAStoreRemovesTheRightPeriod)

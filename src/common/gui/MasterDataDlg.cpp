@@ -7,6 +7,7 @@
 #include "common/gui/ColorButton.h"
 #include "common/gui/MaskEdit.h"
 #include "common/gui/NumberEdit.h"
+#include "common/gui/RefusedStore.h"
 #include "platform/HelpViewer.h"
 #include "platform/MessageBox.h"
 
@@ -39,15 +40,6 @@ private:
 };
 
 QString CodeText(const QString& text) { return CMaskEdit::StripPlaceholders(text).trimmed(); }
-
-// The server's message goes to the journal, as the booking windows write
-// it, and the box points there: the driver's text is no message for a user.
-void TellRefusedStore(const DbError& refusal, const QString& unstored)
-{
-  JournalRefusedStore(refusal);
-  ShowMessage(unstored + QLatin1Char(' ') + QString::fromUtf8(kRefusedStoreText), MB_OK | MB_ICONSTOP,
-              QStringLiteral("Fehler"));
-}
 
 } // namespace
 
@@ -393,9 +385,8 @@ int CMasterDataDlg::SaveRecord()
   const int recNo = m_setup.keepRowOnNewCode && !m_bNewRecord ? m_nLoadedRecNo : -1;
   const SaveResult result = WriteRecord(code, values, recNo);
   if (result == kSaveRefused) {
-    if (const DbError failure = m_store.LastError(); failure.IsRefusal())
-      TellRefusedStore(failure, QStringLiteral("Der Eintrag konnte nicht gespeichert werden."));
-    else
+    if (const DbError failure = m_store.LastError();
+        !TellRefusedStore(failure, QStringLiteral("Der Eintrag konnte nicht gespeichert werden.")))
       ShowMessage(failure.message, MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
     return kSaveRefused;
   }
@@ -463,7 +454,7 @@ void CMasterDataDlg::OnDelete()
   const int code = m_setup.deleteFormCode ? FormCode() : m_list.GetCellText(0, row).toInt();
   if (!CanDelete(code))
     return;
-  if (!m_store.Delete(code, m_setup.deleteFormCode ? FormType() : RowType(row)) && m_store.LastError().IsRefusal())
+  if (!m_store.Delete(code, m_setup.deleteFormCode ? FormType() : RowType(row)))
     TellRefusedStore(m_store.LastError(), QStringLiteral("Der Eintrag konnte nicht gelöscht werden."));
   FillList();
   SelectRow(0);

@@ -4,6 +4,7 @@
 #include "common/data/LangText.h"
 #include "common/format/DateUtil.h"
 #include "common/gui/Notify.h"
+#include "common/gui/RefusedStore.h"
 #include "common/gui/TGChangeGrid.h"
 #include "personnel/gui/PersSheet.h"
 #include "personnel/ProjectAssignments.h"
@@ -160,8 +161,9 @@ bool CEmplProjectAssign::Save()
   }
   DbError error;
   if (!SaveProjectAssignments(m_sheet.Loaded().fileNr, rows, &error)) {
-    ShowMessage(QString::fromUtf8("Die Kostenträger konnten nicht gespeichert werden:\n") + error.message,
-                MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    if (!TellRefusedStore(error, QString::fromUtf8("Die Kostenträger konnten nicht gespeichert werden.")))
+      ShowMessage(QString::fromUtf8("Die Kostenträger konnten nicht gespeichert werden:\n") + error.message,
+                  MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
     return false;
   }
   for (size_t i = 0; i < rows.size(); ++i)
@@ -181,8 +183,9 @@ void CEmplProjectAssign::DeleteRow()
   const int recNo = m_grid.GetCellText(-1, row).toInt();
   DbError error;
   if (recNo > 0 && !DeleteProjectAssignment(m_sheet.Loaded().fileNr, recNo, &error)) {
-    ShowMessage(QString::fromUtf8("Der Eintrag konnte nicht gelöscht werden:\n") + error.message,
-                MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    if (!TellRefusedStore(error, QString::fromUtf8("Der Eintrag konnte nicht gelöscht werden.")))
+      ShowMessage(QString::fromUtf8("Der Eintrag konnte nicht gelöscht werden:\n") + error.message,
+                  MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
     return;
   }
   m_grid.removeRow(row);

@@ -6,6 +6,7 @@
 #include "common/data/GroupMembers.h"
 #include "common/data/TableColumns.h"
 #include "common/format/TextUtil.h"
+#include "common/gui/RefusedStore.h"
 #include "platform/MessageBox.h"
 
 #include <QGridLayout>
@@ -350,8 +351,9 @@ void CFilterGroupDlg::OnDelete()
                 MB_OK | MB_ICONSTOP);
     return;
   case GroupStoreStatus::Failed:
-    ShowMessage(QString::fromUtf8("Die Filtergruppe konnte nicht gelöscht werden:\n") + outcome.error.message,
-                MB_OK | MB_ICONSTOP);
+    if (!TellRefusedStore(outcome.error, QString::fromUtf8("Die Filtergruppe konnte nicht gelöscht werden.")))
+      ShowMessage(QString::fromUtf8("Die Filtergruppe konnte nicht gelöscht werden:\n") + outcome.error.message,
+                  MB_OK | MB_ICONSTOP);
     return;
   default:
     break;
@@ -401,8 +403,9 @@ void CFilterGroupDlg::OnOK()
     return;
   }
   if (outcome.status != GroupStoreStatus::Stored) {
-    ShowMessage(QString::fromUtf8("Die Filtergruppe konnte nicht gespeichert werden:\n") + outcome.error.message,
-                MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    if (!TellRefusedStore(outcome.error, QString::fromUtf8("Die Filtergruppe konnte nicht gespeichert werden.")))
+      ShowMessage(QString::fromUtf8("Die Filtergruppe konnte nicht gespeichert werden:\n") + outcome.error.message,
+                  MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
     return;
   }
   // The list shows the groups as stored: one row per code.

@@ -6,6 +6,7 @@
 #include "common/data/DbTable.h"
 #include "common/data/LangText.h"
 #include "common/format/DateUtil.h"
+#include "common/gui/RefusedStore.h"
 #include "personnel/gui/PersSheet.h"
 #include "personnel/TimeGroupChanges.h"
 #include "platform/MessageBox.h"
@@ -143,8 +144,9 @@ bool CPersPage3::SaveRows()
   }
   DbError error;
   if (!SaveTimeGroupChanges(m_sheet.Loaded().fileNr, changes, &error)) {
-    ShowMessage(QString::fromUtf8("Die Zeitgruppenwechsel konnten nicht gespeichert werden:\n") + error.message,
-                MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    if (!TellRefusedStore(error, QString::fromUtf8("Die Zeitgruppenwechsel konnten nicht gespeichert werden.")))
+      ShowMessage(QString::fromUtf8("Die Zeitgruppenwechsel konnten nicht gespeichert werden:\n") + error.message,
+                  MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
     return false;
   }
   // The stored rows have new record numbers: deleting needs them.
@@ -174,8 +176,9 @@ bool CPersPage3::DeleteStoredRow(const TGChangeRow& row)
     return true;
   DbError error;
   if (!DeleteTimeGroupChange(m_sheet.Loaded().fileNr, row.recNo, &error)) {
-    ShowMessage(QString::fromUtf8("Der Zeitgruppenwechsel konnte nicht gelöscht werden:\n") + error.message,
-                MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    if (!TellRefusedStore(error, QString::fromUtf8("Der Zeitgruppenwechsel konnte nicht gelöscht werden.")))
+      ShowMessage(QString::fromUtf8("Der Zeitgruppenwechsel konnte nicht gelöscht werden:\n") + error.message,
+                  MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
     return false;
   }
   return true;

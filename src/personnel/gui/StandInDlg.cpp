@@ -1,6 +1,7 @@
 #include "personnel/gui/StandInDlg.h"
 
 #include "common/data/AccessRights.h"
+#include "common/gui/RefusedStore.h"
 #include "personnel/StandIns.h"
 #include "platform/MessageBox.h"
 
@@ -136,8 +137,9 @@ void CStandInDlg::OnOK()
   std::vector<StandInChange> refused;
   DbError error;
   if (!StoreStandIns(changes, refused, &error)) {
-    ShowMessage(QString::fromUtf8("Die Vertreterregelung konnte nicht gespeichert werden:\n") + error.message,
-                MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    if (!TellRefusedStore(error, QString::fromUtf8("Die Vertreterregelung konnte nicht gespeichert werden.")))
+      ShowMessage(QString::fromUtf8("Die Vertreterregelung konnte nicht gespeichert werden:\n") + error.message,
+                  MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
     return;
   }
   QStringList refusedNames;

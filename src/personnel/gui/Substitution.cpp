@@ -3,6 +3,7 @@
 #include "common/data/AccessRights.h"
 #include "common/format/DateUtil.h"
 #include "common/gui/Notify.h"
+#include "common/gui/RefusedStore.h"
 #include "personnel/Substitutions.h"
 #include "platform/MessageBox.h"
 
@@ -112,7 +113,8 @@ void CSubstitution::StoreRow(int row, int col)
     return;
   }
   DbError error;
-  if (!StoreSubstitution(m_grid.GetCellText(-1, row), m_substitutes[row], date, &error))
+  if (!StoreSubstitution(m_grid.GetCellText(-1, row), m_substitutes[row], date, &error)
+      && !TellRefusedStore(error, QString::fromUtf8("Die Vertretung konnte nicht gespeichert werden.")))
     ShowMessage(QString::fromUtf8("Die Vertretung konnte nicht gespeichert werden:\n") + error.message,
                 MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
 }

@@ -2,6 +2,7 @@
 
 #include "common/data/Globals.h"
 #include "common/gui/Notify.h"
+#include "common/gui/RefusedStore.h"
 #include "personnel/gui/PersPage4.h"
 #include "personnel/gui/PersSheet.h"
 #include "personnel/VacationCard.h"
@@ -96,8 +97,9 @@ bool CVacationGrid::Store(int col, int row, const QString& text)
   }
   DbError error;
   if (year <= 0 || !StoreVacationEntry(m_page.EditableFileNr(), year, entry, value, &error)) {
-    ShowMessage(QString::fromUtf8("Der Wert konnte nicht gespeichert werden:\n") + error.message,
-                MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    if (!TellRefusedStore(error, QString::fromUtf8("Der Wert konnte nicht gespeichert werden.")))
+      ShowMessage(QString::fromUtf8("Der Wert konnte nicht gespeichert werden:\n") + error.message,
+                  MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
     return false;
   }
   QMetaObject::invokeMethod(this, [this] { RefreshPage(); }, Qt::QueuedConnection);
