@@ -703,3 +703,35 @@ TEST_F(RepairDialogsTest, GroupBookingLinesAfterTheFirstAreTypedByTheKeysAlone)
             "2/20261104/480/-,2/20261104/990/-,2/20261105/480/-,2/20261105/990/-,"
             "2/20261106/480/-,2/20261106/990/-,2/20261107/480/-,2/20261107/990/-");
 }
+
+// A day typed with one digit and a point ("5.11.26") is the day 05.11.26:
+// the line typed by the keys alone and ended by Enter is booked on it for
+// all persons.
+TEST_F(RepairDialogsTest, AGroupBookingDayTypedWithOneDigitIsBookedOnThatDay)
+{
+  Run<CGroupBookingDlg>(32840, [&](CGroupBookingDlg& dialog) {
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+    QWindow* window = dialog.windowHandle();
+    const auto type = [window](const char* text) {
+      for (const char* key = text; *key; ++key)
+        QTest::keyClick(window, *key);
+    };
+    CGridBase& lines = Grid(dialog, IDC_GROUPBOOK_LINES);
+    Click(dialog, IDC_GROUPBOOK_CHOOSE_ALL);
+    const QRect day = lines.visualRect(lines.model()->index(0, CGroupBookingDlg::COL_DAY));
+    QTest::mouseClick(lines.viewport(), Qt::LeftButton, {}, day.center());
+    type("5.11.26");
+    QTest::keyClick(window, Qt::Key_Tab);
+    type("8:00");
+    QTest::keyClick(window, Qt::Key_Tab);
+    type("16:30");
+    QTest::keyClick(window, Qt::Key_Return);
+    EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_DAY, 0), "05.11.26");
+    QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+    EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_DAY, 0), "") << "booked, the lines are emptied";
+  });
+  EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', persid, `date`, `time`) ORDER BY persid, `date`, `time`)"
+                   " FROM bk202611")
+                .toStdString(),
+            "1/20261105/480,1/20261105/990,2/20261105/480,2/20261105/990");
+}

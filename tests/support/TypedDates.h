@@ -13,6 +13,7 @@ struct TypedDate {
 inline constexpr TypedDate kTypedDates[] = {
   {"10.01.2024", "10.01.2024", "20240110"},
   {"11.01.24", "11.01.24", "20240111"},
+  {"10.1.24", "10.01.24", "20240110"},  // a point after a month of one digit ends it
   {"31.02.2024", "31.02.2024", nullptr},        // no such day
   {"10.01.202", "10.01.202", nullptr},          // three year digits
   {"10.01.1985", "10.01.1985", nullptr},        // a year the field shows again as 2085

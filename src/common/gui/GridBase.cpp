@@ -1,6 +1,7 @@
 #include "common/gui/GridBase.h"
 
 #include "common/gui/ArialFont.h"
+#include "common/gui/EditTyping.h"
 #include "common/gui/Notify.h"
 
 #include <QAbstractItemView>
@@ -55,6 +56,16 @@ QString QtInputMask(const QString& mask)
   return qtMask + QStringLiteral(";_");
 }
 
+// The places of a date mask ("99.99.", "99.99.99", "99.99.9999"); an empty
+// layout for any other mask.
+FixedLayout DateLayout(const QString& mask)
+{
+  static const QRegularExpression date(QStringLiteral("^99\\.99\\.9*$"));
+  if (!date.match(mask).hasMatch())
+    return {};
+  return {int(mask.size()), {2, 5}, u'.'};
+}
+
 // A cell holds a number: a sign, digits, a decimal point or comma.
 bool HoldsNumber(const QString& text)
 {
@@ -78,13 +89,15 @@ QRect SpinRect(const QRect& cell)
 // A masked cell's editor. A click or a double click into it never puts the
 // cursor or a selection's start behind the first free place: typing fills
 // the places in order, as it does after a key opened the editor over the
-// whole text.
+// whole text. In a date, a point typed after a day or month of one digit
+// ends it with that digit ("1.1.89" shows "01.01.89"), as in the date edit.
 class CGridMaskEdit : public QLineEdit {
 public:
-  CGridMaskEdit(const QString& inputMask, QWidget* parent)
+  CGridMaskEdit(const QString& mask, QWidget* parent)
       : QLineEdit(parent)
+      , m_dateLayout(DateLayout(mask))
   {
-    setInputMask(inputMask);
+    setInputMask(QtInputMask(mask));
   }
 
 protected:
@@ -102,6 +115,13 @@ protected:
     StopAtFirstFreePlace();
   }
 
+  void keyPressEvent(QKeyEvent* event) override
+  {
+    if (event->text() == QStringLiteral(".") && EndDatePart())
+      return;
+    QLineEdit::keyPressEvent(event);
+  }
+
 private:
   void StopAtFirstFreePlace()
   {
@@ -110,6 +130,20 @@ private:
     if (firstFree >= 0 && at > firstFree)
       setCursorPosition(firstFree);
   }
+
+  bool EndDatePart()
+  {
+    QString text = displayText();
+    int cursor = cursorPosition();
+    if (m_dateLayout.length == 0 || hasSelectedText() || !EndPart(m_dateLayout, text, cursor))
+      return false;
+    setText(text);
+    setCursorPosition(cursor);
+    emit textEdited(this->text());
+    return true;
+  }
+
+  const FixedLayout m_dateLayout;  // empty where the mask is no date's
 };
 
 // The top heading in rows: Qt paints row -1 of the columns not joined there;
@@ -280,7 +314,7 @@ public:
     if (index.data(kTypeRole).toInt() == CGridBase::CELLTYPE_DROPLIST)
       return DropList(parent, index);
     const QString mask = index.data(kMaskRole).toString();
-    auto* edit = mask.isEmpty() ? new QLineEdit(parent) : new CGridMaskEdit(QtInputMask(mask), parent);
+    auto* edit = mask.isEmpty() ? new QLineEdit(parent) : new CGridMaskEdit(mask, parent);
     edit->setFrame(false);
     if (mask.isEmpty() && HoldsNumber(index.data().toString()))
       edit->setValidator(NumberValidator(edit));  // no letters where a number stands

@@ -313,6 +313,50 @@ TEST_F(GridBaseTest, MaskedCellsEditWithTheirMask)
   EXPECT_EQ(grid.GetCellText(1, 0), QStringLiteral("08:30"));
 }
 
+// A date cell typed by the keys alone, the first key opening it: a point
+// after a day or month of one digit ends it with that digit, and digits,
+// points after two, Backspace and typing over the cell's date go as before.
+TEST_F(GridBaseTest, APointAfterOneDigitOfADateCellsDayOrMonthEndsIt)
+{
+  window.onNotice = [this](int code, NotifyRecord& record) {
+    if (code == NM_GRID_DCLICKED) {
+      grid.setCurrentCell(record.value[1], record.value[0] - 1);
+      grid.StartEdit();
+    }
+  };
+  grid.setEditTriggers(QAbstractItemView::AnyKeyPressed);
+  const struct {
+    const char* mask;
+    const char* cell;
+    const char* typed;
+    const char* shown;
+    const char* stored;
+  } cases[] = {
+    {"99.99.99", "", "1.1.89", "01.01.89", "01.01.89"},
+    {"99.99.99", "", "12.3.89", "12.03.89", "12.03.89"},
+    {"99.99.99", "", "010189", "01.01.89", "01.01.89"},
+    {"99.99.9999", "", "5.11.26", "05.11.26__", "05.11.26"},
+    {"99.99.9999", "", "05.11.2026", "05.11.2026", "05.11.2026"},
+    {"99.99.9999", "04.11.2026", "1.1.2027", "01.01.2027", "01.01.2027"},
+    {"99.99.9999", "", "3.\b\b4.5.26", "04.05.26__", "04.05.26"},
+    {"99.99.", "", "9.9.", "09.09.", "09.09."},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.mask) + " " + c.typed);
+    grid.SetCellMask(1, 1, QString::fromUtf8(c.mask));
+    grid.SetCellText(1, 1, QString::fromUtf8(c.cell));
+    grid.setFocus();
+    grid.setCurrentCell(1, 1);
+    const QString typed = QString::fromUtf8(c.typed);
+    QTest::keyClick(&grid, typed.at(0).toLatin1());
+    ASSERT_NE(Editor(), nullptr);
+    TypeText(Editor(), typed.mid(1));
+    EXPECT_EQ(Editor()->displayText().toStdString(), c.shown);
+    QTest::keyClick(Editor(), Qt::Key_Return);
+    EXPECT_EQ(grid.GetCellText(1, 1).toStdString(), c.stored);
+  }
+}
+
 TEST_F(GridBaseTest, CheckBoxTogglesBeforeTheClickNotice)
 {
   grid.SetCellType(2, 1, CGridBase::CELLTYPE_CHECKBOX);
