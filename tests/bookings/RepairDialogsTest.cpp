@@ -631,9 +631,11 @@ TEST_F(RepairDialogsTest, AGroupBookingLineWithABadTimeIsRefusedAndKept)
 // After the click into the first line's day, the lines are typed by the keys
 // alone, each sent to the dialog's window as the user's keys go: Tab from the
 // code cell, its list open or closed by Escape, goes on to the next line's
-// day, where a key typed, or F2, opens the cell only selected. The columns
-// stay as they are shown while the list is open, and every line typed is
-// booked for all persons.
+// day, where a key typed, or F2, opens the cell only selected. A letter
+// typed into the code cell only selected opens its list on the first code
+// starting with it, which Enter picks. The columns stay as they are shown
+// while the list is open, and every line typed is booked for all persons,
+// the picked code with its end.
 TEST_F(RepairDialogsTest, GroupBookingLinesAfterTheFirstAreTypedByTheKeysAlone)
 {
   Run<CGroupBookingDlg>(32840, [&](CGroupBookingDlg& dialog) {
@@ -684,6 +686,16 @@ TEST_F(RepairDialogsTest, GroupBookingLinesAfterTheFirstAreTypedByTheKeysAlone)
     press(Qt::Key_Return);
     ASSERT_NE(EditorAt(lines, CGroupBookingDlg::COL_END, 3), nullptr);
     press(Qt::Key_Escape);
+    press(Qt::Key_Right);
+    type("k");
+    QComboBox* list = OpenCodeList(lines, 3);
+    ASSERT_NE(list, nullptr) << "a letter typed into the code";
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->view()->currentIndex().data().toString() == "Krank"; }));
+    EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_CODE, 3), "") << "nothing picked yet";
+    QTest::keyClick(list->view(), Qt::Key_Return);
+    EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_CODE, 3), "Krank");
+    EXPECT_EQ(std::pair(lines.currentColumn(), lines.currentRow()), std::pair(int(CGroupBookingDlg::COL_CODE), 3));
+    press(Qt::Key_Left);
     press(Qt::Key_Left);
     press(Qt::Key_Left);
     press(Qt::Key_F2);
@@ -699,9 +711,9 @@ TEST_F(RepairDialogsTest, GroupBookingLinesAfterTheFirstAreTypedByTheKeysAlone)
                    " ORDER BY persid, `date`, `time`) FROM bk202611")
                 .toStdString(),
             "1/20261104/480/-,1/20261104/990/-,1/20261105/480/-,1/20261105/990/-,"
-            "1/20261106/480/-,1/20261106/990/-,1/20261107/480/-,1/20261107/990/-,"
+            "1/20261106/480/-,1/20261106/990/-,1/20261107/480/-,1/20261107/990/21,"
             "2/20261104/480/-,2/20261104/990/-,2/20261105/480/-,2/20261105/990/-,"
-            "2/20261106/480/-,2/20261106/990/-,2/20261107/480/-,2/20261107/990/-");
+            "2/20261106/480/-,2/20261106/990/-,2/20261107/480/-,2/20261107/990/21");
 }
 
 // A day typed with one digit and a point ("5.11.26") is the day 05.11.26:

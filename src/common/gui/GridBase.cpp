@@ -928,6 +928,12 @@ bool CGridBase::edit(const QModelIndex& index, EditTrigger trigger, QEvent* even
   return editing;
 }
 
+void CGridBase::keyboardSearch(const QString& search)
+{
+  if (!(editTriggers() & AnyKeyPressed))
+    QTableWidget::keyboardSearch(search);
+}
+
 // An editor still open (a dialog closed over a drop list) goes with the
 // grid's children, after this destructor: its last events must not reach the
 // delegate, which asks the grid.
@@ -1031,12 +1037,22 @@ void CGridBase::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint 
 
 // A key typed into a cell starts editing where a double click does; the
 // key is the editor's first input, over the cell's text (F2 gives none).
+// A drop list the dialog did not open opens as a click opens it, and the
+// key goes to its list once it shows (it opens queued), which goes to the
+// first entry starting with it: only a pick writes.
 bool CGridBase::TypeIntoCell(const QModelIndex& index, EditTrigger trigger, QEvent* event)
 {
   if (!index.isValid() || !event || event->type() != QEvent::KeyPress)
     return false;
   const QRect cell = visualRect(index);
   OnDClicked(index.column(), index.row(), cell.center());
+  if (state() != EditingState && CellTypeOf(index.column(), index.row()) == CELLTYPE_DROPLIST)
+    edit(index, AllEditTriggers, nullptr);
+  if (auto* list = qobject_cast<QComboBox*>(m_pEditor.data()); list && state() == EditingState) {
+    if (trigger == AnyKeyPressed)
+      QCoreApplication::postEvent(list->view(), static_cast<QKeyEvent*>(event)->clone());
+    return true;
+  }
   auto* editor = qobject_cast<QLineEdit*>(m_pEditor.data());
   if (state() != EditingState || !editor)
     return false;

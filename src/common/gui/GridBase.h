@@ -1,27 +1,27 @@
 #pragma once
-// The grid of the system's dialogs: a table with top and side headings,
-// cell types (check box, drop list, spin buttons), notes and masks, in-cell
-// editing that the dialog starts (on a typed key as well where the dialog
-// adds AnyKeyPressed to the edit triggers: the key then acts as a double
-// click into the cell and is the editor's first input, F2 as a key typed
-// without input; letters are refused where the cell holds a number; a
-// masked cell's text is taken however the editor closes, by Enter, Tab or
-// a click elsewhere, also one the mask finds incomplete, and the dialog
-// checks it; a click into a masked editor puts the cursor no further than
-// the first free place; in a date cell a point typed after a day or month
-// of one digit ends it ("1.1.89" is 01.01.89); a drop list opens on the
-// cell's choice, on none in
-// an empty cell, and writes only a choice made in it, which is told at once
-// as the edit of the cell, as is an edit ended by Enter or Tab with no cell
-// to move on to; Tab from a drop list, open or closed, goes on to the next
-// cell, from a line's end to the next line's first), an optional sort on a
-// click into the top heading, a light-grey current row while the grid does
-// not have the focus, and a pop-up menu. Every event goes to the dialog as
-// a notice with a code from 9000 to 9014 (Notify.h) and a record whose int
+// The grid of the system's dialogs: a table with top and side headings, cell
+// types (check box, drop list, spin buttons), notes and masks, in-cell editing
+// that the dialog starts (on a typed key as well where the dialog adds
+// AnyKeyPressed to the edit triggers: the key then acts as a double click into
+// the cell and is the editor's first input, F2 as a key typed without input; a
+// drop list the dialog does not open opens as on a click, its list going to
+// the first entry starting with the key; letters are refused where the cell
+// holds a number; a masked cell's text is taken however the editor closes, by
+// Enter, Tab or a click elsewhere, also one the mask finds incomplete, and the
+// dialog checks it; a click into a masked editor puts the cursor no further
+// than the first free place; in a date cell a point typed after a day or month
+// of one digit ends it ("1.1.89" is 01.01.89); a drop list opens on the cell's
+// choice, on none in an empty cell, and writes only a choice made in it, which
+// is told at once as the edit of the cell, as is an edit ended by Enter or Tab
+// with no cell to move on to; Tab from a drop list, open or closed, goes on to
+// the next cell, from a line's end to the next line's first), an optional sort
+// on a click into the top heading, a light-grey current row while the grid
+// does not have the focus, and a pop-up menu. Every event goes to the dialog
+// as a notice with a code from 9000 to 9014 (Notify.h) and a record whose int
 // 0 is mostly the column + 1 and int 1 the row; int 7 is the grid's control
-// id. Cells are addressed column first; column -1 is the side heading, row
-// -1 the top heading. Further heading rows lie above it (-2, -3, ...).
-// Everything else is the plain QTableWidget underneath.
+// id. Cells are addressed column first; column -1 is the side heading, row -1
+// the top heading. Further heading rows lie above it (-2, -3, ...). Everything
+// else is the plain QTableWidget underneath.
 
 #include <QPersistentModelIndex>
 #include <QPixmap>
@@ -137,6 +137,9 @@ public:
   bool IsCellRaised(int col, int row) const;
   // The cell under a point of the viewport, a fixed column first.
   QModelIndex indexAt(const QPoint& point) const override;
+  // Where the grid takes typing, a key typed into a cell is the cell's, and
+  // never searches the rows for one starting with it.
+  void keyboardSearch(const QString& search) override;
 
 signals:
   // The user changed the text of the open cell editor. The cell's edit is

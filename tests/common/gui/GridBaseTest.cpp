@@ -509,6 +509,44 @@ TEST_F(GridBaseTest, F2OpensTheCellWhereTheGridTakesTyping)
   }
 }
 
+// A letter typed into a selected drop list of a grid that takes typing
+// opens its list on the first entry starting with it, and the cell stays
+// current (no row starting with the letter is searched for, also where
+// the key opens nothing); only Enter picks the entry, Escape writes nothing.
+TEST_F(GridBaseTest, ALetterTypedIntoADropListOpensItsListOnTheFirstEntryStartingWithIt)
+{
+  grid.setEditTriggers(QAbstractItemView::AnyKeyPressed);
+  grid.SetCellText(1, 2, QStringLiteral("s2"));
+  grid.setCurrentCell(1, 1);
+  QTest::keyClick(&grid, Qt::Key_S);
+  EXPECT_EQ(std::pair(grid.currentColumn(), grid.currentRow()), std::pair(1, 1)) << "a text cell the dialog does not open";
+  const struct {
+    Qt::Key end;
+    const char* written;
+  } cases[] = {{Qt::Key_Return, "Spät"}, {Qt::Key_Escape, ""}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.written);
+    grid.SetCellType(1, 1, CGridBase::CELLTYPE_DROPLIST, QStringLiteral("Früh\nSpät\nSonder\n"));
+    grid.SetCellText(1, 1, QString());
+    grid.setFocus();
+    grid.setCurrentCell(1, 1);
+    window.notices.clear();
+    QTest::keyClick(&grid, Qt::Key_S);
+    QComboBox* list = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor([&] {
+      list = qobject_cast<QComboBox*>(grid.indexWidget(grid.model()->index(1, 1)));
+      return list && list->view()->isVisible() && list->view()->currentIndex().row() == 1;
+    }));
+    EXPECT_EQ(std::pair(grid.currentColumn(), grid.currentRow()), std::pair(1, 1));
+    EXPECT_EQ(grid.GetCellText(1, 1), QString()) << "nothing picked yet";
+    QTest::keyClick(list->view(), c.end);
+    QTest::mouseClick(&other, Qt::LeftButton);
+    ASSERT_TRUE(QTest::qWaitFor([this] { return other.hasFocus(); }));
+    EXPECT_EQ(grid.GetCellText(1, 1), QString::fromUtf8(c.written));
+    EXPECT_EQ(std::pair(grid.currentColumn(), grid.currentRow()), std::pair(1, 1));
+  }
+}
+
 // A dialog closed while a drop list is open in its grid: the list goes with
 // the grid and its last events reach nothing of the grid.
 TEST_F(GridBaseTest, AGridGoesWithItsDropListOpen)
