@@ -11,3 +11,10 @@ bool TellRefusedStore(const DbError& error, const QString& unstored)
               QStringLiteral("Fehler"));
   return true;
 }
+
+void TellStoreFailure(const DbError& error, const QString& unstored)
+{
+  if (!TellRefusedStore(error, unstored))
+    ShowMessage(unstored.chopped(1) + QStringLiteral(":\n") + error.message, MB_OK | MB_ICONSTOP,
+                QStringLiteral("Fehler"));
+}

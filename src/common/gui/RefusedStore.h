@@ -14,3 +14,7 @@
 // journal names why, and is true. Otherwise shows nothing and is false: the
 // window tells a lost session or another writer its own way.
 bool TellRefusedStore(const DbError& error, const QString& unstored);
+// A store that failed: refused, as above; otherwise the window's sentence
+// with the driver's text after it ("… werden:" and the text on a line of
+// its own).
+void TellStoreFailure(const DbError& error, const QString& unstored);

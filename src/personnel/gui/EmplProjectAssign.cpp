@@ -161,9 +161,7 @@ bool CEmplProjectAssign::Save()
   }
   DbError error;
   if (!SaveProjectAssignments(m_sheet.Loaded().fileNr, rows, &error)) {
-    if (!TellRefusedStore(error, QString::fromUtf8("Die Kostenträger konnten nicht gespeichert werden.")))
-      ShowMessage(QString::fromUtf8("Die Kostenträger konnten nicht gespeichert werden:\n") + error.message,
-                  MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    TellStoreFailure(error, QString::fromUtf8("Die Kostenträger konnten nicht gespeichert werden."));
     return false;
   }
   for (size_t i = 0; i < rows.size(); ++i)
@@ -183,9 +181,7 @@ void CEmplProjectAssign::DeleteRow()
   const int recNo = m_grid.GetCellText(-1, row).toInt();
   DbError error;
   if (recNo > 0 && !DeleteProjectAssignment(m_sheet.Loaded().fileNr, recNo, &error)) {
-    if (!TellRefusedStore(error, QString::fromUtf8("Der Eintrag konnte nicht gelöscht werden.")))
-      ShowMessage(QString::fromUtf8("Der Eintrag konnte nicht gelöscht werden:\n") + error.message,
-                  MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    TellStoreFailure(error, QString::fromUtf8("Der Eintrag konnte nicht gelöscht werden."));
     return;
   }
   m_grid.removeRow(row);

@@ -403,9 +403,7 @@ void CFilterGroupDlg::OnOK()
     return;
   }
   if (outcome.status != GroupStoreStatus::Stored) {
-    if (!TellRefusedStore(outcome.error, QString::fromUtf8("Die Filtergruppe konnte nicht gespeichert werden.")))
-      ShowMessage(QString::fromUtf8("Die Filtergruppe konnte nicht gespeichert werden:\n") + outcome.error.message,
-                  MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    TellStoreFailure(outcome.error, QString::fromUtf8("Die Filtergruppe konnte nicht gespeichert werden."));
     return;
   }
   // The list shows the groups as stored: one row per code.

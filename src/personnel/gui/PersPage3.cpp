@@ -144,9 +144,7 @@ bool CPersPage3::SaveRows()
   }
   DbError error;
   if (!SaveTimeGroupChanges(m_sheet.Loaded().fileNr, changes, &error)) {
-    if (!TellRefusedStore(error, QString::fromUtf8("Die Zeitgruppenwechsel konnten nicht gespeichert werden.")))
-      ShowMessage(QString::fromUtf8("Die Zeitgruppenwechsel konnten nicht gespeichert werden:\n") + error.message,
-                  MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    TellStoreFailure(error, QString::fromUtf8("Die Zeitgruppenwechsel konnten nicht gespeichert werden."));
     return false;
   }
   // The stored rows have new record numbers: deleting needs them.
@@ -176,9 +174,7 @@ bool CPersPage3::DeleteStoredRow(const TGChangeRow& row)
     return true;
   DbError error;
   if (!DeleteTimeGroupChange(m_sheet.Loaded().fileNr, row.recNo, &error)) {
-    if (!TellRefusedStore(error, QString::fromUtf8("Der Zeitgruppenwechsel konnte nicht gelöscht werden.")))
-      ShowMessage(QString::fromUtf8("Der Zeitgruppenwechsel konnte nicht gelöscht werden:\n") + error.message,
-                  MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    TellStoreFailure(error, QString::fromUtf8("Der Zeitgruppenwechsel konnte nicht gelöscht werden."));
     return false;
   }
   return true;

@@ -137,9 +137,7 @@ void CStandInDlg::OnOK()
   std::vector<StandInChange> refused;
   DbError error;
   if (!StoreStandIns(changes, refused, &error)) {
-    if (!TellRefusedStore(error, QString::fromUtf8("Die Vertreterregelung konnte nicht gespeichert werden.")))
-      ShowMessage(QString::fromUtf8("Die Vertreterregelung konnte nicht gespeichert werden:\n") + error.message,
-                  MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    TellStoreFailure(error, QString::fromUtf8("Die Vertreterregelung konnte nicht gespeichert werden."));
     return;
   }
   QStringList refusedNames;

@@ -113,10 +113,8 @@ void CSubstitution::StoreRow(int row, int col)
     return;
   }
   DbError error;
-  if (!StoreSubstitution(m_grid.GetCellText(-1, row), m_substitutes[row], date, &error)
-      && !TellRefusedStore(error, QString::fromUtf8("Die Vertretung konnte nicht gespeichert werden.")))
-    ShowMessage(QString::fromUtf8("Die Vertretung konnte nicht gespeichert werden:\n") + error.message,
-                MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+  if (!StoreSubstitution(m_grid.GetCellText(-1, row), m_substitutes[row], date, &error))
+    TellStoreFailure(error, QString::fromUtf8("Die Vertretung konnte nicht gespeichert werden."));
 }
 
 int CSubstitution::OnNotify(int code, NotifyRecord& record)

@@ -97,9 +97,7 @@ bool CVacationGrid::Store(int col, int row, const QString& text)
   }
   DbError error;
   if (year <= 0 || !StoreVacationEntry(m_page.EditableFileNr(), year, entry, value, &error)) {
-    if (!TellRefusedStore(error, QString::fromUtf8("Der Wert konnte nicht gespeichert werden.")))
-      ShowMessage(QString::fromUtf8("Der Wert konnte nicht gespeichert werden:\n") + error.message,
-                  MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
+    TellStoreFailure(error, QString::fromUtf8("Der Wert konnte nicht gespeichert werden."));
     return false;
   }
   QMetaObject::invokeMethod(this, [this] { RefreshPage(); }, Qt::QueuedConnection);
