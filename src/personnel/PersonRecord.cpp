@@ -45,22 +45,23 @@ QString Text(const Snapshot& rows, const char* column)
 // a password is written) and the mark of file numbers: all before a
 // transaction starts. Widening waits a few seconds at most for others'
 // transactions on the table.
-bool PrepareTables(bool widenPassword, QString* error)
+bool PrepareTables(bool widenPassword, DbError* error)
 {
   CDbTable table;
   if (!OpenOrCreateTable(table, QStringLiteral("PersStam")) || !OpenOrCreateTable(table, QStringLiteral("GeneralOptions"))) {
-    *error = QStringLiteral("Die Tabelle PersStam kann nicht angelegt werden.");
+    error->message = QStringLiteral("Die Tabelle PersStam kann nicht angelegt werden.");
     return false;
   }
   if (widenPassword && !WidenPasswordColumn()) {
-    *error = QStringLiteral("Die Spalte password kann nicht verbreitert werden.");
+    error->message = QStringLiteral("Die Spalte password kann nicht verbreitert werden.");
     return false;
   }
   Snapshot mark;
-  if (!theDatabase.Query(QStringLiteral("SELECT COUNT(*) FROM GeneralOptions WHERE id=?"), {kFileNrMark}, mark))
+  if (!theDatabase.Query(QStringLiteral("SELECT COUNT(*) FROM GeneralOptions WHERE id=?"), {kFileNrMark}, mark, error))
     return false;
   if (LeadingInt(mark.rows.at(0).at(0).value_or(QString())) == 0)
-    return theDatabase.Execute(QStringLiteral("INSERT INTO GeneralOptions (id, buffer) VALUES (?, '0')"), {kFileNrMark});
+    return theDatabase.Execute(QStringLiteral("INSERT INTO GeneralOptions (id, buffer) VALUES (?, '0')"), {kFileNrMark},
+                               error);
   return true;
 }
 
@@ -82,9 +83,12 @@ bool LockFileNrMark(DbError* error)
                            rows, error);
 }
 
-QString ErrorText(const DbError& error)
+// The server's error, or where it gave none (a commit that failed) a sentence saying so.
+DbError Failure(DbError error)
 {
-  return error.message.isEmpty() ? QStringLiteral("Die Datenbank hat die Änderung nicht übernommen.") : error.message;
+  if (error.message.isEmpty())
+    error.message = QStringLiteral("Die Datenbank hat die Änderung nicht übernommen.");
+  return error;
 }
 
 // Writes the record; false with the reason in outcome.
@@ -111,7 +115,7 @@ bool WriteRecord(PersonRecord& record, const PersonRecord& loaded, bool newPerso
   DbError error;
   CDbTransaction transaction;
   if (!LockFileNrMark(&error)) {
-    outcome = {SaveStatus::Failed, {}, {}, ErrorText(error)};
+    outcome = {SaveStatus::Failed, {}, {}, Failure(error)};
     return false;
   }
   outcome.duplicates = CheckDuplicates(record, newPerson);
@@ -123,14 +127,14 @@ bool WriteRecord(PersonRecord& record, const PersonRecord& loaded, bool newPerso
   table.Open(QStringLiteral("PersStam"));
   if (newPerson) {
     if (!table.AppendRow(values)) {
-      outcome = {SaveStatus::Failed, {}, {}, ErrorText(table.LastError())};
+      outcome = {SaveStatus::Failed, {}, {}, Failure(table.LastError())};
       return false;
     }
   } else {
     Snapshot row;
     if (!theDatabase.Query(QStringLiteral("SELECT rec_num FROM PersStam WHERE rec_num=? FOR UPDATE"), {record.recNo},
                            row, &error)) {
-      outcome = {SaveStatus::Failed, {}, {}, ErrorText(error)};
+      outcome = {SaveStatus::Failed, {}, {}, Failure(error)};
       return false;
     }
     if (row.rows.empty()) {
@@ -139,13 +143,13 @@ bool WriteRecord(PersonRecord& record, const PersonRecord& loaded, bool newPerso
     }
     table.GoToRecNo(record.recNo);
     if (!values.empty() && !table.UpdateRow(values)) {
-      outcome = {SaveStatus::Failed, {}, {}, ErrorText(table.LastError())};
+      outcome = {SaveStatus::Failed, {}, {}, Failure(table.LastError())};
       return false;
     }
   }
   const int recNo = table.GetRecNo();
   if (!RaiseFileNrMark(LeadingInt(record.fileNr), &error) || !transaction.Commit()) {
-    outcome = {SaveStatus::Failed, {}, {}, ErrorText(error)};
+    outcome = {SaveStatus::Failed, {}, {}, Failure(error)};
     return false;
   }
   record.recNo = recNo;
@@ -380,8 +384,8 @@ SaveOutcome SavePerson(PersonRecord& record, PersonRecord& loaded, bool newPerso
     return outcome;
   }
   const bool writesPassword = !record.password.isEmpty() && (newPerson || record.password != loaded.password);
-  if (!PrepareTables(writesPassword, &outcome.error)) {
-    outcome.status = SaveStatus::Failed;
+  if (DbError error; !PrepareTables(writesPassword, &error)) {
+    outcome = {SaveStatus::Failed, {}, {}, Failure(error)};
     return outcome;
   }
   outcome.duplicates = CheckDuplicates(record, newPerson);
@@ -405,23 +409,20 @@ SaveOutcome SavePerson(PersonRecord& record, PersonRecord& loaded, bool newPerso
   return outcome;
 }
 
-bool DeletePerson(const PersonRecord& record, QString* error)
+bool DeletePerson(const PersonRecord& record, DbError* error)
 {
   if (GetAccessLevel(kRightKey) != kFullAccess)
     return false;
-  QString prepareError;
   DbError failure;
-  if (!PrepareTables(false, &prepareError)) {
-    if (error)
-      *error = prepareError;
-    return false;
+  bool done = PrepareTables(false, &failure);
+  if (done) {
+    CDbTransaction transaction;
+    done = LockFileNrMark(&failure) && RaiseFileNrMark(LeadingInt(record.fileNr), &failure)
+           && theDatabase.Execute(QStringLiteral("DELETE FROM PersStam WHERE rec_num=?"), {record.recNo}, &failure)
+           && transaction.Commit();
   }
-  CDbTransaction transaction;
-  const bool done = LockFileNrMark(&failure) && RaiseFileNrMark(LeadingInt(record.fileNr), &failure)
-                    && theDatabase.Execute(QStringLiteral("DELETE FROM PersStam WHERE rec_num=?"), {record.recNo}, &failure)
-                    && transaction.Commit();
   if (!done && error)
-    *error = ErrorText(failure);
+    *error = Failure(failure);
   return done;
 }
 
@@ -439,7 +440,14 @@ int NextFileNr()
   return highest + 1;
 }
 
-bool PrepareFileNrMark(QString* error) { return PrepareTables(false, error); }
+bool PrepareFileNrMark(QString* error)
+{
+  DbError failure;
+  if (PrepareTables(false, &failure))
+    return true;
+  *error = failure.message;
+  return false;
+}
 
 bool LockFileNrs(DbError* error) { return LockFileNrMark(error); }
 

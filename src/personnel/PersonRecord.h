@@ -102,7 +102,7 @@ struct SaveOutcome {
   SaveStatus status = SaveStatus::Saved;
   std::vector<DuplicateNumber> duplicates;
   std::vector<TooLongText> tooLong;
-  QString error;
+  DbError error;
 };
 
 // Saves the record: a new person as one whole row, a loaded one by its
@@ -115,7 +115,7 @@ SaveOutcome SavePerson(PersonRecord& record, PersonRecord& loaded, bool newPerso
 
 // Deletes the loaded row (only that row); false when the user lacks full
 // access or the database refused.
-bool DeletePerson(const PersonRecord& record, QString* error = nullptr);
+bool DeletePerson(const PersonRecord& record, DbError* error = nullptr);
 
 // The next file number: above every number PersStam holds and every
 // number ever given or deleted (kept in GeneralOptions), so no new person

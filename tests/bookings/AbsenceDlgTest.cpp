@@ -21,6 +21,7 @@
 #include "support/GridInput.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
+#include "support/RefusalTold.h"
 #include "support/Shot.h"
 #include "support/TypedDates.h"
 #include "support/TestRights.h"
@@ -698,6 +699,23 @@ TEST_F(AbsenceDlgTest, ARowAnotherWorkstationDeletedIsReportedAndJournalledNowhe
   EXPECT_EQ(Journal(), "");
   EXPECT_EQ(Listed(), QStringList{"Berg Krank 10.01.24 10.01.24"}) << "reloaded";
   EXPECT_FALSE(Item(IDC_ABS_UNDO)->isEnabled());
+}
+
+// An entry the server refuses (a trigger here, so the recalculation after it
+// still runs) is journalled with the server's message, and the box says
+// that the server refused and that the journal names why, not to try again.
+TEST_F(AbsenceDlgTest, AnEntryTheServerRefusesIsJournalledAndToldInGerman)
+{
+  CAbsenceDlg& dialog = Open();
+  Enter("Krank", "10.01.24", "12.01.24");
+  Exec("CREATE TRIGGER refuse_absent BEFORE INSERT ON absent FOR EACH ROW "
+       "SIGNAL SQLSTATE '45000' SET MESSAGE_TEXT = 'no absences now'");
+  ExpectRefusalTold({"entry", nullptr, [this] { QTest::mouseClick(Item(IDOK), Qt::LeftButton); }, {IDOK},
+                     "Die Abwesenheit konnte nicht gespeichert werden für: Berg.", "no absences now"});
+  Exec("DROP TRIGGER refuse_absent");
+  EXPECT_EQ(Absences(), "");
+  EXPECT_EQ(Journal(), "");
+  EXPECT_TRUE(dialog.ListedRecords().empty());
 }
 
 TEST_F(AbsenceDlgTest, NamesakesStayApartByTheirNumbers)

@@ -14,8 +14,10 @@
 #include "overviews/VisualManager.h"
 #include "shell/ShellRegistry.h"
 #include "support/GridInput.h"
+#include "support/JournalMark.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
+#include "support/RefusalTold.h"
 #include "support/Shot.h"
 #include "support/TestRights.h"
 #include "support/TypedDates.h"
@@ -424,6 +426,50 @@ TEST_F(RepairDialogsTest, GroupBookingsAreTypedIntoTheLinesAndBookedForTheChosen
             "2/480/-,2/990/21");
   EXPECT_EQ(Days("2", "20240110"), 1);
   EXPECT_EQ(Days("1", "20240110"), 0);
+}
+
+// Bookings the server refuses (INSERT taken from the program's account) are
+// journalled with the server's message, and the box says that the server
+// refused and that the journal names why; bookings held up by another
+// workstation's lock ask to try again and journal no refusal. Nothing is
+// booked and the lines stay for the next "Übernehmen".
+TEST_F(RepairDialogsTest, RefusedGroupBookingsPointToTheJournalHeldOnesAskToTryAgain)
+{
+  Exec("DELETE FROM bk202401 WHERE `date` = '20240110'");
+  const QString booked = QStringLiteral("SELECT COUNT(*) FROM bk202401 WHERE `date` = '20240110'");
+  Run<CGroupBookingDlg>(32840, [&](CGroupBookingDlg& dialog) {
+    CGridBase& lines = Grid(dialog, IDC_GROUPBOOK_LINES);
+    ChooseSecondPerson(dialog);
+    EditGridCell(lines, CGroupBookingDlg::COL_DAY, 0, "10.01.24");
+    EditGridCell(lines, CGroupBookingDlg::COL_BEGIN, 0, "08:00");
+    const auto book = [&dialog] { QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton); };
+    ExpectRefusalTold({"refused", "INSERT", book, {IDOK}, "Die Buchungen konnten nicht gespeichert werden.",
+                       "INSERT command denied"});
+    EXPECT_EQ(Scalar(booked), "0");
+
+    CDatabase other;
+    ASSERT_TRUE(other.Open(theDatabase.ConnectionString()));
+    Snapshot locked;
+    ASSERT_TRUE(other.Execute("START TRANSACTION") && other.Query("SELECT rec_num FROM bk202401 FOR UPDATE", locked));
+    ASSERT_TRUE(theDatabase.Execute("SET SESSION innodb_lock_wait_timeout = 1"));
+    const JournalMark journal;
+    {
+      MessageScript boxes;
+      boxes.Expect(IDOK);
+      book();
+      ASSERT_EQ(boxes.Shown().size(), 1u);
+      EXPECT_EQ(boxes.Shown()[0].text.toStdString(),
+                "Die Buchungen konnten nicht gespeichert werden. Bitte erneut versuchen.");
+    }
+    ASSERT_TRUE(other.Execute("ROLLBACK"));
+    ASSERT_TRUE(theDatabase.Execute("SET SESSION innodb_lock_wait_timeout = DEFAULT"));
+    const QStringList refusals = journal.NewLines().filter(QStringLiteral("der Datenbankserver lehnte ab"));
+    EXPECT_TRUE(refusals.isEmpty()) << refusals.join(QLatin1Char('\n')).toStdString();
+    EXPECT_EQ(Scalar(booked), "0");
+    EXPECT_EQ(lines.GetCellText(CGroupBookingDlg::COL_DAY, 0) + ' ' + lines.GetCellText(CGroupBookingDlg::COL_BEGIN, 0),
+              "10.01.24 08:00")
+        << "the lines stay";
+  });
 }
 
 // A day typed into a line and left by a click, by Tab or by the button

@@ -17,6 +17,7 @@
 #include "terminals/TermTransport.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
+#include "support/RefusalTold.h"
 #include "support/TestDatabase.h"
 #include "support/TestRights.h"
 #include "TestFrame.h"
@@ -235,6 +236,47 @@ TEST_F(PersSheetTest, DuplicatesAndBadEntriesAreRefusedAndTheFormKept)
   }
   Click(sheet, IDOK);
   EXPECT_EQ(Column(2, "name"), "Zweite");
+}
+
+// With a right taken from the program's account, a change on "Systemdaten"
+// or "Pers. Daten" and a deletion the server refuses are journalled with
+// the server's message, and the box says in German that the server refused
+// and that the journal names why, not the driver's text; the row stays as
+// stored and the form keeps what was typed.
+TEST_F(PersSheetTest, AStoreTheServerRefusesIsJournalledAndToldInGerman)
+{
+  AddPerson(1, "Anna", "street='Weg 1'");
+  TestFrame frame;
+  CPersSheet sheet;
+  sheet.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&sheet));
+  const auto typeInto = [&sheet](const char* page, int id, const char* text) {
+    auto* pages = static_cast<QListWidget*>(sheet.GetDlgItem(IDC_PERS_PAGES));
+    const QListWidgetItem* item = pages->findItems(QString::fromUtf8(page), Qt::MatchExactly).value(0);
+    ASSERT_NE(item, nullptr) << page;
+    QTest::mouseClick(pages->viewport(), Qt::LeftButton, {}, pages->visualItemRect(item).center());
+    QLineEdit* edit = Edit(*sheet.Page(pages->row(item)), id);
+    QTest::mouseClick(edit, Qt::LeftButton);
+    QTest::keyClick(edit, Qt::Key_End);
+    QTest::keyClicks(edit, QString::fromLatin1(text));
+    QTest::mouseClick(Button(sheet, IDOK), Qt::LeftButton);
+  };
+  const RefusedStore cases[] = {
+    {"Systemdaten", "UPDATE", [&] { typeInto("Systemdaten", IDC_PERS1_EMAIL, "anna@example.org"); }, {IDOK},
+     "Die Person konnte nicht gespeichert werden.", "UPDATE command denied"},
+    {"Pers. Daten", "UPDATE", [&] { typeInto("Pers. Daten", IDC_PERS2_STREET, "a"); }, {IDOK},
+     "Die Person konnte nicht gespeichert werden.", "UPDATE command denied"},
+    {"deletion", "DELETE", [&] { QTest::mouseClick(Button(sheet, IDC_PERS_DELETE), Qt::LeftButton); },
+     {IDYES, IDOK}, "Die Person konnte nicht gelöscht werden.", "DELETE command denied"},
+  };
+  for (const RefusedStore& c : cases) {
+    SCOPED_TRACE(c.what);
+    ExpectRefusalTold(c);
+    EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(CONCAT_WS('/', filenr, name, IFNULL(email, ''), street)) FROM PersStam"),
+              "1/Anna//Weg 1");
+  }
+  EXPECT_EQ(Edit(Page1(sheet), IDC_PERS1_EMAIL)->text(), "anna@example.org");
+  EXPECT_EQ(Edit(Page2(sheet), IDC_PERS2_STREET)->text(), "Weg 1a");
 }
 
 // A clerk clicks into the filled start and types a date over it: the date

@@ -88,7 +88,7 @@ TEST_F(PersonRecordTest, ANewPersonIsWrittenWholeAndReadBackAsEntered)
   record.entry = "        ";
   PersonRecord loaded;
   const SaveOutcome outcome = SavePerson(record, loaded, true);
-  ASSERT_EQ(outcome.status, SaveStatus::Saved) << outcome.error.toStdString();
+  ASSERT_EQ(outcome.status, SaveStatus::Saved) << outcome.error.message.toStdString();
   ASSERT_GT(record.recNo, 0);
   EXPECT_EQ(loaded.recNo, record.recNo);
 
@@ -360,7 +360,7 @@ TEST_F(PersonRecordTest, ASaveTheDatabaseRefusesIsReportedAndTheRecordKept)
   }
   Exec("SET SESSION innodb_lock_wait_timeout=50");
   EXPECT_EQ(outcome.status, SaveStatus::Failed);
-  EXPECT_FALSE(outcome.error.isEmpty());
+  EXPECT_FALSE(outcome.error.message.isEmpty());
   EXPECT_EQ(Column(recNo, "name"), "Alt");
   EXPECT_EQ(record.name, "Neu");
   EXPECT_EQ(loaded.name, "Alt");

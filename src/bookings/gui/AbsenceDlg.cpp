@@ -471,6 +471,7 @@ void CAbsenceDlg::OnOK()
 void CAbsenceDlg::StoreForPersons(const AbsenceRecord& entry, GroupPersonNode* persons, bool askOverlap)
 {
   QStringList failed;
+  QString advice; // after the last person not stored: the server refused, or try again
   for (GroupPersonNode* person = persons; person; person = person->next) {
     if (person->fileNr.isEmpty())
       continue;
@@ -478,11 +479,14 @@ void CAbsenceDlg::StoreForPersons(const AbsenceRecord& entry, GroupPersonNode* p
     record.persId = person->fileNr;
     const bool stored = askOverlap ? m_store.InsertAskingOnOverlap(record) != AbsenceInsert::NotStored
                                    : m_store.Insert(record);
-    if (!stored)
+    if (!stored) {
       failed << person->name;
+      advice = NotStoredAdvice();
+    }
   }
   if (!failed.isEmpty())
-    ShowError(QStringLiteral("Die Abwesenheit konnte nicht gespeichert werden für: %1").arg(failed.join(u", ")));
+    ShowMessage(QStringLiteral("Die Abwesenheit konnte nicht gespeichert werden für: %1. %2").arg(failed.join(u", "), advice),
+                MB_OK | MB_ICONSTOP, QStringLiteral("Fehler"));
 }
 
 // Every person of the entry, also one whose entry was declined or failed.

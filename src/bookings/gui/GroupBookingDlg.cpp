@@ -5,6 +5,7 @@
 #include "bookings/GroupBooking.h"
 #include "calc/gui/CalcProgressDlg.h"
 #include "common/data/AccessRights.h"
+#include "common/data/Database.h"
 #include "common/data/PersonSelector.h"
 #include "common/format/DateUtil.h"
 #include "common/format/MinutesParse.h"
@@ -289,7 +290,8 @@ void CGroupBookingDlg::OnOK()
   }
   if (!result.stored) {
     // The lines stay, so the same "&Übernehmen" can be given again.
-    ShowMessage(QStringLiteral("Die Buchungen konnten nicht gespeichert werden."), MB_OK | MB_ICONSTOP, kError);
+    ShowMessage(QStringLiteral("Die Buchungen konnten nicht gespeichert werden. ") + NotStoredAdvice(), MB_OK | MB_ICONSTOP,
+                kError);
     return;
   }
   if (result.booked > 0) {

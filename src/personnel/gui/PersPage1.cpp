@@ -4,6 +4,7 @@
 #include "common/data/Globals.h"
 #include "common/format/TextUtil.h"
 #include "common/gui/DayProgSelectDlg.h"
+#include "common/gui/RefusedStore.h"
 #include "common/gui/SeparatorStatic.h"
 #include "personnel/gui/PersSheet.h"
 #include "personnel/gui/PersonEnrolDlg.h"
@@ -551,9 +552,9 @@ void CPersPage1::OnSheetDelete()
       != IDYES)
     return;
   if (!m_sheet.IsNewPerson()) {
-    QString error;
+    DbError error;
     if (!DeletePerson(m_sheet.Loaded(), &error)) {
-      ShowMessage(QString::fromUtf8("Die Person konnte nicht gelöscht werden:\n") + error, MB_OK | MB_ICONSTOP);
+      TellStoreFailure(error, QString::fromUtf8("Die Person konnte nicht gelöscht werden."));
       return;
     }
   }

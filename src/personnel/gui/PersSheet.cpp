@@ -2,6 +2,7 @@
 
 #include "common/data/AccessRights.h"
 #include "common/data/LangText.h"
+#include "common/gui/RefusedStore.h"
 #include "personnel/gui/BioKey.h"
 #include "personnel/gui/EmplProjectAssign.h"
 #include "personnel/gui/PersPage.h"
@@ -237,7 +238,7 @@ void CPersSheet::ReportSave(const SaveOutcome& outcome)
                 MB_OK | MB_ICONSTOP);
     break;
   case SaveStatus::Failed:
-    ShowMessage(QString::fromUtf8("Die Person konnte nicht gespeichert werden:\n") + outcome.error, MB_OK | MB_ICONSTOP);
+    TellStoreFailure(outcome.error, QString::fromUtf8("Die Person konnte nicht gespeichert werden."));
     break;
   case SaveStatus::Saved:
     break;
