@@ -16,6 +16,7 @@
 #include "overviews/MonthOvView.h"
 #include "overviews/OverviewWindows.h"
 #include "overviews/VisualManager.h"
+#include "shell/CalcEngineBinding.h"
 #include "shell/ShellRegistry.h"
 #include "support/GridInput.h"
 #include "support/MessageScript.h"
@@ -23,6 +24,8 @@
 #include "support/Shot.h"
 #include "support/TestRights.h"
 #include "support/TypedDates.h"
+#include "terminals/CalcEngine.h"
+#include "terminalwindows/TerminalWindows.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -788,11 +791,42 @@ TEST_F(RepairDialogsTest, TheOpenMonthOverviewShowsWhatAToolStoredAndRecalculate
          QTest::mouseClick(dialog.GetDlgItem(IDCANCEL), Qt::LeftButton);
        });
      }},
+    {"Korrekturanträge",
+     [&] {
+       FileRequest("1", 3, "20240116", "20240116", "", "20");
+       Run<CCorrectionRequestsDlg>(32844, [&](CCorrectionRequestsDlg& dialog) {
+         QTest::mouseClick(dialog.GetDlgItem(IDC_CORR_ABSENCES), Qt::LeftButton);
+         CGridBase& list = Grid(dialog, IDC_CORR_LIST);
+         ASSERT_EQ(list.rowCount(), 1);
+         Tick(list, CCorrectionRequestsDlg::COL_APPROVE, 0);
+         QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+         QTest::mouseClick(dialog.GetDlgItem(IDCANCEL), Qt::LeftButton);
+       });
+     }},
+    {"Importiere Buchungsdateien",
+     [&] {
+       QTemporaryDir folder;
+       const QString path = folder.filePath(QStringLiteral("1_attlog.dat"));
+       QFile file(path);
+       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+       file.write("1\t2024-01-16 07:00:00\t1\t0\t0\n1\t2024-01-16 15:30:00\t1\t1\t0\n");
+       file.close();
+       MessageScript messages;
+       messages.ExpectFile(path);
+       messages.Expect(IDOK, QStringLiteral("Daten wurden übernommen!"));
+       m_frame->RunCommand(32849);
+     }},
   };
+  // The booking file's card numbers are the persons' numbers.
+  Exec("UPDATE persstam SET CardNr = FileNr");
+  GiveRight("ID000310", 0);
+  RegisterTerminalWindows();
+  BindCalcEngine();
   for (const auto& tool : tools) {
     SCOPED_TRACE(tool.tool);
-    // Person 1 without bookings on the 16th, and the overview showing it so.
+    // Person 1 without bookings or absences on the 16th, and the overview showing it so.
     Exec("DELETE FROM bk202401 WHERE persid = 1 AND `date` = '20240116'");
+    Exec("DELETE FROM absent");
     CTimeCalc calc;
     ASSERT_EQ(calc.Calc("20240101", "20240131", "1"), 1);
     m_frame->NotifyPersonChanged();
@@ -807,4 +841,5 @@ TEST_F(RepairDialogsTest, TheOpenMonthOverviewShowsWhatAToolStoredAndRecalculate
     EXPECT_EQ(shown(MCOL_BALANCE, 31), balance(stored("Saldo", 31)));
     EXPECT_NE(shown(MCOL_BALANCE, 31), before);
   }
+  SetCalcEngineFactory({});
 }
