@@ -68,6 +68,8 @@ void RegisterTerminalWindows()
     CTermZkDlg driver;
     driver.m_pCommDlg = link.get();
     driver.ImportLogFile(path);
+    // The views show the imported bookings, as after a read from the dialog.
+    TermRefreshViews();
   });
   // A read from the dialog that stored bookings refreshes the frame's views.
   if (!TermShell().refreshViews)

@@ -10,8 +10,13 @@
 #include "bookings/gui/CorrectionRequestsDlg.h"
 #include "bookings/gui/GroupBookingDlg.h"
 #include "bookings/gui/ReadLostDataDlg.h"
+#include "calc/TimeCalc.h"
+#include "common/format/MinutesFormat.h"
 #include "common/gui/DateEdit.h"
+#include "overviews/MonthOvView.h"
+#include "overviews/OverviewWindows.h"
 #include "overviews/VisualManager.h"
+#include "shell/CalcEngineBinding.h"
 #include "shell/ShellRegistry.h"
 #include "support/GridInput.h"
 #include "support/JournalMark.h"
@@ -21,6 +26,8 @@
 #include "support/Shot.h"
 #include "support/TestRights.h"
 #include "support/TypedDates.h"
+#include "terminals/CalcEngine.h"
+#include "terminalwindows/TerminalWindows.h"
 
 #include <QAbstractButton>
 #include <QAbstractItemView>
@@ -792,4 +799,93 @@ TEST_F(RepairDialogsTest, AGroupBookingDayTypedWithOneDigitIsBookedOnThatDay)
                    " FROM bk202611")
                 .toStdString(),
             "1/20261105/480,1/20261105/990,2/20261105/480,2/20261105/990");
+}
+
+// A tool that stores and recalculates bookings or absences of the person
+// the main window shows tells the main window: its open month overview
+// shows the day's stored figures once the tool is closed, as after the
+// bookings window.
+TEST_F(RepairDialogsTest, TheOpenMonthOverviewShowsWhatAToolStoredAndRecalculated)
+{
+  RegisterOverviewWindows();
+  m_frame->RunCommand(32800);
+  auto* month = m_frame->findChild<CMonthOvView*>();
+  ASSERT_NE(month, nullptr);
+  const auto shown = [month](int column, int day) {
+    return month->Grid()->GetCellText(column, day - 1).trimmed().toStdString();
+  };
+  const auto stored = [](const char* column, int day) {
+    return Scalar(QStringLiteral("SELECT %1 FROM ct202401 WHERE cardnr = 1 AND datum = '202401%2'").arg(column).arg(day))
+        .toInt();
+  };
+  const auto time = [](int minutes) { return FormatTimeMinutes(minutes, false).trimmed().toStdString(); };
+  const auto balance = [](int minutes) { return FormatSignedMinutes(minutes).trimmed().toStdString(); };
+  const struct {
+    const char* tool;
+    std::function<void()> store;
+  } tools[] = {
+    {"Gruppenbuchungen",
+     [&] {
+       Run<CGroupBookingDlg>(32840, [&](CGroupBookingDlg& dialog) {
+         ASSERT_TRUE(QTest::qWaitForWindowActive(&dialog));
+         TypeGroupBookingLine(Grid(dialog, IDC_GROUPBOOK_LINES), 0, {"16.01.24", "07:00", "15:30"}, Qt::Key_Return);
+         auto* available = static_cast<QListWidget*>(dialog.GetDlgItem(IDC_GROUPBOOK_AVAILABLE));
+         QTest::mouseClick(available->viewport(), Qt::LeftButton, {},
+                           available->visualItemRect(available->item(0)).center());
+         QTest::mouseClick(dialog.GetDlgItem(IDC_GROUPBOOK_CHOOSE), Qt::LeftButton);
+         QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+         QTest::mouseClick(dialog.GetDlgItem(IDCANCEL), Qt::LeftButton);
+       });
+     }},
+    {"Korrekturanträge",
+     [&] {
+       FileRequest("1", 3, "20240116", "20240116", "", "20");
+       Run<CCorrectionRequestsDlg>(32844, [&](CCorrectionRequestsDlg& dialog) {
+         QTest::mouseClick(dialog.GetDlgItem(IDC_CORR_ABSENCES), Qt::LeftButton);
+         CGridBase& list = Grid(dialog, IDC_CORR_LIST);
+         ASSERT_EQ(list.rowCount(), 1);
+         Tick(list, CCorrectionRequestsDlg::COL_APPROVE, 0);
+         QTest::mouseClick(dialog.GetDlgItem(IDOK), Qt::LeftButton);
+         QTest::mouseClick(dialog.GetDlgItem(IDCANCEL), Qt::LeftButton);
+       });
+     }},
+    {"Importiere Buchungsdateien",
+     [&] {
+       QTemporaryDir folder;
+       const QString path = folder.filePath(QStringLiteral("1_attlog.dat"));
+       QFile file(path);
+       ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+       file.write("1\t2024-01-16 07:00:00\t1\t0\t0\n1\t2024-01-16 15:30:00\t1\t1\t0\n");
+       file.close();
+       MessageScript messages;
+       messages.ExpectFile(path);
+       messages.Expect(IDOK, QStringLiteral("Daten wurden übernommen!"));
+       m_frame->RunCommand(32849);
+     }},
+  };
+  // The booking file's card numbers are the persons' numbers.
+  Exec("UPDATE persstam SET CardNr = FileNr");
+  GiveRight("ID000310", 0);
+  RegisterTerminalWindows();
+  BindCalcEngine();
+  for (const auto& tool : tools) {
+    SCOPED_TRACE(tool.tool);
+    // Person 1 without bookings or absences on the 16th, and the overview showing it so.
+    Exec("DELETE FROM bk202401 WHERE persid = 1 AND `date` = '20240116'");
+    Exec("DELETE FROM absent");
+    CTimeCalc calc;
+    ASSERT_EQ(calc.Calc("20240101", "20240131", "1"), 1);
+    m_frame->NotifyPersonChanged();
+    ASSERT_EQ(stored("Ist", 16), 0);
+    ASSERT_EQ(shown(MCOL_ACTUAL, 16), time(0));
+    const std::string before = shown(MCOL_BALANCE, 31);
+
+    tool.store();
+    ASSERT_GT(stored("Ist", 16), 0) << "the tool recalculated the day";
+    EXPECT_EQ(shown(MCOL_ACTUAL, 16), time(stored("Ist", 16)));
+    EXPECT_EQ(shown(MCOL_BALANCE, 16), balance(stored("Saldo", 16)));
+    EXPECT_EQ(shown(MCOL_BALANCE, 31), balance(stored("Saldo", 31)));
+    EXPECT_NE(shown(MCOL_BALANCE, 31), before);
+  }
+  SetCalcEngineFactory({});
 }

@@ -8,6 +8,7 @@
 #include "common/format/MinutesFormat.h"
 #include "common/gui/WaitCursor.h"
 #include "platform/MessageBox.h"
+#include "shell/FrameAccess.h"
 
 #include <QHBoxLayout>
 #include <QVBoxLayout>
@@ -187,6 +188,9 @@ void CCorrectionRequestsDlg::OnOK()
   for (const RequestResult& result : done)
     if (!RecalculateAbsence(result.persId, result.from, result.to))
       unrecalculated.push_back(result.persId);
+  // The open views show the approved bookings and absences.
+  if (IMainFrame* frame = TheMainFrame(); frame && !done.empty())
+    frame->RefreshViews();
   if (!refused.isEmpty())
     ShowMessage(QStringLiteral("Diese Anträge bleiben offen:\n%1").arg(refused.join(u'\n')), MB_OK | MB_ICONSTOP,
                 QStringLiteral("Fehler"));

@@ -12,6 +12,7 @@
 #include "common/gui/DateEdit.h"
 #include "common/gui/WaitCursor.h"
 #include "platform/MessageBox.h"
+#include "shell/FrameAccess.h"
 
 #include <QGridLayout>
 #include <QHBoxLayout>
@@ -299,6 +300,9 @@ void CGroupBookingDlg::OnOK()
     const std::vector<QString> failed = RecalculateAbsenceGroup(persons, result.first, result.last, &progress);
     if (!failed.empty())
       ShowMessage(RecalculationFailedMessage(failed), MB_OK | MB_ICONSTOP, kError);
+    // The open views show the stored bookings, as after the bookings window.
+    if (IMainFrame* frame = TheMainFrame())
+      frame->RefreshViews();
   }
   for (int row = 0; row < m_lines.rowCount(); ++row)
     for (int col = 0; col < COL_COUNT; ++col)
