@@ -350,6 +350,49 @@ TEST_F(AccountWindowsTest, ADayOutsideTheYearsTypedIntoTagIsRefused)
   EXPECT_EQ(editor.Date(), "20240111") << "a day of the years is taken";
 }
 
+// "Beenden" closes either window while "Tag" holds a day refused before, as
+// the title bar's X does: no box comes, and the stored correction stays.
+// "Tag" left for "Beenden" that goes on to another control is refused then.
+TEST_F(AccountWindowsTest, BeendenClosesTheWindowWhileTagHoldsARefusedDay)
+{
+  const auto refuse = [](CAccountDayDlg& dialog, const std::function<void()>& leave) {
+    MessageScript script;
+    script.Expect(IDOK, "„32.01.24“ ist kein gültiges Datum");
+    leave();
+    EXPECT_TRUE(dialog.GetDlgItem(IDC_ACC_DATE)->hasFocus());
+  };
+  const auto closeByBeenden = [&refuse](CAccountDayDlg& dialog) {
+    QLineEdit& day = FocusDay(dialog);
+    QTest::keyClicks(&day, "32.01.24");
+    refuse(dialog, [&day] { QTest::keyClick(&day, Qt::Key_Tab); });
+    QTest::mouseClick(dialog.GetDlgItem(IDCANCEL), Qt::LeftButton);
+    EXPECT_FALSE(dialog.isVisible());
+    EXPECT_EQ(dialog.Date(), "20240110");
+  };
+
+  m_frame->RunCommand(32836);
+  CAccountEditDlg& editor = *Editor();
+  Enter(editor, 3, "1:30");
+  QLineEdit& day = FocusDay(editor);
+  QTest::keyClicks(&day, "32.01.24");
+  editor.GetDlgItem(IDCANCEL)->setFocus();
+  CGridBase& list = editor.List();
+  const QPoint cell = list.visualRect(list.model()->index(3, kColCorrection)).center();
+  refuse(editor, [&list, cell] { QTest::mouseClick(list.viewport(), Qt::LeftButton, {}, cell); });
+  closeByBeenden(editor);
+  EXPECT_FALSE(m_frame->IsWindowOpen(kAccountEditClosedCode));
+  EXPECT_EQ(StoredDays(), "20240110/90");
+
+  ModalScript modal;
+  modal.Expect<CAccountTransferDlg>([&closeByBeenden](CAccountTransferDlg& dialog) {
+    dialog.show();  // the script runs the dialog unshown; keys need it shown
+    closeByBeenden(dialog);
+    EXPECT_EQ(dialog.result(), IDCANCEL);
+  });
+  m_frame->RunCommand(32817);
+  EXPECT_EQ(StoredDays(), "20240110/90");
+}
+
 // Enter in "Tag" loads the day typed, as leaving the field does; a
 // correction typed then belongs to that day.
 TEST_F(AccountWindowsTest, EnterInTagLoadsTheTypedDay)

@@ -31,6 +31,10 @@ CAccountDayDlg::CAccountDayDlg(int templateId, QWidget* parent)
   MapCommand(IDC_ACC_PREV_DAY, BN_CLICKED, [this] { OnPrevDay(); });
   MapCommand(IDC_ACC_NEXT_DAY, BN_CLICKED, [this] { OnNextDay(); });
   MapCommand(IDC_ACC_DATE, EN_KILLFOCUS, [this] { OnDateChanged(); });
+  connect(qApp, &QApplication::focusChanged, this, [this](const QWidget* from) {
+    if (m_bDayUnchecked && from && from == GetDlgItem(IDCANCEL))
+      OnDateChanged();
+  });
 }
 
 QLayout* CAccountDayDlg::BuildDayRow(const QString& dayLabel)
@@ -147,11 +151,17 @@ void CAccountDayDlg::TakeDateOfField()
 // text that is no day of the years the field takes is refused with a
 // message and keeps the focus there: the list goes on showing the day it
 // showed. Going to another window is not leaving the field; the focus comes
-// back to it with the window.
+// back to it with the window. "Beenden" closes the window as its title
+// bar's X does, whatever the field holds (a box at its click would keep it
+// from being pressed): the field left for it is checked only when the
+// focus goes on from it to another control.
 void CAccountDayDlg::OnDateChanged()
 {
   const QWidget* to = QApplication::focusWidget();
-  if (to && to != &m_date && to->window() == this)
+  if (!to || to->window() != this)
+    return;
+  m_bDayUnchecked = to == GetDlgItem(IDCANCEL);
+  if (to != &m_date && !m_bDayUnchecked)
     LoadDateOfField();
 }
 

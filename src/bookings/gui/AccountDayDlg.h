@@ -76,4 +76,6 @@ private:
   void OnDateChanged();
   void LoadDateOfField();
   void TakeDateOfField();
+
+  bool m_bDayUnchecked = false;  // the day field was left for "Beenden" without its check
 };

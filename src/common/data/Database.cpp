@@ -776,15 +776,17 @@ bool CDatabase::Recover(const QString& sql, const SqlParams& params, Snapshot* r
   const bool firstTry = m_pHandles->connected;
   QString reconnectError;
   if (Connect(&reconnectError))
-    WriteJournalLine(QStringLiteral("The connection to the database was lost and has been opened again."));
+    WriteJournalLine(QStringLiteral("Die Verbindung zur Datenbank war unterbrochen und wurde wieder geöffnet."));
   else if (firstTry)
-    WriteJournalLine(QStringLiteral("The connection to the database was lost and could not be opened again: %1")
+    WriteJournalLine(QStringLiteral("Die Verbindung zur Datenbank war unterbrochen und konnte nicht wieder geöffnet "
+                                    "werden: %1")
                          .arg(reconnectError));
   const bool repeatable = IsRepeatable(sql);
   if (m_pHandles->connected && !inTransaction && repeatable)
     return RunOnce(sql, params, result, failure);
   if (!repeatable) {
-    failure.message = QStringLiteral("The connection to the database was lost; the statement was not repeated: %1 (%2)")
+    failure.message = QStringLiteral("Die Verbindung zur Datenbank war unterbrochen; die Anweisung wurde nicht "
+                                     "wiederholt: %1 (%2)")
                           .arg(sql, failure.message);
     WriteJournalLine(failure.message);
   }

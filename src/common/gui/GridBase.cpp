@@ -378,8 +378,10 @@ protected:
   // incomplete ("26.12.26" under "99.99.9999"), and the dialog checks the
   // text anyway.
   // Tab in a drop list's open list leaves it as Tab in the closed list
-  // does (the list's own handling keeps it open): the list closes without
-  // taking the row the keys or the mouse rest on, and editing goes on.
+  // does (the list's own handling keeps it open), and editing goes on. The
+  // entry a key of the user marked in the list (a letter, an arrow) is
+  // taken, as Enter takes it; the one the list opened on, or the mouse
+  // rests on, is not.
   // While the grid finishes an edit (its dialog may show a box that takes
   // the focus), the editor's own events commit and close nothing: the grid
   // closes it once, after the commit.
@@ -388,9 +390,15 @@ protected:
     if (m_pGrid->IsFinishingEdit())
       return false;
     if (QComboBox* list = DropListOfPopup(watched)) {
-      const int key = event->type() == QEvent::KeyPress ? static_cast<QKeyEvent*>(event)->key() : 0;
-      if (key != Qt::Key_Tab && key != Qt::Key_Backtab)
+      if (event->type() != QEvent::KeyPress)
         return false;
+      const int key = static_cast<QKeyEvent*>(event)->key();
+      if (key != Qt::Key_Tab && key != Qt::Key_Backtab) {
+        m_pMarkedList = list;
+        return false;
+      }
+      if (const QModelIndex marked = list->view()->currentIndex(); list == m_pMarkedList && marked.isValid())
+        list->setCurrentIndex(marked.row());
       list->hidePopup();
       Finish(list, key == Qt::Key_Tab ? QAbstractItemDelegate::EditNextItem : QAbstractItemDelegate::EditPreviousItem);
       return true;
@@ -452,6 +460,9 @@ private:
     combo->view()->setCurrentIndex(QModelIndex());
     auto* self = const_cast<CGridDelegate*>(this);
     combo->view()->installEventFilter(self);
+    // The mouse moving onto an entry makes it the list's current one, which
+    // no key marked.
+    connect(combo->view(), &QAbstractItemView::entered, self, [self] { self->m_pMarkedList = nullptr; });
     connect(combo, &QComboBox::activated, self, [self, combo] {
       emit self->commitData(combo);
       emit self->closeEditor(combo);
@@ -461,6 +472,7 @@ private:
   }
 
   CGridBase* m_pGrid;
+  QPointer<QComboBox> m_pMarkedList;  // the open list whose current entry a key marked
 };
 
 CGridBase::CGridBase(QWidget* parent)

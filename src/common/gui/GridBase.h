@@ -14,7 +14,8 @@
 // choice, on none in an empty cell, and writes only a choice made in it, which
 // is told at once as the edit of the cell, as is an edit ended by Enter or Tab
 // with no cell to move on to; Tab from a drop list, open or closed, goes on to
-// the next cell, from a line's end to the next line's first), an optional sort
+// the next cell, from a line's end to the next line's first, and takes the
+// entry a key marked in the open list as a pick), an optional sort
 // on a click into the top heading, a light-grey current row while the grid
 // does not have the focus, and a pop-up menu. Every event goes to the dialog
 // as a notice with a code from 9000 to 9014 (Notify.h) and a record whose int

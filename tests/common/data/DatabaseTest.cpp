@@ -2,6 +2,7 @@
 #include "common/data/DatabaseStartup.h"
 #include "common/data/DbTable.h"
 #include "platform/Journal.h"
+#include "support/JournalMark.h"
 #include "support/TestDatabase.h"
 
 #include <QCoreApplication>
@@ -160,8 +161,8 @@ TEST_F(LostConnectionTest, ReadsAreRepeatedOnANewSessionWritesAreReported)
     idle ? IdleTimeOut() : Kill();
     EXPECT_FALSE(m_db.Execute("INSERT INTO vals(s) VALUES ('lost')", &error));
     EXPECT_TRUE(error.lostConnection);
-    EXPECT_TRUE(error.message.contains("not repeated: INSERT INTO vals")) << error.message.toStdString();
-    EXPECT_TRUE(JournalText().contains("not repeated: INSERT INTO vals"));
+    EXPECT_TRUE(error.message.contains("nicht wiederholt: INSERT INTO vals")) << error.message.toStdString();
+    EXPECT_TRUE(JournalText().contains("nicht wiederholt: INSERT INTO vals"));
     EXPECT_TRUE(m_db.Execute("INSERT INTO vals(s) VALUES ('next')"));
   }
   EXPECT_EQ(Scalar("SELECT COUNT(*) FROM vals WHERE s = 'lost'"), "0");
@@ -185,6 +186,34 @@ TEST_F(LostConnectionTest, ATransactionLostWithItsSessionWritesNothingMore)
   DbError error;
   EXPECT_TRUE(m_db.Execute("INSERT INTO vals(s) VALUES ('after')", &error)) << error.message.toStdString();
   EXPECT_EQ(Scalar("SELECT GROUP_CONCAT(s) FROM vals"), "after");
+}
+
+// A session killed from outside is journalled in German, as the other lines
+// of the journal: opened again for a read, and a write not repeated on it.
+TEST_F(LostConnectionTest, ALostSessionIsJournalledInGerman)
+{
+  const QString reopened = QString::fromUtf8("Die Verbindung zur Datenbank war unterbrochen und wurde wieder geöffnet.");
+  const auto journalled = [](const JournalMark& mark) {
+    QStringList texts;
+    for (const QString& line : mark.NewLines())
+      texts << line.section(u' ', 2);  // after the day and the time
+    return texts;
+  };
+  Kill();
+  JournalMark read;
+  Snapshot result;
+  ASSERT_TRUE(m_db.Query("SELECT 1", result));
+  EXPECT_EQ(journalled(read), QStringList{reopened});
+
+  Kill();
+  JournalMark write;
+  EXPECT_FALSE(m_db.Execute("INSERT INTO vals(s) VALUES ('lost')"));
+  const QStringList lines = journalled(write);
+  ASSERT_EQ(lines.size(), 2) << lines.join(u'\n').toStdString();
+  EXPECT_EQ(lines[0], reopened);
+  EXPECT_TRUE(lines[1].startsWith("Die Verbindung zur Datenbank war unterbrochen; die Anweisung wurde nicht "
+                                  "wiederholt: INSERT INTO vals(s) VALUES ('lost') ("))
+      << lines[1].toStdString();
 }
 
 // The first write after a night or a server restart: the session is found
@@ -219,7 +248,8 @@ TEST_F(LostConnectionTest, ATableIsNotMissingWhileTheServerCannotBeReached)
   EXPECT_TRUE(table.Open("nothere")); // unknown, so not to be created
   EXPECT_TRUE(table.LastError().lostConnection);
   EXPECT_FALSE(db.IsOpen());
-  EXPECT_TRUE(JournalText().contains("could not be opened again"));
+  EXPECT_TRUE(JournalText().contains(
+      QString::fromUtf8("Die Verbindung zur Datenbank war unterbrochen und konnte nicht wieder geöffnet werden: ")));
   EXPECT_FALSE(JournalText().contains("secret"));
 }
 

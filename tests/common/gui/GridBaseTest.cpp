@@ -64,6 +64,16 @@ protected:
     const QRect cell = grid.visualRect(grid.model()->index(row, col));
     return grid.viewport()->grab().toImage().pixelColor(cell.right() - 3, cell.top() + 3);
   }
+  // The drop list open in the cell once its list shows; none when it does not.
+  QComboBox* ShownList(int col, int row)
+  {
+    QComboBox* list = nullptr;
+    const bool shown = QTest::qWaitFor([&] {
+      list = qobject_cast<QComboBox*>(grid.indexWidget(grid.model()->index(row, col)));
+      return list && list->view()->isVisible();
+    });
+    return shown ? list : nullptr;
+  }
   // The open in-cell editor: it has the focus.
   QLineEdit* Editor() const
   {
@@ -465,11 +475,8 @@ TEST_F(GridBaseTest, TabFromADropListGoesOnToTheNextCell)
     grid.SetCellType(2, 1, CGridBase::CELLTYPE_DROPLIST, QStringLiteral("Früh\nSpät\n"));
     grid.SetCellText(2, 1, QString());
     Click(2, 1);
-    QComboBox* list = nullptr;
-    ASSERT_TRUE(QTest::qWaitFor([&] {
-      list = qobject_cast<QComboBox*>(grid.indexWidget(grid.model()->index(1, 2)));
-      return list && list->view()->isVisible();
-    }));
+    QComboBox* list = ShownList(2, 1);
+    ASSERT_NE(list, nullptr);
     if (!c.open)
       list->hidePopup();
     window.notices.clear();
@@ -480,6 +487,61 @@ TEST_F(GridBaseTest, TabFromADropListGoesOnToTheNextCell)
     EXPECT_EQ(grid.GetCellText(2, 1), QString());
     const std::vector<int> codes = window.Codes();
     EXPECT_EQ(std::count(codes.begin(), codes.end(), NM_GRID_CELLTYPE), 0);
+    QTest::keyClick(Editor(), Qt::Key_Escape);
+  }
+}
+
+// An entry a key marked in an open drop list (a letter, an arrow), also the
+// letter that opened the list, is taken by Tab as by Enter, told once, and
+// editing goes on; an entry the mouse moved to after the key is not taken.
+TEST_F(GridBaseTest, TabTakesTheEntryAKeyMarkedInAnOpenDropList)
+{
+  const struct {
+    const char* name;
+    const char* cell;  // before
+    bool typed;        // the letter is typed into the cell only selected
+    Qt::Key mark;
+    bool mouse;        // the mouse moves onto the first entry after the key
+    Qt::Key key;
+    const char* written;
+    int col;
+    int row;
+  } cases[] = {
+    {"a letter, Tab", "", false, Qt::Key_S, false, Qt::Key_Tab, "Spät", 0, 2},
+    {"an arrow, Shift+Tab", "Früh", false, Qt::Key_Down, false, Qt::Key_Backtab, "Spät", 1, 1},
+    {"the letter opening the list, Tab", "", true, Qt::Key_S, false, Qt::Key_Tab, "Spät", 0, 2},
+    {"a letter, the mouse, Tab", "", false, Qt::Key_S, true, Qt::Key_Tab, "", 0, 2},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    grid.setEditTriggers(c.typed ? QAbstractItemView::AnyKeyPressed : QAbstractItemView::NoEditTriggers);
+    grid.SetCellType(2, 1, CGridBase::CELLTYPE_DROPLIST, QStringLiteral("Früh\nSpät\nNacht\n"));
+    grid.SetCellText(2, 1, QString::fromUtf8(c.cell));
+    grid.setFocus();
+    if (c.typed) {
+      grid.setCurrentCell(1, 2);
+      QTest::keyClick(&grid, c.mark);
+    } else {
+      Click(2, 1);
+    }
+    QComboBox* list = ShownList(2, 1);
+    ASSERT_NE(list, nullptr);
+    if (!c.typed)
+      QTest::keyClick(list->view(), c.mark);
+    ASSERT_TRUE(QTest::qWaitFor([list] { return list->view()->currentIndex().row() == 1; }));
+    if (c.mouse) {
+      QAbstractItemView* view = list->view();
+      for (const int row : {2, 0})  // a move, wherever the pointer was
+        QTest::mouseMove(view->viewport(), view->visualRect(view->model()->index(row, 0)).center());
+      ASSERT_TRUE(QTest::qWaitFor([view] { return view->currentIndex().row() == 0; }));
+    }
+    window.notices.clear();
+    QTest::keyClick(list->view(), c.key);
+    EXPECT_EQ(grid.GetCellText(2, 1), QString::fromUtf8(c.written));
+    const std::vector<int> codes = window.Codes();
+    EXPECT_EQ(std::count(codes.begin(), codes.end(), NM_GRID_CELLTYPE), *c.written ? 1 : 0);
+    EXPECT_EQ(std::pair(grid.currentColumn(), grid.currentRow()), std::pair(c.col, c.row));
+    ASSERT_NE(Editor(), nullptr);
     QTest::keyClick(Editor(), Qt::Key_Escape);
   }
 }
