@@ -49,6 +49,9 @@
 // | a repeated line (a double swipe): each stored line    | ARefusalNamesExactlyTheLinesNotStoredAndIts...    |
 // | stands for one line of its text, so a refusal names   |                                                   |
 // | the repeat too; its mend stores every line once       |---------------------------------------------------|
+// | a refusal followed literally: the file that holds its | ARefusalNamesExactlyTheLinesNotStoredAndIts...    |
+// | named lines alone is stored whole, a repeat first     |                                                   |
+// | among them too, whatever the name's takes begin with  |---------------------------------------------------|
 // | a new file holding a start of a take's lines (a       | ANewFileHoldingAStartOfATakeStoresNothing         |
 // | backup restored beside or in place, two importers     |                                                   |
 // | with a writer saving anew between them) stores        |                                                   |
@@ -141,7 +144,7 @@ protected:
   void SetUp() override
   {
     for (const char* table : {"persstam", "bk202403", "badbooks", "calcta", "importedfile", "importedtake",
-                              "importedname", "importedfolder"})
+                              "importedname", "importedfolder", "importedrefusal"})
       Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
     CDbTable persons;
     ASSERT_TRUE(OpenOrCreateTable(persons, QStringLiteral("PersStam")));
@@ -250,10 +253,11 @@ protected:
   {
     return JournalLinesOf(QDir(dir.path()).canonicalPath(), text);
   }
-  // The journal's refusals of a renamed file that departs from its stored lines.
-  QStringList Refusals(const QString& renamed) const
+  // The journal's refusals of files that begin with stored lines and depart from them.
+  QStringList Refusals() const
   {
-    return JournalLinesHolding(QDir(dir.path()).canonicalPath(), renamed + QStringLiteral(" beginnt nicht mit den Zeilen"));
+    return JournalLinesHolding(share, QStringLiteral(" beginn"))
+        .filter(QRegularExpression(QStringLiteral(" beginnt (mit Zeilen, die unter diesem Namen|nicht mit den Zeilen)")));
   }
   // A copy of a folder with its files' times, as cp -a makes.
   static void CopyFolder(const QString& from, const QString& to)
@@ -1254,19 +1258,24 @@ TEST_F(BookingFileLookTest, ARowThatNamesACopysInodeStopsNoFileThatGoesOnWithIts
 // edited and two lines added; a line inserted as its second; its second
 // line edited and its first booked again (a double swipe); saved again
 // with CRLF line ends and a line added. Or a new file under the name that
-// begins with the stored lines and departs, its first line booked again.
-// The refusal names exactly the file's lines that were not stored (of a
-// line stored once that it holds twice, the second), and followed as it
-// reads (those lines, only those, written into the booking file) every
-// line is stored once; a file saved again with other line ends goes on
-// with its stored lines and its new line is stored without a refusal.
+// begins with the stored lines and departs, its first line booked again,
+// at its end or before its last line. Or three lines stored, then a new
+// file that books the first twice, or the renamed file changed to book its
+// first twice, at its start or further on. The refusal names exactly the
+// file's lines that were not stored (of a line stored once that it holds
+// twice, the second), and followed as it reads (those lines, only those,
+// written into the booking file; a repeated booking first among them too)
+// every line is stored once, with no second refusal; a file saved again
+// with other line ends goes on with its stored lines and its new line is
+// stored without a refusal.
 TEST_F(BookingFileLookTest, ARefusalNamesExactlyTheLinesNotStoredAndItsMendStoresEachOnce)
 {
   struct ChangeCase {
     const char* name;
-    QByteArray changed;  // the renamed file's new content
-    const char* named;   // the lines the refusal names; none: no refusal
-    const char* times;   // stored in the end
+    QByteArray stored;    // taken and stored first
+    QByteArray changed;   // the renamed file's new content
+    const char* named;    // the lines the refusal names; none: no refusal
+    const char* times;    // stored in the end
     bool newFile = false; // changed is a new file under the name instead
   };
   const auto lines = [](std::initializer_list<int> numbers, const QByteArray& end = "\n") {
@@ -1275,35 +1284,64 @@ TEST_F(BookingFileLookTest, ARefusalNamesExactlyTheLinesNotStoredAndItsMendStore
       text += Line(i).chopped(1) + end;
     return text;
   };
+  const QByteArray five = lines({0, 1, 2, 3, 4});
+  const QByteArray three = lines({0, 1, 2});
   const ChangeCase cases[] = {
-    {"line 2 edited, lines 6 and 7 added", lines({0, 20, 2, 3, 4, 5, 6}), "Zeilen 2, 6 und 7",
+    {"line 2 edited, lines 6 and 7 added", five, lines({0, 20, 2, 3, 4, 5, 6}), "Zeilen 2, 6 und 7",
      "420,421,422,423,424,425,426,440"},
-    {"a line inserted as line 2", lines({0, 30, 1, 2, 3, 4}), "Zeile 2", "420,421,422,423,424,450"},
-    {"line 2 edited, line 1 booked again as line 6", lines({0, 20, 2, 3, 4, 0}), "Zeilen 2 und 6",
+    {"a line inserted as line 2", five, lines({0, 30, 1, 2, 3, 4}), "Zeile 2", "420,421,422,423,424,450"},
+    {"line 2 edited, line 1 booked again as line 6", five, lines({0, 20, 2, 3, 4, 0}), "Zeilen 2 und 6",
      "420,420,421,422,423,424,440"},
-    {"a new file departing at line 4, line 1 booked again as line 5", lines({0, 1, 2, 30, 0}), "Zeilen 4 und 5",
+    {"a new file departing at line 4, line 1 booked again as line 5", five, lines({0, 1, 2, 30, 0}),
+     "Zeilen 4 und 5", "420,420,421,422,423,424,450", true},
+    {"a new file departing at line 4 with line 1 booked again", five, lines({0, 1, 2, 0, 30}), "Zeilen 4 und 5",
      "420,420,421,422,423,424,450", true},
-    {"saved again with CRLF line ends, a line added", lines({0, 1, 2, 3, 4, 5}, "\r\n"), nullptr,
+    {"a new file booking line 1 twice, then line 5", three, lines({0, 0, 1, 5}), "Zeilen 2 und 4",
+     "420,420,421,422,425", true},
+    {"line 3 edited, line 1 booked again, a line added", three, lines({0, 1, 9, 0, 7}), "Zeilen 3 bis 5",
+     "420,420,421,422,427,429"},
+    {"line 1 booked twice, a line added", three, lines({0, 0, 1, 2, 3}), "Zeilen 2 und 5",
+     "420,420,421,422,423"},
+    {"saved again with CRLF line ends, a line added", five, lines({0, 1, 2, 3, 4, 5}, "\r\n"), nullptr,
      "420,421,422,423,424,425"},
+  };
+  // The numbers a refusal names: "2, 6 und 7", "3 bis 5".
+  const auto numbers = [](const QString& named) {
+    QList<int> all;
+    for (const QString& part : QString(named).replace(QStringLiteral(" und "), QStringLiteral(", ")).split(QStringLiteral(", "))) {
+      const QStringList range = part.split(QStringLiteral(" bis "));
+      for (int i = range[0].toInt(); i <= range.last().toInt(); ++i)
+        all << i;
+    }
+    return all;
   };
   for (const ChangeCase& c : cases)
     for (const bool lastRelease : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (lastRelease ? ", stored by 5bd404a" : ""));
       SetUp();
-      ASSERT_NO_FATAL_FAILURE(Write(path, lines({0, 1, 2, 3, 4})));
+      ASSERT_NO_FATAL_FAILURE(Write(path, c.stored));
       ASSERT_EQ(RunImporter(path), 1);
       if (lastRelease)
-        SumLikeTheLastRelease(lines({0, 1, 2, 3, 4}));
+        SumLikeTheLastRelease(c.stored);
       ASSERT_EQ(RenamedFiles().size(), 1);
       const QString renamed = share + QLatin1Char('/') + RenamedFiles()[0];
       ASSERT_NO_FATAL_FAILURE(Write(c.newFile ? path : renamed, c.changed));
-      const auto allRefusals = [&] {
-        return c.newFile ? JournalLinesHolding(share, QStringLiteral(" beginnt mit Zeilen, die unter diesem Namen"))
-                         : Refusals(renamed);
+      // The journal's refusals of the changed or the new file, and of each
+      // mend: of files not refused before.
+      QStringList refusedFiles;
+      const auto refusalsOf = [&](const auto& run) {
+        const qsizetype said = Refusals().size();
+        run();
+        QStringList refusals;
+        for (const QString& refusal : Refusals().mid(said)) {
+          const QString file = refusal.section(QStringLiteral("Buchungsdatei "), 1).section(QLatin1Char(' '), 0, 0);
+          if (!refusedFiles.contains(file))
+            refusals << refusal;
+          refusedFiles << file;
+        }
+        return refusals;
       };
-      const auto refusalsSince = [&, said = allRefusals().size()] { return allRefusals().mid(said); };
-      RunImporter(path);
-      const QStringList refusals = refusalsSince();
+      QStringList refusals = refusalsOf([&] { RunImporter(path); });
       if (!c.named) {
         EXPECT_EQ(refusals, QStringList());
         RunImporter(path);
@@ -1311,19 +1349,24 @@ TEST_F(BookingFileLookTest, ARefusalNamesExactlyTheLinesNotStoredAndItsMendStore
         continue;
       }
       ASSERT_EQ(refusals.size(), 1);
-      const QRegularExpressionMatch named =
-          QRegularExpression(QStringLiteral("ihre (Zeilen? [0-9, und]+) wurden? nicht gespeichert")).match(refusals[0]);
-      ASSERT_TRUE(named.hasMatch()) << refusals[0].toStdString();
-      EXPECT_EQ(named.captured(1), QLatin1String(c.named));
+      const QRegularExpression namedLines(QStringLiteral("ihre (Zeilen? ([0-9, undbis]+)) wurden? nicht gespeichert"));
+      EXPECT_EQ(namedLines.match(refusals[0]).captured(1), QLatin1String(c.named));
       EXPECT_TRUE(refusals[0].contains(QStringLiteral("wenn Sie nur diese in die Buchungsdatei ") + path))
           << refusals[0].toStdString();
-      // As the line reads: those lines of the file, only those, into the booking file.
-      QByteArray mend;
-      const QList<QByteArray> changed = c.changed.split('\n');
-      for (const QString& number : named.captured(1).split(QRegularExpression(QStringLiteral("[^0-9]+")), Qt::SkipEmptyParts))
-        mend += changed[number.toInt() - 1] + '\n';
-      ASSERT_NO_FATAL_FAILURE(Write(path, mend));
-      EXPECT_EQ(RunImporter(path), 1);
+      // As each line reads: those lines of its file, only those, into the booking file.
+      QByteArray refused = c.changed;
+      for (int round = 0; round < 3 && !refusals.isEmpty(); ++round) {
+        const QRegularExpressionMatch named = namedLines.match(refusals.last());
+        ASSERT_TRUE(named.hasMatch()) << refusals.last().toStdString();
+        const QList<QByteArray> held = refused.split('\n');
+        QByteArray mend;
+        for (const int number : numbers(named.captured(2)))
+          mend += held[number - 1] + '\n';
+        ASSERT_NO_FATAL_FAILURE(Write(path, mend));
+        refused = mend;
+        refusals = refusalsOf([&] { EXPECT_EQ(RunImporter(path), 1); });
+      }
+      EXPECT_EQ(refusals, QStringList()) << "the mend was refused again";
       EXPECT_EQ(RunImporter(path), 0);
       EXPECT_EQ(Times(), c.times);
     }
