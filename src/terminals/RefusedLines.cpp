@@ -23,13 +23,22 @@ QList<qsizetype> AllOf(qsizetype count)
 }
 } // namespace
 
-void RecordRefusal(const QString& nameKey, const CRefusedRow& row, const QByteArray& lines,
+bool RecordRefusal(const QString& nameKey, const CRefusedRow& row, const QByteArray& lines,
                    const QList<qsizetype>& named)
 {
+  const QString refused = Checksum(lines);
+  Snapshot rows;
+  if (!theDatabase.Query(QStringLiteral("SELECT 1 FROM importedrefusal WHERE `PathKey` = ? AND `Size` = ? AND "
+                                        "`Checksum` = ? AND `Refused` = ?"),
+                         {row.key, row.size, row.checksum, refused}, rows))
+    return true;
+  if (!rows.rows.empty())
+    return false;
   theDatabase.Execute(QStringLiteral("REPLACE INTO importedrefusal (`PathKey`, `NameKey`, `Mend`, `Size`, `Checksum`, "
                                      "`Refused`, `LineSums`) VALUES (?, ?, ?, ?, ?, ?, ?)"),
-                      {row.key, nameKey, MendOf(SumsOfLines(LinesOf(lines)), named), row.size, row.checksum,
-                       Checksum(lines), LineSumsOf(lines)});
+                      {row.key, nameKey, MendOf(SumsOfLines(LinesOf(lines)), named), row.size, row.checksum, refused,
+                       LineSumsOf(lines)});
+  return true;
 }
 
 bool FindFollowedRefusal(const QString& nameKey, const QByteArray& lines, std::optional<CFollowedRefusal>& followed)
@@ -54,7 +63,7 @@ bool FindFollowedRefusal(const QString& nameKey, const QByteArray& lines, std::o
   return true;
 }
 
-bool FollowRefusal(const CFollowedRefusal& followed)
+bool FollowRefusal(const CFollowedRefusal& followed, const QString& ownKey)
 {
   const CRefusedRow& row = followed.row;
   Snapshot rows;
@@ -64,5 +73,10 @@ bool FollowRefusal(const CFollowedRefusal& followed)
                          {row.key, followed.refused, row.size, row.checksum}, rows)
       || rows.rows.empty())
     return false;
-  return theDatabase.Execute(QStringLiteral("DELETE FROM importedrefusal WHERE `PathKey` = ?"), {row.key});
+  const qint64 refusedSize = followed.lineSums.section(QLatin1Char(':'), 0, 0).toLongLong();
+  return (row.key == ownKey
+          || theDatabase.Execute(QStringLiteral("UPDATE importedtake SET `Size` = ?, `Checksum` = ?, `LineSums` = ? "
+                                                "WHERE `PathKey` = ?"),
+                                 {refusedSize, followed.refused, followed.lineSums, row.key}))
+         && theDatabase.Execute(QStringLiteral("DELETE FROM importedrefusal WHERE `PathKey` = ?"), {row.key});
 }

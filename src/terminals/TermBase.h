@@ -348,8 +348,9 @@ private:
                         const QByteArray& lines, const std::optional<CStoredLines>& compared);
   // Records that a file of row take refused the lines of it numbered named,
   // where the tables keep refusals, so that the file holding those lines
-  // alone is found as the one that follows it.
-  void KeepRefusal(const CBookingFileName& name, const CFileTake& take, const QByteArray& lines,
+  // alone is found as the one that follows it; whether the refusal is to
+  // be said: not where it was recorded before.
+  bool KeepRefusal(const CBookingFileName& name, const CFileTake& take, const QByteArray& lines,
                    const QList<qsizetype>& named);
   // What a taken file holds beyond the part stored from it before; begins
   // again a few times when another importer stored meanwhile. whole turns

@@ -996,7 +996,8 @@ void CTermBase::LeaveChangedFile(const CBookingFileName& name, const QString& pa
   else if (compared && compared->unstored.isEmpty())
     what = QStringLiteral("sie hält keine Zeile, die nicht gespeichert wurde: es geht nichts verloren");
   else if (compared) {
-    KeepRefusal(name, take, lines, compared->unstored);
+    if (!KeepRefusal(name, take, lines, compared->unstored))
+      return;
     what = notStored + UnstoredLinesText(compared->unstored, name.path);
   }
   JournalOnce(QStringLiteral("Buchungsdatei ") + path
@@ -1005,11 +1006,10 @@ void CTermBase::LeaveChangedFile(const CBookingFileName& name, const QString& pa
               + what);
 }
 
-void CTermBase::KeepRefusal(const CBookingFileName& name, const CFileTake& take, const QByteArray& lines,
+bool CTermBase::KeepRefusal(const CBookingFileName& name, const CFileTake& take, const QByteArray& lines,
                             const QList<qsizetype>& named)
 {
-  if (m_wanted.refusals)
-    RecordRefusal(name.key, {take.key, take.size, take.checksum}, lines, named);
+  return !m_wanted.refusals || RecordRefusal(name.key, {take.key, take.size, take.checksum}, lines, named);
 }
 
 CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, const QString& path, bool inPlace,
@@ -1104,11 +1104,11 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
     if (!stored)
       return FileStore::Failed;
     if (!stored->departs.isEmpty()) {
-      KeepRefusal(name, take, lines, stored->departs);
-      JournalOnce(QStringLiteral("Buchungsdatei ") + path
-                  + QStringLiteral(" beginnt mit Zeilen, die unter diesem Namen gespeichert wurden, und geht dann "
-                                   "anders weiter (eine geänderte Kopie oder Sicherung): sie wird nicht gespeichert; ")
-                  + UnstoredLinesText(stored->departs, name.path));
+      if (KeepRefusal(name, take, lines, stored->departs))
+        JournalOnce(QStringLiteral("Buchungsdatei ") + path
+                    + QStringLiteral(" beginnt mit Zeilen, die unter diesem Namen gespeichert wurden, und geht dann "
+                                     "anders weiter (eine geänderte Kopie oder Sicherung): sie wird nicht gespeichert; ")
+                    + UnstoredLinesText(stored->departs, name.path));
       return FileStore::StoredBefore;
     }
     if (stored->onlyStored)
@@ -1151,7 +1151,7 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
     // counted up the row, or one that stored from the file, of any name,
     // changed the file's row: what was read is given up and read again.
     changed = !TakeStoreRun(name.key, runs) || !TakeOldStoreRun(name.given, oldRuns)
-              || !HoldsStoredPart(name.key, asRead) || (followed && !FollowRefusal(*followed));
+              || !HoldsStoredPart(name.key, asRead) || (followed && !FollowRefusal(*followed, take.key));
     if (changed || !WriteTake(take, lines) || (storesNew && IsLatin1(name.given) && !WriteMark(name.given, lines)))
       return false;
     CFileRows rows;

@@ -52,6 +52,10 @@
 // | a refusal followed literally: the file that holds its | ARefusalNamesExactlyTheLinesNotStoredAndIts...    |
 // | named lines alone is stored whole, a repeat first     |                                                   |
 // | among them too, whatever the name's takes begin with  |---------------------------------------------------|
+// | a refusal is said once, whichever importer reads the  | ARefusalIsSaidOnceAndNotAgainOnceFollowed         |
+// | file again; once followed, the refused file counts as |                                                   |
+// | stored and is not refused again; the mend written     |                                                   |
+// | again after newer lines stores nothing twice          |---------------------------------------------------|
 // | a new file holding a start of a take's lines (a       | ANewFileHoldingAStartOfATakeStoresNothing         |
 // | backup restored beside or in place, two importers     |                                                   |
 // | with a writer saving anew between them) stores        |                                                   |
@@ -1370,6 +1374,51 @@ TEST_F(BookingFileLookTest, ARefusalNamesExactlyTheLinesNotStoredAndItsMendStore
       EXPECT_EQ(RunImporter(path), 0);
       EXPECT_EQ(Times(), c.times);
     }
+}
+
+// A new file under the name that begins with the stored lines and departs,
+// its first line booked again, or the renamed file with a line edited: the
+// refusal is said once, whichever importer reads the file again (each a
+// process of its own), and once followed no more: the refused file counts
+// as stored. The mend written again after a newer line stores nothing twice.
+TEST_F(BookingFileLookTest, ARefusalIsSaidOnceAndNotAgainOnceFollowed)
+{
+  struct SaidCase {
+    const char* name;
+    QByteArray changed; // the renamed file's new content
+    QByteArray mend;    // the lines the refusal names
+    const char* times;
+    bool newFile = false; // changed is a new file under the name instead
+  };
+  const QByteArray stored = Line(0) + Line(1) + Line(2) + Line(3) + Line(4);
+  const SaidCase cases[] = {
+    {"a new file departing at line 4", Line(0) + Line(1) + Line(2) + Line(0) + Line(30), Line(0) + Line(30),
+     "420,420,421,422,423,424,425,450", true},
+    {"the renamed file's line 3 edited", Line(0) + Line(1) + Line(9) + Line(3) + Line(4), Line(9),
+     "420,421,422,423,424,425,429"},
+  };
+  for (const SaidCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(Write(path, stored));
+    ASSERT_EQ(RunImporter(path), 1);
+    const QString renamed = share + QLatin1Char('/') + RenamedFiles()[0];
+    ASSERT_NO_FATAL_FAILURE(Write(c.newFile ? path : renamed, c.changed));
+    const qsizetype said = Refusals().size();
+    RunImporter(path);
+    RunImporter(path);
+    EXPECT_EQ(Refusals().size(), said + 1);
+    ASSERT_NO_FATAL_FAILURE(Write(path, c.mend));
+    EXPECT_EQ(RunImporter(path), 1);
+    RunImporter(path);
+    ASSERT_NO_FATAL_FAILURE(Write(path, Line(5)));
+    EXPECT_EQ(RunImporter(path), 1);
+    ASSERT_NO_FATAL_FAILURE(Write(path, c.mend));
+    RunImporter(path);
+    RunImporter(path);
+    EXPECT_EQ(Refusals().size(), said + 1);
+    EXPECT_EQ(Times(), c.times);
+  }
 }
 
 // A new file under the name that holds a start of what a take stored: a
