@@ -707,6 +707,24 @@ QString UnstoredLinesText(const QList<qsizetype>& numbers, const QString& name)
          + toRead;
 }
 
+// What a journal line says of a new file whose first count lines are one
+// booking that the name stored before: a copy's, or the booking again.
+QString RepeatedBookingText(const QString& path, qsizetype count)
+{
+  QList<qsizetype> numbers;
+  for (qsizetype number = 1; number <= count; ++number)
+    numbers << number;
+  const bool one = count == 1;
+  return QStringLiteral("Buchungsdatei ") + path + (one ? QStringLiteral(": ihre Zeile ") : QStringLiteral(": ihre Zeilen "))
+         + LineNumbers(numbers)
+         + (one ? QStringLiteral(" wurde unter diesem Namen schon gespeichert und wird")
+                : QStringLiteral(" wurden unter diesem Namen schon gespeichert und werden"))
+         + QStringLiteral(" nicht noch einmal gespeichert (eine Kopie, eine Sicherung oder eine Datei, die ihr Schreiber "
+                          "ganz neu speichert); ")
+         + (one ? QStringLiteral("war sie eine weitere Buchung") : QStringLiteral("waren sie weitere Buchungen"))
+         + QStringLiteral(" derselben Minute (eine Karte noch einmal gebucht), geben Sie diese von Hand ein");
+}
+
 // A hidden name in the name's folder for one take: no writer writes it, no
 // importer takes it for a booking file or a renamed one.
 QString PrivateNameOf(const QString& path)
@@ -1111,7 +1129,13 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
                     + UnstoredLinesText(stored->departs, name.path));
       return FileStore::StoredBefore;
     }
-    if (stored->onlyStored)
+    // A start that a take stored whole and that is one booking may be a
+    // copy's or the booking swiped again: the lines cannot tell, so it is
+    // not stored, but said.
+    const qsizetype repeated = stored->onlyStored ? 0 : RepeatedBookingLines(LinesOf(lines), stored->size);
+    if (repeated > 0)
+      JournalOnce(RepeatedBookingText(path, repeated));
+    else if (stored->onlyStored || stored->size == lines.size())
       JournalOnce(QStringLiteral("Buchungsdatei ") + path
                   + QStringLiteral(" hält nur Zeilen, die unter diesem Namen schon gespeichert wurden (eine Kopie "
                                    "oder eine ältere Sicherung): nichts wird gespeichert, es geht nichts verloren"));

@@ -56,6 +56,10 @@
 // | file again; once followed, the refused file counts as |                                                   |
 // | stored and is not refused again; the mend written     |                                                   |
 // | again after newer lines stores nothing twice          |---------------------------------------------------|
+// | a booking swiped again after a take, alone or before  | ABookingSwipedAgainAfterATakeIsNamedInTheJournal  |
+// | a new booking (not told from a copy of the take): not |                                                   |
+// | stored again, but named in the journal; a file that   |                                                   |
+// | holds a take's lines whole is said as a start is      |---------------------------------------------------|
 // | a new file holding a start of a take's lines (a       | ANewFileHoldingAStartOfATakeStoresNothing         |
 // | backup restored beside or in place, two importers     |                                                   |
 // | with a writer saving anew between them) stores        |                                                   |
@@ -1418,6 +1422,52 @@ TEST_F(BookingFileLookTest, ARefusalIsSaidOnceAndNotAgainOnceFollowed)
     RunImporter(path);
     EXPECT_EQ(Refusals().size(), said + 1);
     EXPECT_EQ(Times(), c.times);
+  }
+}
+
+// A writer that adds each line by opening the file: a file taken while it
+// held one booking, then the same booking again (a card swiped twice within
+// its minute) in a new file under the name, alone or before a new booking.
+// From its lines it cannot be told from a copy of the taken file: it is
+// not stored again, but a journal line names it as stored before and asks
+// to enter it by hand where it was swiped again; a new booking after it
+// is stored. A copy of a take of two bookings is said to hold only stored
+// lines, as a start of one is.
+TEST_F(BookingFileLookTest, ABookingSwipedAgainAfterATakeIsNamedInTheJournal)
+{
+  struct SwipeCase {
+    const char* name;
+    int taken; // the writer's lines in the file taken
+    int then;  // its lines in the next file: those again, then new ones
+    const char* said;
+    const char* times;
+  };
+  const char* const storedBefore = ": ihre Zeile 1 wurde unter diesem Namen schon gespeichert und wird nicht noch "
+                                   "einmal gespeichert (eine Kopie";
+  const SwipeCase cases[] = {
+    {"the booking swiped again", 1, 1, storedBefore, "420"},
+    {"the booking swiped again before a new booking", 1, 2, storedBefore, "420,421"},
+    {"a copy of a take of two bookings", 2, 2, " hält nur Zeilen, die unter diesem Namen schon gespeichert wurden",
+     "420,421"},
+  };
+  const auto append = [&](int lines) {
+    return QProcess::execute(QStringLiteral(QV_WRITER_CHILD), {QStringLiteral("--append"), path, QStringLiteral("P100"),
+                                                               QString::number(lines), QStringLiteral("0")});
+  };
+  for (const SwipeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ASSERT_EQ(append(c.taken), 0);
+    ASSERT_EQ(RunImporter(path), 1);
+    const QString said = QString::fromUtf8(c.said);
+    const qsizetype before = JournalLinesHolding(share, said).size();
+    ASSERT_EQ(append(c.then), 0);
+    EXPECT_EQ(RunImporter(path), 1);
+    RunImporter(path);
+    EXPECT_EQ(Times(), c.times);
+    const QStringList journal = JournalLinesHolding(share, said);
+    EXPECT_EQ(journal.size(), before + 1);
+    EXPECT_TRUE(journal.isEmpty() || journal.last().contains(share + QStringLiteral("/import")));
   }
 }
 
