@@ -99,10 +99,10 @@
 // | a failure on every run is journalled once             | AFileThatFailsOnEveryRunIsJournalledOnce...,      |
 // |                                                       | Take.AClaimTheServerRefusesIsJournalled...,       |
 // |                                                       | Take.AFileWithoutReadRightIsJournalledOnce        |
-// | an account that may not create tables imports; a      | AnAccountWithoutCreateImportsAndAFailing...       |
-// | failing statement on the import's tables is said once |                                                   |
-// | with its table (and the column it lacks) and the      |                                                   |
-// | server's message                                      |---------------------------------------------------|
+// | an account that may not create tables imports (also   | AnAccountWithoutCreateImportsAndAFailing...       |
+// | without the refusals' table); a failing statement on  |                                                   |
+// | the import's tables is said once with its table (and  |                                                   |
+// | the column it lacks) and the server's message         |---------------------------------------------------|
 // | an account without ALTER: imports into tables without | AnAccountWithoutAlterImportsWithoutTheLast...,    |
 // | the last release's Inode or the first lines' index    | TakesOfTheReleaseBeforeAreFoundByTheirFirst...    |
 // | (the release before's); a table without a column      |                                                   |
@@ -1641,7 +1641,7 @@ TEST_F(BookingFileLookTest, TakesOfTheReleaseBeforeAreFoundByTheirFirstLines)
 }
 
 // An account that may read and write the import's tables but not create
-// any imports where every table is there. Where a table or a column is
+// any imports where every table is there, or all but the refusals' table. Where a table or a column is
 // missing, the run that imports nothing says so once, with the missing
 // table's statement or the table and column, and the server's message;
 // once the owner's run made it, the line is stored.
@@ -1665,9 +1665,12 @@ TEST_F(BookingFileLookTest, AnAccountWithoutCreateImportsAndAFailingStatementIsS
   int line = 0;
   ASSERT_NO_FATAL_FAILURE(Write(path, Line(line)));
   ASSERT_EQ(RunImporter(path), 1);
+  // Tables of the release before, without the refusals' table, which it cannot make.
+  Exec(QStringLiteral("DROP TABLE importedrefusal"));
   ASSERT_NO_FATAL_FAILURE(Write(path, Line(++line)));
   EXPECT_EQ(RunImporter(path, {}, {}, withoutCreate), 1);
   EXPECT_EQ(Times(), "420,421");
+  EXPECT_EQ(JournalLines(QStringLiteral("Tabelle")), 0);
   for (const MissingCase& c : cases) {
     SCOPED_TRACE(c.name);
     Exec(QString::fromLatin1(c.change));
