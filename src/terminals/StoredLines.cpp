@@ -139,6 +139,15 @@ CStoredLines CompareLines(const QList<CLineSums>& lines, const QList<QByteArray>
   return compared;
 }
 
+qsizetype RepeatedBookingLines(const QList<QByteArray>& lines, qint64 size)
+{
+  qsizetype count = 0;
+  qint64 at = 0;
+  for (; at < size && count < lines.size() && TextOf(lines[count]) == TextOf(lines[0]); ++count)
+    at += lines[count].size();
+  return count > 0 && at == size && HoldsABooking(lines, 1) ? count : 0;
+}
+
 qint64 SizeOfLines(const QList<QByteArray>& lines, qsizetype count)
 {
   qint64 size = 0;

@@ -51,6 +51,11 @@ CStoredLines CompareLines(const QList<CLineSums>& lines, const QList<QByteArray>
 // system writes into every file (its init block) is no stored booking.
 bool HoldsABooking(const QList<QByteArray>& lines, qsizetype count);
 
+// How many lines the first size bytes of lines are where they hold one
+// booking, once or repeated (a card swiped again within its minute, which
+// a take may have parted from the swipe it stored); 0 otherwise.
+qsizetype RepeatedBookingLines(const QList<QByteArray>& lines, qint64 size);
+
 // The bytes of the first count lines.
 qint64 SizeOfLines(const QList<QByteArray>& lines, qsizetype count);
 

@@ -23,6 +23,7 @@
 #include "terminals/BookingFile.h"
 #include "terminals/BookingFolder.h"
 #include "terminals/ImportTables.h"
+#include "terminals/RefusedLines.h"
 #include "terminals/StoredLines.h"
 #include "terminals/TermClock.h"
 #include "terminals/TermShell.h"
@@ -706,6 +707,24 @@ QString UnstoredLinesText(const QList<qsizetype>& numbers, const QString& name)
          + toRead;
 }
 
+// What a journal line says of a new file whose first count lines are one
+// booking that the name stored before: a copy's, or the booking again.
+QString RepeatedBookingText(const QString& path, qsizetype count)
+{
+  QList<qsizetype> numbers;
+  for (qsizetype number = 1; number <= count; ++number)
+    numbers << number;
+  const bool one = count == 1;
+  return QStringLiteral("Buchungsdatei ") + path + (one ? QStringLiteral(": ihre Zeile ") : QStringLiteral(": ihre Zeilen "))
+         + LineNumbers(numbers)
+         + (one ? QStringLiteral(" wurde unter diesem Namen schon gespeichert und wird")
+                : QStringLiteral(" wurden unter diesem Namen schon gespeichert und werden"))
+         + QStringLiteral(" nicht noch einmal gespeichert (eine Kopie, eine Sicherung oder eine Datei, die ihr Schreiber "
+                          "ganz neu speichert); ")
+         + (one ? QStringLiteral("war sie eine weitere Buchung") : QStringLiteral("waren sie weitere Buchungen"))
+         + QStringLiteral(" derselben Minute (eine Karte noch einmal gebucht), geben Sie diese von Hand ein");
+}
+
 // A hidden name in the name's folder for one take: no writer writes it, no
 // importer takes it for a booking file or a renamed one.
 QString PrivateNameOf(const QString& path)
@@ -981,24 +1000,34 @@ int CTermBase::JournalTableFailure(const QString& path, const CTableFailure& fai
   return 0;
 }
 
-void CTermBase::LeaveChangedFile(const CBookingFileName& name, const QString& path,
-                                 const std::optional<CStoredLines>& compared, qsizetype lines)
+void CTermBase::LeaveChangedFile(const CBookingFileName& name, const QString& path, const CFileTake& take,
+                                 const QByteArray& lines, const std::optional<CStoredLines>& compared)
 {
+  const qsizetype count = LinesOf(lines).size();
   const QString notStored = QStringLiteral("sie wird nicht gespeichert, bis sie wieder mit diesen beginnt; ");
   QString what = notStored + QStringLiteral("noch nicht gespeicherte Zeilen werden eingelesen, wenn Sie nur diese in "
                                             "die Buchungsdatei ")
                  + name.path + QStringLiteral(" schreiben");
-  if (compared && compared->same == lines)
+  if (compared && compared->same == count)
     what = QStringLiteral("sie endet vor deren Zeile ") + QString::number(compared->same + 1)
            + QStringLiteral(" und hält keine andere Zeile: es geht nichts verloren");
   else if (compared && compared->unstored.isEmpty())
     what = QStringLiteral("sie hält keine Zeile, die nicht gespeichert wurde: es geht nichts verloren");
-  else if (compared)
+  else if (compared) {
+    if (!KeepRefusal(name, take, lines, compared->unstored))
+      return;
     what = notStored + UnstoredLinesText(compared->unstored, name.path);
+  }
   JournalOnce(QStringLiteral("Buchungsdatei ") + path
               + QStringLiteral(" beginnt nicht mit den Zeilen, die unter diesem Namen gespeichert wurden (eine Kopie, "
                                "eine ältere Sicherung oder eine geänderte Datei): ")
               + what);
+}
+
+bool CTermBase::KeepRefusal(const CBookingFileName& name, const CFileTake& take, const QByteArray& lines,
+                            const QList<qsizetype>& named)
+{
+  return !m_wanted.refusals || RecordRefusal(name.key, {take.key, take.size, take.checksum}, lines, named);
 }
 
 CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, const QString& path, bool inPlace,
@@ -1062,7 +1091,12 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
   // with them is one its writer began anew.
   bool continues = take.size >= 0 && take.size <= bytes.size() && Checksum(bytes.left(take.size)) == take.checksum;
   qint64 storedEnd = take.size; // in this file
-  if (take.size >= 0 && !continues) {
+  // The lines a refusal named, only those: each is stored, also one that
+  // begins as a take does or that a file holds more often than it was stored.
+  std::optional<CFollowedRefusal> followed;
+  if (!continues && m_wanted.refusals && !FindFollowedRefusal(name.key, lines, followed))
+    return FileStore::Failed;
+  if (take.size >= 0 && !continues && !followed) {
     std::optional<QList<QByteArray>> sums;
     if (!ReadStoredSums(take, sums))
       return FileStore::Failed;
@@ -1073,7 +1107,7 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
     const bool rowsFile = !inPlace || (compared && (compared->same == fileLines.size()
                                                     || HoldsABooking(fileLines, compared->same)));
     if (!continues && rowsFile) {
-      LeaveChangedFile(name, path, compared, fileLines.size());
+      LeaveChangedFile(name, path, take, lines, compared);
       return FileStore::StoredBefore;
     }
     if (continues)
@@ -1082,19 +1116,26 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
   // Its last line is still being written.
   if (continues && storedEnd > lines.size())
     return FileStore::StoredBefore;
-  qint64 newFrom = storedEnd;
-  if (!continues) {
+  qint64 newFrom = followed ? 0 : storedEnd;
+  if (!continues && !followed) {
     const std::optional<CStoredPart> stored = StoredPart(name, take.key, lines, m_wanted.firstLines);
     if (!stored)
       return FileStore::Failed;
     if (!stored->departs.isEmpty()) {
-      JournalOnce(QStringLiteral("Buchungsdatei ") + path
-                  + QStringLiteral(" beginnt mit Zeilen, die unter diesem Namen gespeichert wurden, und geht dann "
-                                   "anders weiter (eine geänderte Kopie oder Sicherung): sie wird nicht gespeichert; ")
-                  + UnstoredLinesText(stored->departs, name.path));
+      if (KeepRefusal(name, take, lines, stored->departs))
+        JournalOnce(QStringLiteral("Buchungsdatei ") + path
+                    + QStringLiteral(" beginnt mit Zeilen, die unter diesem Namen gespeichert wurden, und geht dann "
+                                     "anders weiter (eine geänderte Kopie oder Sicherung): sie wird nicht gespeichert; ")
+                    + UnstoredLinesText(stored->departs, name.path));
       return FileStore::StoredBefore;
     }
-    if (stored->onlyStored)
+    // A start that a take stored whole and that is one booking may be a
+    // copy's or the booking swiped again: the lines cannot tell, so it is
+    // not stored, but said.
+    const qsizetype repeated = stored->onlyStored ? 0 : RepeatedBookingLines(LinesOf(lines), stored->size);
+    if (repeated > 0)
+      JournalOnce(RepeatedBookingText(path, repeated));
+    else if (stored->onlyStored || stored->size == lines.size())
       JournalOnce(QStringLiteral("Buchungsdatei ") + path
                   + QStringLiteral(" hält nur Zeilen, die unter diesem Namen schon gespeichert wurden (eine Kopie "
                                    "oder eine ältere Sicherung): nichts wird gespeichert, es geht nichts verloren"));
@@ -1134,7 +1175,7 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
     // counted up the row, or one that stored from the file, of any name,
     // changed the file's row: what was read is given up and read again.
     changed = !TakeStoreRun(name.key, runs) || !TakeOldStoreRun(name.given, oldRuns)
-              || !HoldsStoredPart(name.key, asRead);
+              || !HoldsStoredPart(name.key, asRead) || (followed && !FollowRefusal(*followed, take.key));
     if (changed || !WriteTake(take, lines) || (storesNew && IsLatin1(name.given) && !WriteMark(name.given, lines)))
       return false;
     CFileRows rows;

@@ -49,6 +49,17 @@
 // | a repeated line (a double swipe): each stored line    | ARefusalNamesExactlyTheLinesNotStoredAndIts...    |
 // | stands for one line of its text, so a refusal names   |                                                   |
 // | the repeat too; its mend stores every line once       |---------------------------------------------------|
+// | a refusal followed literally: the file that holds its | ARefusalNamesExactlyTheLinesNotStoredAndIts...    |
+// | named lines alone is stored whole, a repeat first     |                                                   |
+// | among them too, whatever the name's takes begin with  |---------------------------------------------------|
+// | a refusal is said once, whichever importer reads the  | ARefusalIsSaidOnceAndNotAgainOnceFollowed         |
+// | file again; once followed, the refused file counts as |                                                   |
+// | stored and is not refused again; the mend written     |                                                   |
+// | again after newer lines stores nothing twice          |---------------------------------------------------|
+// | a booking swiped again after a take, alone or before  | ABookingSwipedAgainAfterATakeIsNamedInTheJournal  |
+// | a new booking (not told from a copy of the take): not |                                                   |
+// | stored again, but named in the journal; a file that   |                                                   |
+// | holds a take's lines whole is said as a start is      |---------------------------------------------------|
 // | a new file holding a start of a take's lines (a       | ANewFileHoldingAStartOfATakeStoresNothing         |
 // | backup restored beside or in place, two importers     |                                                   |
 // | with a writer saving anew between them) stores        |                                                   |
@@ -88,10 +99,10 @@
 // | a failure on every run is journalled once             | AFileThatFailsOnEveryRunIsJournalledOnce...,      |
 // |                                                       | Take.AClaimTheServerRefusesIsJournalled...,       |
 // |                                                       | Take.AFileWithoutReadRightIsJournalledOnce        |
-// | an account that may not create tables imports; a      | AnAccountWithoutCreateImportsAndAFailing...       |
-// | failing statement on the import's tables is said once |                                                   |
-// | with its table (and the column it lacks) and the      |                                                   |
-// | server's message                                      |---------------------------------------------------|
+// | an account that may not create tables imports (also   | AnAccountWithoutCreateImportsAndAFailing...       |
+// | without the refusals' table); a failing statement on  |                                                   |
+// | the import's tables is said once with its table (and  |                                                   |
+// | the column it lacks) and the server's message         |---------------------------------------------------|
 // | an account without ALTER: imports into tables without | AnAccountWithoutAlterImportsWithoutTheLast...,    |
 // | the last release's Inode or the first lines' index    | TakesOfTheReleaseBeforeAreFoundByTheirFirst...    |
 // | (the release before's); a table without a column      |                                                   |
@@ -141,7 +152,7 @@ protected:
   void SetUp() override
   {
     for (const char* table : {"persstam", "bk202403", "badbooks", "calcta", "importedfile", "importedtake",
-                              "importedname", "importedfolder"})
+                              "importedname", "importedfolder", "importedrefusal"})
       Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
     CDbTable persons;
     ASSERT_TRUE(OpenOrCreateTable(persons, QStringLiteral("PersStam")));
@@ -250,10 +261,11 @@ protected:
   {
     return JournalLinesOf(QDir(dir.path()).canonicalPath(), text);
   }
-  // The journal's refusals of a renamed file that departs from its stored lines.
-  QStringList Refusals(const QString& renamed) const
+  // The journal's refusals of files that begin with stored lines and depart from them.
+  QStringList Refusals() const
   {
-    return JournalLinesHolding(QDir(dir.path()).canonicalPath(), renamed + QStringLiteral(" beginnt nicht mit den Zeilen"));
+    return JournalLinesHolding(share, QStringLiteral(" beginn"))
+        .filter(QRegularExpression(QStringLiteral(" beginnt (mit Zeilen, die unter diesem Namen|nicht mit den Zeilen)")));
   }
   // A copy of a folder with its files' times, as cp -a makes.
   static void CopyFolder(const QString& from, const QString& to)
@@ -1254,19 +1266,24 @@ TEST_F(BookingFileLookTest, ARowThatNamesACopysInodeStopsNoFileThatGoesOnWithIts
 // edited and two lines added; a line inserted as its second; its second
 // line edited and its first booked again (a double swipe); saved again
 // with CRLF line ends and a line added. Or a new file under the name that
-// begins with the stored lines and departs, its first line booked again.
-// The refusal names exactly the file's lines that were not stored (of a
-// line stored once that it holds twice, the second), and followed as it
-// reads (those lines, only those, written into the booking file) every
-// line is stored once; a file saved again with other line ends goes on
-// with its stored lines and its new line is stored without a refusal.
+// begins with the stored lines and departs, its first line booked again,
+// at its end or before its last line. Or three lines stored, then a new
+// file that books the first twice, or the renamed file changed to book its
+// first twice, at its start or further on. The refusal names exactly the
+// file's lines that were not stored (of a line stored once that it holds
+// twice, the second), and followed as it reads (those lines, only those,
+// written into the booking file; a repeated booking first among them too)
+// every line is stored once, with no second refusal; a file saved again
+// with other line ends goes on with its stored lines and its new line is
+// stored without a refusal.
 TEST_F(BookingFileLookTest, ARefusalNamesExactlyTheLinesNotStoredAndItsMendStoresEachOnce)
 {
   struct ChangeCase {
     const char* name;
-    QByteArray changed;  // the renamed file's new content
-    const char* named;   // the lines the refusal names; none: no refusal
-    const char* times;   // stored in the end
+    QByteArray stored;    // taken and stored first
+    QByteArray changed;   // the renamed file's new content
+    const char* named;    // the lines the refusal names; none: no refusal
+    const char* times;    // stored in the end
     bool newFile = false; // changed is a new file under the name instead
   };
   const auto lines = [](std::initializer_list<int> numbers, const QByteArray& end = "\n") {
@@ -1275,35 +1292,64 @@ TEST_F(BookingFileLookTest, ARefusalNamesExactlyTheLinesNotStoredAndItsMendStore
       text += Line(i).chopped(1) + end;
     return text;
   };
+  const QByteArray five = lines({0, 1, 2, 3, 4});
+  const QByteArray three = lines({0, 1, 2});
   const ChangeCase cases[] = {
-    {"line 2 edited, lines 6 and 7 added", lines({0, 20, 2, 3, 4, 5, 6}), "Zeilen 2, 6 und 7",
+    {"line 2 edited, lines 6 and 7 added", five, lines({0, 20, 2, 3, 4, 5, 6}), "Zeilen 2, 6 und 7",
      "420,421,422,423,424,425,426,440"},
-    {"a line inserted as line 2", lines({0, 30, 1, 2, 3, 4}), "Zeile 2", "420,421,422,423,424,450"},
-    {"line 2 edited, line 1 booked again as line 6", lines({0, 20, 2, 3, 4, 0}), "Zeilen 2 und 6",
+    {"a line inserted as line 2", five, lines({0, 30, 1, 2, 3, 4}), "Zeile 2", "420,421,422,423,424,450"},
+    {"line 2 edited, line 1 booked again as line 6", five, lines({0, 20, 2, 3, 4, 0}), "Zeilen 2 und 6",
      "420,420,421,422,423,424,440"},
-    {"a new file departing at line 4, line 1 booked again as line 5", lines({0, 1, 2, 30, 0}), "Zeilen 4 und 5",
+    {"a new file departing at line 4, line 1 booked again as line 5", five, lines({0, 1, 2, 30, 0}),
+     "Zeilen 4 und 5", "420,420,421,422,423,424,450", true},
+    {"a new file departing at line 4 with line 1 booked again", five, lines({0, 1, 2, 0, 30}), "Zeilen 4 und 5",
      "420,420,421,422,423,424,450", true},
-    {"saved again with CRLF line ends, a line added", lines({0, 1, 2, 3, 4, 5}, "\r\n"), nullptr,
+    {"a new file booking line 1 twice, then line 5", three, lines({0, 0, 1, 5}), "Zeilen 2 und 4",
+     "420,420,421,422,425", true},
+    {"line 3 edited, line 1 booked again, a line added", three, lines({0, 1, 9, 0, 7}), "Zeilen 3 bis 5",
+     "420,420,421,422,427,429"},
+    {"line 1 booked twice, a line added", three, lines({0, 0, 1, 2, 3}), "Zeilen 2 und 5",
+     "420,420,421,422,423"},
+    {"saved again with CRLF line ends, a line added", five, lines({0, 1, 2, 3, 4, 5}, "\r\n"), nullptr,
      "420,421,422,423,424,425"},
+  };
+  // The numbers a refusal names: "2, 6 und 7", "3 bis 5".
+  const auto numbers = [](const QString& named) {
+    QList<int> all;
+    for (const QString& part : QString(named).replace(QStringLiteral(" und "), QStringLiteral(", ")).split(QStringLiteral(", "))) {
+      const QStringList range = part.split(QStringLiteral(" bis "));
+      for (int i = range[0].toInt(); i <= range.last().toInt(); ++i)
+        all << i;
+    }
+    return all;
   };
   for (const ChangeCase& c : cases)
     for (const bool lastRelease : {false, true}) {
       SCOPED_TRACE(std::string(c.name) + (lastRelease ? ", stored by 5bd404a" : ""));
       SetUp();
-      ASSERT_NO_FATAL_FAILURE(Write(path, lines({0, 1, 2, 3, 4})));
+      ASSERT_NO_FATAL_FAILURE(Write(path, c.stored));
       ASSERT_EQ(RunImporter(path), 1);
       if (lastRelease)
-        SumLikeTheLastRelease(lines({0, 1, 2, 3, 4}));
+        SumLikeTheLastRelease(c.stored);
       ASSERT_EQ(RenamedFiles().size(), 1);
       const QString renamed = share + QLatin1Char('/') + RenamedFiles()[0];
       ASSERT_NO_FATAL_FAILURE(Write(c.newFile ? path : renamed, c.changed));
-      const auto allRefusals = [&] {
-        return c.newFile ? JournalLinesHolding(share, QStringLiteral(" beginnt mit Zeilen, die unter diesem Namen"))
-                         : Refusals(renamed);
+      // The journal's refusals of the changed or the new file, and of each
+      // mend: of files not refused before.
+      QStringList refusedFiles;
+      const auto refusalsOf = [&](const auto& run) {
+        const qsizetype said = Refusals().size();
+        run();
+        QStringList refusals;
+        for (const QString& refusal : Refusals().mid(said)) {
+          const QString file = refusal.section(QStringLiteral("Buchungsdatei "), 1).section(QLatin1Char(' '), 0, 0);
+          if (!refusedFiles.contains(file))
+            refusals << refusal;
+          refusedFiles << file;
+        }
+        return refusals;
       };
-      const auto refusalsSince = [&, said = allRefusals().size()] { return allRefusals().mid(said); };
-      RunImporter(path);
-      const QStringList refusals = refusalsSince();
+      QStringList refusals = refusalsOf([&] { RunImporter(path); });
       if (!c.named) {
         EXPECT_EQ(refusals, QStringList());
         RunImporter(path);
@@ -1311,22 +1357,118 @@ TEST_F(BookingFileLookTest, ARefusalNamesExactlyTheLinesNotStoredAndItsMendStore
         continue;
       }
       ASSERT_EQ(refusals.size(), 1);
-      const QRegularExpressionMatch named =
-          QRegularExpression(QStringLiteral("ihre (Zeilen? [0-9, und]+) wurden? nicht gespeichert")).match(refusals[0]);
-      ASSERT_TRUE(named.hasMatch()) << refusals[0].toStdString();
-      EXPECT_EQ(named.captured(1), QLatin1String(c.named));
+      const QRegularExpression namedLines(QStringLiteral("ihre (Zeilen? ([0-9, undbis]+)) wurden? nicht gespeichert"));
+      EXPECT_EQ(namedLines.match(refusals[0]).captured(1), QLatin1String(c.named));
       EXPECT_TRUE(refusals[0].contains(QStringLiteral("wenn Sie nur diese in die Buchungsdatei ") + path))
           << refusals[0].toStdString();
-      // As the line reads: those lines of the file, only those, into the booking file.
-      QByteArray mend;
-      const QList<QByteArray> changed = c.changed.split('\n');
-      for (const QString& number : named.captured(1).split(QRegularExpression(QStringLiteral("[^0-9]+")), Qt::SkipEmptyParts))
-        mend += changed[number.toInt() - 1] + '\n';
-      ASSERT_NO_FATAL_FAILURE(Write(path, mend));
-      EXPECT_EQ(RunImporter(path), 1);
+      // As each line reads: those lines of its file, only those, into the booking file.
+      QByteArray refused = c.changed;
+      for (int round = 0; round < 3 && !refusals.isEmpty(); ++round) {
+        const QRegularExpressionMatch named = namedLines.match(refusals.last());
+        ASSERT_TRUE(named.hasMatch()) << refusals.last().toStdString();
+        const QList<QByteArray> held = refused.split('\n');
+        QByteArray mend;
+        for (const int number : numbers(named.captured(2)))
+          mend += held[number - 1] + '\n';
+        ASSERT_NO_FATAL_FAILURE(Write(path, mend));
+        refused = mend;
+        refusals = refusalsOf([&] { EXPECT_EQ(RunImporter(path), 1); });
+      }
+      EXPECT_EQ(refusals, QStringList()) << "the mend was refused again";
       EXPECT_EQ(RunImporter(path), 0);
       EXPECT_EQ(Times(), c.times);
     }
+}
+
+// A new file under the name that begins with the stored lines and departs,
+// its first line booked again, or the renamed file with a line edited: the
+// refusal is said once, whichever importer reads the file again (each a
+// process of its own), and once followed no more: the refused file counts
+// as stored. The mend written again after a newer line stores nothing twice.
+TEST_F(BookingFileLookTest, ARefusalIsSaidOnceAndNotAgainOnceFollowed)
+{
+  struct SaidCase {
+    const char* name;
+    QByteArray changed; // the renamed file's new content
+    QByteArray mend;    // the lines the refusal names
+    const char* times;
+    bool newFile = false; // changed is a new file under the name instead
+  };
+  const QByteArray stored = Line(0) + Line(1) + Line(2) + Line(3) + Line(4);
+  const SaidCase cases[] = {
+    {"a new file departing at line 4", Line(0) + Line(1) + Line(2) + Line(0) + Line(30), Line(0) + Line(30),
+     "420,420,421,422,423,424,425,450", true},
+    {"the renamed file's line 3 edited", Line(0) + Line(1) + Line(9) + Line(3) + Line(4), Line(9),
+     "420,421,422,423,424,425,429"},
+  };
+  for (const SaidCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(Write(path, stored));
+    ASSERT_EQ(RunImporter(path), 1);
+    const QString renamed = share + QLatin1Char('/') + RenamedFiles()[0];
+    ASSERT_NO_FATAL_FAILURE(Write(c.newFile ? path : renamed, c.changed));
+    const qsizetype said = Refusals().size();
+    RunImporter(path);
+    RunImporter(path);
+    EXPECT_EQ(Refusals().size(), said + 1);
+    ASSERT_NO_FATAL_FAILURE(Write(path, c.mend));
+    EXPECT_EQ(RunImporter(path), 1);
+    RunImporter(path);
+    ASSERT_NO_FATAL_FAILURE(Write(path, Line(5)));
+    EXPECT_EQ(RunImporter(path), 1);
+    ASSERT_NO_FATAL_FAILURE(Write(path, c.mend));
+    RunImporter(path);
+    RunImporter(path);
+    EXPECT_EQ(Refusals().size(), said + 1);
+    EXPECT_EQ(Times(), c.times);
+  }
+}
+
+// A writer that adds each line by opening the file: a file taken while it
+// held one booking, then the same booking again (a card swiped twice within
+// its minute) in a new file under the name, alone or before a new booking.
+// From its lines it cannot be told from a copy of the taken file: it is
+// not stored again, but a journal line names it as stored before and asks
+// to enter it by hand where it was swiped again; a new booking after it
+// is stored. A copy of a take of two bookings is said to hold only stored
+// lines, as a start of one is.
+TEST_F(BookingFileLookTest, ABookingSwipedAgainAfterATakeIsNamedInTheJournal)
+{
+  struct SwipeCase {
+    const char* name;
+    int taken; // the writer's lines in the file taken
+    int then;  // its lines in the next file: those again, then new ones
+    const char* said;
+    const char* times;
+  };
+  const char* const storedBefore = ": ihre Zeile 1 wurde unter diesem Namen schon gespeichert und wird nicht noch "
+                                   "einmal gespeichert (eine Kopie";
+  const SwipeCase cases[] = {
+    {"the booking swiped again", 1, 1, storedBefore, "420"},
+    {"the booking swiped again before a new booking", 1, 2, storedBefore, "420,421"},
+    {"a copy of a take of two bookings", 2, 2, " hält nur Zeilen, die unter diesem Namen schon gespeichert wurden",
+     "420,421"},
+  };
+  const auto append = [&](int lines) {
+    return QProcess::execute(QStringLiteral(QV_WRITER_CHILD), {QStringLiteral("--append"), path, QStringLiteral("P100"),
+                                                               QString::number(lines), QStringLiteral("0")});
+  };
+  for (const SwipeCase& c : cases) {
+    SCOPED_TRACE(c.name);
+    SetUp();
+    ASSERT_EQ(append(c.taken), 0);
+    ASSERT_EQ(RunImporter(path), 1);
+    const QString said = QString::fromUtf8(c.said);
+    const qsizetype before = JournalLinesHolding(share, said).size();
+    ASSERT_EQ(append(c.then), 0);
+    EXPECT_EQ(RunImporter(path), 1);
+    RunImporter(path);
+    EXPECT_EQ(Times(), c.times);
+    const QStringList journal = JournalLinesHolding(share, said);
+    EXPECT_EQ(journal.size(), before + 1);
+    EXPECT_TRUE(journal.isEmpty() || journal.last().contains(share + QStringLiteral("/import")));
+  }
 }
 
 // A new file under the name that holds a start of what a take stored: a
@@ -1499,7 +1641,7 @@ TEST_F(BookingFileLookTest, TakesOfTheReleaseBeforeAreFoundByTheirFirstLines)
 }
 
 // An account that may read and write the import's tables but not create
-// any imports where every table is there. Where a table or a column is
+// any imports where every table is there, or all but the refusals' table. Where a table or a column is
 // missing, the run that imports nothing says so once, with the missing
 // table's statement or the table and column, and the server's message;
 // once the owner's run made it, the line is stored.
@@ -1523,9 +1665,12 @@ TEST_F(BookingFileLookTest, AnAccountWithoutCreateImportsAndAFailingStatementIsS
   int line = 0;
   ASSERT_NO_FATAL_FAILURE(Write(path, Line(line)));
   ASSERT_EQ(RunImporter(path), 1);
+  // Tables of the release before, without the refusals' table, which it cannot make.
+  Exec(QStringLiteral("DROP TABLE importedrefusal"));
   ASSERT_NO_FATAL_FAILURE(Write(path, Line(++line)));
   EXPECT_EQ(RunImporter(path, {}, {}, withoutCreate), 1);
   EXPECT_EQ(Times(), "420,421");
+  EXPECT_EQ(JournalLines(QStringLiteral("Tabelle")), 0);
   for (const MissingCase& c : cases) {
     SCOPED_TRACE(c.name);
     Exec(QString::fromLatin1(c.change));

@@ -32,7 +32,7 @@ protected:
   void SetUp() override
   {
     for (const char* table :
-         {"persstam", "bk202403", "calcta", "importedfile", "importedtake", "importedname", "importedfolder"})
+         {"persstam", "bk202403", "calcta", "importedfile", "importedtake", "importedname", "importedfolder", "importedrefusal"})
       Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
     CDbTable persons;
     CDbTable bookings;
