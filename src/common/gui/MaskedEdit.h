@@ -3,9 +3,11 @@
 // a letter or a digit and every other character stands fixed ("AAA:AA",
 // "+AAA:AA"). Typing fills the places from the cursor on and jumps over
 // the fixed characters; Backspace and Delete empty a place (a blank).
-// Other characters are refused. Entering it puts the cursor on the first
-// empty place (a full field is selected); typing over a selection
-// replaces it. Unlike the time edits it does not read
+// The separator (the mask's last fixed character) typed after a part's
+// first digits ends the part, "0" filling the places before them ("5.3."
+// shows "05.03.", "1:" shows "001:"). Other characters are refused.
+// Entering it puts the cursor on the first empty place (a full field is
+// selected); typing over a selection replaces it. Unlike the time edits it does not read
 // what it holds: its owner does.
 
 #include "common/gui/KitEdit.h"
