@@ -403,6 +403,49 @@ TEST_F(PersSheetTest, PersonalDatesAreStoredOnlyWhenRealAndARefusedYearStopsTheS
   EXPECT_EQ(Column(1, "free7") + Column(1, "hct") + Column(1, "from2"), "12.51kurz");
 }
 
+// A clerk double-clicks into a personal date and types it with a day or a
+// month of one digit, a point after it: the field shows both with two
+// digits and the date is stored. A year of two digits is refused, these
+// fields taking four, and nothing is stored.
+TEST_F(PersSheetTest, PersonalDatesTypedWithOneDigitDaysOrMonthsAreStored)
+{
+  AddPerson(1, "Erste");
+  TestFrame frame;
+  CPersSheet sheet;
+  sheet.show();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&sheet));
+  ASSERT_TRUE(sheet.ShowPage(1));
+  CPersPage2& page = Page2(sheet);
+  const struct {
+    int id;
+    const char* column;
+    const char* typed;
+    const char* shown;
+    const char* stored;  // none where the year is refused
+  } cases[] = {
+    {IDC_PERS2_ENTRY, "entry", "1.11.2026", "01.11.2026", "20261101"},
+    {IDC_PERS2_BIRTHDAY, "birthday", "5.3.1990", "05.03.1990", "19900305"},
+    {IDC_PERS2_PROBATION, "probation", "30.4.2027", "30.04.2027", "20270430"},
+    {IDC_PERS2_LEAVE, "leave", "1.12.2030", "01.12.2030", "20301201"},
+    {IDC_PERS2_ENTRY, "entry", "01.11.2026", "01.11.2026", "20261101"},
+    {IDC_PERS2_BIRTHDAY, "birthday", "5..3.1990", "05.03.1990", "19900305"},
+    {IDC_PERS2_BIRTHDAY, "birthday", "5.3.90", "05.03.90  ", nullptr},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    QLineEdit* date = Edit(page, c.id);
+    QTest::mouseDClick(date, Qt::LeftButton, {}, date->rect().center());
+    QTest::keyClicks(date, QString::fromLatin1(c.typed));
+    EXPECT_EQ(date->text(), c.shown);
+    const QString before = Column(1, c.column);
+    MessageScript messages;
+    if (!c.stored)
+      messages.Expect(IDOK, "Falsche Jahreszahl. Achten Sie bitte darauf, dass die Jahreszahl 4-stellig ist.");
+    QTest::mouseClick(Button(sheet, IDOK), Qt::LeftButton);
+    EXPECT_EQ(Column(1, c.column), c.stored ? QString::fromLatin1(c.stored) : before);
+  }
+}
+
 TEST_F(PersSheetTest, ReadOnlyUsersSearchButChangeNothing)
 {
   AddPerson(10, "Berta");

@@ -16,13 +16,17 @@
 #include "rules/RoundingPlanDlg.h"
 #include "rules/RulesWindows.h"
 #include "shell/ShellRegistry.h"
+#include "support/GridInput.h"
+#include "support/LastPlaceClick.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/TestDatabase.h"
 #include "support/TestRights.h"
 
 #include <QAbstractButton>
+#include <QTest>
 #include <gtest/gtest.h>
+#include <memory>
 
 namespace {
 class DayPlanDlgTest : public DbTest {
@@ -199,6 +203,55 @@ TEST_F(DayPlanDlgTest, RefusedInputShowsItsMessageAndStoresNothing)
     Time(dlg, IDC_DP_DAY_END)->SetMinutes(dayEnd);
     Button(dlg, IDOK)->click();
     EXPECT_EQ(Scalar("SELECT dayend FROM dayprog WHERE code = 5"), QString::number(dayEnd));
+  }
+}
+
+// A clerk double-clicks on the minutes of a time field and types a time: it
+// is stored as typed, the double click having selected the whole time, in
+// the day plan and the break plan alike. A colon after one digit of the
+// hours ends them.
+TEST_F(DayPlanDlgTest, ATimeTypedAfterADoubleClickOnItsMinutesIsStoredAsTyped)
+{
+  FullPlan();  // with break plan 7: 0:30 from 12:00 to 12:30
+  Exec("UPDATE dayprog SET daymin = 0");
+  const struct {
+    bool breakPlan;  // else the day plan
+    int id;
+    const char* shown;  // before the double click: as the case before stored it
+    const char* typed;
+    const char* text;  // after typing
+    const char* column;
+    int stored;
+  } cases[] = {
+    {false, IDC_DP_DAY_MIN, " 0:00", "1:00", " 1:00", "daymin", 60},
+    {false, IDC_DP_DAY_MIN, " 1:00", "0:30", " 0:30", "daymin", 30},
+    {false, IDC_DP_SOLL, " 8:01", "8:00", " 8:00", "sollzeit", 480},
+    {false, IDC_DP_SOLL, " 8:00", "0745", "07:45", "sollzeit", 465},
+    {false, IDC_DP_KERN_START, "- 1:30", "+9:15", "  9:15", "kernstart", 555},
+    {true, IDC_BP_DURATION, " 0:30", "1:00", " 1:00", "mintotake", 60},
+    {true, IDC_BP_TO, "12:30", "13:00", "13:00", "todate", 780},
+    {true, IDC_BP_FROM, "12:00", "9:45", " 9:45", "fromdate", 585},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(std::string(c.typed) + " into " + c.column);
+    std::unique_ptr<CMasterDataDlg> dlg;
+    if (c.breakPlan)
+      dlg = std::make_unique<CBreakPlanDlg>();
+    else
+      dlg = std::make_unique<CDayPlanDlg>();
+    dlg->show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(dlg.get()));
+    SelectRowOfCode(dlg->List(), c.breakPlan ? 7 : 5);
+    auto* field = static_cast<QLineEdit*>(dlg->GetDlgItem(c.id));
+    ASSERT_EQ(field->text(), c.shown);
+    DoubleClickLastPlace(field);
+    EXPECT_EQ(field->selectedText(), c.shown);
+    QTest::keyClicks(field, QString::fromLatin1(c.typed));
+    EXPECT_EQ(field->text(), c.text);
+    QTest::mouseClick(Button(*dlg, IDOK), Qt::LeftButton);
+    const QString table = c.breakPlan ? QStringLiteral("breakgrp WHERE code = 7") : QStringLiteral("dayprog");
+    EXPECT_EQ(Scalar(QStringLiteral("SELECT %1 FROM %2").arg(QLatin1String(c.column), table)),
+              QString::number(c.stored));
   }
 }
 

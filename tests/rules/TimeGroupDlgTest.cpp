@@ -18,6 +18,7 @@
 #include "shell/ShellRegistry.h"
 #include "support/GridInput.h"
 #include "support/Shot.h"
+#include "support/LastPlaceClick.h"
 #include "support/MessageScript.h"
 #include "support/ModalScript.h"
 #include "support/TestDatabase.h"
@@ -273,6 +274,37 @@ TEST_F(TimeGroupDlgTest, CapsOfEitherSignAreStoredBackWithTheirOwnSign)
     EXPECT_EQ(Column(1, "saldomax"), QString::number(c.max));
     EXPECT_EQ(Column(1, "saldomin"), QString::number(c.min));
     Exec(QStringLiteral("DELETE FROM departm"));
+  }
+}
+
+// A clerk double-clicks on the minutes of a cap and types a time: it is
+// stored as typed, a colon after the first digits of the hours ending them.
+TEST_F(TimeGroupDlgTest, CapsTypedAfterADoubleClickAreStoredAsTyped)
+{
+  WriteTimeGroup(Group(1));
+  Exec("UPDATE departm SET saldomax=630, saldomin=-300");
+  const struct {
+    int id;
+    const char* typed;
+    const char* shown;
+    const char* column;
+    int stored;
+  } cases[] = {
+    {IDC_TG_SALDO_MAX, "8:00", "+008:00", "saldomax", 480},
+    {IDC_TG_SALDO_MIN, "12:45", "-012:45", "saldomin", -765},
+    {IDC_TG_SALDO_MAX, "100:00", "+100:00", "saldomax", 6000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.typed);
+    CTimeGroupDlg dlg;
+    dlg.show();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&dlg));
+    auto* cap = Item<CMaskedEdit>(dlg, c.id);
+    DoubleClickLastPlace(cap);
+    QTest::keyClicks(cap, QString::fromLatin1(c.typed));
+    EXPECT_EQ(Cap(dlg, c.id), c.shown);
+    QTest::mouseClick(Button(dlg, IDOK), Qt::LeftButton);
+    EXPECT_EQ(Column(1, c.column), QString::number(c.stored));
   }
 }
 

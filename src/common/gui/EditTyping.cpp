@@ -104,6 +104,18 @@ bool EndPart(const FixedLayout& layout, QString& text, int& cursor)
   return true;
 }
 
+FixedLayout MaskLayout(const QString& mask, QChar inputPlace)
+{
+  FixedLayout layout{int(mask.size()), {}, {}};
+  for (int place = 0; place < mask.size(); ++place) {
+    if (mask[place] != inputPlace) {
+      layout.fixedPlaces.append(place);
+      layout.fixedChar = mask[place];
+    }
+  }
+  return layout;
+}
+
 int ClearPlaces(const FixedLayout& layout, QString& text, int from, int to)
 {
   for (int place = from; place < qMin(to, int(text.size())); ++place)

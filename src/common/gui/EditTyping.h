@@ -45,6 +45,11 @@ int RemoveDigitBefore(const FixedLayout& layout, QString& text, int cursor);
 // fixed place follows it.
 bool EndPart(const FixedLayout& layout, QString& text, int& cursor);
 
+// The layout of a mask in which inputPlace marks the places typed into and
+// every other character stands fixed ("AA.AA.AAAA", "+AAA:AA", "99:99"):
+// its fixed character is the separator, the last fixed one of the mask.
+FixedLayout MaskLayout(const QString& mask, QChar inputPlace);
+
 // Empties the places from..to-1 that are not fixed ("_"); returns from,
 // moved off a fixed place, where typing goes on.
 int ClearPlaces(const FixedLayout& layout, QString& text, int from, int to);

@@ -56,14 +56,14 @@ QString QtInputMask(const QString& mask)
   return qtMask + QStringLiteral(";_");
 }
 
-// The places of a date mask ("99.99.", "99.99.99", "99.99.9999"); an empty
-// layout for any other mask.
-FixedLayout DateLayout(const QString& mask)
+// The places of a mask of digits in parts ended by points or colons (a
+// date "99.99.9999", a time "99:99"); an empty layout for any other mask.
+FixedLayout PartsLayout(const QString& mask)
 {
-  static const QRegularExpression date(QStringLiteral("^99\\.99\\.9*$"));
-  if (!date.match(mask).hasMatch())
+  static const QRegularExpression parts(QStringLiteral("^(9+[.:])+9*$"));
+  if (!parts.match(mask).hasMatch())
     return {};
-  return {int(mask.size()), {2, 5}, u'.'};
+  return MaskLayout(mask, u'9');
 }
 
 // A cell holds a number: a sign, digits, a decimal point or comma.
@@ -86,16 +86,17 @@ QRect SpinRect(const QRect& cell)
 }
 } // namespace
 
-// A masked cell's editor. A click or a double click into it never puts the
-// cursor or a selection's start behind the first free place: typing fills
+// A masked cell's editor. A click into it never puts the cursor behind the
+// first free place, and a double click selects the whole text: typing fills
 // the places in order, as it does after a key opened the editor over the
-// whole text. In a date, a point typed after a day or month of one digit
-// ends it with that digit ("1.1.89" shows "01.01.89"), as in the date edit.
+// whole text. In a date or a time, a point or colon typed after a part of
+// one digit ends it with that digit ("1.1.89" shows "01.01.89", "1:00"
+// "01:00"), as in the date and time edits.
 class CGridMaskEdit : public QLineEdit {
 public:
   CGridMaskEdit(const QString& mask, QWidget* parent)
       : QLineEdit(parent)
-      , m_dateLayout(DateLayout(mask))
+      , m_partsLayout(PartsLayout(mask))
   {
     setInputMask(QtInputMask(mask));
   }
@@ -108,16 +109,17 @@ protected:
   }
 
   // The second click of a double click that opened the editor lands here
-  // and would select a "word" of the empty places.
+  // too; a "word" would be a time's minutes or a run of empty places.
   void mouseDoubleClickEvent(QMouseEvent* event) override
   {
     QLineEdit::mouseDoubleClickEvent(event);
-    StopAtFirstFreePlace();
+    if (event->button() == Qt::LeftButton)
+      selectAll();
   }
 
   void keyPressEvent(QKeyEvent* event) override
   {
-    if (event->text() == QStringLiteral(".") && EndDatePart())
+    if (event->text() == QString(m_partsLayout.fixedChar) && EndTypedPart())
       return;
     QLineEdit::keyPressEvent(event);
   }
@@ -131,11 +133,11 @@ private:
       setCursorPosition(firstFree);
   }
 
-  bool EndDatePart()
+  bool EndTypedPart()
   {
     QString text = displayText();
     int cursor = cursorPosition();
-    if (m_dateLayout.length == 0 || hasSelectedText() || !EndPart(m_dateLayout, text, cursor))
+    if (m_partsLayout.length == 0 || hasSelectedText() || !EndPart(m_partsLayout, text, cursor))
       return false;
     setText(text);
     setCursorPosition(cursor);
@@ -143,7 +145,7 @@ private:
     return true;
   }
 
-  const FixedLayout m_dateLayout;  // empty where the mask is no date's
+  const FixedLayout m_partsLayout;  // empty where the mask is no date's or time's
 };
 
 // The top heading in rows: Qt paints row -1 of the columns not joined there;

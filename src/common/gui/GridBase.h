@@ -9,8 +9,9 @@
 // holds a number; a masked cell's text is taken however the editor closes, by
 // Enter, Tab or a click elsewhere, also one the mask finds incomplete, and the
 // dialog checks it; a click into a masked editor puts the cursor no further
-// than the first free place; in a date cell a point typed after a day or month
-// of one digit ends it ("1.1.89" is 01.01.89); a drop list opens on the cell's
+// than the first free place, a double click selects its whole text; in a date
+// or time cell a point or colon typed after a day, month or hour of one digit
+// ends it ("1.1.89" is 01.01.89, "1:00" 01:00); a drop list opens on the cell's
 // choice, on none in an empty cell, and writes only a choice made in it, which
 // is told at once as the edit of the cell, as is an edit ended by Enter or Tab
 // with no cell to move on to; Tab from a drop list, open or closed, goes on to

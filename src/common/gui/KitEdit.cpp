@@ -50,6 +50,13 @@ void CKitEdit::mousePressEvent(QMouseEvent* event)
     setCursorPosition(ClickPlace(cursorPosition()));
 }
 
+void CKitEdit::mouseDoubleClickEvent(QMouseEvent* event)
+{
+  QLineEdit::mouseDoubleClickEvent(event);
+  if (event->button() == Qt::LeftButton && SelectsAllOnDoubleClick())
+    selectAll();
+}
+
 void CKitEdit::OnKeyDown(QKeyEvent* event)
 {
   if (TypedChar(event).isNull())

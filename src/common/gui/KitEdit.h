@@ -17,10 +17,14 @@ public:
 protected:
   void keyPressEvent(QKeyEvent* event) override;
   void mousePressEvent(QMouseEvent* event) override;
+  void mouseDoubleClickEvent(QMouseEvent* event) override;
 
   // Where a click that lands on place puts the cursor; the fixed-layout
   // edits move a click behind their free places onto the first free one.
   virtual int ClickPlace(int place) const { return place; }
+  // Whether a double click selects the whole text, not a word: a time is
+  // typed over whole, never its minutes alone behind a colon.
+  virtual bool SelectsAllOnDoubleClick() const { return false; }
 
   // The defaults do what a plain edit does: moving, selecting and Delete
   // on key-down; inserting, Backspace and the clipboard keys as characters.

@@ -1,5 +1,7 @@
 #include "common/gui/MaskedEdit.h"
 
+#include "common/gui/EditTyping.h"
+
 #include <QFocusEvent>
 #include <QKeyEvent>
 
@@ -110,6 +112,12 @@ void CMaskedEdit::OnKeyDown(QKeyEvent* event)
 void CMaskedEdit::OnChar(QChar ch, QKeyEvent*)
 {
   QString edited = text();
+  const FixedLayout layout = MaskLayout(m_strMask, kInputPlace);
+  int cursor = SelectionStart();
+  if (ch == layout.fixedChar && !hasSelectedText() && EndPart(layout, edited, cursor)) {
+    ShowText(edited, cursor);  // "5.3.1990" is typed as 05.03.1990 is
+    return;
+  }
   const bool edits = ch == u'\b' || ch.isLetterOrNumber();
   // Typing over a selection replaces it; Backspace only empties it.
   if (edits && hasSelectedText()) {

@@ -3,10 +3,13 @@
 // a letter or a digit and every other character stands fixed ("AAA:AA",
 // "+AAA:AA"). Typing fills the places from the cursor on and jumps over
 // the fixed characters; Backspace and Delete empty a place (a blank).
-// Other characters are refused. Entering it puts the cursor on the first
-// empty place (a full field is selected); typing over a selection
-// replaces it. Unlike the time edits it does not read
-// what it holds: its owner does.
+// The separator (the mask's last fixed character) typed after a part's
+// first digits ends the part, "0" filling the places before them ("5.3."
+// shows "05.03.", "1:" shows "001:"). Other characters are refused.
+// Entering it puts the cursor on the first empty place (a full field is
+// selected), a double click selects all; typing over a selection
+// replaces it. Unlike the time edits it does not read what it holds: its
+// owner does.
 
 #include "common/gui/KitEdit.h"
 
@@ -33,6 +36,7 @@ protected:
   void OnChar(QChar ch, QKeyEvent* event) override;
   // A click behind the last input place goes to the first empty one.
   int ClickPlace(int place) const override;
+  bool SelectsAllOnDoubleClick() const override { return true; }
 
 private:
   QString EmptyText() const;

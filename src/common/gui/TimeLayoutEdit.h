@@ -1,7 +1,9 @@
 #pragma once
 // What the time edits share: a fixed layout with "_" for free places and a
 // separator that the cursor jumps over, typing that overwrites digits, and
-// the empty pattern shown when an empty field gets the focus.
+// the empty pattern shown when an empty field gets the focus. A double
+// click selects the whole time, so that a time typed then goes in from
+// its first place ("1:00" is 1:00, not 0:10 in the minutes).
 
 #include "common/gui/EditTyping.h"
 #include "common/gui/KitEdit.h"
@@ -22,6 +24,7 @@ protected:
   void OnChar(QChar ch, QKeyEvent* event) override;
   void focusInEvent(QFocusEvent* event) override;
   int ClickPlace(int place) const override;
+  bool SelectsAllOnDoubleClick() const override { return true; }
 
 private:
   int m_nCursor = 0;  // taken from the selection start at every key

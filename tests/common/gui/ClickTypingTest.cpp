@@ -1,11 +1,13 @@
-// Every edit of a fixed layout, clicked into with the mouse behind what it
-// holds and then typed into, as a user does.
+// Every edit of a fixed layout, clicked or double-clicked into with the
+// mouse and then typed into, as a user does.
 
 #include "ControlTest.h"
 #include "common/gui/DateEdit.h"
 #include "common/gui/MaskEdit.h"
 #include "common/gui/MaskedEdit.h"
+#include "common/gui/SignedTimeEdit.h"
 #include "common/gui/TimeEdit.h"
+#include "support/LastPlaceClick.h"
 
 #include <QLineEdit>
 #include <QTest>
@@ -35,6 +37,32 @@ CMaskEdit& Length3(CMaskEdit& edit)
   edit.m_nLength = 3;
   return edit;
 }
+
+// A toolbox masked edit holding text in its mask.
+std::function<QLineEdit*(QWidget* parent)> Masked(const char* mask, const char* text)
+{
+  return [mask, text](QWidget* p) {
+    return Make<CMaskedEdit>(p, [mask, text](CMaskedEdit& e) {
+      e.SetMask(mask);
+      e.SetInputText(text);
+    });
+  };
+}
+
+// The case's edit in a window of its own, the focus on another edit.
+struct ClickForm {
+  explicit ClickForm(const ClickCase& c)
+      : edit(c.make(&window))
+  {
+    window.resize(300, 60);
+    edit->setGeometry(0, 30, 200, 24);
+    FocusControl(&other);
+  }
+
+  CNoticeWindow window;
+  QLineEdit other{&window};
+  QLineEdit* edit;
+};
 } // namespace
 
 TEST(ClickTypingTest, AClickBehindTheTextLetsTypingFillTheFreePlaces)
@@ -56,14 +84,42 @@ TEST(ClickTypingTest, AClickBehindTheTextLetsTypingFillTheFreePlaces)
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.name);
-    CNoticeWindow window;
-    window.resize(300, 60);
-    QLineEdit other(&window);
-    QLineEdit* edit = c.make(&window);
-    edit->setGeometry(0, 30, 200, 24);
-    FocusControl(&other);
+    ClickForm form(c);
+    QLineEdit* edit = form.edit;
     QTest::mouseClick(edit, Qt::LeftButton, {}, QPoint(edit->width() - 4, edit->height() / 2));
     ASSERT_TRUE(edit->hasFocus());
+    TypeText(edit, QString::fromLatin1(c.typed));
+    EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
+  }
+}
+
+// A double click on the last digit of a time, its minutes, selects the
+// whole text; a time typed then goes in as typed, a colon after one digit
+// of the hours ending them (a point a date's day or month in the toolbox
+// mask).
+TEST(ClickTypingTest, ADoubleClickSelectsTheWholeTimeAndATimeTypedThenGoesIn)
+{
+  const ClickCase cases[] = {
+    {"time", [](QWidget* p) { return Make<CTimeEdit>(p, [](CTimeEdit& e) { e.SetMinutes(0); }); }, "1:00", " 1:00"},
+    {"duration", [](QWidget* p) { return Make<CDurationEdit>(p, [](CDurationEdit& e) { e.SetMinutes(481); }); },
+     "8:00", " 8:00"},
+    {"extended time",
+     [](QWidget* p) { return Make<CExtendedTimeEdit>(p, [](CExtendedTimeEdit& e) { e.SetMinutes(-90); }); }, "+9:15",
+     "  9:15"},
+    {"signed hours", [](QWidget* p) { return Make<CSignedTimeEdit>(p, [](CSignedTimeEdit& e) { e.setText("+000:00"); }); },
+     "12:30", "+ 12:30"},
+    {"toolbox time", Masked("AAA:AA", "  0:00"), "1:00", "001:00"},
+    {"toolbox balance", Masked("+AAA:AA", "+010:30"), "8:00", "+008:00"},
+    {"toolbox date", Masked("AA.AA.AAAA", "01.11.2026"), "5.3.1990", "05.03.1990"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.name);
+    ClickForm form(c);
+    QLineEdit* edit = form.edit;
+    const QString shown = edit->text();
+    DoubleClickLastPlace(edit);
+    ASSERT_TRUE(edit->hasFocus());
+    EXPECT_EQ(edit->selectedText(), shown);
     TypeText(edit, QString::fromLatin1(c.typed));
     EXPECT_EQ(edit->text(), QString::fromLatin1(c.shown));
   }

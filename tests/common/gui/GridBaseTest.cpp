@@ -4,6 +4,7 @@
 
 #include "ControlTest.h"
 #include "common/gui/GridBase.h"
+#include "support/LastPlaceClick.h"
 
 #include <QAbstractItemView>
 #include <QApplication>
@@ -321,12 +322,24 @@ TEST_F(GridBaseTest, MaskedCellsEditWithTheirMask)
   TypeText(Editor(), QStringLiteral("0830"));
   QTest::keyClick(Editor(), Qt::Key_Return);
   EXPECT_EQ(grid.GetCellText(1, 0), QStringLiteral("08:30"));
+
+  // A double click on the minutes selects the whole time: a time typed
+  // then goes in from the first place.
+  Click(1, 0);
+  ASSERT_TRUE(grid.StartEdit());
+  QLineEdit* editor = Editor();
+  DoubleClickLastPlace(editor);
+  EXPECT_EQ(editor->selectedText(), QStringLiteral("08:30"));
+  TypeText(editor, QStringLiteral("1:00"));
+  QTest::keyClick(editor, Qt::Key_Return);
+  EXPECT_EQ(grid.GetCellText(1, 0), QStringLiteral("01:00"));
 }
 
-// A date cell typed by the keys alone, the first key opening it: a point
-// after a day or month of one digit ends it with that digit, and digits,
-// points after two, Backspace and typing over the cell's date go as before.
-TEST_F(GridBaseTest, APointAfterOneDigitOfADateCellsDayOrMonthEndsIt)
+// A date or time cell typed by the keys alone, the first key opening it: a
+// point after a day or month of one digit ends it with that digit, as a
+// colon does the hours, and digits, separators after two, Backspace and
+// typing over the cell's text go as before.
+TEST_F(GridBaseTest, ASeparatorAfterOneDigitOfADateOrTimeCellsPartEndsIt)
 {
   window.onNotice = [this](int code, NotifyRecord& record) {
     if (code == NM_GRID_DCLICKED) {
@@ -350,6 +363,9 @@ TEST_F(GridBaseTest, APointAfterOneDigitOfADateCellsDayOrMonthEndsIt)
     {"99.99.9999", "04.11.2026", "1.1.2027", "01.01.2027", "01.01.2027"},
     {"99.99.9999", "", "3.\b\b4.5.26", "04.05.26__", "04.05.26"},
     {"99.99.", "", "9.9.", "09.09.", "09.09."},
+    {"99:99", "", "1:00", "01:00", "01:00"},
+    {"99:99", "08:30", "7:15", "07:15", "07:15"},
+    {"99:99", "", "12:30", "12:30", "12:30"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(std::string(c.mask) + " " + c.typed);
