@@ -7,9 +7,13 @@
 // run with nothing new of each of twelve terminals' files in one folder,
 // against twelve folders of one file each. And a new file of one line
 // under a name with a long history, TAKES takes of TAKE_LINES lines each,
-// against one under a name with a short history of ten such takes.
+// against one under a name with a short history of ten such takes. Last,
+// twelve terminals in one folder with TERMINAL_TAKES takes each in the
+// release before's tables, an account without ALTER against one with it:
+// a run with nothing new of each after the first, and twelve importers at
+// once (processes of this program) storing a new line each.
 //
-//   qv_booking_import_bench SOCKET [LINES [PERSONS [RECENT [OLDER [TAKES [TAKE_LINES]]]]]]
+//   qv_booking_import_bench SOCKET [LINES [PERSONS [RECENT [OLDER [TAKES [TAKE_LINES [TERMINAL_TAKES]]]]]]]
 #include "BenchDatabase.h"
 #include "common/data/Database.h"
 #include "common/data/DbTable.h"
@@ -26,13 +30,19 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QTemporaryDir>
 #include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <dirent.h>
+#include <iostream>
+#include <memory>
 #include <string>
 #include <thread>
 #include <utility>
+#include <vector>
 
 namespace {
 void StorePersons(int persons)
@@ -172,6 +182,133 @@ double NewLineMs(CTermBase& term, const QString& path, int line)
   return timer.nsecsElapsed() / 1e6;
 }
 
+// An importer of the case of twelve at once, a process of its own: opens
+// the connection, says "ready", imports the file after a line on stdin and
+// prints the import's milliseconds; exits with its result.
+int ImportWhenTold(const char* connection, const char* path)
+{
+  if (!theDatabase.Open(QString::fromLocal8Bit(connection)))
+    return 3;
+  std::puts("ready");
+  std::fflush(stdout);
+  std::string go;
+  std::getline(std::cin, go);
+  CTermBase term;
+  QElapsedTimer timer;
+  timer.start();
+  const int result = term.ImportBookingFile(QString::fromLocal8Bit(path));
+  std::printf("%.1f\n", timer.nsecsElapsed() / 1e6);
+  return result;
+}
+
+// The milliseconds of the slowest of importers started at once on the
+// connection, one a file, each once its new line is written.
+double AtOnceMs(const QString& connection, const QStringList& paths, int line)
+{
+  std::vector<std::unique_ptr<QProcess>> importers;
+  for (qsizetype i = 0; i < paths.size(); ++i) {
+    QFile file(paths[i]);
+    file.open(QIODevice::WriteOnly);
+    file.write(QStringLiteral("0;X%1;01.04.24;7:%2;1;;\n").arg(line).arg(i, 2, 10, QLatin1Char('0')).toLatin1());
+    file.close();
+    importers.push_back(std::make_unique<QProcess>());
+    importers.back()->start(QCoreApplication::applicationFilePath(),
+                            {QStringLiteral("--import"), connection, paths[i]});
+  }
+  for (const auto& importer : importers)
+    if (!importer->waitForStarted(60000) || !importer->waitForReadyRead(60000)
+        || !importer->readLine().startsWith("ready"))
+      BenchFailed(QStringLiteral("an importer did not start: ") + QString::fromLocal8Bit(importer->readAllStandardError()));
+  for (const auto& importer : importers)
+    importer->write("go\n");
+  double slowest = 0;
+  for (const auto& importer : importers) {
+    if (!importer->waitForFinished(600000) || importer->exitCode() != 1)
+      BenchFailed(QStringLiteral("an importer stored nothing: ") + QString::fromLocal8Bit(importer->readAllStandardError()));
+    slowest = std::max(slowest, importer->readAllStandardOutput().trimmed().toDouble());
+  }
+  return slowest;
+}
+
+// Twelve terminals' files in one folder, T1.txt to T12.txt, each taken once
+// by a run, and takes more of each as their stores left their rows (a line
+// each, renamed on one of the days before, their files archived since), in
+// one statement; then the tables as the release before left them, without
+// the columns it lacked.
+QStringList TwelveTerminalsWithHistory(CTermBase& term, const QString& folder, int takes)
+{
+  QDir(folder).mkpath(QStringLiteral("."));
+  QStringList paths;
+  for (int terminal = 1; terminal <= 12; ++terminal)
+    paths << QDir(folder).filePath(QStringLiteral("T%1.txt").arg(terminal));
+  TakeEach(term, paths, 1);
+  QFile marker(QDir(folder).filePath(QStringLiteral(".quorvalis-folder")));
+  if (!marker.open(QIODevice::ReadOnly))
+    BenchFailed(QStringLiteral("the terminals' folder has no marker"));
+  // The folder's identity, of which the keys are made (FileKey).
+  const QString identity = QStringLiteral("marker:") + QString::fromLatin1(marker.readAll().trimmed());
+  DbError error;
+  if (!theDatabase.Execute(
+          QStringLiteral("INSERT INTO importedtake (`PathKey`, `NameKey`, `FileName`, `Taken`, `Size`, `Checksum`, "
+                         "`Seen`, `Edited`, `LineSums`) SELECT SHA2(CONCAT(?, '/', f.`FileName`), 256), "
+                         "SHA2(CONCAT(?, '/T', f.terminal, '.txt'), 256), f.`FileName`, f.`Taken`, 25, "
+                         "SHA2(f.`FileName`, 256), 0, 0, CONCAT('25:', LEFT(SHA2(f.`FileName`, 256), 8)) FROM "
+                         "(SELECT t.seq AS terminal, CONCAT('T', t.seq, DATE_FORMAT(CURDATE() - INTERVAL (1 + s.seq "
+                         "DIV 100) DAY, '%y%m%d'), s.seq MOD 100 + 1, '.txt') AS `FileName`, "
+                         "(UNIX_TIMESTAMP(CURDATE()) - 86400 * (1 + s.seq DIV 100)) * 1000 AS `Taken` "
+                         "FROM seq_1_to_12 AS t JOIN seq_0_to_%1 AS s) AS f")
+              .arg(takes - 2),
+          {identity, identity}, &error))
+    BenchFailed(QStringLiteral("the terminals' takes: ") + error.message);
+  MustExecute(QStringLiteral("ALTER TABLE importedname DROP COLUMN `OwnRows`"));
+  MustExecute(QStringLiteral("ALTER TABLE importedtake DROP INDEX `ByFirstLines`, DROP COLUMN `FirstLines`"));
+  return paths;
+}
+
+// What the runs of twelve terminals cost on a connection: the round of
+// their first runs, the best of three rounds of runs with nothing new
+// after it (ms, statements a run), and the best of three rounds of twelve
+// importers at once, a new line each, and of one of them alone (ms).
+struct CTwelveFigures {
+  double first = 0; // the round of first runs after the upgrade
+  double nothingNew = 1e9;
+  double statements = 0;
+  double atOnce = 1e9;
+  double alone = 1e9; // one of them alone
+};
+
+CTwelveFigures TwelveTerminalsOn(const QString& connection, const QStringList& paths, int& line)
+{
+  QString error;
+  if (!theDatabase.Open(connection, &error))
+    BenchFailed(error);
+  CTermBase term;
+  CTwelveFigures figures;
+  figures.first = RoundMs(term, paths);
+  for (int round = 0; round < 3; ++round) {
+    const quint64 before = theDatabase.StatementCount();
+    figures.nothingNew = std::min(figures.nothingNew, RoundMs(term, paths));
+    figures.statements = double(theDatabase.StatementCount() - before) / double(paths.size());
+  }
+  for (int round = 0; round < 3; ++round) {
+    figures.atOnce = std::min(figures.atOnce, AtOnceMs(connection, paths, ++line));
+    figures.alone = std::min(figures.alone, AtOnceMs(connection, paths.mid(0, 1), ++line));
+  }
+  return figures;
+}
+
+// The connection of an account of the database that may read, write and
+// create tables, but not alter them.
+QString AccountWithoutAlter(const QString& connection)
+{
+  const QString user = QStringLiteral("qv_bench_without_alter");
+  MustExecute(QStringLiteral("CREATE OR REPLACE USER %1 IDENTIFIED BY 'bench-only'").arg(user));
+  MustExecute(QStringLiteral("GRANT SELECT, INSERT, UPDATE, DELETE, CREATE ON qv_booking_import_bench.* TO %1").arg(user));
+  QString without = connection;
+  without.replace(QRegularExpression(QStringLiteral("UID=[^;]*")), QStringLiteral("UID=") + user);
+  return without + QStringLiteral(";PWD=bench-only");
+}
+
 // The run's milliseconds and statements.
 std::pair<double, quint64> TimedRun(CTermBase& term, const QString& path)
 {
@@ -186,8 +323,13 @@ std::pair<double, quint64> TimedRun(CTermBase& term, const QString& path)
 int main(int argc, char** argv)
 {
   QCoreApplication app(argc, argv);
+  if (argc == 4 && std::strcmp(argv[1], "--import") == 0) {
+    SetUnattended(true);
+    return ImportWhenTold(argv[2], argv[3]);
+  }
   if (argc < 2) {
-    std::fprintf(stderr, "usage: qv_booking_import_bench SOCKET [LINES [PERSONS [RECENT [OLDER [TAKES [TAKE_LINES]]]]]]\n");
+    std::fprintf(stderr, "usage: qv_booking_import_bench SOCKET [LINES [PERSONS [RECENT [OLDER [TAKES [TAKE_LINES "
+                         "[TERMINAL_TAKES]]]]]]]\n");
     return 2;
   }
   const int lines = argc > 2 ? std::atoi(argv[2]) : 100000;
@@ -196,6 +338,7 @@ int main(int argc, char** argv)
   const int olderADay = argc > 5 ? std::atoi(argv[5]) : 3;
   const int longTakes = argc > 6 ? std::atoi(argv[6]) : 10000;
   const int takeLines = argc > 7 ? std::atoi(argv[7]) : 2000;
+  const int terminalTakes = argc > 8 ? std::atoi(argv[8]) : 25000;
   QTemporaryDir folder;
   qputenv("QUORVALIS_CONFIG_DIR", folder.path().toLocal8Bit());
   SetUnattended(true);
@@ -279,6 +422,23 @@ int main(int argc, char** argv)
   std::printf("a new file of one line against a name's %d takes of %d lines: %.1f ms, against %d takes: %.1f ms: "
               "%.2f times\n",
               longTakes, takeLines, againstLong, shortTakes, againstShort, againstLong / againstShort);
+  // Twelve terminals with a long history in one folder, after an upgrade
+  // from the release before, which an account without ALTER cannot give
+  // the columns it lacked.
+  const QStringList terminals = TwelveTerminalsWithHistory(term, folder.filePath(QStringLiteral("terminals")), terminalTakes);
+  const QString owner = theDatabase.ConnectionString();
+  const QString withoutAlter = AccountWithoutAlter(owner);
+  const CTwelveFigures without = TwelveTerminalsOn(withoutAlter, terminals, line);
+  const CTwelveFigures with = TwelveTerminalsOn(owner, terminals, line);
+  std::printf("twelve terminals in one folder, %d takes each, the release before's tables: the first run of each "
+              "without ALTER %.0f ms, then with ALTER %.0f ms; a run with nothing new of each after the first, "
+              "without ALTER %.1f ms (%.1f statements a run), with ALTER %.1f ms (%.1f): %.2f times; twelve "
+              "importers at once, a new line each, without ALTER %.0f ms, with ALTER %.0f ms: %.2f times (one "
+              "alone %.0f and %.0f ms)\n",
+              terminalTakes, without.first, with.first, without.nothingNew, without.statements, with.nothingNew,
+              with.statements, without.nothingNew / with.nothingNew, without.atOnce, with.atOnce,
+              without.atOnce / with.atOnce, without.alone, with.alone);
+  theDatabase.Execute(QStringLiteral("DROP USER qv_bench_without_alter"));
   theDatabase.Execute(QStringLiteral("DROP DATABASE qv_booking_import_bench"));
   return result == 1 ? 0 : 1;
 }

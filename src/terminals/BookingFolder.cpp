@@ -268,10 +268,17 @@ CFolderId IdFromRows(const QString& folder, const std::vector<CStoredUnder>& fou
   return {stored, {}, {}};
 }
 
+// The key of the row of importedname that records that the name of key
+// took its files' rows back, where the table lacks the column to record it
+// in the name's row (an account without ALTER may still insert rows). No
+// name's key, made of a path or a folder's id, is made of it, so no
+// importer reads the row as a name's.
+QString TakenBackKey(const QString& nameKey) { return KeyOf(QStringLiteral("rows taken back:") + nameKey); }
+
 // Whether each key has rows, what the first key's row records as its
-// folder id (nothing where it has no row) and whether it records that the
-// name took its files' rows back, and the first key's latest stored take
-// (nothing where it has none).
+// folder id (nothing where it has no row) and whether the name took its
+// files' rows back, and the first key's latest stored take (nothing where
+// it has none).
 struct CKeysWithRows {
   std::optional<QString> recordedId;
   bool ownRows = false;
@@ -282,14 +289,14 @@ struct CKeysWithRows {
 // Nothing when they do not read (error says why).
 std::optional<CKeysWithRows> KeysWithRows(const QStringList& keys, bool ownRowsColumn, DbError& error)
 {
-  SqlParams params{keys.first()};
-  QString ownRows = QStringLiteral("0");
+  SqlParams params{keys.first(), TakenBackKey(keys.first())};
+  QString ownRows = QStringLiteral("EXISTS(SELECT 1 FROM importedname WHERE `NameKey` = ?");
   if (ownRowsColumn) {
-    ownRows = QStringLiteral("(SELECT `OwnRows` FROM importedname WHERE `NameKey` = ?)");
+    ownRows += QStringLiteral(" OR `NameKey` = ? AND `OwnRows` = 1");
     params << keys.first();
   }
   QString sql = QStringLiteral("SELECT (SELECT `FolderId` FROM importedname WHERE `NameKey` = ?), ") + ownRows
-                + QStringLiteral(", l.`FileName`, l.`Size`, l.`Checksum`");
+                + QStringLiteral("), l.`FileName`, l.`Size`, l.`Checksum`");
   for (const QString& key : keys) {
     sql += QStringLiteral(", EXISTS(SELECT 1 FROM importedname WHERE `NameKey` = ?) "
                           "OR EXISTS(SELECT 1 FROM importedtake WHERE `NameKey` = ?)");
@@ -418,43 +425,115 @@ bool IsFileOfName(const QString& nameFile, const QString& fileName, qint64 taken
   return true;
 }
 
+// A row of one of the name's files under the key of another name of its
+// folder.
+struct CRowElsewhere {
+  QString pathKey;
+  QString nameKey;
+};
+
 // The rows of the name's files (IsFileOfName) under the keys of the other
-// names of its folder go over to its key, in one transaction, and its row
-// records that they did. A release before the last carried the rows of
-// names whose renamed names look alike (term1.txt and term10.txt) to one of
-// their keys, where the other name's checks of a new file did not see
-// them. The name's marks stay: the looks of those releases read its files
-// under whatever key their rows were. False when they do not go over (error
-// says why).
-bool TakeBackRows(const CBookingFileName& name, bool ownRowsColumn, DbError& error)
+// names of its folder, in the order of their keys, read without locking
+// any: of the rows of those names, only those of its own file's name and of
+// names that begin as its renamed names do (its start and a digit) are
+// read. Nothing when they do not read (error says why).
+std::optional<QList<CRowElsewhere>> RowsElsewhere(const CBookingFileName& name, DbError& error)
 {
   const QString fileName = QFileInfo(name.path).fileName();
   const QString start = QFile::decodeName(QByteArray::fromStdString(CImportedFileNames(fileName).Start()));
-  return RunInTransaction([&] {
-    Snapshot rows;
-    if (!theDatabase.Query(QStringLiteral("SELECT `PathKey`, `FileName`, `Taken`, `PrivateName` FROM importedtake "
-                                          "WHERE `NameKey` IN (SELECT `NameKey` FROM importedname WHERE "
-                                          "`FolderId` = ? AND `NameKey` <> ?) AND LEFT(`FileName`, CHAR_LENGTH(?)) = ? "
-                                          "FOR UPDATE"),
-                           {name.folder.mid(kFolderMarkerPrefix.size()), name.key, start, start}, rows, &error))
+  // Its renamed names, its start and a digit, sort from start + '0' up to
+  // start + ':', the character after '9'.
+  Snapshot rows;
+  if (!theDatabase.Query(QStringLiteral("SELECT `PathKey`, `NameKey`, `FileName`, `Taken`, `PrivateName` FROM "
+                                        "importedtake WHERE `NameKey` IN (SELECT `NameKey` FROM importedname WHERE "
+                                        "`FolderId` = ? AND `NameKey` <> ?) AND (`FileName` = ? OR `FileName` >= ? "
+                                        "AND `FileName` < ?)"),
+                         {name.folder.mid(kFolderMarkerPrefix.size()), name.key, fileName, start + QLatin1Char('0'),
+                          start + QLatin1Char(':')},
+                         rows, &error))
+    return std::nullopt;
+  QList<CRowElsewhere> found;
+  for (const auto& row : rows.rows)
+    if (IsFileOfName(fileName, row[2].value_or(QString()), row[3].value_or(QString()).toLongLong(),
+                     row[4].value_or(QString())))
+      found.append({row[0].value_or(QString()), row[1].value_or(QString())});
+  std::sort(found.begin(), found.end(),
+            [](const CRowElsewhere& a, const CRowElsewhere& b) { return a.pathKey < b.pathKey; });
+  return found;
+}
+
+// Locks the rows found and moves those still under the key they were found
+// under to the name's key, in the transaction open; all tells whether each
+// went over or is the name's already (one another name's run carried to
+// its own key meanwhile is not). False when they do not go over (error says
+// why).
+bool MoveRowsBack(const CBookingFileName& name, const QList<CRowElsewhere>& found, bool& all, DbError& error)
+{
+  for (qsizetype at = 0; at < found.size(); at += kFilesAStatement) {
+    const QList<CRowElsewhere> part = found.mid(at, kFilesAStatement);
+    SqlParams keys;
+    for (const CRowElsewhere& row : part)
+      keys << row.pathKey;
+    Snapshot locked;
+    if (!theDatabase.Query(QStringLiteral("SELECT `PathKey`, `NameKey` FROM importedtake WHERE `PathKey` IN (")
+                               + QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                               + QStringLiteral(") FOR UPDATE"),
+                           keys, locked, &error))
       return false;
-    QStringList own;
-    for (const auto& row : rows.rows)
-      if (IsFileOfName(fileName, row[1].value_or(QString()), row[2].value_or(QString()).toLongLong(),
-                       row[3].value_or(QString())))
-        own << row[0].value_or(QString());
-    for (qsizetype i = 0; i < own.size(); i += kFilesAStatement) {
-      const QStringList keys = own.mid(i, kFilesAStatement);
-      if (!theDatabase.Execute(QStringLiteral("UPDATE importedtake SET `NameKey` = ? WHERE `PathKey` IN (")
-                                   + QStringList(keys.size(), QStringLiteral("?")).join(QLatin1Char(','))
-                                   + QLatin1Char(')'),
-                               SqlParams{name.key} + SqlParams(keys.begin(), keys.end()), &error))
-        return false;
+    QHash<QString, QString> keyNow;
+    for (const auto& row : locked.rows)
+      keyNow.insert(row[0].value_or(QString()), row[1].value_or(QString()));
+    QStringList moved;
+    for (const CRowElsewhere& row : part) {
+      const QString now = keyNow.value(row.pathKey);
+      if (now == row.nameKey)
+        moved << row.pathKey;
+      else if (!now.isEmpty() && now != name.key)
+        all = false;
     }
-    return !ownRowsColumn
-           || theDatabase.Execute(QStringLiteral("INSERT INTO importedname (`NameKey`, `Runs`, `LastLook`, `OwnRows`) "
-                                                 "VALUES (?, 0, 0, 1) ON DUPLICATE KEY UPDATE `OwnRows` = 1"),
-                                  {name.key}, &error);
+    if (!moved.isEmpty()
+        && !theDatabase.Execute(QStringLiteral("UPDATE importedtake SET `NameKey` = ? WHERE `PathKey` IN (")
+                                    + QStringList(moved.size(), QStringLiteral("?")).join(QLatin1Char(','))
+                                    + QLatin1Char(')'),
+                                SqlParams{name.key} + SqlParams(moved.begin(), moved.end()), &error))
+      return false;
+  }
+  return true;
+}
+
+// Records that the name took its files' rows back: in its row where the
+// table has the column, else in a row of its own (TakenBackKey).
+bool RecordTakenBack(const CBookingFileName& name, bool ownRowsColumn, DbError& error)
+{
+  if (ownRowsColumn)
+    return theDatabase.Execute(QStringLiteral("INSERT INTO importedname (`NameKey`, `Runs`, `LastLook`, `OwnRows`) "
+                                              "VALUES (?, 0, 0, 1) ON DUPLICATE KEY UPDATE `OwnRows` = 1"),
+                               {name.key}, &error);
+  return theDatabase.Execute(QStringLiteral("INSERT IGNORE INTO importedname (`NameKey`, `Runs`, `LastLook`) "
+                                            "VALUES (?, 0, 0)"),
+                             {TakenBackKey(name.key)}, &error);
+}
+
+// The rows of the name's files under the keys of the other names of its
+// folder go over to its key, once: found without a lock, then locked and
+// moved in one transaction that records it. A release before the last
+// carried the rows of names whose renamed names look alike (term1.txt and
+// term10.txt) to one of their keys, where the other name's checks of a new
+// file did not see them. No other row is locked, so the folder's other
+// importers wait for nothing. Where a row went to yet another key
+// meanwhile, nothing is recorded and the next run looks again. The name's
+// marks stay: the looks of those releases read its files under whatever key
+// their rows were. False when they do not go over (error says why).
+bool TakeBackRows(const CBookingFileName& name, bool ownRowsColumn, DbError& error)
+{
+  const std::optional<QList<CRowElsewhere>> found = RowsElsewhere(name, error);
+  if (!found)
+    return false;
+  if (found->empty())
+    return RecordTakenBack(name, ownRowsColumn, error);
+  return RunInTransaction([&] {
+    bool all = true;
+    return MoveRowsBack(name, *found, all, error) && (!all || RecordTakenBack(name, ownRowsColumn, error));
   });
 }
 } // namespace

@@ -29,7 +29,7 @@ struct CBookingFileName {
   QString markerFault;
   // The folder's id, where the name's row does not record it yet.
   QString unrecordedId;
-  // The name's row does not record yet that the name took its files' rows
+  // importedname does not record yet that the name took its files' rows
   // back from the keys of other names of the folder (a release before the
   // last stored the rows of names whose renamed names look alike under one
   // name's key).
@@ -64,8 +64,9 @@ inline const QString kFolderIdColumn =
 // only once a file is there to take, or where those rows are stored under
 // no id it can take, never while neither is: an empty mount point gets none.
 // Nothing when the rows do not read (error says why).
-// ownRowsColumn: importedname records that a name took its files' rows
-// back; where it cannot, each run takes them back.
+// ownRowsColumn: importedname has the column that records in a name's row
+// that the name took its files' rows back; where it lacks it (an account
+// without ALTER), a row of its own records it.
 std::optional<CBookingFileName> BookingFileName(const QString& given, bool ownRowsColumn, DbError& error);
 // The rows of the name's earlier keys go over to its key, and so do, once,
 // those of its files under other names' keys; its row records the folder's

@@ -44,7 +44,8 @@ const QString kFirstLinesIndex = QStringLiteral("`ByFirstLines` (`NameKey`, `Fir
 // 1 once the name's run took the rows of its files back from the other
 // names' keys of its folder, where a release before the last stored the
 // rows of names whose renamed names look alike under one name's key; 0
-// before (also a new name's first run looks).
+// before (also a new name's first run looks). Where the column cannot be
+// added, a row of its own records it (BookingFolder.cpp, TakenBackKey).
 const QString kOwnRowsColumn = QStringLiteral("`OwnRows` TINYINT NOT NULL DEFAULT 0");
 
 // How the import uses a column later releases added to the tables of
@@ -211,7 +212,8 @@ bool AlterTables(const std::vector<CAlteration>& alterations, CTableFailure& fai
 // also on two nodes of a cluster, meet at that written row) and the start
 // of its last look that read every changed file whole, with the greatest
 // change time of the renamed files that look saw, the folder id its key is
-// made of, and whether it took its files' rows back from other names.
+// made of, and whether it took its files' rows back from other names (or a
+// row of its own, under a key no name has, where the column is missing).
 // importedfile: the marks of older releases, found by the file's name
 // (tables of an older release get that index here); a store still writes
 // them for names its column can spell.

@@ -81,6 +81,12 @@
 // | look-alikes decided by the take (its private name,    |                                                   |
 // | else its day); a restored backup of either name       |                                                   |
 // | stores nothing                                        |---------------------------------------------------|
+// | an account without ALTER on the release before's      | AnAccountWithoutAlterTakesRowsBackOnceAndThen..., |
+// | tables: each name gives its rows back once (a row of  | the booking-file benchmark (docs/benchmarks.md)   |
+// | its own records it), then a run with nothing new      |                                                   |
+// | rewrites no row and sends what one with ALTER sends;  |                                                   |
+// | the give-back locks only the rows it moves, so twelve |                                                   |
+// | importers of one folder at once wait for none         |---------------------------------------------------|
 // | a marker copied from another folder stops its folder, | AMarkerCopiedFromAnotherFolderLosesNoLine         |
 // | once; deleted, every line comes in once               |---------------------------------------------------|
 // | one folder under two mount paths (or a link) is one   | OneFolderUnderTwoMountPathsIsOneName,             |
@@ -237,6 +243,15 @@ protected:
   static QString Times()
   {
     return Scalar(QStringLiteral("SELECT IFNULL(GROUP_CONCAT(`time` ORDER BY `time`), '') FROM bk202403"));
+  }
+  // What a run with nothing new may not rewrite: the takes, and of the
+  // names all but their looks.
+  static QString RowsBesideLooks()
+  {
+    return Scalar(QStringLiteral("SELECT CONCAT((SELECT GROUP_CONCAT(CONCAT_WS('|', `PathKey`, `NameKey`, `FileName`, "
+                                 "`Size`, `Checksum`, `Seen`, `Changed`, `LineSums`) ORDER BY `PathKey`) FROM "
+                                 "importedtake), '/', (SELECT GROUP_CONCAT(CONCAT_WS('|', `NameKey`, `Runs`, "
+                                 "`ChangeMark`, `FolderId`) ORDER BY `NameKey`) FROM importedname))"));
   }
   static QString LastLook(const QString& nameKey)
   {
@@ -462,13 +477,6 @@ TEST_F(BookingFileLookTest, ANameReadsOnlyItsOwnRenamedFiles)
     {"buchung2.txt", "buchung.txt", 2},
     {"buchung2.txt", "buchung.txt", 3},
   };
-  // What a run may not rewrite: the takes, and of the names all but their looks.
-  const auto rows = [] {
-    return Scalar(QStringLiteral("SELECT CONCAT((SELECT GROUP_CONCAT(CONCAT_WS('|', `PathKey`, `NameKey`, `FileName`, "
-                                 "`Size`, `Checksum`, `Seen`, `Changed`, `LineSums`) ORDER BY `PathKey`) FROM "
-                                 "importedtake), '/', (SELECT GROUP_CONCAT(CONCAT_WS('|', `NameKey`, `Runs`, "
-                                 "`ChangeMark`, `FolderId`) ORDER BY `NameKey`) FROM importedname))"));
-  };
   for (const NamesCase& c : cases) {
     SCOPED_TRACE(std::string(c.shorter) + " beside " + c.longer + ", appended "
                  + std::to_string(c.appendedDaysAgo) + " days ago");
@@ -485,10 +493,10 @@ TEST_F(BookingFileLookTest, ANameReadsOnlyItsOwnRenamedFiles)
     ASSERT_EQ(RunImporter(shorter, {}, ClockAhead(-3)), 1);
     EXPECT_EQ(RunImporter(longer), 0);
     EXPECT_EQ(RunImporter(shorter), 0);
-    const QString before = rows();
+    const QString before = RowsBesideLooks();
     EXPECT_EQ(RunImporter(longer), 0);
     EXPECT_EQ(RunImporter(shorter), 0);
-    EXPECT_EQ(rows(), before);
+    EXPECT_EQ(RowsBesideLooks(), before);
 
     ASSERT_EQ(writer.write(Line(2)), Line(2).size());
     ASSERT_TRUE(writer.flush());
@@ -592,9 +600,9 @@ TEST_F(BookingFileLookTest, AFileIsStoredOnlyThroughItsOwnRow)
 // decides, by its private name or, for rows of a release before private
 // names, by the day it was taken. A restored backup of either name, a start
 // of its stored take, then stores nothing. So too after an upgrade from the
-// last release's tables, and on a fresh database; an account without ALTER,
-// which cannot give those tables the column that records that the rows went
-// back, takes them back on each run.
+// last release's tables, and on a fresh database; and by an account without
+// ALTER, which cannot give those tables the column that records that the
+// rows went back.
 TEST_F(BookingFileLookTest, RowsAnOlderReleaseMixedGoBackToTheirNames)
 {
   struct MixedCase {
@@ -659,6 +667,70 @@ TEST_F(BookingFileLookTest, RowsAnOlderReleaseMixedGoBackToTheirNames)
                          .arg(longerKey)),
               "0");
   }
+}
+
+// 5bd404a's mixed rows (every row under term1.txt's key, term10.txt's row
+// gone) in the release before's tables, imported by an account without
+// ALTER, which cannot give importedname the column that records the
+// give-back: each name takes its files' rows back at its first run, and
+// never again. A run with nothing new then rewrites no row and sends the
+// statements an account with ALTER sends, but for the two alterations of
+// the tables' missing columns it is refused on every run (the account may
+// be given ALTER later); new lines of both names are stored once.
+TEST_F(BookingFileLookTest, AnAccountWithoutAlterTakesRowsBackOnceAndThenSendsWhatOneWithAlterDoes)
+{
+  const QString longer = share + QStringLiteral("/term10.txt");
+  const QString shorter = share + QStringLiteral("/term1.txt");
+  ASSERT_NO_FATAL_FAILURE(Write(longer, Line(0) + Line(1) + Line(2)));
+  ASSERT_EQ(RunImporter(longer), 1);
+  const QString longerKey = Scalar(QStringLiteral("SELECT `NameKey` FROM importedtake"));
+  ASSERT_NO_FATAL_FAILURE(Write(shorter, Line(5) + Line(6) + Line(7)));
+  ASSERT_EQ(RunImporter(shorter), 1);
+  const QString shorterKey =
+      Scalar(QStringLiteral("SELECT `NameKey` FROM importedtake WHERE `NameKey` <> '%1'").arg(longerKey));
+  Exec(QStringLiteral("ALTER TABLE importedname DROP COLUMN `OwnRows`"));
+  Exec(QStringLiteral("ALTER TABLE importedtake DROP INDEX `ByFirstLines`, DROP COLUMN `FirstLines`"));
+  Exec(QStringLiteral("UPDATE importedtake SET `NameKey` = '%1'").arg(shorterKey));
+  Exec(QStringLiteral("DELETE FROM importedname WHERE `NameKey` <> '%1'").arg(shorterKey));
+  const auto rowsOfOtherNames = [&] {
+    return Scalar(QStringLiteral("SELECT COUNT(*) FROM importedtake WHERE (`FileName` LIKE 'term10%') <> "
+                                 "(`NameKey` = '%1')")
+                      .arg(longerKey));
+  };
+  const QString withoutAlter = AccountWithout(true);
+  const QString owner = TestConnectionString(DatabaseName());
+  EXPECT_EQ(RunImporter(longer, {}, {}, withoutAlter), 0);
+  EXPECT_EQ(RunImporter(shorter, {}, {}, withoutAlter), 0);
+  EXPECT_EQ(rowsOfOtherNames(), "0");
+
+  // The statements of a run with nothing new of each name on the connection.
+  const auto nothingNew = [&](const QString& connection) {
+    EXPECT_TRUE(theDatabase.Open(connection));
+    const QString before = RowsBesideLooks();
+    const quint64 sent = theDatabase.StatementCount();
+    EXPECT_EQ(term.ImportBookingFile(longer), 0);
+    EXPECT_EQ(term.ImportBookingFile(shorter), 0);
+    const quint64 statements = theDatabase.StatementCount() - sent;
+    EXPECT_TRUE(theDatabase.Open(owner));
+    EXPECT_EQ(RowsBesideLooks(), before);
+    return statements;
+  };
+  const quint64 withoutAlterSends = nothingNew(withoutAlter);
+  // Gives the tables their columns; a release that gave back on each run
+  // of the account without ALTER gives back here once more.
+  RunImporter(longer);
+  RunImporter(shorter);
+  const quint64 withAlterSends = nothingNew(owner);
+  const quint64 refusedAlterations = 2 * 2; // each run's of importedtake and importedname
+  EXPECT_EQ(withoutAlterSends, withAlterSends + refusedAlterations);
+
+  ASSERT_NO_FATAL_FAILURE(Write(longer, Line(3)));
+  ASSERT_NO_FATAL_FAILURE(Write(shorter, Line(8)));
+  EXPECT_EQ(RunImporter(longer, {}, {}, withoutAlter), 1);
+  EXPECT_EQ(RunImporter(shorter, {}, {}, withoutAlter), 1);
+  EXPECT_EQ(Times(), "420,421,422,423,425,426,427,428");
+  EXPECT_EQ(rowsOfOtherNames(), "0");
+  EXPECT_EQ(JournalLines(QStringLiteral("Tabelle")), 0);
 }
 
 // A file that fails to store on every run (the server refuses its rows)
