@@ -13,14 +13,6 @@ QString MendOf(const QList<CLineSums>& sums, const QList<qsizetype>& numbers)
     texts += sums[number - 1][0];
   return Checksum(texts);
 }
-
-QList<qsizetype> AllOf(qsizetype count)
-{
-  QList<qsizetype> numbers;
-  for (qsizetype number = 1; number <= count; ++number)
-    numbers << number;
-  return numbers;
-}
 } // namespace
 
 bool RecordRefusal(const QString& nameKey, const CRefusedRow& row, const QByteArray& lines,
@@ -52,7 +44,7 @@ bool FindFollowedRefusal(const QString& nameKey, const QByteArray& lines, std::o
                                         "FROM importedrefusal r JOIN importedtake t ON t.`PathKey` = r.`PathKey` "
                                         "WHERE r.`NameKey` = ? AND r.`Mend` = ? AND t.`NameKey` = r.`NameKey` AND "
                                         "t.`Size` = r.`Size` AND t.`Checksum` = r.`Checksum` LIMIT 1"),
-                         {nameKey, MendOf(sums, AllOf(sums.size()))}, rows))
+                         {nameKey, MendOf(sums, FirstLineNumbers(sums.size()))}, rows))
     return false;
   if (!rows.rows.empty()) {
     const auto& row = rows.rows[0];

@@ -156,6 +156,14 @@ qint64 SizeOfLines(const QList<QByteArray>& lines, qsizetype count)
   return size;
 }
 
+QList<qsizetype> FirstLineNumbers(qsizetype count)
+{
+  QList<qsizetype> numbers;
+  for (qsizetype number = 1; number <= count; ++number)
+    numbers << number;
+  return numbers;
+}
+
 QString LineNumbers(const QList<qsizetype>& numbers)
 {
   QStringList parts;

@@ -59,6 +59,9 @@ qsizetype RepeatedBookingLines(const QList<QByteArray>& lines, qint64 size);
 // The bytes of the first count lines.
 qint64 SizeOfLines(const QList<QByteArray>& lines, qsizetype count);
 
+// The numbers of a file's first count lines, 1 to count.
+QList<qsizetype> FirstLineNumbers(qsizetype count);
+
 // Line numbers as a journal line names them: "2, 6 und 7", "4 bis 9".
 QString LineNumbers(const QList<qsizetype>& numbers);
 

@@ -711,12 +711,9 @@ QString UnstoredLinesText(const QList<qsizetype>& numbers, const QString& name)
 // booking that the name stored before: a copy's, or the booking again.
 QString RepeatedBookingText(const QString& path, qsizetype count)
 {
-  QList<qsizetype> numbers;
-  for (qsizetype number = 1; number <= count; ++number)
-    numbers << number;
   const bool one = count == 1;
   return QStringLiteral("Buchungsdatei ") + path + (one ? QStringLiteral(": ihre Zeile ") : QStringLiteral(": ihre Zeilen "))
-         + LineNumbers(numbers)
+         + LineNumbers(FirstLineNumbers(count))
          + (one ? QStringLiteral(" wurde unter diesem Namen schon gespeichert und wird")
                 : QStringLiteral(" wurden unter diesem Namen schon gespeichert und werden"))
          + QStringLiteral(" nicht noch einmal gespeichert (eine Kopie, eine Sicherung oder eine Datei, die ihr Schreiber "
