@@ -465,8 +465,9 @@ std::optional<QList<CRowElsewhere>> RowsElsewhere(const CBookingFileName& name, 
 // Locks the rows found and moves those still under the key they were found
 // under to the name's key, in the transaction open; all tells whether each
 // went over or is the name's already (one another name's run carried to
-// its own key meanwhile is not). False when they do not go over (error says
-// why).
+// its own key meanwhile is not, nor one no longer found under its path's
+// key: a carry may have given it another). False when they do not go over
+// (error says why).
 bool MoveRowsBack(const CBookingFileName& name, const QList<CRowElsewhere>& found, bool& all, DbError& error)
 {
   for (qsizetype at = 0; at < found.size(); at += kFilesAStatement) {
@@ -488,7 +489,7 @@ bool MoveRowsBack(const CBookingFileName& name, const QList<CRowElsewhere>& foun
       const QString now = keyNow.value(row.pathKey);
       if (now == row.nameKey)
         moved << row.pathKey;
-      else if (!now.isEmpty() && now != name.key)
+      else if (now != name.key)
         all = false;
     }
     if (!moved.isEmpty()

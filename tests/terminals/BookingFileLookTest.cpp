@@ -87,6 +87,9 @@
 // | rewrites no row and sends what one with ALTER sends;  |                                                   |
 // | the give-back locks only the rows it moves, so twelve |                                                   |
 // | importers of one folder at once wait for none         |---------------------------------------------------|
+// | a give-back whose row has gone at its lock (carried   | ARowGoneWhenTheGiveBackLocksItIsLookedForAgain    |
+// | to another key meanwhile) is not recorded: the next   |                                                   |
+// | run looks again and takes the row back                |---------------------------------------------------|
 // | a marker copied from another folder stops its folder, | AMarkerCopiedFromAnotherFolderLosesNoLine         |
 // | once; deleted, every line comes in once               |---------------------------------------------------|
 // | one folder under two mount paths (or a link) is one   | OneFolderUnderTwoMountPathsIsOneName,             |
@@ -132,16 +135,19 @@
 #include <QCoreApplication>
 #include <QCryptographicHash>
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
+#include <QThread>
 #include <functional>
 #include <memory>
 #include <sys/stat.h>
 #include <unistd.h>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -281,6 +287,32 @@ protected:
   {
     return JournalLinesHolding(share, QStringLiteral(" beginn"))
         .filter(QRegularExpression(QStringLiteral(" beginnt (mit Zeilen, die unter diesem Namen|nicht mit den Zeilen)")));
+  }
+  // Lines 0 to 2 of term10.txt and 5 to 7 of term1.txt stored, each name
+  // by an importer of its own (its clock clock): the longer name's key and
+  // the shorter's.
+  std::pair<QString, QString> StoreLookAlikeNames(const QStringList& clock = {})
+  {
+    Write(share + QStringLiteral("/term10.txt"), Line(0) + Line(1) + Line(2));
+    EXPECT_EQ(RunImporter(share + QStringLiteral("/term10.txt"), {}, clock), 1);
+    const QString longerKey = Scalar(QStringLiteral("SELECT `NameKey` FROM importedtake"));
+    Write(share + QStringLiteral("/term1.txt"), Line(5) + Line(6) + Line(7));
+    EXPECT_EQ(RunImporter(share + QStringLiteral("/term1.txt"), {}, clock), 1);
+    return {longerKey,
+            Scalar(QStringLiteral("SELECT `NameKey` FROM importedtake WHERE `NameKey` <> '%1'").arg(longerKey))};
+  }
+  // As 5bd404a left them: every row under the holder's key, the other names' rows gone.
+  static void MixRowsUnder(const QString& holderKey)
+  {
+    Exec(QStringLiteral("UPDATE importedtake SET `NameKey` = '%1'").arg(holderKey));
+    Exec(QStringLiteral("DELETE FROM importedname WHERE `NameKey` <> '%1'").arg(holderKey));
+  }
+  // How many rows of term10.txt's files are not under its key, and of term1.txt's are.
+  static QString RowsUnderTheOtherName(const QString& longerKey)
+  {
+    return Scalar(QStringLiteral("SELECT COUNT(*) FROM importedtake WHERE (`FileName` LIKE 'term10%') <> "
+                                 "(`NameKey` = '%1')")
+                      .arg(longerKey));
   }
   // A copy of a folder with its files' times, as cp -a makes.
   static void CopyFolder(const QString& from, const QString& to)
@@ -632,13 +664,7 @@ TEST_F(BookingFileLookTest, RowsAnOlderReleaseMixedGoBackToTheirNames)
     const QStringList clock = ClockOn(c.day);
     const QString longer = share + QStringLiteral("/term10.txt");
     const QString shorter = share + QStringLiteral("/term1.txt");
-    ASSERT_NO_FATAL_FAILURE(Write(longer, Line(0) + Line(1) + Line(2)));
-    ASSERT_EQ(RunImporter(longer, {}, clock), 1);
-    const QString longerKey = Scalar(QStringLiteral("SELECT `NameKey` FROM importedtake"));
-    ASSERT_NO_FATAL_FAILURE(Write(shorter, Line(5) + Line(6) + Line(7)));
-    ASSERT_EQ(RunImporter(shorter, {}, clock), 1);
-    const QString shorterKey =
-        Scalar(QStringLiteral("SELECT `NameKey` FROM importedtake WHERE `NameKey` <> '%1'").arg(longerKey));
+    const auto [longerKey, shorterKey] = StoreLookAlikeNames(clock);
     if (c.lastReleaseTables) {
       Exec(QStringLiteral("ALTER TABLE importedname DROP COLUMN IF EXISTS `OwnRows`"));
       Exec(QStringLiteral("ALTER TABLE importedtake DROP INDEX IF EXISTS `ByFirstLines`, "
@@ -646,11 +672,8 @@ TEST_F(BookingFileLookTest, RowsAnOlderReleaseMixedGoBackToTheirNames)
     }
     if (!c.privateNames)
       Exec(QStringLiteral("UPDATE importedtake SET `PrivateName` = ''"));
-    if (c.holder) {
-      const QString holderKey = QLatin1String(c.holder) == QLatin1String("term1.txt") ? shorterKey : longerKey;
-      Exec(QStringLiteral("UPDATE importedtake SET `NameKey` = '%1'").arg(holderKey));
-      Exec(QStringLiteral("DELETE FROM importedname WHERE `NameKey` <> '%1'").arg(holderKey));
-    }
+    if (c.holder)
+      MixRowsUnder(QLatin1String(c.holder) == QLatin1String("term1.txt") ? shorterKey : longerKey);
     const QString account = c.mayAlter ? TestConnectionString(DatabaseName()) : AccountWithout(true);
     // The longer name's first run comes first: a row of its files that the
     // shorter name's run took would stay there.
@@ -662,10 +685,7 @@ TEST_F(BookingFileLookTest, RowsAnOlderReleaseMixedGoBackToTheirNames)
     RunImporter(shorter, {}, clock, account);
     EXPECT_EQ(Times(), "420,421,422,425,426,427");
     EXPECT_EQ(JournalLines(QStringLiteral("Tabelle")), 0);
-    EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM importedtake WHERE (`FileName` LIKE 'term10%') <> "
-                                    "(`NameKey` = '%1')")
-                         .arg(longerKey)),
-              "0");
+    EXPECT_EQ(RowsUnderTheOtherName(longerKey), "0");
   }
 }
 
@@ -681,22 +701,11 @@ TEST_F(BookingFileLookTest, AnAccountWithoutAlterTakesRowsBackOnceAndThenSendsWh
 {
   const QString longer = share + QStringLiteral("/term10.txt");
   const QString shorter = share + QStringLiteral("/term1.txt");
-  ASSERT_NO_FATAL_FAILURE(Write(longer, Line(0) + Line(1) + Line(2)));
-  ASSERT_EQ(RunImporter(longer), 1);
-  const QString longerKey = Scalar(QStringLiteral("SELECT `NameKey` FROM importedtake"));
-  ASSERT_NO_FATAL_FAILURE(Write(shorter, Line(5) + Line(6) + Line(7)));
-  ASSERT_EQ(RunImporter(shorter), 1);
-  const QString shorterKey =
-      Scalar(QStringLiteral("SELECT `NameKey` FROM importedtake WHERE `NameKey` <> '%1'").arg(longerKey));
+  const auto [longerKey, shorterKey] = StoreLookAlikeNames();
   Exec(QStringLiteral("ALTER TABLE importedname DROP COLUMN `OwnRows`"));
   Exec(QStringLiteral("ALTER TABLE importedtake DROP INDEX `ByFirstLines`, DROP COLUMN `FirstLines`"));
-  Exec(QStringLiteral("UPDATE importedtake SET `NameKey` = '%1'").arg(shorterKey));
-  Exec(QStringLiteral("DELETE FROM importedname WHERE `NameKey` <> '%1'").arg(shorterKey));
-  const auto rowsOfOtherNames = [&] {
-    return Scalar(QStringLiteral("SELECT COUNT(*) FROM importedtake WHERE (`FileName` LIKE 'term10%') <> "
-                                 "(`NameKey` = '%1')")
-                      .arg(longerKey));
-  };
+  MixRowsUnder(shorterKey);
+  const auto rowsOfOtherNames = [&] { return RowsUnderTheOtherName(longerKey); };
   const QString withoutAlter = AccountWithout(true);
   const QString owner = TestConnectionString(DatabaseName());
   EXPECT_EQ(RunImporter(longer, {}, {}, withoutAlter), 0);
@@ -731,6 +740,49 @@ TEST_F(BookingFileLookTest, AnAccountWithoutAlterTakesRowsBackOnceAndThenSendsWh
   EXPECT_EQ(Times(), "420,421,422,423,425,426,427,428");
   EXPECT_EQ(rowsOfOtherNames(), "0");
   EXPECT_EQ(JournalLines(QStringLiteral("Tabelle")), 0);
+}
+
+// 5bd404a's mixed rows (term10.txt's under term1.txt's key), and another
+// importer's carry that gives one of them another path key while
+// term10.txt's first run after the upgrade takes them back: found without
+// a lock, the row is gone when the give-back locks it. The give-back is
+// not recorded, so the next run finds the row under its new key and takes
+// it back too.
+TEST_F(BookingFileLookTest, ARowGoneWhenTheGiveBackLocksItIsLookedForAgain)
+{
+  const QString longer = share + QStringLiteral("/term10.txt");
+  const auto [longerKey, shorterKey] = StoreLookAlikeNames();
+  const QString rowKey = Scalar(QStringLiteral("SELECT `PathKey` FROM importedtake WHERE `NameKey` = '%1'").arg(longerKey));
+  MixRowsUnder(shorterKey);
+
+  Exec(QStringLiteral("START TRANSACTION"));
+  Exec(QStringLiteral("UPDATE importedtake SET `PathKey` = '%1' WHERE `PathKey` = '%2'")
+           .arg(KeyOf(QStringLiteral("carried")), rowKey));
+  QProcess importer;
+  StartImporter(importer, longer);
+  ASSERT_TRUE(importer.waitForStarted());
+  // Its give-back's locking read of the rows found: it cannot end before the commit.
+  const auto waitsAtTheGiveBack = [] {
+    return Scalar(QStringLiteral("SELECT COUNT(*) FROM information_schema.PROCESSLIST WHERE `INFO` LIKE 'SELECT "
+                                 "`PathKey`, `NameKey` FROM importedtake WHERE `PathKey` IN (%FOR UPDATE'"))
+           != QLatin1String("0");
+  };
+  QDeadlineTimer deadline(60000);
+  while (!waitsAtTheGiveBack() && !deadline.hasExpired() && importer.state() != QProcess::NotRunning)
+    QThread::msleep(20);
+  const bool waited = waitsAtTheGiveBack();
+  Exec(QStringLiteral("COMMIT"));
+  ASSERT_TRUE(importer.waitForFinished(120000));
+  ASSERT_TRUE(waited) << "the importer did not wait for the row's lock";
+  EXPECT_EQ(Scalar(QStringLiteral("SELECT COUNT(*) FROM importedname WHERE `NameKey` = '%1' AND `OwnRows` = 1")
+                       .arg(longerKey)),
+            "0");
+  EXPECT_EQ(RowsUnderTheOtherName(longerKey), "1");
+  RunImporter(longer);
+  EXPECT_EQ(RowsUnderTheOtherName(longerKey), "0");
+  ASSERT_NO_FATAL_FAILURE(Write(longer, Line(3)));
+  EXPECT_EQ(RunImporter(longer), 1);
+  EXPECT_EQ(Times(), "420,421,422,423,425,426,427");
 }
 
 // A file that fails to store on every run (the server refuses its rows)
