@@ -72,7 +72,7 @@ const CLaterColumn kLaterColumns[] = {
   {"importedname", "OwnRows", kOwnRowsColumn, CColumnUse::Wanted},
   {"importedname", "FolderId", kFolderIdColumn},
 };
-const char* const kImportTables[] = {"importedtake", "importedname", "importedfile", "importedrefusal"};
+const char* const kImportTables[] = {"importedtake", "importedname", "importedfile"};
 
 bool RunOn(const char* table, const QString& sql, CTableFailure& failure)
 {
@@ -217,11 +217,6 @@ bool AlterTables(const std::vector<CAlteration>& alterations, CTableFailure& fai
 // importedfile: the marks of older releases, found by the file's name
 // (tables of an older release get that index here); a store still writes
 // them for names its column can spell.
-// importedrefusal: per taken file whose lines were refused, naming those
-// not stored, the row it refused as it was (size and checksum), the
-// checksum and line sums of the lines it refused, and a checksum of the
-// named lines' sums (`Mend`, indexed with the name): the file that follows
-// it holds those lines.
 // Made, or given what they miss, only where something is missing.
 bool EnsureFileMarkTables(CTableFailure& failure, CWantedColumns& wanted)
 {
@@ -250,23 +245,11 @@ bool EnsureFileMarkTables(CTableFailure& failure, CWantedColumns& wanted)
              "`Checksum` CHAR(64) NOT NULL, PRIMARY KEY (`Checksum`, `Size`, `FileName`), "
              "INDEX `ByName` (`FileName`, `Size`))"))
          && AlterTables(Alterations(*found), failure, altered);
-  // A run goes without it where the account may not create it: its
-  // refusals are then said by each process, as the release before's were.
-  CTableFailure notMade;
-  const bool refusals = ensured
-                        && (found->tables.contains(QStringLiteral("importedrefusal"))
-                            || RunOn("importedrefusal", QStringLiteral(
-                                   "CREATE TABLE IF NOT EXISTS importedrefusal (`PathKey` CHAR(64) CHARACTER SET ascii "
-                                   "NOT NULL PRIMARY KEY, `NameKey` CHAR(64) CHARACTER SET ascii NOT NULL, "
-                                   "`Mend` CHAR(64) CHARACTER SET ascii NOT NULL, `Size` BIGINT NOT NULL, "
-                                   "`Checksum` CHAR(64) CHARACTER SET ascii NOT NULL, "
-                                   "`Refused` CHAR(64) CHARACTER SET ascii NOT NULL, ") + kLineSumsColumn
-                                   + QStringLiteral(", INDEX `ByMend` (`NameKey`, `Mend`))"), notMade));
   const auto has = [&](const char* table, const char* column) {
     return HasLaterColumn(*found, column) || !found->tables.contains(QLatin1String(table))
            || altered.contains(QLatin1String(table));
   };
-  wanted = {has("importedtake", "FirstLines"), has("importedname", "OwnRows"), refusals};
+  wanted = {has("importedtake", "FirstLines"), has("importedname", "OwnRows")};
   return ensured;
 }
 

@@ -21,13 +21,11 @@ struct CTableFailure {
 
 // Makes the import's own tables, or adds what an older database's lack;
 // where a statement fails, says which table and what it still lacks.
-// wanted tells which of the columns and tables a run can go without are
-// there (an account without ALTER or CREATE imports into the tables of the
-// release before).
+// wanted tells which of the columns a run can go without the tables have
+// (an account without ALTER imports into the tables of the release before).
 struct CWantedColumns {
   bool firstLines = false; // importedtake indexes its takes' first lines
   bool ownRows = false;    // importedname records that a name took its files' rows back
-  bool refusals = false;   // importedrefusal records the refusals of lines not stored
 };
 bool EnsureFileMarkTables(CTableFailure& failure, CWantedColumns& wanted);
 

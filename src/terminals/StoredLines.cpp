@@ -139,13 +139,16 @@ CStoredLines CompareLines(const QList<CLineSums>& lines, const QList<QByteArray>
   return compared;
 }
 
-qsizetype RepeatedBookingLines(const QList<QByteArray>& lines, qint64 size)
+qsizetype RepeatedBookingLines(const QList<QByteArray>& lines, qint64 size, const QList<qsizetype>& unstored)
 {
   qsizetype count = 0;
   qint64 at = 0;
   for (; at < size && count < lines.size() && TextOf(lines[count]) == TextOf(lines[0]); ++count)
     at += lines[count].size();
-  return count > 0 && at == size && HoldsABooking(lines, 1) ? count : 0;
+  const bool bookedAgain = std::any_of(unstored.begin(), unstored.end(), [&](qsizetype number) {
+    return TextOf(lines[number - 1]) == TextOf(lines[0]);
+  });
+  return count > 0 && at == size && !bookedAgain && HoldsABooking(lines, 1) ? count : 0;
 }
 
 qint64 SizeOfLines(const QList<QByteArray>& lines, qsizetype count)
@@ -249,6 +252,7 @@ std::optional<CTakenLines> DepartureFromTakes(const CBookingFileName& name, cons
   CTakenLines taken;
   if (shared == 0 || !HoldsABooking(lines, shared))
     return taken;
+  taken.shared = shared;
   taken.unstored = UnstoredLines(sums, stored);
   taken.holdsOnlyStored = taken.unstored.isEmpty();
   return taken;

@@ -53,8 +53,10 @@ bool HoldsABooking(const QList<QByteArray>& lines, qsizetype count);
 
 // How many lines the first size bytes of lines are where they hold one
 // booking, once or repeated (a card swiped again within its minute, which
-// a take may have parted from the swipe it stored); 0 otherwise.
-qsizetype RepeatedBookingLines(const QList<QByteArray>& lines, qint64 size);
+// a take may have parted from the swipe it stored); 0 otherwise, also
+// where one of the lines numbered (from 1) unstored books it again: that
+// one is named as not stored already.
+qsizetype RepeatedBookingLines(const QList<QByteArray>& lines, qint64 size, const QList<qsizetype>& unstored = {});
 
 // The bytes of the first count lines.
 qint64 SizeOfLines(const QList<QByteArray>& lines, qsizetype count);
@@ -78,6 +80,7 @@ std::optional<bool> HoldsOnlyStoredLines(const CBookingFileName& name, const QSt
 // of the takes that begin as it does (the latest few).
 struct CTakenLines {
   bool holdsOnlyStored = false; // every line of it was stored
+  qsizetype shared = 0;         // its first lines that one of those takes begins with
   // Where it starts with stored lines that hold a booking and then goes on
   // otherwise: the numbers of its lines none of those takes stored.
   QList<qsizetype> unstored;

@@ -339,19 +339,13 @@ private:
   // A statement on the import's own tables that failed and stopped the run,
   // journalled once with its table and the server's message; 0.
   int JournalTableFailure(const QString& path, const CTableFailure& failure);
-  // A renamed file of row take whose lines no longer start with its stored
+  // A renamed file of lines lines that no longer starts with its stored
   // lines (how its lines compare with them, where its row keeps their sums):
   // its lines are not stored, journalled once with those of its lines that
   // were not stored and what to do. Its row is left as it was, so that the
   // row's own file, a copy's original, goes on being read.
-  void LeaveChangedFile(const CBookingFileName& name, const QString& path, const CFileTake& take,
-                        const QByteArray& lines, const std::optional<CStoredLines>& compared);
-  // Records that a file of row take refused the lines of it numbered named,
-  // where the tables keep refusals, so that the file holding those lines
-  // alone is found as the one that follows it; whether the refusal is to
-  // be said: not where it was recorded before.
-  bool KeepRefusal(const CBookingFileName& name, const CFileTake& take, const QByteArray& lines,
-                   const QList<qsizetype>& named);
+  void LeaveChangedFile(const CBookingFileName& name, const QString& path,
+                        const std::optional<CStoredLines>& compared, qsizetype lines);
   // What a taken file holds beyond the part stored from it before; begins
   // again a few times when another importer stored meanwhile. whole turns
   // false when the file could not be stored up to its end.

@@ -23,7 +23,6 @@
 #include "terminals/BookingFile.h"
 #include "terminals/BookingFolder.h"
 #include "terminals/ImportTables.h"
-#include "terminals/RefusedLines.h"
 #include "terminals/StoredLines.h"
 #include "terminals/TermClock.h"
 #include "terminals/TermShell.h"
@@ -144,7 +143,8 @@ std::optional<qint64> MarkedPart(const QString& name, const QByteArray& bytes, c
 struct CStoredPart {
   qint64 size = -1;      // the bytes of its start stored before (all where nothing of it is new); -1 none
   bool onlyStored = false; // it is a start of a take's lines, or each of its lines was stored
-  QList<qsizetype> departs; // it starts with stored lines and goes on otherwise: its lines not stored
+  // It starts with stored lines (size bytes) and goes on otherwise: its lines not stored.
+  QList<qsizetype> departs;
 };
 
 // All of it when a take of the name stored the same; a start of a take's
@@ -192,7 +192,7 @@ std::optional<CStoredPart> StoredPart(const CBookingFileName& name, const QStrin
     return std::nullopt;
   if (taken->holdsOnlyStored)
     return CStoredPart{bytes.size(), true, {}};
-  return CStoredPart{-1, false, taken->unstored};
+  return CStoredPart{taken->unstored.isEmpty() ? -1 : SizeOfLines(lines, taken->shared), false, taken->unstored};
 }
 
 struct CNameRow {
@@ -997,34 +997,24 @@ int CTermBase::JournalTableFailure(const QString& path, const CTableFailure& fai
   return 0;
 }
 
-void CTermBase::LeaveChangedFile(const CBookingFileName& name, const QString& path, const CFileTake& take,
-                                 const QByteArray& lines, const std::optional<CStoredLines>& compared)
+void CTermBase::LeaveChangedFile(const CBookingFileName& name, const QString& path,
+                                 const std::optional<CStoredLines>& compared, qsizetype lines)
 {
-  const qsizetype count = LinesOf(lines).size();
   const QString notStored = QStringLiteral("sie wird nicht gespeichert, bis sie wieder mit diesen beginnt; ");
   QString what = notStored + QStringLiteral("noch nicht gespeicherte Zeilen werden eingelesen, wenn Sie nur diese in "
                                             "die Buchungsdatei ")
                  + name.path + QStringLiteral(" schreiben");
-  if (compared && compared->same == count)
+  if (compared && compared->same == lines)
     what = QStringLiteral("sie endet vor deren Zeile ") + QString::number(compared->same + 1)
            + QStringLiteral(" und hält keine andere Zeile: es geht nichts verloren");
   else if (compared && compared->unstored.isEmpty())
     what = QStringLiteral("sie hält keine Zeile, die nicht gespeichert wurde: es geht nichts verloren");
-  else if (compared) {
-    if (!KeepRefusal(name, take, lines, compared->unstored))
-      return;
+  else if (compared)
     what = notStored + UnstoredLinesText(compared->unstored, name.path);
-  }
   JournalOnce(QStringLiteral("Buchungsdatei ") + path
               + QStringLiteral(" beginnt nicht mit den Zeilen, die unter diesem Namen gespeichert wurden (eine Kopie, "
                                "eine ältere Sicherung oder eine geänderte Datei): ")
               + what);
-}
-
-bool CTermBase::KeepRefusal(const CBookingFileName& name, const CFileTake& take, const QByteArray& lines,
-                            const QList<qsizetype>& named)
-{
-  return !m_wanted.refusals || RecordRefusal(name.key, {take.key, take.size, take.checksum}, lines, named);
 }
 
 CTermBase::FileStore CTermBase::StoreTakenFile(const CBookingFileName& name, const QString& path, bool inPlace,
@@ -1088,12 +1078,7 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
   // with them is one its writer began anew.
   bool continues = take.size >= 0 && take.size <= bytes.size() && Checksum(bytes.left(take.size)) == take.checksum;
   qint64 storedEnd = take.size; // in this file
-  // The lines a refusal named, only those: each is stored, also one that
-  // begins as a take does or that a file holds more often than it was stored.
-  std::optional<CFollowedRefusal> followed;
-  if (!continues && m_wanted.refusals && !FindFollowedRefusal(name.key, lines, followed))
-    return FileStore::Failed;
-  if (take.size >= 0 && !continues && !followed) {
+  if (take.size >= 0 && !continues) {
     std::optional<QList<QByteArray>> sums;
     if (!ReadStoredSums(take, sums))
       return FileStore::Failed;
@@ -1104,7 +1089,7 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
     const bool rowsFile = !inPlace || (compared && (compared->same == fileLines.size()
                                                     || HoldsABooking(fileLines, compared->same)));
     if (!continues && rowsFile) {
-      LeaveChangedFile(name, path, take, lines, compared);
+      LeaveChangedFile(name, path, compared, fileLines.size());
       return FileStore::StoredBefore;
     }
     if (continues)
@@ -1113,17 +1098,21 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
   // Its last line is still being written.
   if (continues && storedEnd > lines.size())
     return FileStore::StoredBefore;
-  qint64 newFrom = followed ? 0 : storedEnd;
-  if (!continues && !followed) {
+  qint64 newFrom = storedEnd;
+  if (!continues) {
     const std::optional<CStoredPart> stored = StoredPart(name, take.key, lines, m_wanted.firstLines);
     if (!stored)
       return FileStore::Failed;
     if (!stored->departs.isEmpty()) {
-      if (KeepRefusal(name, take, lines, stored->departs))
-        JournalOnce(QStringLiteral("Buchungsdatei ") + path
-                    + QStringLiteral(" beginnt mit Zeilen, die unter diesem Namen gespeichert wurden, und geht dann "
-                                     "anders weiter (eine geänderte Kopie oder Sicherung): sie wird nicht gespeichert; ")
-                    + UnstoredLinesText(stored->departs, name.path));
+      JournalOnce(QStringLiteral("Buchungsdatei ") + path
+                  + QStringLiteral(" beginnt mit Zeilen, die unter diesem Namen gespeichert wurden, und geht dann "
+                                   "anders weiter (eine geänderte Kopie oder Sicherung): sie wird nicht gespeichert; ")
+                  + UnstoredLinesText(stored->departs, name.path));
+      // A stored start that is one booking is said as below: a refusal's
+      // named lines written into the booking file begin so where the repeat
+      // of a stored booking came first among them.
+      if (const qsizetype repeated = RepeatedBookingLines(LinesOf(lines), stored->size, stored->departs))
+        JournalOnce(RepeatedBookingText(path, repeated));
       return FileStore::StoredBefore;
     }
     // A start that a take stored whole and that is one booking may be a
@@ -1172,7 +1161,7 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
     // counted up the row, or one that stored from the file, of any name,
     // changed the file's row: what was read is given up and read again.
     changed = !TakeStoreRun(name.key, runs) || !TakeOldStoreRun(name.given, oldRuns)
-              || !HoldsStoredPart(name.key, asRead) || (followed && !FollowRefusal(*followed, take.key));
+              || !HoldsStoredPart(name.key, asRead);
     if (changed || !WriteTake(take, lines) || (storesNew && IsLatin1(name.given) && !WriteMark(name.given, lines)))
       return false;
     CFileRows rows;

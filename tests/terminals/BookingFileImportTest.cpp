@@ -32,7 +32,7 @@ protected:
   void SetUp() override
   {
     for (const char* table : {"persstam", "bk202403", "jb202403", "ct202403", "badbooks", "calcbde", "calcta",
-                              "importedfile", "importedfilelock", "importedtake", "importedname", "importedfolder", "importedrefusal"})
+                              "importedfile", "importedfilelock", "importedtake", "importedname", "importedfolder"})
       Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
     CDbTable persons;
     ASSERT_TRUE(OpenOrCreateTable(persons, QStringLiteral("PersStam")));

@@ -48,14 +48,21 @@
 // | on with its stored lines                              |---------------------------------------------------|
 // | a repeated line (a double swipe): each stored line    | ARefusalNamesExactlyTheLinesNotStoredAndIts...    |
 // | stands for one line of its text, so a refusal names   |                                                   |
-// | the repeat too; its mend stores every line once       |---------------------------------------------------|
-// | a refusal followed literally: the file that holds its | ARefusalNamesExactlyTheLinesNotStoredAndIts...    |
-// | named lines alone is stored whole, a repeat first     |                                                   |
-// | among them too, whatever the name's takes begin with  |---------------------------------------------------|
-// | a refusal is said once, whichever importer reads the  | ARefusalIsSaidOnceAndNotAgainOnceFollowed         |
-// | file again; once followed, the refused file counts as |                                                   |
-// | stored and is not refused again; the mend written     |                                                   |
-// | again after newer lines stores nothing twice          |---------------------------------------------------|
+// | the repeat too                                        |---------------------------------------------------|
+// | a refusal decided by the name's takes alone: a file   | ARefusalIsDecidedByTheTakesAndFollowingIt...      |
+// | that follows one is a new file like any other, no     |                                                   |
+// | follow rewrites a row: a renamed file saved again by  |                                                   |
+// | a tool, one overwritten by a copy of another (CRLF,   |                                                   |
+// | a folder latin1 cannot spell), a mend with CRLF, a    |                                                   |
+// | copy's refusal followed in the copy, a named line     |                                                   |
+// | taken and then restored alone: every line once        |---------------------------------------------------|
+// | a refusal is said by each run (a process of its own): | ARefusalIsSaidByEachRunAndItsMendStoresEach...    |
+// | nothing records it as said; its mend written again    |                                                   |
+// | after newer lines stores nothing twice                |---------------------------------------------------|
+// | a refusal followed literally whose named lines begin  | ARefusalNamesExactlyTheLinesNotStoredAndIts...    |
+// | with the repeat of a stored booking: every other line |                                                   |
+// | once, the repeat named in the journal, to be entered  |                                                   |
+// | by hand (never dropped unsaid)                        |---------------------------------------------------|
 // | a booking swiped again after a take, alone or before  | ABookingSwipedAgainAfterATakeIsNamedInTheJournal  |
 // | a new booking (not told from a copy of the take): not |                                                   |
 // | stored again, but named in the journal; a file that   |                                                   |
@@ -108,10 +115,10 @@
 // | a failure on every run is journalled once             | AFileThatFailsOnEveryRunIsJournalledOnce...,      |
 // |                                                       | Take.AClaimTheServerRefusesIsJournalled...,       |
 // |                                                       | Take.AFileWithoutReadRightIsJournalledOnce        |
-// | an account that may not create tables imports (also   | AnAccountWithoutCreateImportsAndAFailing...       |
-// | without the refusals' table); a failing statement on  |                                                   |
-// | the import's tables is said once with its table (and  |                                                   |
-// | the column it lacks) and the server's message         |---------------------------------------------------|
+// | an account that may not create tables imports; a      | AnAccountWithoutCreateImportsAndAFailing...       |
+// | failing statement on the import's tables is said once |                                                   |
+// | with its table (and the column it lacks) and the      |                                                   |
+// | server's message                                      |---------------------------------------------------|
 // | an account without ALTER: imports into tables without | AnAccountWithoutAlterImportsWithoutTheLast...,    |
 // | the last release's Inode or the first lines' index    | TakesOfTheReleaseBeforeAreFoundByTheirFirst...    |
 // | (the release before's); a table without a column      |                                                   |
@@ -164,7 +171,7 @@ protected:
   void SetUp() override
   {
     for (const char* table : {"persstam", "bk202403", "badbooks", "calcta", "importedfile", "importedtake",
-                              "importedname", "importedfolder", "importedrefusal"})
+                              "importedname", "importedfolder"})
       Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
     CDbTable persons;
     ASSERT_TRUE(OpenOrCreateTable(persons, QStringLiteral("PersStam")));
@@ -287,6 +294,74 @@ protected:
   {
     return JournalLinesHolding(share, QStringLiteral(" beginn"))
         .filter(QRegularExpression(QStringLiteral(" beginnt (mit Zeilen, die unter diesem Namen|nicht mit den Zeilen)")));
+  }
+  // The refusals of files not refused before (refusedFiles gathers them)
+  // that run journals.
+  QStringList NewRefusals(const std::function<void()>& run, QStringList& refusedFiles) const
+  {
+    const qsizetype said = Refusals().size();
+    run();
+    QStringList refusals;
+    for (const QString& refusal : Refusals().mid(said)) {
+      const QString file = refusal.section(QStringLiteral("Buchungsdatei "), 1).section(QLatin1Char(' '), 0, 0);
+      if (!refusedFiles.contains(file))
+        refusals << refusal;
+      refusedFiles << file;
+    }
+    return refusals;
+  }
+  // Follows each refusal as it reads, for three rounds at most: the lines
+  // it names of its file (refused, the last refusal's), only those, written
+  // into the booking file with the line end end; a run after each. The
+  // refusals left, of files not refused before.
+  QStringList FollowRefusals(QStringList refusals, QByteArray refused, QStringList& refusedFiles,
+                             const QByteArray& end = "\n")
+  {
+    const QRegularExpression namedLines(QStringLiteral("ihre Zeilen? ([0-9, undbis]+) wurden? nicht gespeichert"));
+    for (int round = 0; round < 3 && !refusals.isEmpty(); ++round) {
+      const QRegularExpressionMatch named = namedLines.match(refusals.last());
+      EXPECT_TRUE(named.hasMatch()) << refusals.last().toStdString();
+      const QList<QByteArray> held = refused.split('\n');
+      QByteArray mend;
+      for (const int number : NamedNumbers(named.captured(1)))
+        mend += held[number - 1].chopped(held[number - 1].endsWith('\r') ? 1 : 0) + end;
+      Write(path, mend);
+      refused = mend;
+      refusals = NewRefusals([&] { EXPECT_EQ(RunImporter(path), 1); }, refusedFiles);
+    }
+    return refusals;
+  }
+  // The numbers a refusal names: "2, 6 und 7", "3 bis 5".
+  static QList<int> NamedNumbers(const QString& named)
+  {
+    QList<int> all;
+    for (const QString& part : QString(named).replace(QStringLiteral(" und "), QStringLiteral(", ")).split(QStringLiteral(", "))) {
+      const QStringList range = part.split(QStringLiteral(" bis "));
+      for (int i = range[0].toInt(); i <= range.last().toInt(); ++i)
+        all << i;
+    }
+    return all;
+  }
+  // The journal's lines that name a file as beginning with a booking
+  // stored before, to be entered by hand where it was booked again.
+  QStringList RepeatsNamed() const
+  {
+    const QStringList lines = JournalLinesHolding(share, QStringLiteral(": ihre Zeile 1 wurde unter diesem Namen "
+                                                                        "schon gespeichert und wird nicht noch einmal"));
+    for (const QString& line : lines)
+      EXPECT_TRUE(line.contains(QStringLiteral("geben Sie diese von Hand ein"))) << line.toStdString();
+    return lines;
+  }
+  // The files journal lines name, each once.
+  static QStringList FilesNamed(const QStringList& lines)
+  {
+    QStringList files;
+    for (const QString& line : lines) {
+      const QString file = line.section(QStringLiteral("Buchungsdatei "), 1).section(QLatin1Char(':'), 0, 0);
+      if (!files.contains(file))
+        files << file;
+    }
+    return files;
   }
   // Lines 0 to 2 of term10.txt and 5 to 7 of term1.txt stored, each name
   // by an importer of its own (its clock clock): the longer name's key and
@@ -1396,19 +1471,22 @@ TEST_F(BookingFileLookTest, ARowThatNamesACopysInodeStopsNoFileThatGoesOnWithIts
 // first twice, at its start or further on. The refusal names exactly the
 // file's lines that were not stored (of a line stored once that it holds
 // twice, the second), and followed as it reads (those lines, only those,
-// written into the booking file; a repeated booking first among them too)
-// every line is stored once, with no second refusal; a file saved again
-// with other line ends goes on with its stored lines and its new line is
-// stored without a refusal.
+// written into the booking file) every line but a repeated booking is
+// stored once. Where the repeat comes first among the named lines, the
+// file that follows begins as a take does: the repeat is not stored, but
+// named in the journal, to be entered by hand. A file saved again with
+// other line ends goes on with its stored lines and its new line is stored
+// without a refusal.
 TEST_F(BookingFileLookTest, ARefusalNamesExactlyTheLinesNotStoredAndItsMendStoresEachOnce)
 {
   struct ChangeCase {
     const char* name;
-    QByteArray stored;    // taken and stored first
-    QByteArray changed;   // the renamed file's new content
-    const char* named;    // the lines the refusal names; none: no refusal
-    const char* times;    // stored in the end
-    bool newFile = false; // changed is a new file under the name instead
+    QByteArray stored;        // taken and stored first
+    QByteArray changed;       // the renamed file's new content
+    const char* named;        // the lines the refusal names; none: no refusal
+    const char* times;        // stored in the end
+    bool newFile = false;     // changed is a new file under the name instead
+    bool repeatNamed = false; // the repeated booking is named, to be entered by hand
   };
   const auto lines = [](std::initializer_list<int> numbers, const QByteArray& end = "\n") {
     QByteArray text;
@@ -1427,25 +1505,15 @@ TEST_F(BookingFileLookTest, ARefusalNamesExactlyTheLinesNotStoredAndItsMendStore
     {"a new file departing at line 4, line 1 booked again as line 5", five, lines({0, 1, 2, 30, 0}),
      "Zeilen 4 und 5", "420,420,421,422,423,424,450", true},
     {"a new file departing at line 4 with line 1 booked again", five, lines({0, 1, 2, 0, 30}), "Zeilen 4 und 5",
-     "420,420,421,422,423,424,450", true},
+     "420,421,422,423,424,450", true, true},
     {"a new file booking line 1 twice, then line 5", three, lines({0, 0, 1, 5}), "Zeilen 2 und 4",
-     "420,420,421,422,425", true},
+     "420,421,422,425", true, true},
     {"line 3 edited, line 1 booked again, a line added", three, lines({0, 1, 9, 0, 7}), "Zeilen 3 bis 5",
      "420,420,421,422,427,429"},
-    {"line 1 booked twice, a line added", three, lines({0, 0, 1, 2, 3}), "Zeilen 2 und 5",
-     "420,420,421,422,423"},
+    {"line 1 booked twice, a line added", three, lines({0, 0, 1, 2, 3}), "Zeilen 2 und 5", "420,421,422,423",
+     false, true},
     {"saved again with CRLF line ends, a line added", five, lines({0, 1, 2, 3, 4, 5}, "\r\n"), nullptr,
      "420,421,422,423,424,425"},
-  };
-  // The numbers a refusal names: "2, 6 und 7", "3 bis 5".
-  const auto numbers = [](const QString& named) {
-    QList<int> all;
-    for (const QString& part : QString(named).replace(QStringLiteral(" und "), QStringLiteral(", ")).split(QStringLiteral(", "))) {
-      const QStringList range = part.split(QStringLiteral(" bis "));
-      for (int i = range[0].toInt(); i <= range.last().toInt(); ++i)
-        all << i;
-    }
-    return all;
   };
   for (const ChangeCase& c : cases)
     for (const bool lastRelease : {false, true}) {
@@ -1458,22 +1526,9 @@ TEST_F(BookingFileLookTest, ARefusalNamesExactlyTheLinesNotStoredAndItsMendStore
       ASSERT_EQ(RenamedFiles().size(), 1);
       const QString renamed = share + QLatin1Char('/') + RenamedFiles()[0];
       ASSERT_NO_FATAL_FAILURE(Write(c.newFile ? path : renamed, c.changed));
-      // The journal's refusals of the changed or the new file, and of each
-      // mend: of files not refused before.
+      const qsizetype repeatsNamed = RepeatsNamed().size();
       QStringList refusedFiles;
-      const auto refusalsOf = [&](const auto& run) {
-        const qsizetype said = Refusals().size();
-        run();
-        QStringList refusals;
-        for (const QString& refusal : Refusals().mid(said)) {
-          const QString file = refusal.section(QStringLiteral("Buchungsdatei "), 1).section(QLatin1Char(' '), 0, 0);
-          if (!refusedFiles.contains(file))
-            refusals << refusal;
-          refusedFiles << file;
-        }
-        return refusals;
-      };
-      QStringList refusals = refusalsOf([&] { RunImporter(path); });
+      QStringList refusals = NewRefusals([&] { RunImporter(path); }, refusedFiles);
       if (!c.named) {
         EXPECT_EQ(refusals, QStringList());
         RunImporter(path);
@@ -1481,35 +1536,24 @@ TEST_F(BookingFileLookTest, ARefusalNamesExactlyTheLinesNotStoredAndItsMendStore
         continue;
       }
       ASSERT_EQ(refusals.size(), 1);
-      const QRegularExpression namedLines(QStringLiteral("ihre (Zeilen? ([0-9, undbis]+)) wurden? nicht gespeichert"));
+      const QRegularExpression namedLines(QStringLiteral("ihre (Zeilen? [0-9, undbis]+) wurden? nicht gespeichert"));
       EXPECT_EQ(namedLines.match(refusals[0]).captured(1), QLatin1String(c.named));
       EXPECT_TRUE(refusals[0].contains(QStringLiteral("wenn Sie nur diese in die Buchungsdatei ") + path))
           << refusals[0].toStdString();
-      // As each line reads: those lines of its file, only those, into the booking file.
-      QByteArray refused = c.changed;
-      for (int round = 0; round < 3 && !refusals.isEmpty(); ++round) {
-        const QRegularExpressionMatch named = namedLines.match(refusals.last());
-        ASSERT_TRUE(named.hasMatch()) << refusals.last().toStdString();
-        const QList<QByteArray> held = refused.split('\n');
-        QByteArray mend;
-        for (const int number : numbers(named.captured(2)))
-          mend += held[number - 1] + '\n';
-        ASSERT_NO_FATAL_FAILURE(Write(path, mend));
-        refused = mend;
-        refusals = refusalsOf([&] { EXPECT_EQ(RunImporter(path), 1); });
-      }
-      EXPECT_EQ(refusals, QStringList()) << "the mend was refused again";
+      EXPECT_EQ(FollowRefusals(refusals, c.changed, refusedFiles), QStringList()) << "the mend was refused again";
       EXPECT_EQ(RunImporter(path), 0);
       EXPECT_EQ(Times(), c.times);
+      // The file that begins with the repeat, alone.
+      EXPECT_EQ(FilesNamed(RepeatsNamed().mid(repeatsNamed)).size(), c.repeatNamed ? 1 : 0);
     }
 }
 
 // A new file under the name that begins with the stored lines and departs,
-// its first line booked again, or the renamed file with a line edited: the
-// refusal is said once, whichever importer reads the file again (each a
-// process of its own), and once followed no more: the refused file counts
-// as stored. The mend written again after a newer line stores nothing twice.
-TEST_F(BookingFileLookTest, ARefusalIsSaidOnceAndNotAgainOnceFollowed)
+// or the renamed file with a line edited: each run (a process of its own)
+// says the refusal, as long as the file is there. Its named lines written
+// into the booking file are stored, and written again after a newer line
+// they store nothing twice.
+TEST_F(BookingFileLookTest, ARefusalIsSaidByEachRunAndItsMendStoresEachLineOnce)
 {
   struct SaidCase {
     const char* name;
@@ -1520,7 +1564,7 @@ TEST_F(BookingFileLookTest, ARefusalIsSaidOnceAndNotAgainOnceFollowed)
   };
   const QByteArray stored = Line(0) + Line(1) + Line(2) + Line(3) + Line(4);
   const SaidCase cases[] = {
-    {"a new file departing at line 4", Line(0) + Line(1) + Line(2) + Line(0) + Line(30), Line(0) + Line(30),
+    {"a new file departing at line 4", Line(0) + Line(1) + Line(2) + Line(30) + Line(0), Line(30) + Line(0),
      "420,420,421,422,423,424,425,450", true},
     {"the renamed file's line 3 edited", Line(0) + Line(1) + Line(9) + Line(3) + Line(4), Line(9),
      "420,421,422,423,424,425,429"},
@@ -1535,7 +1579,7 @@ TEST_F(BookingFileLookTest, ARefusalIsSaidOnceAndNotAgainOnceFollowed)
     const qsizetype said = Refusals().size();
     RunImporter(path);
     RunImporter(path);
-    EXPECT_EQ(Refusals().size(), said + 1);
+    EXPECT_EQ(Refusals().size(), said + 2);
     ASSERT_NO_FATAL_FAILURE(Write(path, c.mend));
     EXPECT_EQ(RunImporter(path), 1);
     RunImporter(path);
@@ -1544,8 +1588,133 @@ TEST_F(BookingFileLookTest, ARefusalIsSaidOnceAndNotAgainOnceFollowed)
     ASSERT_NO_FATAL_FAILURE(Write(path, c.mend));
     RunImporter(path);
     RunImporter(path);
-    EXPECT_EQ(Refusals().size(), said + 1);
     EXPECT_EQ(Times(), c.times);
+  }
+}
+
+// A refusal is decided by the name's takes alone, said, and followed as it
+// reads, whatever files followed refusals before: a renamed file saved
+// again by a tool that writes 7:00 as 07:00 is refused naming all its
+// lines on each run and stores nothing; a renamed file overwritten by a
+// copy of the one before it (CRLF, or LF in a folder whose name latin1
+// cannot spell) stores nothing, also followed; one edited to hold both
+// files' lines and a new one, followed with CRLF line ends, stores each
+// once; the refusal of a copy of the folder, followed in the copy, leaves
+// the original's writer's next line to be stored; a named line taken with
+// a newer booking, then a backup of the booking file holding it alone,
+// stores it once.
+TEST_F(BookingFileLookTest, ARefusalIsDecidedByTheTakesAndFollowingItStoresEachLineOnce)
+{
+  const auto renamedFile = [&](int at) { return share + QLatin1Char('/') + RenamedFiles()[at]; };
+  const auto storeTwoFiles = [&] {
+    Write(path, Line(0) + Line(1) + Line(2));
+    EXPECT_EQ(RunImporter(path), 1);
+    Write(path, Line(3) + Line(4));
+    EXPECT_EQ(RunImporter(path), 1);
+    EXPECT_EQ(RenamedFiles().size(), 2);
+  };
+  {
+    SCOPED_TRACE("a renamed file saved again by a tool, 7:00 as 07:00");
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(Write(path, Line(0) + Line(1) + Line(2)));
+    ASSERT_EQ(RunImporter(path), 1);
+    ASSERT_NO_FATAL_FAILURE(
+        Write(renamedFile(0), QByteArray(Line(0) + Line(1) + Line(2)).replace(";7:", ";07:")));
+    const QString allNamed = QStringLiteral("ihre Zeilen 1 bis 3 wurden nicht gespeichert");
+    const qsizetype said = JournalLines(allNamed);
+    for (int run = 0; run < 3; ++run)
+      RunImporter(path);
+    EXPECT_EQ(Times(), "420,421,422");
+    EXPECT_EQ(JournalLines(allNamed), said + 3);
+  }
+  const QString unspelt = QDir(dir.path()).canonicalPath() + QStringLiteral("/Zeiterfassung \u0141\u00f3d\u017a");
+  for (const bool crlf : {true, false}) {
+    SCOPED_TRACE(crlf ? "the second renamed file overwritten by a CRLF copy of the first"
+                      : "the same with LF, in a folder whose name latin1 cannot spell");
+    SetUp();
+    if (!crlf) {
+      ASSERT_TRUE(QDir().mkpath(unspelt));
+      share = unspelt;
+      path = share + QStringLiteral("/import.txt");
+    }
+    ASSERT_NO_FATAL_FAILURE(storeTwoFiles());
+    QByteArray copy = Line(0) + Line(1) + Line(2);
+    if (crlf)
+      copy.replace("\n", "\r\n");
+    ASSERT_NO_FATAL_FAILURE(Write(renamedFile(1), copy));
+    QStringList refusedFiles;
+    QStringList refusals = NewRefusals([&] { RunImporter(path); }, refusedFiles);
+    RunImporter(path);
+    RunImporter(path);
+    EXPECT_EQ(Times(), "420,421,422,423,424");
+    if (crlf) {
+      ASSERT_EQ(refusals.size(), 1);
+      EXPECT_EQ(FollowRefusals(refusals, copy, refusedFiles, "\r\n"), QStringList());
+      RunImporter(path);
+      EXPECT_EQ(Times(), "420,421,422,423,424");
+    }
+  }
+  {
+    SCOPED_TRACE("the second renamed file edited to hold both files' lines and a new one, followed with CRLF");
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(storeTwoFiles());
+    const QByteArray edited = Line(0) + Line(1) + Line(2) + Line(3) + Line(4) + Line(5);
+    ASSERT_NO_FATAL_FAILURE(Write(renamedFile(1), edited));
+    QStringList refusedFiles;
+    const QStringList refusals = NewRefusals([&] { RunImporter(path); }, refusedFiles);
+    ASSERT_EQ(refusals.size(), 1);
+    EXPECT_TRUE(refusals[0].contains(QStringLiteral("ihre Zeilen 1 bis 3 und 6 wurden nicht gespeichert")))
+        << refusals[0].toStdString();
+    EXPECT_EQ(FollowRefusals(refusals, edited, refusedFiles, "\r\n"), QStringList());
+    RunImporter(path);
+    EXPECT_EQ(Times(), "420,421,422,423,424,425");
+  }
+  {
+    SCOPED_TRACE("a copy of the folder whose renamed file is edited, its refusal followed in the copy");
+    SetUp();
+    const QString copy = QDir(dir.path()).canonicalPath() + QStringLiteral("/copy");
+    const QString copyPath = copy + QStringLiteral("/import.txt");
+    ASSERT_TRUE(QDir(copy).removeRecursively());
+    QProcess writer;
+    ASSERT_NO_FATAL_FAILURE(StartWriter(writer, 4));
+    ASSERT_EQ(RunImporter(path), 1);
+    for (int line = 1; line <= 2; ++line) {
+      writer.write("go\n");
+      ASSERT_TRUE(WaitForChildLine(writer, "written"));
+    }
+    RunImporter(path);
+    ASSERT_EQ(Times(), "420,421,422");
+    ASSERT_NO_FATAL_FAILURE(CopyFolder(share, copy));
+    ASSERT_NO_FATAL_FAILURE(Write(copy + QLatin1Char('/') + RenamedFiles()[0], Line(0) + Line(1) + Line(9)));
+    const QString thirdNamed = QStringLiteral("ihre Zeile 3 wurde nicht gespeichert");
+    const qsizetype said = JournalLinesOf(copy, thirdNamed);
+    RunImporter(copyPath);
+    EXPECT_EQ(JournalLinesOf(copy, thirdNamed), said + 1);
+    ASSERT_NO_FATAL_FAILURE(Write(copyPath, Line(9)));
+    EXPECT_EQ(RunImporter(copyPath), 1);
+    writer.write("go\n");
+    ASSERT_TRUE(writer.waitForFinished(30000));
+    RunImporter(path);
+    RunImporter(copyPath);
+    RunImporter(path);
+    EXPECT_EQ(Times(), "420,421,422,423,429");
+  }
+  {
+    SCOPED_TRACE("a named line taken with a newer booking, then a backup holding it alone restored");
+    SetUp();
+    ASSERT_NO_FATAL_FAILURE(Write(path, Line(0) + Line(1) + Line(2) + Line(3) + Line(4)));
+    ASSERT_EQ(RunImporter(path), 1);
+    ASSERT_NO_FATAL_FAILURE(Write(renamedFile(0), Line(0) + Line(1) + Line(9) + Line(3) + Line(4)));
+    const QString thirdNamed = QStringLiteral("ihre Zeile 3 wurde nicht gespeichert");
+    const qsizetype said = JournalLines(thirdNamed);
+    RunImporter(path);
+    EXPECT_EQ(JournalLines(thirdNamed), said + 1);
+    ASSERT_NO_FATAL_FAILURE(Write(path, Line(9) + Line(5)));
+    EXPECT_EQ(RunImporter(path), 1);
+    ASSERT_NO_FATAL_FAILURE(Write(path, Line(9)));
+    RunImporter(path);
+    RunImporter(path);
+    EXPECT_EQ(Times(), "420,421,422,423,424,425,429");
   }
 }
 
@@ -1765,7 +1934,7 @@ TEST_F(BookingFileLookTest, TakesOfTheReleaseBeforeAreFoundByTheirFirstLines)
 }
 
 // An account that may read and write the import's tables but not create
-// any imports where every table is there, or all but the refusals' table. Where a table or a column is
+// any imports where every table is there. Where a table or a column is
 // missing, the run that imports nothing says so once, with the missing
 // table's statement or the table and column, and the server's message;
 // once the owner's run made it, the line is stored.
@@ -1789,8 +1958,6 @@ TEST_F(BookingFileLookTest, AnAccountWithoutCreateImportsAndAFailingStatementIsS
   int line = 0;
   ASSERT_NO_FATAL_FAILURE(Write(path, Line(line)));
   ASSERT_EQ(RunImporter(path), 1);
-  // Tables of the release before, without the refusals' table, which it cannot make.
-  Exec(QStringLiteral("DROP TABLE importedrefusal"));
   ASSERT_NO_FATAL_FAILURE(Write(path, Line(++line)));
   EXPECT_EQ(RunImporter(path, {}, {}, withoutCreate), 1);
   EXPECT_EQ(Times(), "420,421");

@@ -32,7 +32,7 @@ protected:
   void SetUp() override
   {
     for (const char* table :
-         {"persstam", "bk202403", "calcta", "importedfile", "importedtake", "importedname", "importedfolder", "importedrefusal"})
+         {"persstam", "bk202403", "calcta", "importedfile", "importedtake", "importedname", "importedfolder"})
       Exec(QStringLiteral("DROP TABLE IF EXISTS ") + QLatin1String(table));
     CDbTable persons;
     CDbTable bookings;
