@@ -1090,6 +1090,12 @@ CTermBase::FileStore CTermBase::StoreBookingFile(const CBookingFileName& name, c
                                                     || HoldsABooking(fileLines, compared->same)));
     if (!continues && rowsFile) {
       LeaveChangedFile(name, path, compared, fileLines.size());
+      // Read in place, it is the file a refusal's named lines are written
+      // into: a stored start that is one booking is said as for a new file.
+      if (inPlace && compared && !compared->unstored.isEmpty())
+        if (const qsizetype repeated =
+                RepeatedBookingLines(fileLines, SizeOfLines(fileLines, compared->same), compared->unstored))
+          JournalOnce(RepeatedBookingText(path, repeated));
       return FileStore::StoredBefore;
     }
     if (continues)

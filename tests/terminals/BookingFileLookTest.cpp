@@ -59,10 +59,10 @@
 // | a refusal is said by each run (a process of its own): | ARefusalIsSaidByEachRunAndItsMendStoresEach...    |
 // | nothing records it as said; its mend written again    |                                                   |
 // | after newer lines stores nothing twice                |---------------------------------------------------|
-// | a refusal followed literally whose named lines begin  | ARefusalNamesExactlyTheLinesNotStoredAndIts...    |
-// | with the repeat of a stored booking: every other line |                                                   |
+// | a refusal followed literally whose named lines begin  | ARefusalNamesExactlyTheLinesNotStoredAndIts...,   |
+// | with the repeat of a stored booking: every other line | ARepeatFirstAmongTheLinesAnInPlaceRefusal...      |
 // | once, the repeat named in the journal, to be entered  |                                                   |
-// | by hand (never dropped unsaid)                        |---------------------------------------------------|
+// | by hand (never dropped unsaid), also in place         |---------------------------------------------------|
 // | a booking swiped again after a take, alone or before  | ABookingSwipedAgainAfterATakeIsNamedInTheJournal  |
 // | a new booking (not told from a copy of the take): not |                                                   |
 // | stored again, but named in the journal; a file that   |                                                   |
@@ -1888,6 +1888,33 @@ TEST_F(BookingFileLookTest, AFileReadInPlaceThatHoldsAStartOfItsStoredLinesStore
     EXPECT_EQ(Times(), "420,421,422,423");
     EXPECT_EQ(RenamedFiles(), QStringList{"import.txt"});
   }
+}
+
+// A file read where it lies, lines 0 to 2 stored, then changed to book
+// line 0 twice before line 1 and a new line 5. Its refusal followed as it
+// reads, in the file itself: the file then begins with the repeat, which
+// is named in the journal, to be entered by hand; line 5 is stored once.
+TEST_F(BookingFileLookTest, ARepeatFirstAmongTheLinesAnInPlaceRefusalNamesIsNamed)
+{
+  const QStringList readOnly{QStringLiteral("--read-only-folder")};
+  ASSERT_NO_FATAL_FAILURE(Write(path, Line(0) + Line(1) + Line(2)));
+  const int first = RunImporter(path, readOnly);
+  if (first == 5)
+    GTEST_SKIP() << "no mount of a folder of its own here";
+  ASSERT_EQ(first, 1);
+  const QString named = QStringLiteral("ihre Zeilen 2 und 4 wurden nicht gespeichert");
+  ASSERT_NO_FATAL_FAILURE(Write(path, Line(0) + Line(0) + Line(1) + Line(5)));
+  RunImporter(path, readOnly);
+  EXPECT_EQ(JournalLines(named), 1);
+  EXPECT_EQ(RepeatsNamed(), QStringList());
+  ASSERT_NO_FATAL_FAILURE(Write(path, Line(0) + Line(5)));
+  RunImporter(path, readOnly);
+  EXPECT_EQ(JournalLines(QStringLiteral("ihre Zeile 2 wurde nicht gespeichert")), 1);
+  EXPECT_EQ(FilesNamed(RepeatsNamed()), QStringList{path});
+  ASSERT_NO_FATAL_FAILURE(Write(path, Line(5)));
+  RunImporter(path, readOnly);
+  RunImporter(path, readOnly);
+  EXPECT_EQ(Times(), "420,421,422,425");
 }
 
 // Takes stored by the release before (its tables and rows, without the
